@@ -1,0 +1,83 @@
+// The map being edited: five arrays of plain records, the bounding box, the modified flag
+// and the merged-directory entry of its marker.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct LumpRef;
+
+// The format numbers every object with a signed 16-bit value, so no kind may pass this.
+constexpr int MAP_RECORD_LIMIT = 32767;
+
+struct Thing {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t angle = 0;   // degrees
+    int16_t type = 0;
+    int16_t flags = 0;   // skill and option bits
+};
+
+struct LineDef {
+    int16_t side1 = -1;    // first (right) side, negative for none
+    int16_t side2 = -1;    // second (left) side, negative for none
+    int16_t vertex1 = 0;   // start vertex
+    int16_t vertex2 = 0;   // end vertex
+    int16_t type = 0;      // special
+    int16_t tag = 0;       // sector tag
+    uint16_t flags = 0;    // the whole flags word: real maps use the high byte too
+};
+
+struct SideDef {
+    int16_t x_offset = 0;
+    int16_t y_offset = 0;
+    char upper_texture[8] = {};   // NUL-filled, not terminated when 8 long
+    char lower_texture[8] = {};
+    char middle_texture[8] = {};
+    int16_t sector = -1;
+};
+
+struct Vertex {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+struct Sector {
+    int16_t floor_height = 0;
+    int16_t ceil_height = 0;
+    char floor_texture[8] = {};
+    char ceil_texture[8] = {};
+    int16_t light = 0;
+    int16_t type = 0;
+    int16_t tag = 0;
+};
+
+struct MapData {
+    std::vector<Thing> things;         // at most MAP_RECORD_LIMIT records each
+    std::vector<LineDef> lines;
+    std::vector<SideDef> sides;
+    std::vector<Vertex> vertexes;
+    std::vector<Sector> sectors;
+    int16_t min_x = 32767;             // bounding box of the vertexes
+    int16_t min_y = 32767;
+    int16_t max_x = -32767;
+    int16_t max_y = -32767;
+    bool map_modified = false;         // set by every change, cleared by saving
+    LumpRef* marker = nullptr;         // merged-directory entry of the map's marker, or none
+};
+
+extern MapData map_data;
+
+// Counts as the format's signed 16-bit numbers.
+inline int16_t map_thing_count() { return static_cast<int16_t>(map_data.things.size()); }
+inline int16_t map_line_count() { return static_cast<int16_t>(map_data.lines.size()); }
+inline int16_t map_side_count() { return static_cast<int16_t>(map_data.sides.size()); }
+inline int16_t map_vertex_count() { return static_cast<int16_t>(map_data.vertexes.size()); }
+inline int16_t map_sector_count() { return static_cast<int16_t>(map_data.sectors.size()); }
+
+// Reads the map named by the map id into map_data (which must be empty). Ends the
+// program with "Map not found" when the marker is missing; a lump holding more than
+// MAP_RECORD_LIMIT records ends it with a message naming the map and the lump.
+void map_load();
+// Releases the five arrays; marker, bounding box and map_modified stay.
+void map_free();

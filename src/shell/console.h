@@ -1,0 +1,22 @@
+// The program's entry, its line console, the choice of the map and the editing periods.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct MapIdState {
+    int16_t scheme = 0;    // 1: ExMy names ("E%dM%d"); 0: MAPxy names ("MAP%d%d")
+    int16_t episode = 1;   // ExMy: episode; MAPxy: tens digit
+    int16_t map = 1;       // ExMy: map; MAPxy: units digit
+};
+
+extern MapIdState map_id;
+
+// Start-up, then the console loop; the exit code (0 after "Q").
+int console_run(int count, char** arguments);
+// Sets episode and map from a typed number under the current scheme.
+void mapid_from_number(int16_t n);
+// The map's name under the current scheme: "E2M4", "MAP07".
+std::string mapid_name();
+// One editing period; with `create` the map starts empty.
+void edit_map(bool create);

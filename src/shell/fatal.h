@@ -1,0 +1,17 @@
+// The one fatal path of the program and the allocation routines every module uses.
+#pragma once
+
+#include <cstddef>
+
+// Closes the screen, prints `message` on standard output exactly (no line feed added),
+// releases the map and the catalogue and ends the program with exit code 5.
+// Safe to call again from inside itself: a nested call only exits.
+[[noreturn]] void fatal_error(const char* message);
+
+// malloc/realloc that never return without memory: exhaustion ends the program through
+// fatal_error with "malloc fail" / "realloc fail". Blocks are released with std::free.
+void* mem_alloc(std::size_t size);
+void* mem_realloc(void* block, std::size_t size);
+
+// Installs the new-handler so that operator new exhausting memory ends in "malloc fail".
+void mem_install_new_handler();

@@ -1,0 +1,28 @@
+// The nine settings, read from "Plotwerk.inf" and then from the command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Settings {
+    std::string main = "doom2.wad";        // the main WAD, base of the merged directory
+    std::vector<std::string> file;         // further WADs, merged after the main WAD in order
+    std::string midtex = "GRAYBIG";        // middle texture of new sides
+    std::string lowtex = "GRAYBIG";        // lower texture of two-sided lines of shapes
+    std::string uptex = "GRAYBIG";         // upper texture of two-sided lines of shapes
+    std::string floortex = "FLAT19";       // floor flat of new sectors
+    std::string ceiltex = "F_SKY1";        // ceiling flat of new sectors
+    int16_t ceilheight = 256;              // ceiling height of new sectors
+    int16_t floorheight = 0;               // floor height of new sectors
+};
+
+extern Settings settings;
+
+// Reads "Plotwerk.inf" from the current directory if it exists; silent when it does not.
+void settings_read_file();
+// Same, from a named file (tests use it; settings_read_file passes "Plotwerk.inf").
+void settings_read_file_named(const char* path);
+// Reads the options after the program's name. An argument without "-" prints the usage
+// line and ends the program with exit code 0.
+void settings_parse_command_line(int count, char** arguments);

@@ -1,0 +1,66 @@
+// The open WADs and the one merged, ordered lump directory over them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// One 16-byte directory entry, as it lies in the file.
+struct WadDirEntry {
+    int32_t file_position = 0;
+    int32_t size = 0;
+    char name[8] = {};   // NUL-filled, not terminated when 8 long
+};
+
+// One open WAD; records form the open-WAD list in the order the WADs were first opened.
+struct WadFile {
+    WadFile* next = nullptr;              // next record of the open-WAD list
+    std::string name;                     // the name it was opened under
+    std::FILE* stream = nullptr;          // opened for reading, binary
+    char identification[4] = {};          // "IWAD" or "PWAD"
+    int32_t lump_count = 0;               // as read
+    int32_t directory_offset = 0;         // as read
+    std::vector<WadDirEntry> directory;   // lump_count entries, as read
+};
+
+// One entry of the merged directory.
+struct LumpRef {
+    LumpRef* next = nullptr;     // next entry in directory order
+    WadFile* owner = nullptr;    // the WAD whose stream holds the bytes
+    int32_t file_position = 0;   // offset of the data in the owner's file
+    int32_t size = 0;            // bytes
+    char name[8] = {};           // as in the owner's directory
+};
+
+struct MergedDirectory {
+    WadFile* wads = nullptr;   // head of the open-WAD list; the first record is the base
+    LumpRef* head = nullptr;   // first entry of the merged directory
+    LumpRef* tail = nullptr;   // last entry, where additions go
+    bool base_merged = false;  // the first WAD has been merged
+};
+
+extern MergedDirectory wad_directory;
+
+// Opens (or opens again) one WAD and reads its header and directory. A file that cannot
+// be opened, has a bad identification or a malformed directory ends the program with
+// "open error" (and one line on standard error saying what is wrong).
+WadFile* wad_open(const std::string& name);
+// Opens a WAD and merges its lumps, printing "Open %s", "   Add %s" and "   Update %s".
+// A file that does not exist prints "%s no exist" and changes nothing.
+void wad_merge(const std::string& name);
+// Closes and forgets every open WAD that no entry refers to.
+void wad_release_orphans();
+// First entry at or after `start` whose name equals `name` over at most 8 characters;
+// nullptr when there is none or `start` is nullptr.
+LumpRef* lump_find(LumpRef* start, const char* name);
+// Positions the WAD's stream `position` bytes from the start of its file.
+void wad_seek(WadFile* wad, int32_t position);
+// Reads `count` bytes from the stream's position; returns the number of bytes read.
+std::size_t wad_read(WadFile* wad, void* destination, std::size_t count);
+// Reads a whole lump into a buffer; an empty buffer for a missing or empty lump.
+std::vector<uint8_t> lump_read(const LumpRef* lump);
+// The entry's name as a terminated text of at most 8 characters.
+std::string lump_name(const LumpRef* lump);
+// Forgets every WAD and entry (tests only; the program never frees the directory).
+void wad_reset();
