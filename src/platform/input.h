@@ -40,3 +40,14 @@ void pointer_move(int16_t x, int16_t y);
 
 // Memory the system can still give the program, in bytes, capped at 0xFFFFFFFF.
 uint32_t platform_free_memory();
+
+// Scripted input (PLOTWERK_SCRIPT=FILE, or text given directly by tests): one event a line,
+// "key NAME...", "text STRING", "mouse X Y [BUTTONS]", "wait N", "shot FILE.png", "nomouse".
+// While a script is loaded no window opens and all keys and pointer input come from it;
+// when it runs dry and the program asks for input, "script ended" goes to standard error
+// and the program exits with code 3.
+bool input_script_active();
+void input_script_load_text(const char* text);
+void input_script_load_file(const char* path);
+// Forgets any loaded script and all input state (tests).
+void input_reset();

@@ -1,0 +1,4 @@
+// The settings and their two readers.
+#include "shell/settings.h"
+
+Settings settings;
