@@ -1,0 +1,68 @@
+// The only code that adds objects to the map or removes them, and the code that moves
+// them. The arrays stay compact (numbers run from 0 to count - 1) and every reference
+// stays valid when numbers shift: lines name vertexes and sides, sides name sectors.
+// Every operation that changes the map sets map_data.map_modified.
+//
+// The record limit: no kind may pass MAP_RECORD_LIMIT records, the reach of the format's
+// signed numbers. An operation that would is refused before it changes anything: it
+// returns false (or -1), prints a message on standard error and keeps that message in
+// edit_state.refusal for the editor to show. Running out of memory ends the program.
+//
+// Numbers in a list that name no object of the kind are ignored; a list holds each number
+// at most once (see selection.h).
+#pragma once
+
+#include <string>
+
+#include "edit/selection.h"
+
+struct EditState {
+    int move_x = 0;        // the reference point of edit_move: map position of the last move,
+    int move_y = 0;        //   shared by all kinds; meaningful after a move with an empty list
+    std::string refusal;   // message of the last operation refused for the record limit
+};
+
+extern EditState edit_state;
+
+// Adds one object of `kind` as the last of its kind (number = old count), its fields
+// copied from object `template_number` of the same kind or, with -1, from the defaults
+// (settings for sides and sectors). x and y place things and vertexes; a new vertex widens
+// the bounding box. A line without a template runs from vertex 0 to the last vertex, so in
+// a map without vertexes its end vertex is -1 and the caller must set both. False when
+// refused for the record limit (or `kind` names nothing to insert).
+bool edit_insert(int kind, int template_number, int x, int y);
+
+// Deletes the listed objects with every dependant and renumbers every reference; consumes
+// (empties) the list. Lines: afterwards every vertex no line uses is deleted too. Vertexes:
+// the lines using them go as well. Sides: lines naming them get -1. Sectors: their sides
+// go; then every line left without sides is deleted (with the lone-vertex pass) and every
+// line left with only its second side is reversed so that side becomes its first.
+void edit_delete(int kind, SelectionList& list);
+// edit_delete on a one-number list.
+void edit_delete_one(int kind, int number);
+// Deletes every vertex that no line uses as a start or end vertex.
+void edit_delete_lone_vertexes();
+
+// Copies the listed objects; each number in the list is replaced by the number of its
+// copy, so the list then holds the copies in the same order. Things and vertexes are
+// copied in place; lines with their vertexes (a vertex shared by several listed lines is
+// copied once) sharing the sides of the lines they copy; sectors with their lines, sides
+// and vertexes, as islands whose outer sides still face the old surroundings.
+// False when refused for the record limit.
+bool edit_copy(int kind, SelectionList& list);
+
+// Moves the listed objects by the distance from the reference point to (x, y), rounded to
+// the grid when `step` > 0 (a power of two: the nearest multiple, halves going up), then
+// makes (x, y) the reference point. With an empty list only the reference point is set.
+// Lines and sectors move their distinct vertexes. The bounding box is not changed.
+// 1 if the reference point was set or objects moved; 0 if nothing changed (no distance, or
+// a move that would carry a coordinate outside the format's signed 16-bit range).
+int edit_move(int kind, const SelectionList& list, int x, int y, int step);
+
+// Makes a new sector (defaults from the settings) on the listed lines and gives each line
+// a new side in it: a line with a first side becomes two-sided (its second side is the new
+// one, flags exactly 4, both middle textures "-") and the new sector takes the heights,
+// flats and light of the last such line's first-side sector; a line without a first side
+// gets the new side as its first. The list is left unchanged. The new sector's number, or
+// -1 when refused for the record limit.
+int edit_sector_from_lines(const SelectionList& list);

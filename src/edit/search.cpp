@@ -1,0 +1,244 @@
+// The geometric queries: first object in a box, all objects in a box, the ray cast that
+// finds the sector around a point, and the line-against-box test.
+#include "edit/search.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "map/map_data.h"
+#include "map/object_kind.h"
+
+namespace {
+
+struct Box {
+    int xmin;
+    int ymin;
+    int xmax;
+    int ymax;
+};
+
+Box box_ordered(int x0, int y0, int x1, int y1) {
+    return Box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
+bool box_holds(const Box& box, int x, int y) {
+    return box.xmin <= x && x <= box.xmax && box.ymin <= y && y <= box.ymax;
+}
+
+// A line's two end points, or false when either vertex number names no vertex (a line
+// just inserted into a map without vertexes has end vertex -1 until its caller sets it).
+bool line_ends(const LineDef& line, Vertex& start, Vertex& end) {
+    int count = map_vertex_count();
+    if (line.vertex1 < 0 || line.vertex1 >= count || line.vertex2 < 0 || line.vertex2 >= count) {
+        return false;
+    }
+    start = map_data.vertexes[line.vertex1];
+    end = map_data.vertexes[line.vertex2];
+    return true;
+}
+
+// The sector of side `side`, or -1 when the side is absent or names no side.
+int side_sector(int side) {
+    if (side < 0 || side >= map_side_count()) {
+        return -1;
+    }
+    return map_data.sides[side].sector;
+}
+
+bool line_touches(const Vertex& a, const Vertex& b, const Box& box) {
+    if (box_holds(box, a.x, a.y) || box_holds(box, b.x, b.y)) {
+        return true;
+    }
+    // Crossings with the box's edges. The products can pass 32 bits when the map spans the
+    // whole coordinate range, so they are formed in 64; division truncates toward zero.
+    int64_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+    for (int64_t edge_y : {static_cast<int64_t>(box.ymin), static_cast<int64_t>(box.ymax)}) {
+        if ((y1 > edge_y) != (y2 > edge_y)) {
+            int64_t x = x1 + (x2 - x1) * (edge_y - y1) / (y2 - y1);
+            if (box.xmin <= x && x <= box.xmax) {
+                return true;
+            }
+        }
+    }
+    for (int64_t edge_x : {static_cast<int64_t>(box.xmin), static_cast<int64_t>(box.xmax)}) {
+        if ((x1 > edge_x) != (x2 > edge_x)) {
+            int64_t y = y1 + (y2 - y1) * (edge_x - x1) / (x2 - x1);
+            if (box.ymin <= y && y <= box.ymax) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The sector around (cx, cy): cast a ray towards growing x, take the nearest crossed line
+// (the lower number on a tie) and the sector of its side that faces the point.
+int sector_at(int cx, int cy) {
+    // A crossing lies between its line's end points, so with a true bounding box no
+    // crossing passes its right edge; but a move does not widen the box, so the search
+    // is not bounded by it and a sector dragged east of the old box is still found.
+    int64_t best = INT64_MAX;
+    int best_line = -1;
+    int count = map_line_count();
+    for (int i = 0; i < count; ++i) {
+        Vertex a, b;
+        if (!line_ends(map_data.lines[i], a, b)) {
+            continue;
+        }
+        // Strict comparisons: a vertex exactly at the ray's height counts as below it.
+        if ((a.y > cy) == (b.y > cy)) {
+            continue;
+        }
+        int64_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+        int64_t crossing = x1 + (cy - y1) * (x2 - x1) / (y2 - y1);
+        if (crossing >= cx && crossing < best) {
+            best = crossing;
+            best_line = i;
+        }
+    }
+    if (best_line < 0) {
+        return -1;
+    }
+    const LineDef& line = map_data.lines[best_line];
+    const Vertex& a = map_data.vertexes[line.vertex1];
+    const Vertex& b = map_data.vertexes[line.vertex2];
+    // A line running toward decreasing y has its first (right) side facing west, toward
+    // the point; otherwise its second side does.
+    int sector = side_sector(a.y > b.y ? line.side1 : line.side2);
+    return sector < map_sector_count() ? sector : -1;
+}
+
+}  // namespace
+
+bool search_line_touches_box(int line, int xmin, int ymin, int xmax, int ymax) {
+    if (line < 0 || line >= map_line_count()) {
+        return false;
+    }
+    Vertex a, b;
+    if (!line_ends(map_data.lines[line], a, b)) {
+        return false;
+    }
+    return line_touches(a, b, Box{xmin, ymin, xmax, ymax});
+}
+
+int search_first_in_box(int kind, int x0, int y0, int x1, int y1) {
+    Box box = box_ordered(x0, y0, x1, y1);
+    switch (kind) {
+        case OBJ_THING: {
+            int count = map_thing_count();
+            for (int i = 0; i < count; ++i) {
+                if (box_holds(box, map_data.things[i].x, map_data.things[i].y)) {
+                    return i;
+                }
+            }
+            return -1;
+        }
+        case OBJ_VERTEX: {
+            int count = map_vertex_count();
+            for (int i = 0; i < count; ++i) {
+                if (box_holds(box, map_data.vertexes[i].x, map_data.vertexes[i].y)) {
+                    return i;
+                }
+            }
+            return -1;
+        }
+        case OBJ_LINE: {
+            int count = map_line_count();
+            for (int i = 0; i < count; ++i) {
+                Vertex a, b;
+                if (line_ends(map_data.lines[i], a, b) && line_touches(a, b, box)) {
+                    return i;
+                }
+            }
+            return -1;
+        }
+        case OBJ_SECTOR:
+            // The centre truncates toward zero, as C's division does.
+            return sector_at((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
+        default:
+            return -1;
+    }
+}
+
+SelectionList search_all_in_box(int kind, int x0, int y0, int x1, int y1) {
+    Box box = box_ordered(x0, y0, x1, y1);
+    SelectionList found;
+    switch (kind) {
+        case OBJ_THING: {
+            int count = map_thing_count();
+            for (int i = 0; i < count; ++i) {
+                if (box_holds(box, map_data.things[i].x, map_data.things[i].y)) {
+                    selection_add(found, i);
+                }
+            }
+            break;
+        }
+        case OBJ_VERTEX: {
+            int count = map_vertex_count();
+            for (int i = 0; i < count; ++i) {
+                if (box_holds(box, map_data.vertexes[i].x, map_data.vertexes[i].y)) {
+                    selection_add(found, i);
+                }
+            }
+            break;
+        }
+        case OBJ_LINE: {
+            int count = map_line_count();
+            for (int i = 0; i < count; ++i) {
+                Vertex a, b;
+                if (line_ends(map_data.lines[i], a, b) && box_holds(box, a.x, a.y) &&
+                    box_holds(box, b.x, b.y)) {
+                    selection_add(found, i);
+                }
+            }
+            break;
+        }
+        case OBJ_SECTOR: {
+            // Every sector, less those bordered by a line that leaves the box; a sector
+            // that no line borders stays.
+            int count = map_sector_count();
+            std::vector<bool> kept(static_cast<std::size_t>(count), true);
+            for (const LineDef& line : map_data.lines) {
+                Vertex a, b;
+                // A line whose vertexes are not set has no place, so it does not lie in
+                // the box either.
+                bool inside = line_ends(line, a, b) && box_holds(box, a.x, a.y) &&
+                              box_holds(box, b.x, b.y);
+                if (inside) {
+                    continue;
+                }
+                for (int side : {static_cast<int>(line.side1), static_cast<int>(line.side2)}) {
+                    int sector = side_sector(side);
+                    if (sector >= 0 && sector < count) {
+                        kept[static_cast<std::size_t>(sector)] = false;
+                    }
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                if (kept[static_cast<std::size_t>(i)]) {
+                    selection_add(found, i);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return found;
+}
+
+int search_last_number(int kind) {
+    switch (kind) {
+        case OBJ_THING:
+            return map_thing_count() - 1;
+        case OBJ_LINE:
+            return map_line_count() - 1;
+        case OBJ_VERTEX:
+            return map_vertex_count() - 1;
+        case OBJ_SECTOR:
+            return map_sector_count() - 1;
+        default:
+            return -1;
+    }
+}

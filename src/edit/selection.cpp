@@ -1,0 +1,40 @@
+// Selection lists: add at the head, remove keeping the order, contains, free.
+#include "edit/selection.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "map/map_data.h"
+
+bool selection_contains(const SelectionList& list, int number) {
+    if (number < 0 || number > MAP_RECORD_LIMIT) {
+        return false;
+    }
+    return std::find(list.numbers.begin(), list.numbers.end(), static_cast<int16_t>(number)) !=
+           list.numbers.end();
+}
+
+void selection_add(SelectionList& list, int number) {
+    // -1 is how the searches say they found nothing; it never names an object.
+    if (number < 0 || number > MAP_RECORD_LIMIT) {
+        return;
+    }
+    list.numbers.push_back(static_cast<int16_t>(number));
+}
+
+void selection_remove(SelectionList& list, int number) {
+    if (number < 0 || number > MAP_RECORD_LIMIT) {
+        return;
+    }
+    // From the head, as a walk of the linked list would find it.
+    auto found =
+        std::find(list.numbers.rbegin(), list.numbers.rend(), static_cast<int16_t>(number));
+    if (found != list.numbers.rend()) {
+        list.numbers.erase(std::next(found).base());
+    }
+}
+
+void selection_free(SelectionList& list) {
+    list.numbers.clear();
+    list.numbers.shrink_to_fit();
+}

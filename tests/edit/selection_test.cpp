@@ -1,0 +1,70 @@
+// Selection lists: head order, negatives, removal keeping the order.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "edit/selection.h"
+
+namespace {
+
+std::vector<int> from_head(const SelectionList& list) {
+    std::vector<int> out;
+    for (int16_t n : selection_walk(list)) {
+        out.push_back(n);
+    }
+    return out;
+}
+
+SelectionList list_of(std::initializer_list<int> added) {
+    SelectionList list;
+    for (int n : added) {
+        selection_add(list, n);
+    }
+    return list;
+}
+
+TEST(Selection, NewestNumberStandsAtTheHead) {
+    SelectionList list = list_of({3, 7, 5});
+    EXPECT_EQ(from_head(list), (std::vector<int>{5, 7, 3}));
+    EXPECT_EQ(selection_head(list), 5);
+    EXPECT_EQ(selection_at(list, 0), 5);
+    EXPECT_EQ(selection_at(list, 2), 3);
+    EXPECT_EQ(selection_count(list), 3);
+}
+
+TEST(Selection, NegativeNumbersAreNeverStored) {
+    SelectionList list;
+    selection_add(list, -1);
+    EXPECT_TRUE(selection_empty(list));
+    EXPECT_EQ(selection_head(list), -1);
+    list = list_of({4});
+    selection_remove(list, -1);
+    EXPECT_FALSE(selection_contains(list, -1));
+    EXPECT_EQ(from_head(list), (std::vector<int>{4}));
+}
+
+TEST(Selection, RemoveKeepsTheOthersInOrder) {
+    struct Case {
+        int removed;
+        std::vector<int> left;
+    };
+    for (const Case& c : std::vector<Case>{{5, {7, 3}}, {7, {5, 3}}, {3, {5, 7}}, {9, {5, 7, 3}}}) {
+        SelectionList list = list_of({3, 7, 5});
+        selection_remove(list, c.removed);
+        EXPECT_EQ(from_head(list), c.left) << "removing " << c.removed;
+        EXPECT_FALSE(selection_contains(list, c.removed));
+    }
+}
+
+TEST(Selection, ContainsAndFree) {
+    SelectionList list = list_of({0, 12});
+    EXPECT_TRUE(selection_contains(list, 0));
+    EXPECT_TRUE(selection_contains(list, 12));
+    EXPECT_FALSE(selection_contains(list, 1));
+    selection_free(list);
+    EXPECT_TRUE(selection_empty(list));
+    selection_free(list);   // freeing an empty list is harmless
+    EXPECT_TRUE(selection_empty(list));
+}
+
+}  // namespace
