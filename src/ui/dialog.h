@@ -1,0 +1,64 @@
+// Modal input dialogs: a signed number field, number entry with a prompt, a pair of
+// numbers with upper bounds, yes/no confirmation and the name chooser with its flat and
+// wall-texture forms. Each reads keys only (never the mouse), draws over the screen and
+// restores nothing: the caller redraws afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+
+// What a number field stores when it is left with Esc. No typed value reaches it: the
+// largest magnitude that can be typed is 3275 * 10 + 9.
+constexpr int16_t NUMBER_CANCELLED = -32767;
+
+// Draws into the chooser's preview area whose top left is (left, top) (already cleared to
+// black) for the current text, which need not be a complete or valid name. It may stop
+// early when a key waits and must leave that key for the chooser.
+using DialogPreview = void (*)(int left, int top, const char* text);
+
+// The preview of dialog_choose_texture; null (the default) leaves the area black. The
+// texture preview sets it.
+extern DialogPreview dialog_texture_preview;
+
+// Edits *value in a sunken field at (x, y) until a key ends it; the range min...max only
+// colours the value (white inside, light grey outside; min == max means no range). Stores
+// the value as shown, or NUMBER_CANCELLED after Esc, and returns the key that ended it.
+KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max);
+
+// "Enter number between MIN and MAX:" over a number field that starts at `initial`.
+// A negative x or y centres the box on that axis. Returns the value the field stored
+// (NUMBER_CANCELLED after Esc; values outside the range are returned as typed).
+int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial);
+
+// Two labelled fields, each checked against its upper bound (0 = not checked). True
+// when left with Enter from the second field with both values within their bounds,
+// false after Esc (the field being edited then holds NUMBER_CANCELLED).
+bool dialog_two_numbers(const char* label1, const char* label2, int max1, int max2,
+                        int16_t* value1, int16_t* value2);
+
+// Shows `message`; with `with_prompt` also "Y confirm, other key cancel". Reads one key
+// and returns true only for a lower-case y. Without the prompt it is a message any key
+// dismisses.
+bool dialog_confirm(bool with_prompt, const char* message);
+
+// Lets the user choose one of `count` names sorted in byte order (strcmp order), or type
+// free text of up to 12 characters when count is 0. `text` is the caller's buffer: the
+// initial text in, the result out; it holds at least 9 characters with a list, 13
+// without. `rows` names are listed from the one the text leads to. With preview_width
+// above 0 `preview` (which may be null) is called once a pass for the current text.
+// Returns 13 after Enter (the text holds the chosen name) or 27 after Esc (the text is
+// empty, which is what callers test).
+int dialog_choose_name(int x, int y, const char* title, int count, const std::string* names,
+                       int rows, char* text, int preview_width, int preview_height,
+                       DialogPreview preview);
+
+// dialog_choose_name with 5 rows and no preview (170 x 85 pixels).
+int dialog_choose_flat(int x, int y, const char* title, int count, const std::string* names,
+                       char* text);
+
+// dialog_choose_name with 11 rows and a 256 x 128 preview drawn by
+// dialog_texture_preview (426 x 148 pixels).
+int dialog_choose_texture(int x, int y, const char* title, int count,
+                          const std::string* names, char* text);
