@@ -7,9 +7,9 @@
 // A group of type numbers offered as one menu: a class of the thing-type menu or a
 // category of the line-type menu.
 struct VocabTypeGroup {
-    const char* name = "";             // the literal shown as the group's menu row
-    const int16_t* types = nullptr;    // type numbers in menu row order, followed by -1
-    int count = 0;                     // number of types before the -1
+    const char* name = "";           // the literal shown as the group's menu row
+    const int16_t* types = nullptr;  // type numbers in menu row order, followed by -1
+    int count = 0;                   // number of types before the -1
 };
 
 constexpr int THING_CLASS_COUNT = 9;
