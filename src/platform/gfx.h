@@ -33,5 +33,5 @@ const uint8_t* gfx_pixels();
 int getpixel(int x, int y);
 // Writes the screen as a PNG in the exact palette colours; false when it cannot.
 bool gfx_write_png(const char* path);
-// The palette's RGB value of a colour index.
+// The palette colour of an index as 0xRRGGBB (colour 14 is 0xFFFF55).
 uint32_t gfx_palette_rgb(int colour);
