@@ -1,0 +1,732 @@
+// Insert, delete, copy and move: every change to the number of objects in the map.
+//
+// Deletions and copies work on whole sets at once: a deletion marks the doomed records,
+// compacts each array in one pass and renumbers every reference through one table, which
+// gives the same arrays, numbering and record order as deleting the objects one by one and
+// shifting the references after each, at a cost that grows linearly with the map.
+//
+// [SECTION] Limits and small helpers
+// [SECTION] Insert
+// [SECTION] Delete
+// [SECTION] Copy
+// [SECTION] Move
+// [SECTION] Sector from lines
+#include "edit/objects.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "shell/settings.h"
+
+EditState edit_state;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Limits and small helpers
+// ---------------------------------------------------------------------------------------
+
+// One mark per record of an array.
+using Marks = std::vector<uint8_t>;
+
+int kind_count(int kind) {
+    switch (kind) {
+        case OBJ_THING:
+            return map_thing_count();
+        case OBJ_LINE:
+            return map_line_count();
+        case OBJ_SIDE:
+            return map_side_count();
+        case OBJ_VERTEX:
+            return map_vertex_count();
+        case OBJ_SECTOR:
+            return map_sector_count();
+        default:
+            return 0;
+    }
+}
+
+const char* kind_plural(int kind) {
+    switch (kind) {
+        case OBJ_THING:
+            return "things";
+        case OBJ_LINE:
+            return "lines";
+        case OBJ_SIDE:
+            return "sides";
+        case OBJ_VERTEX:
+            return "vertexes";
+        default:
+            return "sectors";
+    }
+}
+
+// Numbers are signed 16-bit in the format: true when `adding` more records of `kind` still
+// fit. Otherwise the refusal is told on standard error and kept for the editor.
+bool limit_allows(int kind, long adding) {
+    if (kind_count(kind) + adding <= MAP_RECORD_LIMIT) {
+        return true;
+    }
+    char message[120];
+    std::snprintf(message, sizeof message, "Not done: the map would hold more than %d %s",
+                  MAP_RECORD_LIMIT, kind_plural(kind));
+    edit_state.refusal = message;
+    std::fprintf(stderr, "%s\n", message);
+    return false;
+}
+
+bool valid_number(int kind, int number) { return number >= 0 && number < kind_count(kind); }
+
+bool valid_vertex(int number) { return number >= 0 && number < map_vertex_count(); }
+bool valid_side(int number) { return number >= 0 && number < map_side_count(); }
+bool valid_sector(int number) { return number >= 0 && number < map_sector_count(); }
+
+// Copies a name into an 8-character field: at most 8 characters, the rest zero bytes.
+void name_set(char (&field)[8], const std::string& name) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, name.data(), std::min(name.size(), sizeof field));
+}
+
+int16_t coordinate(int value) {
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+// The list's numbers that name an object of `kind`; the others are dropped from it.
+void list_drop_invalid(int kind, SelectionList& list) {
+    std::erase_if(list.numbers, [kind](int16_t n) { return !valid_number(kind, n); });
+}
+
+// Removes the marked records of `array`, keeping the order of the others, and returns for
+// every old number its new one (-1 for a removed record).
+template <typename Record>
+std::vector<int16_t> array_compact(std::vector<Record>& array, const Marks& doomed) {
+    std::vector<int16_t> renumber(array.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        if (doomed[i] == 0) {
+            renumber[i] = static_cast<int16_t>(kept);
+            if (kept != i) {
+                array[kept] = array[i];
+            }
+            ++kept;
+        }
+    }
+    array.resize(kept);
+    if (kept == 0) {
+        array.shrink_to_fit();   // an empty kind holds no block
+    }
+    return renumber;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Insert
+// ---------------------------------------------------------------------------------------
+
+// Appends one record; the caller has checked the record limit.
+void insert_record(int kind, int template_number, int x, int y) {
+    bool templated = valid_number(kind, template_number);
+    switch (kind) {
+        case OBJ_THING: {
+            Thing thing;
+            if (templated) {
+                thing = map_data.things[template_number];
+            } else {
+                thing.type = 1;   // player 1 start
+                thing.angle = 90;
+                thing.flags = 7;   // all three skill levels
+            }
+            thing.x = coordinate(x);
+            thing.y = coordinate(y);
+            map_data.things.push_back(thing);
+            break;
+        }
+        case OBJ_LINE: {
+            LineDef line;
+            if (templated) {
+                line = map_data.lines[template_number];   // shares the template's sides
+            } else {
+                // The last vertex, so that a caller that adds a vertex and then a line gets
+                // them joined; -1 in a map without vertexes, for the caller to set.
+                line.vertex1 = 0;
+                line.vertex2 = static_cast<int16_t>(map_vertex_count() - 1);
+            }
+            map_data.lines.push_back(line);
+            break;
+        }
+        case OBJ_SIDE: {
+            SideDef side;
+            if (templated) {
+                side = map_data.sides[template_number];
+            } else {
+                name_set(side.upper_texture, "-");
+                name_set(side.lower_texture, "-");
+                name_set(side.middle_texture, settings.midtex);
+                side.sector = static_cast<int16_t>(map_sector_count() - 1);
+            }
+            map_data.sides.push_back(side);
+            break;
+        }
+        case OBJ_VERTEX: {
+            Vertex vertex{coordinate(x), coordinate(y)};
+            map_data.vertexes.push_back(vertex);
+            map_data.min_x = std::min(map_data.min_x, vertex.x);
+            map_data.max_x = std::max(map_data.max_x, vertex.x);
+            map_data.min_y = std::min(map_data.min_y, vertex.y);
+            map_data.max_y = std::max(map_data.max_y, vertex.y);
+            break;
+        }
+        case OBJ_SECTOR: {
+            Sector sector;
+            if (templated) {
+                sector = map_data.sectors[template_number];
+            } else {
+                sector.floor_height = settings.floorheight;
+                sector.ceil_height = settings.ceilheight;
+                name_set(sector.floor_texture, settings.floortex);
+                name_set(sector.ceil_texture, settings.ceiltex);
+                sector.light = 255;
+            }
+            map_data.sectors.push_back(sector);
+            break;
+        }
+        default:
+            return;
+    }
+    map_data.map_modified = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Delete
+// ---------------------------------------------------------------------------------------
+
+void lines_delete(const Marks& doomed) { array_compact(map_data.lines, doomed); }
+
+// Removes the marked sides; lines naming one of them get -1, the others are renumbered.
+void sides_delete(const Marks& doomed) {
+    std::vector<int16_t> renumber = array_compact(map_data.sides, doomed);
+    int old_count = static_cast<int>(renumber.size());
+    for (LineDef& line : map_data.lines) {
+        if (line.side1 >= 0 && line.side1 < old_count) {
+            line.side1 = renumber[line.side1];
+        }
+        if (line.side2 >= 0 && line.side2 < old_count) {
+            line.side2 = renumber[line.side2];
+        }
+    }
+}
+
+// Removes the marked vertexes and every line that uses one; renumbers the other lines.
+void vertexes_delete(const Marks& doomed) {
+    int old_count = map_vertex_count();
+    auto uses_doomed = [&](int v) { return v >= 0 && v < old_count && doomed[v] != 0; };
+    Marks doomed_lines(map_data.lines.size(), 0);
+    bool any_line = false;
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        const LineDef& line = map_data.lines[i];
+        if (uses_doomed(line.vertex1) || uses_doomed(line.vertex2)) {
+            doomed_lines[i] = 1;
+            any_line = true;
+        }
+    }
+    // On behalf of a vertex, deleting lines does not look for lone vertexes.
+    if (any_line) {
+        lines_delete(doomed_lines);
+    }
+    std::vector<int16_t> renumber = array_compact(map_data.vertexes, doomed);
+    for (LineDef& line : map_data.lines) {
+        if (line.vertex1 >= 0 && line.vertex1 < old_count) {
+            line.vertex1 = renumber[line.vertex1];
+        }
+        if (line.vertex2 >= 0 && line.vertex2 < old_count) {
+            line.vertex2 = renumber[line.vertex2];
+        }
+    }
+}
+
+// Deletes every vertex that no line uses; true if there was one.
+bool lone_vertexes_delete() {
+    int count = map_vertex_count();
+    Marks doomed(static_cast<std::size_t>(count), 1);
+    for (const LineDef& line : map_data.lines) {
+        if (valid_vertex(line.vertex1)) {
+            doomed[line.vertex1] = 0;
+        }
+        if (valid_vertex(line.vertex2)) {
+            doomed[line.vertex2] = 0;
+        }
+    }
+    if (std::find(doomed.begin(), doomed.end(), 1) == doomed.end()) {
+        return false;
+    }
+    vertexes_delete(doomed);
+    return true;
+}
+
+// Removes the marked sectors with their sides; then every line left without sides goes
+// (and the vertexes it leaves alone), and every line left with only its second side is
+// reversed so that side becomes its first.
+void sectors_delete(const Marks& doomed) {
+    int old_count = map_sector_count();
+    Marks doomed_sides(map_data.sides.size(), 0);
+    for (std::size_t i = 0; i < map_data.sides.size(); ++i) {
+        int sector = map_data.sides[i].sector;
+        if (sector >= 0 && sector < old_count && doomed[sector] != 0) {
+            doomed_sides[i] = 1;
+        }
+    }
+    sides_delete(doomed_sides);
+    std::vector<int16_t> renumber = array_compact(map_data.sectors, doomed);
+    for (SideDef& side : map_data.sides) {
+        if (side.sector >= 0 && side.sector < old_count) {
+            side.sector = renumber[side.sector];
+        }
+    }
+    Marks doomed_lines(map_data.lines.size(), 0);
+    bool any_line = false;
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        LineDef& line = map_data.lines[i];
+        if (line.side1 < 0 && line.side2 < 0) {
+            doomed_lines[i] = 1;
+            any_line = true;
+        } else if (line.side1 < 0) {
+            std::swap(line.vertex1, line.vertex2);
+            std::swap(line.side1, line.side2);
+        }
+    }
+    // Each of these lines goes with the lone-vertex pass; done once after the last one,
+    // it leaves the same vertexes, since deleting lines never gives a vertex a user.
+    if (any_line) {
+        lines_delete(doomed_lines);
+        lone_vertexes_delete();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Copy
+// ---------------------------------------------------------------------------------------
+
+// The distinct start and end vertexes of the listed lines, in the order they are first
+// met walking the list from its head (start before end).
+std::vector<int16_t> lines_vertexes(const SelectionList& lines) {
+    std::vector<int16_t> met;
+    Marks seen(map_data.vertexes.size(), 0);
+    for (int16_t n : selection_walk(lines)) {
+        const LineDef& line = map_data.lines[n];
+        for (int16_t v : {line.vertex1, line.vertex2}) {
+            if (valid_vertex(v) && seen[v] == 0) {
+                seen[v] = 1;
+                met.push_back(v);
+            }
+        }
+    }
+    return met;
+}
+
+// Copies the listed (valid) lines and their vertexes, each vertex once; each number in the
+// list becomes its copy's. The caller has checked the record limit.
+void lines_copy(SelectionList& lines) {
+    std::vector<int16_t> met = lines_vertexes(lines);
+    int first_new_line = map_line_count();
+    for (std::size_t i = lines.numbers.size(); i-- > 0;) {
+        int16_t copy = map_line_count();
+        insert_record(OBJ_LINE, lines.numbers[i], 0, 0);
+        lines.numbers[i] = copy;
+    }
+    // The vertexes are gathered at the head of a list as they are met and copied from its
+    // head, so the last one met is copied first.
+    std::vector<int16_t> renumber(map_data.vertexes.size(), -1);
+    for (std::size_t i = met.size(); i-- > 0;) {
+        int16_t copy = map_vertex_count();
+        const Vertex& vertex = map_data.vertexes[met[i]];
+        insert_record(OBJ_VERTEX, met[i], vertex.x, vertex.y);
+        renumber[met[i]] = copy;
+    }
+    int old_vertexes = static_cast<int>(renumber.size());
+    for (int i = first_new_line; i < map_line_count(); ++i) {
+        LineDef& line = map_data.lines[i];
+        if (line.vertex1 >= 0 && line.vertex1 < old_vertexes && renumber[line.vertex1] >= 0) {
+            line.vertex1 = renumber[line.vertex1];
+        }
+        if (line.vertex2 >= 0 && line.vertex2 < old_vertexes && renumber[line.vertex2] >= 0) {
+            line.vertex2 = renumber[line.vertex2];
+        }
+    }
+}
+
+// The lines with a side in one of the listed sectors, each once, in the order a walk of
+// the sectors from the head, scanning all lines in number order for each, first meets them.
+std::vector<int16_t> sectors_lines(const SelectionList& sectors) {
+    int sector_count = map_sector_count();
+    // Each listed sector's place from the head; a line is met under the earliest place
+    // among its two sides' sectors, and within one place in number order.
+    std::vector<int> place(static_cast<std::size_t>(sector_count), -1);
+    int places = selection_count(sectors);
+    for (int p = 0; p < places; ++p) {
+        place[selection_at(sectors, p)] = p;
+    }
+    auto side_place = [&](int side) {
+        if (!valid_side(side)) {
+            return -1;
+        }
+        int sector = map_data.sides[side].sector;
+        return sector >= 0 && sector < sector_count ? place[sector] : -1;
+    };
+    std::vector<int> line_place(map_data.lines.size(), -1);
+    std::vector<int> per_place(static_cast<std::size_t>(places) + 1, 0);
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        int p1 = side_place(map_data.lines[i].side1);
+        int p2 = side_place(map_data.lines[i].side2);
+        int p = p1 < 0 ? p2 : (p2 < 0 ? p1 : std::min(p1, p2));
+        line_place[i] = p;
+        if (p >= 0) {
+            ++per_place[static_cast<std::size_t>(p) + 1];
+        }
+    }
+    for (int p = 0; p < places; ++p) {
+        per_place[static_cast<std::size_t>(p) + 1] += per_place[static_cast<std::size_t>(p)];
+    }
+    std::vector<int16_t> met(static_cast<std::size_t>(per_place[static_cast<std::size_t>(places)]));
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        if (line_place[i] >= 0) {
+            met[static_cast<std::size_t>(per_place[static_cast<std::size_t>(line_place[i])]++)] =
+                static_cast<int16_t>(i);
+        }
+    }
+    return met;
+}
+
+bool things_or_vertexes_copy(int kind, SelectionList& list) {
+    if (!limit_allows(kind, selection_count(list))) {
+        return false;
+    }
+    for (std::size_t i = list.numbers.size(); i-- > 0;) {
+        int16_t n = list.numbers[i];
+        int16_t copy = static_cast<int16_t>(kind_count(kind));
+        int x = kind == OBJ_THING ? map_data.things[n].x : map_data.vertexes[n].x;
+        int y = kind == OBJ_THING ? map_data.things[n].y : map_data.vertexes[n].y;
+        insert_record(kind, n, x, y);
+        list.numbers[i] = copy;
+    }
+    return true;
+}
+
+bool sectors_copy(SelectionList& sectors) {
+    // A holds the old lines, gathered at the head as they are met; B the same numbers, to
+    // become the copies.
+    std::vector<int16_t> met = sectors_lines(sectors);
+    SelectionList lines_b;
+    lines_b.numbers = met;
+    long new_sides = 0;
+    for (int16_t n : met) {
+        new_sides += valid_side(map_data.lines[n].side1) ? 1 : 0;
+        new_sides += valid_side(map_data.lines[n].side2) ? 1 : 0;
+    }
+    if (!limit_allows(OBJ_LINE, static_cast<long>(met.size())) ||
+        !limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(lines_b).size())) ||
+        !limit_allows(OBJ_SIDE, new_sides) ||
+        !limit_allows(OBJ_SECTOR, selection_count(sectors))) {
+        return false;
+    }
+    lines_copy(lines_b);
+    int first_new_side = map_side_count();
+    for (std::size_t i = met.size(); i-- > 0;) {
+        const LineDef old_line = map_data.lines[met[i]];
+        LineDef& copy = map_data.lines[lines_b.numbers[i]];
+        if (valid_side(old_line.side1)) {
+            copy.side1 = map_side_count();
+            insert_record(OBJ_SIDE, old_line.side1, 0, 0);
+        }
+        if (valid_side(old_line.side2)) {
+            copy.side2 = map_side_count();
+            insert_record(OBJ_SIDE, old_line.side2, 0, 0);
+        }
+    }
+    int old_sectors = map_sector_count();
+    std::vector<int16_t> renumber(static_cast<std::size_t>(old_sectors), -1);
+    for (std::size_t i = sectors.numbers.size(); i-- > 0;) {
+        int16_t n = sectors.numbers[i];
+        int16_t copy = map_sector_count();
+        insert_record(OBJ_SECTOR, n, 0, 0);
+        renumber[n] = copy;
+        sectors.numbers[i] = copy;
+    }
+    // Sides facing a sector outside the list keep it: the copy is an island that still
+    // faces its old surroundings on its outer edge.
+    for (int i = first_new_side; i < map_side_count(); ++i) {
+        SideDef& side = map_data.sides[i];
+        if (side.sector >= 0 && side.sector < old_sectors && renumber[side.sector] >= 0) {
+            side.sector = renumber[side.sector];
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Move
+// ---------------------------------------------------------------------------------------
+
+// The distinct vertexes of the lines that have a side in one of the listed sectors.
+Marks sectors_vertex_marks(const SelectionList& sectors) {
+    Marks listed(map_data.sectors.size(), 0);
+    for (int16_t n : sectors.numbers) {
+        if (valid_sector(n)) {
+            listed[n] = 1;
+        }
+    }
+    auto in_listed = [&](int side) {
+        return valid_side(side) && valid_sector(map_data.sides[side].sector) &&
+               listed[map_data.sides[side].sector] != 0;
+    };
+    Marks moved(map_data.vertexes.size(), 0);
+    for (const LineDef& line : map_data.lines) {
+        if (in_listed(line.side1) || in_listed(line.side2)) {
+            if (valid_vertex(line.vertex1)) {
+                moved[line.vertex1] = 1;
+            }
+            if (valid_vertex(line.vertex2)) {
+                moved[line.vertex2] = 1;
+            }
+        }
+    }
+    return moved;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Public operations
+// ---------------------------------------------------------------------------------------
+
+bool edit_insert(int kind, int template_number, int x, int y) {
+    if (kind < OBJ_THING || kind > OBJ_SECTOR || !limit_allows(kind, 1)) {
+        return false;
+    }
+    insert_record(kind, template_number, x, y);
+    return true;
+}
+
+void edit_delete(int kind, SelectionList& list) {
+    int count = kind_count(kind);
+    Marks doomed(static_cast<std::size_t>(count), 0);
+    bool any = false;
+    for (int16_t n : list.numbers) {
+        if (n >= 0 && n < count) {
+            doomed[n] = 1;
+            any = true;
+        }
+    }
+    selection_free(list);
+    if (!any) {
+        return;
+    }
+    switch (kind) {
+        case OBJ_THING:
+            array_compact(map_data.things, doomed);
+            break;
+        case OBJ_LINE:
+            lines_delete(doomed);
+            lone_vertexes_delete();
+            break;
+        case OBJ_SIDE:
+            sides_delete(doomed);
+            break;
+        case OBJ_VERTEX:
+            vertexes_delete(doomed);
+            break;
+        case OBJ_SECTOR:
+            sectors_delete(doomed);
+            break;
+        default:
+            return;
+    }
+    map_data.map_modified = true;
+}
+
+void edit_delete_one(int kind, int number) {
+    SelectionList list;
+    selection_add(list, number);
+    edit_delete(kind, list);
+}
+
+void edit_delete_lone_vertexes() {
+    if (lone_vertexes_delete()) {
+        map_data.map_modified = true;
+    }
+}
+
+bool edit_copy(int kind, SelectionList& list) {
+    list_drop_invalid(kind, list);
+    if (selection_empty(list)) {
+        return true;
+    }
+    switch (kind) {
+        case OBJ_THING:
+        case OBJ_VERTEX:
+            return things_or_vertexes_copy(kind, list);
+        case OBJ_LINE:
+            if (!limit_allows(OBJ_LINE, selection_count(list)) ||
+                !limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(list).size()))) {
+                return false;
+            }
+            lines_copy(list);
+            return true;
+        case OBJ_SECTOR:
+            return sectors_copy(list);
+        default:
+            return true;
+    }
+}
+
+int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
+    if (step > 0) {
+        // Nearest multiple of the (power of two) step, halves going up, also below zero.
+        x = (x + step / 2) & ~(step - 1);
+        y = (y + step / 2) & ~(step - 1);
+    }
+    if (selection_empty(list)) {
+        edit_state.move_x = x;
+        edit_state.move_y = y;
+        return 1;
+    }
+    int dx = x - edit_state.move_x;
+    int dy = y - edit_state.move_y;
+    if (dx == 0 && dy == 0) {
+        return 0;
+    }
+    // The positions to move: things, or else vertexes, marked once each.
+    Marks moved;
+    std::vector<Thing>* things = nullptr;
+    switch (kind) {
+        case OBJ_THING:
+            things = &map_data.things;
+            moved.assign(map_data.things.size(), 0);
+            for (int16_t n : list.numbers) {
+                if (valid_number(OBJ_THING, n)) {
+                    moved[n] = 1;
+                }
+            }
+            break;
+        case OBJ_VERTEX:
+            moved.assign(map_data.vertexes.size(), 0);
+            for (int16_t n : list.numbers) {
+                if (valid_vertex(n)) {
+                    moved[n] = 1;
+                }
+            }
+            break;
+        case OBJ_LINE:
+            moved.assign(map_data.vertexes.size(), 0);
+            for (int16_t n : list.numbers) {
+                if (valid_number(OBJ_LINE, n)) {
+                    const LineDef& line = map_data.lines[n];
+                    if (valid_vertex(line.vertex1)) {
+                        moved[line.vertex1] = 1;
+                    }
+                    if (valid_vertex(line.vertex2)) {
+                        moved[line.vertex2] = 1;
+                    }
+                }
+            }
+            break;
+        case OBJ_SECTOR:
+            moved = sectors_vertex_marks(list);
+            break;
+        default:
+            return 0;
+    }
+    auto position_at = [&](std::size_t i, int16_t*& px, int16_t*& py) {
+        if (things != nullptr) {
+            px = &(*things)[i].x;
+            py = &(*things)[i].y;
+        } else {
+            px = &map_data.vertexes[i].x;
+            py = &map_data.vertexes[i].y;
+        }
+    };
+    // A coordinate carried past the format's signed 16 bits would wrap to the far side of
+    // the map; such a move is not made, and the objects stay where the last one left them.
+    bool any = false;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (moved[i] == 0) {
+            continue;
+        }
+        int16_t* px;
+        int16_t* py;
+        position_at(i, px, py);
+        int nx = *px + dx;
+        int ny = *py + dy;
+        if (nx < -32768 || nx > 32767 || ny < -32768 || ny > 32767) {
+            return 0;
+        }
+        any = true;
+    }
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (moved[i] != 0) {
+            int16_t* px;
+            int16_t* py;
+            position_at(i, px, py);
+            *px = static_cast<int16_t>(*px + dx);
+            *py = static_cast<int16_t>(*py + dy);
+        }
+    }
+    if (any) {
+        map_data.map_modified = true;
+    }
+    edit_state.move_x = x;
+    edit_state.move_y = y;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Sector from lines
+// ---------------------------------------------------------------------------------------
+
+int edit_sector_from_lines(const SelectionList& list) {
+    long lines = 0;
+    for (int16_t n : list.numbers) {
+        lines += valid_number(OBJ_LINE, n) ? 1 : 0;
+    }
+    if (!limit_allows(OBJ_SECTOR, 1) || !limit_allows(OBJ_SIDE, lines)) {
+        return -1;
+    }
+    insert_record(OBJ_SECTOR, -1, 0, 0);
+    int16_t s = static_cast<int16_t>(map_sector_count() - 1);
+    for (int16_t n : selection_walk(list)) {
+        if (!valid_number(OBJ_LINE, n)) {
+            continue;
+        }
+        int16_t side = map_side_count();
+        insert_record(OBJ_SIDE, -1, 0, 0);
+        map_data.sides[side].sector = s;
+        LineDef& line = map_data.lines[n];
+        if (line.side1 >= 0) {
+            if (valid_side(line.side1)) {
+                SideDef& first = map_data.sides[line.side1];
+                if (valid_sector(first.sector)) {
+                    // The new sector takes its looks from what the line faces already; with
+                    // several such lines the last one decides.
+                    const Sector& facing = map_data.sectors[first.sector];
+                    Sector& made = map_data.sectors[s];
+                    made.floor_height = facing.floor_height;
+                    made.ceil_height = facing.ceil_height;
+                    std::memcpy(made.floor_texture, facing.floor_texture, 8);
+                    std::memcpy(made.ceil_texture, facing.ceil_texture, 8);
+                    made.light = facing.light;
+                }
+                name_set(first.middle_texture, "-");
+            }
+            // A side the line had as its second stays in the map, unreferenced.
+            line.side2 = side;
+            line.flags = 4;   // two-sided, and nothing else
+            name_set(map_data.sides[side].middle_texture, "-");
+        } else {
+            line.side1 = side;
+        }
+    }
+    return s;
+}
