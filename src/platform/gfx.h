@@ -31,6 +31,9 @@ void putpixel(int x, int y, int colour);
 // The screen as it stands: GFX_WIDTH * GFX_HEIGHT colour indexes, row by row.
 const uint8_t* gfx_pixels();
 int getpixel(int x, int y);
+// Goes up by one on every drawing call, so a window knows when the screen changed since it
+// last showed it.
+uint32_t gfx_generation();
 // Writes the screen as a PNG in the exact palette colours; false when it cannot.
 bool gfx_write_png(const char* path);
 // The palette colour of an index as 0xRRGGBB (colour 14 is 0xFFFF55).

@@ -7,12 +7,17 @@ namespace {
 struct RasterState {
     uint8_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};   // colour index per pixel, row by row
     bool open = false;                             // between gfx_open and gfx_close
+    uint32_t generation = 0;                       // bumped by every drawing call
 };
 RasterState raster;
 }  // namespace
 
 bool gfx_is_open() {
     return raster.open;
+}
+
+uint32_t gfx_generation() {
+    return raster.generation;
 }
 
 const uint8_t* gfx_pixels() {
@@ -29,6 +34,7 @@ int getpixel(int x, int y) {
 void gfx_open() {
     std::memset(raster.pixels, 0, sizeof raster.pixels);
     raster.open = true;
+    ++raster.generation;
 }
 
 void gfx_close() {
