@@ -1,0 +1,142 @@
+// Random sequences of editing operations with the map's invariant checked after every
+// step, and map_modified demanded whenever a step changed the map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "edit/objects.h"
+#include "edit/search.h"
+#include "map/object_kind.h"
+#include "support/map_builder.h"
+#include "support/map_compare.h"
+#include "support/map_invariant.h"
+
+namespace {
+
+int count_of(int kind) {
+    switch (kind) {
+        case OBJ_THING:
+            return map_thing_count();
+        case OBJ_LINE:
+            return map_line_count();
+        case OBJ_SIDE:
+            return map_side_count();
+        case OBJ_VERTEX:
+            return map_vertex_count();
+        default:
+            return map_sector_count();
+    }
+}
+
+// A few numbers, now and then (one time in `rare`) up to all of them.
+SelectionList random_list(std::mt19937& rng, int kind, int rare = 8) {
+    int count = count_of(kind);
+    SelectionList list;
+    if (count == 0) {
+        return list;
+    }
+    int most = rng() % rare == 0 ? count : std::min(count, 4);
+    int take = 1 + static_cast<int>(rng() % most);
+    std::vector<int> all(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        all[i] = i;
+    }
+    std::shuffle(all.begin(), all.end(), rng);
+    for (int i = 0; i < take; ++i) {
+        selection_add(list, all[i]);
+    }
+    return list;
+}
+
+// One random operation; returns its name for the failure message.
+std::string random_step(std::mt19937& rng) {
+    static const int kinds[] = {OBJ_THING, OBJ_LINE, OBJ_SIDE, OBJ_VERTEX, OBJ_SECTOR};
+    int kind = kinds[rng() % 5];
+    int x = static_cast<int>(rng() % 8000) - 4000;
+    int y = static_cast<int>(rng() % 8000) - 4000;
+    switch (rng() % 10) {
+        case 0: {
+            int count = count_of(kind);
+            int template_number = count > 0 && rng() % 2 ? static_cast<int>(rng() % count) : -1;
+            edit_insert(kind, template_number, x, y);
+            // What the editor's Insert does with a line that has no end vertex yet.
+            if (kind == OBJ_LINE && map_data.lines.back().vertex2 < 0) {
+                edit_delete_one(OBJ_LINE, map_line_count() - 1);
+            }
+            return "insert " + std::to_string(kind);
+        }
+        case 1:
+        case 2: {
+            SelectionList list = random_list(rng, kind, 40);
+            edit_delete(kind, list);
+            return "delete " + std::to_string(kind);
+        }
+        case 3:
+            edit_delete_one(kind, static_cast<int>(rng() % (count_of(kind) + 1)));
+            return "delete one " + std::to_string(kind);
+        case 4:
+        case 5:
+        case 9: {
+            SelectionList list = random_list(rng, kind);
+            edit_copy(kind, list);
+            return "copy " + std::to_string(kind);
+        }
+        case 6: {
+            SelectionList list = random_list(rng, kind);
+            edit_move(kind, {}, 0, 0, 0);
+            edit_move(kind, list, x / 16, y / 16, rng() % 2 ? 8 : 0);
+            return "move " + std::to_string(kind);
+        }
+        case 7: {
+            SelectionList list = random_list(rng, OBJ_LINE);
+            edit_sector_from_lines(list);
+            return "sector from lines";
+        }
+        case 8:
+            edit_delete_lone_vertexes();
+            return "lone vertexes";
+    }
+    return "";
+}
+
+void run_random_steps(std::mt19937& rng, int steps) {
+    for (int step = 0; step < steps; ++step) {
+        MapSnapshot before = map_snapshot();
+        map_data.map_modified = false;
+        std::string what = random_step(rng);
+        ASSERT_EQ(map_invariant_fault(), "") << "step " << step << ": " << what;
+        if (!map_difference(before, map_snapshot()).empty()) {
+            ASSERT_TRUE(map_data.map_modified) << "step " << step << ": " << what;
+        }
+    }
+}
+
+TEST(ObjectsRandom, OperationSequencesOnRoomsKeepEveryReference) {
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        map_builder_reset();
+        for (int i = 0; i < 1 + round % 6; ++i) {
+            build_square(static_cast<int>(rng() % 2000), static_cast<int>(rng() % 2000),
+                         64 + static_cast<int>(rng() % 200));
+            build_thing(static_cast<int>(rng() % 2000), static_cast<int>(rng() % 2000));
+        }
+        run_random_steps(rng, 150);
+        if (HasFatalFailure()) {
+            break;
+        }
+    }
+    map_builder_reset();
+}
+
+TEST(ObjectsRandom, OperationSequencesFromAnEmptyMap) {
+    std::mt19937 rng(99);
+    map_builder_reset();
+    run_random_steps(rng, 400);
+    map_builder_reset();
+}
+
+}  // namespace
