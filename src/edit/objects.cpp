@@ -583,6 +583,9 @@ bool edit_copy(int kind, SelectionList& list) {
 }
 
 int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
+    // Far beyond any map coordinate, so that the rounding below cannot overflow.
+    x = std::clamp(x, -(1 << 20), 1 << 20);
+    y = std::clamp(y, -(1 << 20), 1 << 20);
     if (step > 0) {
         // Nearest multiple of the (power of two) step, halves going up, also below zero.
         x = (x + step / 2) & ~(step - 1);

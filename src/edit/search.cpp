@@ -155,7 +155,8 @@ int search_first_in_box(int kind, int x0, int y0, int x1, int y1) {
         }
         case OBJ_SECTOR:
             // The centre truncates toward zero, as C's division does.
-            return sector_at((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
+            return sector_at(static_cast<int>((int64_t{box.xmin} + box.xmax) / 2),
+                             static_cast<int>((int64_t{box.ymin} + box.ymax) / 2));
         default:
             return -1;
     }

@@ -38,3 +38,13 @@ void selection_free(SelectionList& list) {
     list.numbers.clear();
     list.numbers.shrink_to_fit();
 }
+
+std::vector<uint8_t> selection_marks(const SelectionList& list, int count) {
+    std::vector<uint8_t> marks(static_cast<std::size_t>(count > 0 ? count : 0), 0);
+    for (int16_t n : list.numbers) {
+        if (n < count) {
+            marks[static_cast<std::size_t>(n)] = 1;
+        }
+    }
+    return marks;
+}

@@ -41,6 +41,9 @@ inline int16_t selection_at(const SelectionList& list, int place) {
 inline int selection_head(const SelectionList& list) {
     return list.numbers.empty() ? -1 : list.numbers.back();
 }
+// One mark per object number below `count`, 1 where the list holds the number: for
+// operations that ask "is it selected?" of every object, at one pass instead of a walk each.
+std::vector<uint8_t> selection_marks(const SelectionList& list, int count);
 // The numbers from the head on:  for (int16_t n : selection_walk(list)) ...
 inline auto selection_walk(const SelectionList& list) {
     return std::views::reverse(list.numbers);

@@ -68,3 +68,13 @@ TEST(Selection, ContainsAndFree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Selection, MarksFlagEveryHeldNumberBelowTheCount) {
+    SelectionList list = list_of({4, 0, 9});
+    EXPECT_EQ(selection_marks(list, 6), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0}));
+    EXPECT_TRUE(selection_marks(list, 0).empty());
+}
+
+}  // namespace
