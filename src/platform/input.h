@@ -41,13 +41,49 @@ void pointer_move(int16_t x, int16_t y);
 // Memory the system can still give the program, in bytes, capped at 0xFFFFFFFF.
 uint32_t platform_free_memory();
 
-// Scripted input (PLOTWERK_SCRIPT=FILE, or text given directly by tests): one event a line,
-// "key NAME...", "text STRING", "mouse X Y [BUTTONS]", "wait N", "shot FILE.png", "nomouse".
-// While a script is loaded no window opens and all keys and pointer input come from it;
-// when it runs dry and the program asks for input, "script ended" goes to standard error
-// and the program exits with code 3.
+// Scripted input: how the whole program is driven without a window. With the environment
+// variable PLOTWERK_SCRIPT=FILE (read at the first gfx_open, pointer_reset or input call)
+// no window opens, the screen stays in memory, and keys and pointer come from FILE, one
+// event a line:
+//   key NAME...           keys pressed in order: one character (a E 5 = -) or a name: Esc
+//                         Enter Tab Backspace Space Up Down Left Right PgUp PgDn Home End Ins
+//                         Del F1..F10 Alt+LETTER, and ScrollLock (toggles the lock, no key)
+//   text STRING           the characters of STRING (the rest of the line) typed in order
+//   mouse X Y [BUTTONS]   pointer to (X, Y) with those buttons held (bit 0 left, 1 right)
+//   wait N                the next N polls find no new input
+//   shot FILE.png         the screen as it stands, written as a PNG
+//   nomouse               as the first event: there is no mouse driver
+// "#" comment lines and blank lines are ignored. A script with a bad line is refused as a
+// whole: each bad line is reported on standard error with its number, and the run ends with
+// exit code 3 before anything is read from it.
+//
+// Delivery: a poll is a call of key_peek, key_read or pointer_read. Events are delivered one
+// at a time, in order; the next one only when the last is taken: a key when key_read returns
+// it, a mouse event when pointer_read reports it (a loop that only reads keys passes mouse
+// events by: key_read at once, key_peek at its second call without a pointer_read between).
+// `wait N` makes N polls report nothing new (key_read waits them out); `shot` and
+// `ScrollLock` are carried out by the poll that reaches them. So a shot taken right after
+// the key that changed the screen may show it before the program redrew it: a `wait 2`
+// first lets the editor's main loop run one more pass (its pass polls twice).
+// Key_shift_state reports Alt held from the key_read that returned an Alt key until the
+// next poll. When the script has no more events and the program asks for input, "script
+// ended" goes to standard error and the program ends with exit code 3, saving nothing;
+// so does a program that leaves an event untaken for 100000 polls ("script stuck").
 bool input_script_active();
-void input_script_load_text(const char* text);
-void input_script_load_file(const char* path);
-// Forgets any loaded script and all input state (tests).
+// Loads a script given as text (tests) or from a file, replacing any loaded one and
+// clearing the input state; false (with the messages on standard error) when it has bad
+// lines or the file cannot be read, and then no script is loaded.
+bool input_script_load_text(const char* text);
+bool input_script_load_file(const char* path);
+// Forgets any loaded script and all input state, `pointer` included (tests). The end hook
+// below is left as it is.
 void input_reset();
+// Called instead of exiting with code 3 when a script ran dry or got stuck (after the
+// message). Tests set it to something that leaves the code under test, e.g. a function
+// that throws; if it returns, key_peek reports no key, pointer_read the pointer unchanged
+// and key_read returns Esc, and it is called again at every further poll.
+extern void (*input_script_end_hook)();
+
+// Whether the mouse driver's own cursor is shown: its hide counter stands at zero. It is
+// hidden after pointer_reset until the first pointer_show(false).
+bool pointer_visible();

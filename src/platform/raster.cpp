@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "platform/input.h"
+#include "platform/window.h"
+
 namespace {
 struct RasterState {
     uint8_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};   // colour index per pixel, row by row
@@ -35,8 +38,13 @@ void gfx_open() {
     std::memset(raster.pixels, 0, sizeof raster.pixels);
     raster.open = true;
     ++raster.generation;
+    // Under a script the screen lives in memory alone.
+    if (!input_script_active()) {
+        window_open();
+    }
 }
 
 void gfx_close() {
+    window_close();
     raster.open = false;
 }

@@ -6,6 +6,35 @@
 // Opens the resizable "Plotwerk" window (not under PLOTWERK_SCRIPT); false when it cannot.
 bool window_open();
 void window_close();
+bool window_is_open();
 // Shows the screen in the window when it changed since the last present, at most about 60
 // times a second. Called whenever the program polls or waits for input.
 void window_present();
+// The window must be drawn again at the next present (it was uncovered or resized).
+void window_invalidate();
+// Milliseconds until a present held back by the rate limit may happen; -1 when none is due.
+int window_present_due_ms();
+// The screen pixel under a window position (window coordinates, as mouse events give
+// them), kept on the screen.
+void window_mouse_to_screen(int wx, int wy, int16_t* sx, int16_t* sy);
+// Puts the system's mouse pointer over a screen pixel; the window position it went to.
+void window_warp_mouse(int sx, int sy, int* wx, int* wy);
+
+// Where the 640x480 screen stands inside a window: the largest 4:3 rectangle that fits,
+// centred, the rest black.
+struct WindowLayout {
+    int x = 0;     // left edge of the screen in the window
+    int y = 0;     // top edge
+    int w = 640;   // width the screen is shown at
+    int h = 480;   // height
+};
+
+WindowLayout window_layout(int window_w, int window_h);
+// A window position as a screen pixel (clamped to 0..639, 0..479) and back (the first
+// window position that shows the pixel).
+void window_layout_to_screen(const WindowLayout& layout, int wx, int wy, int16_t* sx,
+                             int16_t* sy);
+void window_layout_from_screen(const WindowLayout& layout, int sx, int sy, int* wx, int* wy);
+// The whole-number scale a new window is opened at: 2 when twice the screen fits the usable
+// desktop area (with room for the window's frame), else 1.
+int window_default_scale(int usable_w, int usable_h);

@@ -1,0 +1,747 @@
+// Keyboard and pointer: the BIOS keyboard buffer and the mouse driver as the editor polls
+// them, fed by the window's events or, under PLOTWERK_SCRIPT, by a script of events.
+//
+// [SECTION] state
+// [SECTION] script reading
+// [SECTION] script delivery
+// [SECTION] window events
+// [SECTION] keyboard services
+// [SECTION] mouse services
+#include "platform/input.h"
+
+#include <SDL2/SDL.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gfx.h"
+#include "platform/keymap.h"
+#include "platform/window.h"
+
+PointerState pointer;
+void (*input_script_end_hook)() = nullptr;
+
+// ============================================================================
+// [SECTION] state
+// ============================================================================
+
+namespace {
+
+// Like the BIOS buffer, a full buffer drops further keys; a little larger than the BIOS's
+// fifteen, as a window delivers bursts (key repeat while the editor redraws).
+constexpr int KEY_BUFFER_SIZE = 32;
+// A poll that finds nothing new waits this long on the event queue, so that an editor
+// polling without end uses almost no processor time.
+constexpr int IDLE_WAIT_MS = 4;
+// Polls after which a script event the program does not take ends the run.
+constexpr long SCRIPT_STUCK_POLLS = 100000;
+constexpr long SCRIPT_WAIT_LIMIT = 1000000000;
+
+enum ScriptEventKind { SCRIPT_KEY, SCRIPT_MOUSE, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SCROLL_LOCK };
+
+struct ScriptEvent {
+    ScriptEventKind kind = SCRIPT_KEY;   // what happens
+    int line = 0;                        // line of the script, for messages
+    KeyCode key = 0;                     // SCRIPT_KEY: the key
+    bool alt = false;                    // SCRIPT_KEY: typed with Alt held
+    int16_t x = 0;                       // SCRIPT_MOUSE: pointer position
+    int16_t y = 0;
+    int buttons = 0;                     // SCRIPT_MOUSE: buttons held
+    long count = 0;                      // SCRIPT_WAIT: polls that find nothing new
+    std::string path;                    // SCRIPT_SHOT: PNG file to write
+};
+
+struct QueuedKey {
+    KeyCode code = 0;   // the key code as key_read returns it
+    bool alt = false;   // Alt was held when it was typed
+};
+
+enum PollKind { POLL_PEEK, POLL_READ, POLL_POINTER };
+
+struct InputState {
+    QueuedKey keys[KEY_BUFFER_SIZE] = {};   // the keyboard buffer, oldest first
+    int key_count = 0;                      // keys in it
+    bool alt_latched = false;     // the last key read came with Alt, and no poll since
+    bool scroll_lock = false;     // Scroll Lock is on
+    int16_t mouse_x = GFX_WIDTH / 2;    // the driver's pointer position, screen pixels
+    int16_t mouse_y = GFX_HEIGHT / 2;
+    int mouse_buttons = 0;        // buttons held (bit 0 left, 1 right, 2 middle)
+    int mouse_pressed = 0;        // buttons pressed since the last pointer_read, so that a
+                                  // click between two reads still shows as pressed once
+    bool mouse_changed = false;   // position or buttons changed since the last pointer_read
+    int hide_count = 1;           // the driver's hide counter; its cursor shows at 0
+    bool cursor_shown = true;     // what the system cursor was last set to
+    int warp_wx = -1;             // window position of the last pointer_move: the motion
+    int warp_wy = -1;             // event it causes must not move the pointer again
+    KeyCode text_pending = 0;     // a character key waiting for its text event
+    bool text_swallow = false;    // the last key down was taken whole: drop its text event
+
+    bool env_checked = false;         // PLOTWERK_SCRIPT has been looked at
+    bool script_loaded = false;       // input comes from the script
+    bool script_nomouse = false;      // the script says there is no mouse driver
+    std::vector<ScriptEvent> events;  // the script's events in order
+    std::size_t next_event = 0;       // index of the next event to deliver
+    bool mouse_waiting = false;       // a mouse event no pointer_read has reported yet
+    bool mouse_passed_once = false;   // a key poll has already seen it waiting
+    long wait_left = 0;               // polls of the current `wait` still to find nothing
+    long stuck_polls = 0;             // polls since the program last took an event
+    int stuck_line = 0;               // line of the event it does not take
+};
+
+InputState input;
+
+void key_push(KeyCode code, bool alt) {
+    if (code == 0 || input.key_count == KEY_BUFFER_SIZE) {
+        return;
+    }
+    input.keys[input.key_count] = {code, alt};
+    ++input.key_count;
+}
+
+QueuedKey key_pop() {
+    QueuedKey first = input.keys[0];
+    std::memmove(input.keys, input.keys + 1, sizeof(QueuedKey) * (input.key_count - 1));
+    --input.key_count;
+    return first;
+}
+
+void ensure_script_checked() {
+    if (input.env_checked) {
+        return;
+    }
+    input.env_checked = true;
+    const char* path = std::getenv("PLOTWERK_SCRIPT");
+    if (path != nullptr && path[0] != 0 && !input_script_load_file(path)) {
+        std::exit(3);
+    }
+}
+
+// ============================================================================
+// [SECTION] script reading
+// ============================================================================
+
+std::vector<std::string> split_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(text.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+bool parse_number(const std::string& word, long low, long high, long* value) {
+    if (word.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(word.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || n < low || n > high) {
+        return false;
+    }
+    *value = n;
+    return true;
+}
+
+bool same_word(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads one line into `events`; an empty message when it is good.
+std::string parse_line(const std::string& line, int number, bool first_event,
+                       std::vector<ScriptEvent>* events, bool* nomouse) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') {
+        return "";
+    }
+    std::size_t word_end = line.find_first_of(" \t", start);
+    std::string word = line.substr(start, word_end == std::string::npos ? std::string::npos
+                                                                        : word_end - start);
+    std::string rest = word_end == std::string::npos ? "" : line.substr(word_end + 1);
+    std::vector<std::string> args = split_words(rest);
+    ScriptEvent event;
+    event.line = number;
+
+    if (word == "key") {
+        if (args.empty()) {
+            return "key needs at least one key name";
+        }
+        for (const std::string& name : args) {
+            ScriptEvent key = event;
+            if (same_word(name, "ScrollLock")) {
+                key.kind = SCRIPT_SCROLL_LOCK;
+            } else {
+                key.key = keymap_from_name(name);
+                key.alt = name.size() > 4 && same_word(name.substr(0, 4), "alt+");
+                if (key.key == 0) {
+                    return "unknown key \"" + name + "\"";
+                }
+            }
+            events->push_back(key);
+        }
+        return "";
+    }
+    if (word == "text") {
+        if (rest.empty()) {
+            return "text needs the characters to type";
+        }
+        for (char c : rest) {
+            ScriptEvent key = event;
+            key.key = keymap_from_char(static_cast<unsigned char>(c));
+            if (key.key == 0) {
+                return "text can only type printable ASCII characters";
+            }
+            events->push_back(key);
+        }
+        return "";
+    }
+    if (word == "mouse") {
+        long x = 0;
+        long y = 0;
+        long buttons = 0;
+        if (args.size() < 2 || args.size() > 3) {
+            return "mouse needs X Y and optionally BUTTONS";
+        }
+        if (!parse_number(args[0], 0, GFX_WIDTH - 1, &x) ||
+            !parse_number(args[1], 0, GFX_HEIGHT - 1, &y)) {
+            return "mouse position must be a screen pixel, 0..639 0..479";
+        }
+        if (args.size() == 3 && !parse_number(args[2], 0, 7, &buttons)) {
+            return "mouse buttons must be 0..7 (bit 0 left, bit 1 right)";
+        }
+        event.kind = SCRIPT_MOUSE;
+        event.x = static_cast<int16_t>(x);
+        event.y = static_cast<int16_t>(y);
+        event.buttons = static_cast<int>(buttons);
+        events->push_back(event);
+        return "";
+    }
+    if (word == "wait") {
+        if (args.size() != 1 || !parse_number(args[0], 0, SCRIPT_WAIT_LIMIT, &event.count)) {
+            return "wait needs one count of polls, 0..1000000000";
+        }
+        event.kind = SCRIPT_WAIT;
+        events->push_back(event);
+        return "";
+    }
+    if (word == "shot") {
+        std::size_t path_end = rest.find_last_not_of(" \t");
+        std::size_t path_start = rest.find_first_not_of(" \t");
+        if (path_start == std::string::npos) {
+            return "shot needs a file name";
+        }
+        event.kind = SCRIPT_SHOT;
+        event.path = rest.substr(path_start, path_end - path_start + 1);
+        events->push_back(event);
+        return "";
+    }
+    if (word == "nomouse") {
+        if (!args.empty()) {
+            return "nomouse takes nothing after it";
+        }
+        if (!first_event) {
+            return "nomouse must be the first event";
+        }
+        *nomouse = true;
+        return "";
+    }
+    return "unknown event \"" + word + "\"";
+}
+
+bool script_load(const char* text, const char* source) {
+    InputState fresh;
+    fresh.env_checked = true;
+    bool good = true;
+    int number = 0;
+    bool any_event = false;
+    const char* at = text;
+    while (*at != 0) {
+        const char* end = std::strchr(at, '\n');
+        std::size_t length = end == nullptr ? std::strlen(at) : static_cast<std::size_t>(end - at);
+        std::string line(at, length);
+        at += length + (end == nullptr ? 0 : 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::size_t before = fresh.events.size();
+        bool had_nomouse = fresh.script_nomouse;
+        std::string error =
+            parse_line(line, number, !any_event, &fresh.events, &fresh.script_nomouse);
+        if (!error.empty()) {
+            std::fprintf(stderr, "script %s, line %d: %s\n", source, number, error.c_str());
+            fresh.events.resize(before);
+            good = false;
+        }
+        if (fresh.events.size() != before || fresh.script_nomouse != had_nomouse) {
+            any_event = true;
+        }
+    }
+    if (!good) {
+        input = {};
+        input.env_checked = true;
+        return false;
+    }
+    fresh.script_loaded = true;
+    input = std::move(fresh);
+    return true;
+}
+
+// ============================================================================
+// [SECTION] script delivery
+// ============================================================================
+
+// The end of a script run: exits with code 3 unless a test's hook takes over. False when
+// the hook returned.
+bool script_end(const char* message) {
+    std::fputs(message, stderr);
+    std::fflush(stderr);
+    if (input_script_end_hook != nullptr) {
+        input_script_end_hook();
+        return false;
+    }
+    std::exit(3);
+}
+
+// A poll in which the program left the waiting event where it was.
+bool script_untaken(int line) {
+    input.stuck_line = line;
+    if (++input.stuck_polls < SCRIPT_STUCK_POLLS) {
+        return true;
+    }
+    input.stuck_polls = 0;
+    char message[120];
+    std::snprintf(message, sizeof message,
+                  "script stuck: the program does not take the event of line %d\n", line);
+    return script_end(message);
+}
+
+// Delivers events up to the first one this poll can report (see input.h). False when the
+// script ran dry or got stuck and the end hook returned.
+bool script_poll(PollKind kind) {
+    for (;;) {
+        if (input.mouse_waiting) {
+            if (kind == POLL_POINTER) {
+                return true;
+            }
+            // A loop that reads only keys: it will never look at the mouse.
+            if (kind == POLL_READ || input.mouse_passed_once) {
+                input.mouse_waiting = false;
+                input.stuck_polls = 0;
+                continue;
+            }
+            input.mouse_passed_once = true;
+            return script_untaken(input.stuck_line);
+        }
+        if (input.key_count > 0) {
+            return kind == POLL_READ ? true : script_untaken(input.stuck_line);
+        }
+        if (input.wait_left > 0) {
+            if (kind == POLL_READ) {
+                input.wait_left = 0;   // key_read waits them out
+                continue;
+            }
+            --input.wait_left;
+            return true;
+        }
+        if (input.next_event >= input.events.size()) {
+            return script_end("script ended\n");
+        }
+        const ScriptEvent& event = input.events[input.next_event];
+        ++input.next_event;
+        input.stuck_polls = 0;
+        input.stuck_line = event.line;
+        switch (event.kind) {
+            case SCRIPT_KEY:
+                key_push(event.key, event.alt);
+                return true;
+            case SCRIPT_MOUSE:
+                input.mouse_x = event.x;
+                input.mouse_y = event.y;
+                input.mouse_buttons = event.buttons;
+                input.mouse_waiting = true;
+                input.mouse_passed_once = false;
+                continue;
+            case SCRIPT_WAIT:
+                input.wait_left = event.count;
+                continue;
+            case SCRIPT_SHOT:
+                if (!gfx_write_png(event.path.c_str())) {
+                    std::fprintf(stderr, "script line %d: cannot write %s\n", event.line,
+                                 event.path.c_str());
+                }
+                continue;
+            case SCRIPT_SCROLL_LOCK:
+                input.scroll_lock = !input.scroll_lock;
+                continue;
+        }
+    }
+}
+
+// ============================================================================
+// [SECTION] window events
+// ============================================================================
+
+int mouse_bit(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+void mouse_at(int wx, int wy) {
+    if (wx == input.warp_wx && wy == input.warp_wy) {
+        return;   // where pointer_move put it: the position stays as the program set it
+    }
+    input.warp_wx = -1;
+    input.warp_wy = -1;
+    int16_t x = 0;
+    int16_t y = 0;
+    window_mouse_to_screen(wx, wy, &x, &y);
+    if (x != input.mouse_x || y != input.mouse_y) {
+        input.mouse_x = x;
+        input.mouse_y = y;
+        input.mouse_changed = true;
+    }
+}
+
+void flush_text_pending() {
+    if (input.text_pending != 0) {
+        key_push(input.text_pending, false);
+        input.text_pending = 0;
+    }
+}
+
+// Characters come from the text events, so that Shift, Caps Lock and the desktop's
+// keyboard layout give the characters the user sees on the keys; the key down event
+// gives everything else (function, cursor, Alt and Ctrl keys).
+void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            flush_text_pending();
+            input.text_swallow = false;
+            SDL_Keycode sym = event.key.keysym.sym;
+            int mods = event.key.keysym.mod;
+            if (sym == SDLK_SCROLLLOCK) {
+                if (event.key.repeat == 0) {
+                    input.scroll_lock = !input.scroll_lock;
+                }
+                return;
+            }
+            KeyCode code = keymap_from_sdl(sym, mods);
+            bool alt = (mods & KMOD_ALT) != 0;
+            if (code != 0 && keymap_is_printable(code) && (mods & (KMOD_ALT | KMOD_CTRL)) == 0) {
+                input.text_pending = code;
+            } else if (code != 0) {
+                key_push(code, alt);
+                input.text_swallow = true;
+            }
+            return;
+        }
+        case SDL_TEXTINPUT: {
+            const char* text = event.text.text;
+            bool ascii = text[0] != 0 && text[1] == 0 && text[0] >= 0x20 && text[0] <= 0x7E;
+            if (input.text_pending != 0) {
+                if (ascii) {
+                    KeyCode typed = (input.text_pending & 0xFF) == text[0]
+                                        ? input.text_pending
+                                        : keymap_from_char(text[0]);
+                    key_push(typed, false);
+                }
+                // A character a PC keyboard cannot type gives no key at all.
+                input.text_pending = 0;
+            } else if (!input.text_swallow) {
+                // Text without a key down of its own: an input method's characters.
+                for (const char* c = text; *c != 0; ++c) {
+                    key_push(keymap_from_char(static_cast<unsigned char>(*c)), false);
+                }
+            }
+            input.text_swallow = false;
+            return;
+        }
+        case SDL_MOUSEMOTION:
+            mouse_at(event.motion.x, event.motion.y);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            mouse_at(event.button.x, event.button.y);
+            int bit = mouse_bit(event.button.button);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                input.mouse_buttons |= bit;
+                input.mouse_pressed |= bit;
+            } else {
+                input.mouse_buttons &= ~bit;
+            }
+            input.mouse_changed = bit != 0 || input.mouse_changed;
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                // Closing the window is Esc: the editor's own question guards unsaved work.
+                flush_text_pending();
+                key_push(KEY_ESC, false);
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                window_invalidate();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+// Takes every waiting window event; when none came and `wait_ms` > 0, waits that long for
+// one first. True when an event came.
+bool window_events(int wait_ms) {
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PollEvent(&event) != 0) {
+        handle_event(event);
+        any = true;
+    }
+    if (!any && wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) != 0) {
+        handle_event(event);
+        any = true;
+        while (SDL_PollEvent(&event) != 0) {
+            handle_event(event);
+        }
+    }
+    flush_text_pending();
+    return any;
+}
+
+// The next poll's wait: short, and no longer than a present that is due.
+int idle_wait_ms() {
+    int due = window_present_due_ms();
+    return due >= 0 && due < IDLE_WAIT_MS ? (due == 0 ? 1 : due) : IDLE_WAIT_MS;
+}
+
+void cursor_update() {
+    bool shown = input.hide_count == 0;
+    if (window_is_open() && shown != input.cursor_shown) {
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+        input.cursor_shown = shown;
+    }
+}
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] keyboard services
+// ============================================================================
+
+bool key_peek() {
+    ensure_script_checked();
+    input.alt_latched = false;
+    if (input.script_loaded) {
+        return script_poll(POLL_PEEK) && input.key_count > 0;
+    }
+    if (!window_is_open()) {
+        return true;   // nothing could ever type: key_read gives Esc
+    }
+    window_present();
+    window_events(0);
+    if (input.key_count == 0) {
+        window_events(idle_wait_ms());
+        window_present();
+    }
+    return input.key_count > 0;
+}
+
+KeyCode key_read() {
+    ensure_script_checked();
+    input.alt_latched = false;
+    if (input.script_loaded) {
+        if (!script_poll(POLL_READ)) {
+            return KEY_ESC;
+        }
+        // script_poll(POLL_READ) returns only with a key waiting or after the end hook.
+        if (input.key_count == 0) {
+            return KEY_ESC;
+        }
+        QueuedKey key = key_pop();
+        input.stuck_polls = 0;
+        input.alt_latched = key.alt;
+        return key.code;
+    }
+    if (!window_is_open()) {
+        return KEY_ESC;
+    }
+    for (;;) {
+        window_present();
+        window_events(0);
+        if (input.key_count > 0) {
+            break;
+        }
+        int due = window_present_due_ms();
+        window_events(due >= 0 ? (due == 0 ? 1 : due) : 100);
+        if (!window_is_open()) {
+            return KEY_ESC;
+        }
+    }
+    QueuedKey key = key_pop();
+    input.alt_latched = key.alt;
+    return key.code;
+}
+
+int key_shift_state() {
+    int state = input.scroll_lock ? SHIFT_SCROLL_LOCK : 0;
+    bool alt_held = window_is_open() && (SDL_GetModState() & KMOD_ALT) != 0;
+    if (input.alt_latched || alt_held) {
+        state |= SHIFT_ALT;
+    }
+    return state;
+}
+
+// ============================================================================
+// [SECTION] mouse services
+// ============================================================================
+
+void pointer_reset() {
+    ensure_script_checked();
+    if (input.script_loaded) {
+        pointer.has_mouse = !input.script_nomouse;
+    } else {
+        pointer.has_mouse = window_is_open();
+    }
+    // The driver's reset: pointer at the centre, no buttons, cursor hidden.
+    input.mouse_x = GFX_WIDTH / 2;
+    input.mouse_y = GFX_HEIGHT / 2;
+    input.mouse_buttons = 0;
+    input.mouse_pressed = 0;
+    input.hide_count = 1;
+    if (window_is_open()) {
+        int wx = 0;
+        int wy = 0;
+        if (SDL_GetMouseFocus() != nullptr) {
+            SDL_GetMouseState(&wx, &wy);
+            window_mouse_to_screen(wx, wy, &input.mouse_x, &input.mouse_y);
+        }
+        input.cursor_shown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+    }
+    cursor_update();
+}
+
+void pointer_show(bool hide) {
+    if (pointer.soft_pointer) {
+        return;
+    }
+    if (hide) {
+        ++input.hide_count;
+    } else if (input.hide_count > 0) {
+        --input.hide_count;
+    }
+    cursor_update();
+}
+
+bool pointer_visible() {
+    return input.hide_count == 0;
+}
+
+void pointer_read(int16_t* x, int16_t* y, int* buttons) {
+    ensure_script_checked();
+    input.alt_latched = false;
+    int pressed = 0;
+    if (input.script_loaded) {
+        if (script_poll(POLL_POINTER) && input.mouse_waiting) {
+            input.mouse_waiting = false;
+            input.stuck_polls = 0;
+        }
+    } else if (window_is_open()) {
+        window_present();
+        window_events(0);
+        if (!input.mouse_changed && input.mouse_pressed == 0) {
+            window_events(idle_wait_ms());
+            window_present();
+        }
+        pressed = input.mouse_pressed;
+        input.mouse_pressed = 0;
+        input.mouse_changed = false;
+    }
+    if (x != nullptr) {
+        *x = input.mouse_x;
+    }
+    if (y != nullptr) {
+        *y = input.mouse_y;
+    }
+    if (buttons != nullptr) {
+        *buttons = input.mouse_buttons | pressed;
+    }
+}
+
+void pointer_move(int16_t x, int16_t y) {
+    input.mouse_x = static_cast<int16_t>(x < 0 ? 0 : x > GFX_WIDTH - 1 ? GFX_WIDTH - 1 : x);
+    input.mouse_y = static_cast<int16_t>(y < 0 ? 0 : y > GFX_HEIGHT - 1 ? GFX_HEIGHT - 1 : y);
+    if (window_is_open() && !input.script_loaded) {
+        window_warp_mouse(input.mouse_x, input.mouse_y, &input.warp_wx, &input.warp_wy);
+    }
+}
+
+// ============================================================================
+// scripts
+// ============================================================================
+
+bool input_script_active() {
+    ensure_script_checked();
+    return input.script_loaded;
+}
+
+bool input_script_load_text(const char* text) {
+    return script_load(text == nullptr ? "" : text, "(text)");
+}
+
+bool input_script_load_file(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "script %s: cannot open it: %s\n", path, std::strerror(errno));
+        input = {};
+        input.env_checked = true;
+        return false;
+    }
+    std::string text;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, n);
+    }
+    std::fclose(file);
+    if (text.find('\0') != std::string::npos) {
+        std::fprintf(stderr, "script %s: not a text file\n", path);
+        input = {};
+        input.env_checked = true;
+        return false;
+    }
+    return script_load(text.c_str(), path);
+}
+
+void input_reset() {
+    input = {};
+    pointer = {};
+}

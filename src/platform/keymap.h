@@ -1,0 +1,25 @@
+// How keys of a PC US keyboard become BIOS key codes: from characters, from the key names
+// of scripts and from the window system's key symbols. Pure functions, shared by the
+// window's event handling and the script reader.
+#pragma once
+
+#include <string>
+
+#include "platform/input.h"
+
+// The key code a US keyboard gives for a printable ASCII character (space to '~'), with
+// Shift where the character needs it; 0 for any other character.
+KeyCode keymap_from_char(int c);
+
+// A key of a script: one printable character, or a name (Esc, Enter, Tab, Backspace,
+// Space, Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1..F10, Alt+LETTER; the
+// names without regard to case). 0 when the name is unknown.
+KeyCode keymap_from_name(const std::string& name);
+
+// The key code of an SDL key symbol with the SDL modifier bits held at the time (Shift,
+// Ctrl, Alt, Caps Lock, Num Lock); 0 for keys that put nothing in the BIOS buffer
+// (modifiers alone, keys a PC BIOS does not know, combinations it ignores).
+KeyCode keymap_from_sdl(int sym, int mods);
+
+// True for a code that carries a printable character (space to '~') in its low byte.
+bool keymap_is_printable(KeyCode code);

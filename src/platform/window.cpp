@@ -1,0 +1,212 @@
+// The "Plotwerk" window: the 640x480 screen scaled to fit with its 4:3 shape kept, shown
+// whenever the program polls for input and the screen changed.
+#include "platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "platform/gfx.h"
+
+namespace {
+
+// At most this often the screen reaches the window: about 60 times a second.
+constexpr uint64_t PRESENT_INTERVAL_MS = 16;
+
+struct WindowState {
+    SDL_Window* window = nullptr;       // null while closed
+    SDL_Renderer* renderer = nullptr;   // draws the texture scaled into the window
+    SDL_Texture* texture = nullptr;     // the screen in RGB, 640x480
+    uint32_t shown_generation = 0;      // gfx_generation() of the screen last presented
+    bool stale = true;                  // present even if the screen did not change
+    uint64_t last_present_ms = 0;       // SDL ticks of the last present
+};
+
+WindowState win;
+
+int clamp_int(int v, int low, int high) {
+    return v < low ? low : v > high ? high : v;
+}
+
+WindowLayout current_layout() {
+    int w = GFX_WIDTH;
+    int h = GFX_HEIGHT;
+    if (win.window != nullptr) {
+        SDL_GetWindowSize(win.window, &w, &h);
+    }
+    return window_layout(w, h);
+}
+
+bool screen_changed() {
+    return win.stale || gfx_generation() != win.shown_generation;
+}
+
+}  // namespace
+
+WindowLayout window_layout(int window_w, int window_h) {
+    WindowLayout layout;
+    if (window_w < 1 || window_h < 1) {
+        layout.w = 1;
+        layout.h = 1;
+        return layout;
+    }
+    // The widest 4:3 rectangle that fits: full height when the window is wider than 4:3.
+    if (static_cast<int64_t>(window_w) * 3 >= static_cast<int64_t>(window_h) * 4) {
+        layout.h = window_h;
+        layout.w = static_cast<int>(static_cast<int64_t>(window_h) * 4 / 3);
+    } else {
+        layout.w = window_w;
+        layout.h = static_cast<int>(static_cast<int64_t>(window_w) * 3 / 4);
+    }
+    layout.w = layout.w < 1 ? 1 : layout.w;
+    layout.h = layout.h < 1 ? 1 : layout.h;
+    layout.x = (window_w - layout.w) / 2;
+    layout.y = (window_h - layout.h) / 2;
+    return layout;
+}
+
+void window_layout_to_screen(const WindowLayout& layout, int wx, int wy, int16_t* sx,
+                             int16_t* sy) {
+    int64_t dx = static_cast<int64_t>(wx) - layout.x;
+    int64_t dy = static_cast<int64_t>(wy) - layout.y;
+    // Positions in the black borders belong to the nearest edge pixel.
+    int64_t x = dx < 0 ? 0 : dx * GFX_WIDTH / layout.w;
+    int64_t y = dy < 0 ? 0 : dy * GFX_HEIGHT / layout.h;
+    *sx = static_cast<int16_t>(x > GFX_WIDTH - 1 ? GFX_WIDTH - 1 : x);
+    *sy = static_cast<int16_t>(y > GFX_HEIGHT - 1 ? GFX_HEIGHT - 1 : y);
+}
+
+void window_layout_from_screen(const WindowLayout& layout, int sx, int sy, int* wx, int* wy) {
+    int64_t x = clamp_int(sx, 0, GFX_WIDTH - 1);
+    int64_t y = clamp_int(sy, 0, GFX_HEIGHT - 1);
+    // The first window pixel that shows the screen pixel, so that the way back lands on it.
+    *wx = layout.x + static_cast<int>((x * layout.w + GFX_WIDTH - 1) / GFX_WIDTH);
+    *wy = layout.y + static_cast<int>((y * layout.h + GFX_HEIGHT - 1) / GFX_HEIGHT);
+}
+
+int window_default_scale(int usable_w, int usable_h) {
+    // Room for a title bar and borders around the doubled screen.
+    return usable_w >= 2 * GFX_WIDTH + 16 && usable_h >= 2 * GFX_HEIGHT + 48 ? 2 : 1;
+}
+
+bool window_open() {
+    if (win.window != nullptr) {
+        return true;
+    }
+    // Ctrl+C on the terminal must stay an interrupt, not become a request to close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_Rect usable{0, 0, GFX_WIDTH, GFX_HEIGHT};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = {0, 0, GFX_WIDTH, GFX_HEIGHT};
+    }
+    int scale = window_default_scale(usable.w, usable.h);
+    win.window = SDL_CreateWindow("Plotwerk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  GFX_WIDTH * scale, GFX_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    if (win.window != nullptr) {
+        SDL_SetWindowMinimumSize(win.window, GFX_WIDTH / 4, GFX_HEIGHT / 4);
+        win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+    }
+    if (win.renderer != nullptr) {
+        win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, GFX_WIDTH, GFX_HEIGHT);
+    }
+    if (win.texture == nullptr) {
+        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+        window_close();
+        return false;
+    }
+    SDL_StartTextInput();
+    win.stale = true;
+    return true;
+}
+
+void window_close() {
+    if (win.window == nullptr && win.renderer == nullptr) {
+        return;
+    }
+    if (win.texture != nullptr) {
+        SDL_DestroyTexture(win.texture);
+    }
+    if (win.renderer != nullptr) {
+        SDL_DestroyRenderer(win.renderer);
+    }
+    if (win.window != nullptr) {
+        SDL_DestroyWindow(win.window);
+    }
+    // Video goes away completely, so the terminal is the console's alone until the next
+    // editing period opens the window again.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    win = {};
+}
+
+bool window_is_open() {
+    return win.window != nullptr;
+}
+
+void window_invalidate() {
+    win.stale = true;
+}
+
+int window_present_due_ms() {
+    if (win.window == nullptr || !screen_changed()) {
+        return -1;
+    }
+    uint64_t since = SDL_GetTicks64() - win.last_present_ms;
+    return since >= PRESENT_INTERVAL_MS ? 0 : static_cast<int>(PRESENT_INTERVAL_MS - since);
+}
+
+void window_present() {
+    if (win.window == nullptr || !screen_changed()) {
+        return;
+    }
+    uint64_t now = SDL_GetTicks64();
+    if (now - win.last_present_ms < PRESENT_INTERVAL_MS) {
+        return;   // a later poll shows it
+    }
+    uint32_t rgb[16];
+    for (int i = 0; i < 16; ++i) {
+        rgb[i] = 0xFF000000u | gfx_palette_rgb(i);
+    }
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(win.texture, nullptr, &texels, &pitch) == 0) {
+        const uint8_t* pixels = gfx_pixels();
+        for (int y = 0; y < GFX_HEIGHT; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
+                                                        static_cast<std::ptrdiff_t>(y) * pitch);
+            const uint8_t* source = pixels + y * GFX_WIDTH;
+            for (int x = 0; x < GFX_WIDTH; ++x) {
+                row[x] = rgb[source[x] & 15];
+            }
+        }
+        SDL_UnlockTexture(win.texture);
+    }
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
+    WindowLayout layout = window_layout(out_w, out_h);
+    SDL_Rect target{layout.x, layout.y, layout.w, layout.h};
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+    SDL_RenderPresent(win.renderer);
+    win.shown_generation = gfx_generation();
+    win.stale = false;
+    win.last_present_ms = now;
+}
+
+void window_mouse_to_screen(int wx, int wy, int16_t* sx, int16_t* sy) {
+    window_layout_to_screen(current_layout(), wx, wy, sx, sy);
+}
+
+void window_warp_mouse(int sx, int sy, int* wx, int* wy) {
+    window_layout_from_screen(current_layout(), sx, sy, wx, wy);
+    if (win.window != nullptr) {
+        SDL_WarpMouseInWindow(win.window, *wx, *wy);
+    }
+}
