@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ranges>
 #include <vector>
 
 struct SelectionList {
@@ -45,6 +44,9 @@ inline int selection_head(const SelectionList& list) {
 // operations that ask "is it selected?" of every object, at one pass instead of a walk each.
 std::vector<uint8_t> selection_marks(const SelectionList& list, int count);
 // The numbers from the head on:  for (int16_t n : selection_walk(list)) ...
-inline auto selection_walk(const SelectionList& list) {
-    return std::views::reverse(list.numbers);
-}
+struct SelectionWalk {
+    const std::vector<int16_t>* numbers;   // the walked list's numbers, head last
+    auto begin() const { return numbers->rbegin(); }
+    auto end() const { return numbers->rend(); }
+};
+inline SelectionWalk selection_walk(const SelectionList& list) { return {&list.numbers}; }

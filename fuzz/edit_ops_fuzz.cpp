@@ -1,0 +1,157 @@
+// Builds a small sound map from the input, then runs a sequence of editing operations
+// chosen by the input, demanding after each one that every reference is still sound.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../tests/support/map_invariant.h"
+#include "edit/objects.h"
+#include "edit/search.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+
+namespace {
+
+struct Input {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    int byte() { return at < size ? data[at++] : 0; }
+    int word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
+    bool done() const { return at >= size; }
+};
+
+// -1 or a number below `count`.
+int reference(Input& in, int count) { return in.byte() % (count + 1) - 1; }
+
+void build_map(Input& in) {
+    map_data = MapData{};
+    int things = in.byte() % 16;
+    int vertexes = in.byte() % 32;
+    int sectors = in.byte() % 12;
+    int sides = in.byte() % 40;
+    int lines = vertexes > 0 ? in.byte() % 40 : 0;
+    for (int i = 0; i < things; ++i) {
+        map_data.things.push_back({static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word()),
+                                   90, 1, 7});
+    }
+    for (int i = 0; i < vertexes; ++i) {
+        map_data.vertexes.push_back({static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word())});
+    }
+    for (const Vertex& v : map_data.vertexes) {
+        map_data.min_x = std::min(map_data.min_x, v.x);
+        map_data.max_x = std::max(map_data.max_x, v.x);
+        map_data.min_y = std::min(map_data.min_y, v.y);
+        map_data.max_y = std::max(map_data.max_y, v.y);
+    }
+    for (int i = 0; i < sectors; ++i) {
+        map_data.sectors.push_back(Sector{});
+    }
+    for (int i = 0; i < sides; ++i) {
+        SideDef side;
+        side.sector = static_cast<int16_t>(reference(in, sectors));
+        map_data.sides.push_back(side);
+    }
+    for (int i = 0; i < lines; ++i) {
+        LineDef line;
+        line.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
+        line.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
+        line.side1 = static_cast<int16_t>(reference(in, sides));
+        line.side2 = static_cast<int16_t>(reference(in, sides));
+        line.flags = static_cast<uint16_t>(in.byte());
+        map_data.lines.push_back(line);
+    }
+}
+
+int count_of(int kind) {
+    switch (kind) {
+        case OBJ_THING: return map_thing_count();
+        case OBJ_LINE: return map_line_count();
+        case OBJ_SIDE: return map_side_count();
+        case OBJ_VERTEX: return map_vertex_count();
+        default: return map_sector_count();
+    }
+}
+
+// A list of up to 8 numbers, now and then one that names nothing.
+SelectionList read_list(Input& in, int kind) {
+    SelectionList list;
+    int length = in.byte() % 9;
+    int count = count_of(kind);
+    for (int i = 0; i < length; ++i) {
+        int n = in.byte() % (count + 2);
+        if (!selection_contains(list, n)) {
+            selection_add(list, n);
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Input in{data, size};
+    build_map(in);
+    while (!in.done()) {
+        int kind = 1 + in.byte() % 6;   // 6 names no kind
+        int op = in.byte() % 9;
+        int unset_line = -1;
+        switch (op) {
+            case 0: {
+                int had_vertexes = map_vertex_count();
+                edit_insert(kind, reference(in, count_of(kind)), in.word(), in.word());
+                if (kind == OBJ_LINE && had_vertexes == 0) {
+                    unset_line = map_line_count() - 1;
+                }
+                break;
+            }
+            case 1: {
+                SelectionList list = read_list(in, kind);
+                edit_delete(kind, list);
+                break;
+            }
+            case 2:
+                edit_delete_one(kind, reference(in, count_of(kind) + 1));
+                break;
+            case 3: {
+                SelectionList list = read_list(in, kind);
+                edit_copy(kind, list);
+                break;
+            }
+            case 4: {
+                SelectionList list = read_list(in, kind);
+                edit_move(kind, list, in.word(), in.word(), 1 << (in.byte() % 8));
+                break;
+            }
+            case 5: {
+                SelectionList list = read_list(in, OBJ_LINE);
+                edit_sector_from_lines(list);
+                break;
+            }
+            case 6:
+                edit_delete_lone_vertexes();
+                break;
+            case 7: {
+                int x0 = in.word(), y0 = in.word(), x1 = in.word(), y1 = in.word();
+                search_first_in_box(kind, x0, y0, x1, y1);
+                SelectionList found = search_all_in_box(kind, x0, y0, x1, y1);
+                (void)found;
+                break;
+            }
+            default:
+                search_line_touches_box(in.byte() - 1, in.word(), in.word(), in.word(), in.word());
+                break;
+        }
+        std::string fault = map_invariant_fault(unset_line);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "after operation %d on kind %d: %s\n", op, kind, fault.c_str());
+            std::abort();
+        }
+        if (unset_line >= 0) {
+            edit_delete_one(OBJ_LINE, unset_line);   // as the editor's Insert does on Esc
+        }
+    }
+    map_data = MapData{};
+    return 0;
+}
