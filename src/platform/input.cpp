@@ -37,7 +37,7 @@ namespace {
 constexpr int KEY_BUFFER_SIZE = 32;
 // A poll that finds nothing new waits this long on the event queue, so that an editor
 // polling without end uses almost no processor time.
-constexpr int IDLE_WAIT_MS = 4;
+constexpr int IDLE_WAIT_MS = 8;
 // Polls after which a script event the program does not take ends the run.
 constexpr long SCRIPT_STUCK_POLLS = 100000;
 constexpr long SCRIPT_WAIT_LIMIT = 1000000000;
@@ -505,6 +505,10 @@ void handle_event(const SDL_Event& event) {
                 // Closing the window is Esc: the editor's own question guards unsaved work.
                 flush_text_pending();
                 key_push(KEY_ESC, false);
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // The release of a button held while focus went elsewhere may never come.
+                input.mouse_changed = input.mouse_changed || input.mouse_buttons != 0;
+                input.mouse_buttons = 0;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                        event.window.event == SDL_WINDOWEVENT_SHOWN ||
