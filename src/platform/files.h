@@ -3,18 +3,37 @@
 // as the users' DOS habits expect.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 // The path that `name` reaches on disk: `name` itself when it exists as written, else the
-// case-insensitive match of each component; `name` unchanged when nothing matches.
+// case-insensitive match of each component; `name` unchanged when nothing matches. When
+// only a leading part matches (a file about to be created in an existing folder), that
+// part is resolved and the rest is kept as written.
 std::string file_resolve(const std::string& name);
 bool file_exists(const std::string& name);
 std::FILE* file_open_read(const std::string& name);     // binary; nullptr on failure
 std::FILE* file_create(const std::string& name);        // binary, truncating; nullptr on failure
+// Writes all `size` bytes; false when the stream takes fewer.
+bool file_write(std::FILE* stream, const void* data, std::size_t size);
 bool file_rename(const std::string& from, const std::string& to);
 bool file_remove(const std::string& name);
 // fflush + fsync; false on failure.
 bool file_flush(std::FILE* stream);
 // Both names reach the same file (device and inode), after case-insensitive resolution.
 bool file_same(const std::string& a, const std::string& b);
+
+// Failure injection for tests: each counter is the number of calls of that operation to
+// let through before one fails (once; the counter then returns to -1). -1: never fail.
+// Saving code proves with it that a failed create, write, flush, rename or remove loses
+// nothing. Reset with `file_fail = {};`.
+struct FileFailures {
+    int create = -1;   // file_create calls before one returns nullptr
+    int write = -1;    // file_write calls before one returns false
+    int flush = -1;    // file_flush calls before one returns false
+    int rename = -1;   // file_rename calls before one returns false
+    int remove = -1;   // file_remove calls before one returns false
+};
+
+extern FileFailures file_fail;

@@ -9,7 +9,12 @@
 #include "map/map_data.h"
 #include "platform/gfx.h"
 
+FatalHook fatal_hook = nullptr;
+
 void fatal_error(const char* message) {
+    if (fatal_hook != nullptr) {
+        fatal_hook(message);
+    }
     // A failure while releasing (say, a second exhaustion) must not recurse.
     static bool in_fatal = false;
     if (!in_fatal) {

@@ -8,6 +8,12 @@
 // Safe to call again from inside itself: a nested call only exits.
 [[noreturn]] void fatal_error(const char* message);
 
+// Fuzzers and tests only: when set, fatal_error first calls it with the message. A hook
+// that leaves by throwing keeps the process alive; one that returns lets the program end
+// as usual. The program itself never sets it.
+using FatalHook = void (*)(const char* message);
+extern FatalHook fatal_hook;
+
 // malloc/realloc that never return without memory: exhaustion ends the program through
 // fatal_error with "malloc fail" / "realloc fail". Blocks are released with std::free.
 void* mem_alloc(std::size_t size);

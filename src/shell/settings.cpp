@@ -1,4 +1,164 @@
-// The settings and their two readers.
+// The settings and their two readers: "Plotwerk.inf" first, then the command line, so the
+// command line overrides single values and adds to the "file" list.
 #include "shell/settings.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+
 Settings settings;
+
+namespace {
+
+enum OptionKind : int16_t { OPT_INTEGER = 0, OPT_STRING = 1, OPT_STRING_LIST = 2, OPT_END = 4 };
+
+struct OptionRow {
+    const char* key = nullptr;   // compared without regard to case
+    OptionKind kind = OPT_END;   // how the value is converted and stored
+    void* target = nullptr;      // the setting the row fills
+};
+
+const OptionRow* option_table() {
+    static const OptionRow rows[] = {
+        {"main", OPT_STRING, &settings.main},
+        {"file", OPT_STRING_LIST, &settings.file},
+        {"midtex", OPT_STRING, &settings.midtex},
+        {"lowtex", OPT_STRING, &settings.lowtex},
+        {"uptex", OPT_STRING, &settings.uptex},
+        {"floortex", OPT_STRING, &settings.floortex},
+        {"ceiltex", OPT_STRING, &settings.ceiltex},
+        {"ceilheight", OPT_INTEGER, &settings.ceilheight},
+        {"floorheight", OPT_INTEGER, &settings.floorheight},
+        {nullptr, OPT_END, nullptr},
+    };
+    return rows;
+}
+
+const OptionRow* option_find(const char* key) {
+    for (const OptionRow* row = option_table(); row->kind != OPT_END; ++row) {
+        if (::strcasecmp(row->key, key) == 0) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// As atol reads a number (leading white space, optional sign, digits), keeping the low 16
+// bits of the value: the settings are 16-bit, and a long digit string never overflows.
+int16_t low16_of_number(const char* text) {
+    while (is_space(*text)) {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    uint16_t value = 0;
+    while (*text >= '0' && *text <= '9') {
+        value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*text - '0'));
+        ++text;
+    }
+    if (negative) {
+        value = static_cast<uint16_t>(0u - value);
+    }
+    return static_cast<int16_t>(value);
+}
+
+void option_store(const OptionRow& row, const char* value) {
+    switch (row.kind) {
+        case OPT_INTEGER:
+            *static_cast<int16_t*>(row.target) = low16_of_number(value);
+            break;
+        case OPT_STRING:
+            *static_cast<std::string*>(row.target) = value;
+            break;
+        case OPT_STRING_LIST:
+            static_cast<std::vector<std::string>*>(row.target)->push_back(value);
+            break;
+        case OPT_END:
+            break;
+    }
+}
+
+// One configuration line, its line feed still on. A key ends only at "=": a blank between
+// key and "=" makes the key run on and match nothing, and a key with no "=" sets nothing.
+void settings_read_line(char* line) {
+    if (line[0] == '#' || std::strlen(line) < 2) {
+        return;
+    }
+    std::size_t length = std::strlen(line);
+    if (line[length - 1] == '\n') {
+        line[--length] = '\0';
+        // A file written under DOS ends its lines with CR LF, which DOS reads as LF.
+        if (length > 0 && line[length - 1] == '\r') {
+            line[--length] = '\0';
+        }
+    }
+    char* key = line;
+    while (*key != '\0' && is_space(*key)) {
+        ++key;
+    }
+    char* stop = key;
+    while (*stop != '\0' && *stop != '=' && !is_space(*stop)) {
+        ++stop;
+    }
+    if (*stop != '=') {
+        return;
+    }
+    *stop = '\0';
+    char* value = stop + 1;
+    while (*value != '\0' && is_space(*value)) {
+        ++value;
+    }
+    if (const OptionRow* row = option_find(key)) {
+        option_store(*row, value);
+    }
+}
+
+}  // namespace
+
+void settings_read_file_named(const char* path) {
+    std::FILE* in = file_open_read(path);
+    if (in == nullptr) {
+        return;
+    }
+    // Reads of at most 1023 characters: the rest of a longer line arrives as the next line.
+    char line[1024];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        settings_read_line(line);
+    }
+    std::fclose(in);
+}
+
+void settings_read_file() {
+    settings_read_file_named("Plotwerk.inf");
+}
+
+void settings_parse_command_line(int count, char** arguments) {
+    for (int i = 0; i < count; ++i) {
+        const char* argument = arguments[i];
+        if (argument[0] != '-') {
+            std::fputs("Use: Plotwerk -main wad -file wad\n", stdout);
+            std::fflush(stdout);
+            std::exit(0);
+        }
+        const OptionRow* row = option_find(argument + 1);
+        if (row == nullptr) {
+            continue;   // an unknown option is passed over and takes no value
+        }
+        // An option that is the last argument has no value and sets nothing.
+        if (i + 1 < count) {
+            option_store(*row, arguments[i + 1]);
+            ++i;
+        }
+    }
+}

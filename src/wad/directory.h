@@ -16,7 +16,9 @@ struct WadDirEntry {
 // One open WAD; records form the open-WAD list in the order the WADs were first opened.
 struct WadFile {
     WadFile* next = nullptr;              // next record of the open-WAD list
-    std::string name;                     // the name it was opened under
+    std::string name;                     // the name it was opened under, as the user gave it
+    std::string path;                     // where it lies: the name, unless the main WAD
+                                          // was found on the WAD search path
     std::FILE* stream = nullptr;          // opened for reading, binary
     char identification[4] = {};          // "IWAD" or "PWAD"
     int32_t lump_count = 0;               // as read
@@ -45,10 +47,16 @@ extern MergedDirectory wad_directory;
 // Opens (or opens again) one WAD and reads its header and directory. A file that cannot
 // be opened, has a bad identification or a malformed directory ends the program with
 // "open error" (and one line on standard error saying what is wrong).
-WadFile* wad_open(const std::string& name);
+// `path` (default: the name) is where the file is opened; the record keeps both.
+WadFile* wad_open(const std::string& name, const std::string& path = {});
 // Opens a WAD and merges its lumps, printing "Open %s", "   Add %s" and "   Update %s".
-// A file that does not exist prints "%s no exist" and changes nothing.
-void wad_merge(const std::string& name);
+// A file that does not exist prints "%s no exist" and changes nothing. Messages print
+// `name`; the file is read from `path` (default: the name).
+void wad_merge(const std::string& name, const std::string& path = {});
+// Where the main WAD lies: `name` itself when it has a directory part or exists in the
+// current directory; else the first of $DOOMWADDIR, each directory of $DOOMWADPATH,
+// /usr/share/games/doom and /usr/local/share/games/doom that holds it; else `name`.
+std::string wad_find_main(const std::string& name);
 // Closes and forgets every open WAD that no entry refers to.
 void wad_release_orphans();
 // First entry at or after `start` whose name equals `name` over at most 8 characters;

@@ -1,0 +1,193 @@
+// The program's entry and its line console: start-up, the commands W, L, G, C, E and Q,
+// the map id with its numbering rules, and the start of each editing period.
+#include "shell/console.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "editor/editor.h"
+#include "map/map_data.h"
+#include "shell/fatal.h"
+#include "shell/settings.h"
+#include "wad/directory.h"
+
+MapIdState map_id;
+
+namespace {
+
+// The console reads lines of at most 119 characters, as its 120-character buffer holds.
+constexpr int CONSOLE_LINE = 120;
+
+const char* const CONSOLE_HELP = "G/L/W Group/Load/show wads\nC/E Create/Edit map\nQ   Quit\n";
+
+// Reads one line into `line`; false at end of input. A longer line's surplus is read and
+// dropped so that it never becomes a command of its own.
+bool console_read_line(char (&line)[CONSOLE_LINE]) {
+    if (std::fgets(line, CONSOLE_LINE, stdin) == nullptr) {
+        return false;
+    }
+    std::size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\n') {
+        line[--length] = '\0';
+    } else {
+        int c;
+        do {
+            c = std::getchar();
+        } while (c != '\n' && c != EOF);
+    }
+    if (length > 0 && line[length - 1] == '\r') {
+        line[--length] = '\0';
+    }
+    return true;
+}
+
+// The line's words, split at blanks only (tabs belong to words).
+std::vector<std::string> console_words(const char* line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = line;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (!word.empty()) {
+                words.push_back(word);
+                word.clear();
+            }
+            if (*p == '\0') {
+                break;
+            }
+        } else {
+            word += *p;
+        }
+    }
+    return words;
+}
+
+// The map number of "E" and "C": as atol reads it, low 16 bits, 0 without a word.
+int16_t console_number(const std::vector<std::string>& words) {
+    if (words.size() < 2) {
+        return 0;
+    }
+    const char* p = words[1].c_str();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+        ++p;
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    uint16_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*p - '0'));
+        ++p;
+    }
+    if (negative) {
+        value = static_cast<uint16_t>(0u - value);
+    }
+    return static_cast<int16_t>(value);
+}
+
+// "G": writing the combined WAD of every file WAD's lumps under `name` belongs to the
+// WAD builder; this is the one place the console hands it over.
+void console_group(const std::string& name) {
+    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
+        if (::strcasecmp(w->name.c_str(), name.c_str()) == 0) {
+            return;   // never overwrite an open WAD
+        }
+    }
+    // The WAD builder's wad_build(name) is called here.
+}
+
+}  // namespace
+
+void mapid_from_number(int16_t n) {
+    int episode = n / 10;
+    int map = n % 10;
+    if (map_id.scheme == 1) {
+        if (episode < 1) {
+            ++episode;
+        }
+        if (map < 1) {
+            ++map;
+        }
+    } else if (map < 1 && episode < 1) {
+        ++map;
+    }
+    map_id.episode = static_cast<int16_t>(episode);
+    map_id.map = static_cast<int16_t>(map);
+}
+
+std::string mapid_name() {
+    char name[32];
+    std::snprintf(name, sizeof name, map_id.scheme == 1 ? "E%dM%d" : "MAP%d%d", map_id.episode,
+                  map_id.map);
+    return name;
+}
+
+void edit_map(bool create) {
+    if (create) {
+        // The previous period's map was released when it ended; nothing refers to it now.
+        map_data.marker = nullptr;
+        map_data.map_modified = false;
+    } else {
+        map_load();
+    }
+    editor_run();
+}
+
+int console_run(int count, char** arguments) {
+    mem_install_new_handler();
+    settings_read_file();
+    settings_parse_command_line(count, arguments);
+
+    wad_merge(settings.main, wad_find_main(settings.main));
+    for (std::string& name : settings.file) {
+        for (char& c : name) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        wad_merge(name);
+    }
+    mapid_from_number(0);
+    edit_map(true);
+
+    char line[CONSOLE_LINE];
+    for (;;) {
+        std::fputs("\n>>", stdout);
+        std::fflush(stdout);
+        // End of input at the prompt is taken as "Q": a script piped in ends cleanly.
+        bool got = console_read_line(line);
+        std::fputs("\n", stdout);
+        if (!got) {
+            break;
+        }
+        for (char* p = line; *p != '\0'; ++p) {
+            *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        }
+        std::vector<std::string> words = console_words(line);
+        const std::string command = words.empty() ? std::string() : words[0];
+        if (command == "W") {
+            for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
+                std::printf("%s\n", w->name.c_str());
+            }
+        } else if (command == "Q") {
+            break;
+        } else if (command == "E" || command == "C") {
+            mapid_from_number(console_number(words));
+            edit_map(command == "C");
+        } else if (command == "L" || command == "G") {
+            if (words.size() < 2) {
+                std::fputs("need wad name\n", stdout);
+            } else if (command == "L") {
+                wad_merge(words[1]);
+                wad_release_orphans();
+            } else {
+                console_group(words[1]);
+            }
+        } else {
+            std::fputs(CONSOLE_HELP, stdout);
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,399 @@
+// The open-WAD list and the merged lump directory: opening and checking WAD files, merging
+// their lumps by name, finding and reading lumps.
+#include "wad/directory.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <unordered_set>
+
+#include "platform/files.h"
+#include "shell/console.h"
+#include "shell/fatal.h"
+
+MergedDirectory wad_directory;
+
+namespace {
+
+// The entries of the merged directory. A deque never moves what it holds, so entries can
+// be linked in any order and referred to for the whole run.
+std::deque<LumpRef> lump_store;
+
+// The lumps that follow a map's marker in the game's WADs, in their usual order.
+constexpr std::array<const char*, 10> MAP_LUMP_NAMES = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+};
+
+// Index of a map lump name, or -1 for any other name.
+int map_lump_index(const char* name) {
+    for (std::size_t i = 0; i < MAP_LUMP_NAMES.size(); ++i) {
+        if (std::strncmp(name, MAP_LUMP_NAMES[i], 8) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A map's marker: "ExMy" or "MAPxy". Both forms count whatever the current scheme is, so a
+// map file of the other game still keeps its lumps with its own marker.
+bool is_map_marker(const char* name) {
+    char n[9] = {};
+    std::memcpy(n, name, 8);
+    if (std::strlen(n) == 4 && n[0] == 'E' && is_digit(n[1]) && n[2] == 'M' && is_digit(n[3])) {
+        return true;
+    }
+    return std::strlen(n) == 5 && std::strncmp(n, "MAP", 3) == 0 && is_digit(n[3]) &&
+           is_digit(n[4]);
+}
+
+int32_t read_le32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+
+[[noreturn]] void open_failure(const std::string& name, const char* fault) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), fault);
+    std::fflush(stderr);
+    fatal_error("open error");
+}
+
+LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
+    LumpRef& lump = lump_store.emplace_back();
+    lump.owner = owner;
+    lump.file_position = entry.file_position;
+    lump.size = entry.size;
+    std::memcpy(lump.name, entry.name, 8);
+    if (wad_directory.tail == nullptr) {
+        wad_directory.head = &lump;
+    } else {
+        wad_directory.tail->next = &lump;
+    }
+    wad_directory.tail = &lump;
+    return &lump;
+}
+
+LumpRef* lump_insert_after(LumpRef* before, WadFile* owner, const WadDirEntry& entry) {
+    LumpRef& lump = lump_store.emplace_back();
+    lump.owner = owner;
+    lump.file_position = entry.file_position;
+    lump.size = entry.size;
+    std::memcpy(lump.name, entry.name, 8);
+    lump.next = before->next;
+    before->next = &lump;
+    if (wad_directory.tail == before) {
+        wad_directory.tail = &lump;
+    }
+    return &lump;
+}
+
+void lump_overwrite(LumpRef* lump, WadFile* owner, const WadDirEntry& entry) {
+    lump->owner = owner;
+    lump->file_position = entry.file_position;
+    lump->size = entry.size;
+    std::memcpy(lump->name, entry.name, 8);
+}
+
+// The map a file WAD is replacing or adding while its map lumps follow its marker. The
+// block is the run of map lumps after the marker in the merged directory.
+struct MapRun {
+    LumpRef* marker = nullptr;   // the map's marker in the merged directory; none: no run
+    LumpRef* last = nullptr;     // the entry the previous lump of the file went to
+    bool indexed = false;        // `block` has been filled
+    std::array<std::deque<LumpRef*>, MAP_LUMP_NAMES.size()> block;   // unclaimed, by name
+    std::unordered_set<const LumpRef*> claimed;                      // taken in this run
+};
+
+bool run_claimed(const MapRun& run, const LumpRef* lump) {
+    return run.claimed.count(lump) != 0;
+}
+
+// The entry of the map's block that a file's map lump goes to: the one right after the
+// last entry handled when the names agree (the common case of the game's lump order),
+// else the first unclaimed entry of that name in the block, else a new entry in the block.
+LumpRef* run_place(MapRun& run, WadFile* owner, const WadDirEntry& entry, int index) {
+    LumpRef* next = run.last->next;
+    LumpRef* target = nullptr;
+    if (next != nullptr && std::strncmp(next->name, entry.name, 8) == 0 &&
+        !run_claimed(run, next)) {
+        target = next;
+    } else {
+        if (!run.indexed) {
+            for (LumpRef* l = run.marker->next; l != nullptr; l = l->next) {
+                int k = map_lump_index(l->name);
+                if (k < 0) {
+                    break;
+                }
+                run.block[static_cast<std::size_t>(k)].push_back(l);
+            }
+            run.indexed = true;
+        }
+        auto& candidates = run.block[static_cast<std::size_t>(index)];
+        while (!candidates.empty() && run_claimed(run, candidates.front())) {
+            candidates.pop_front();
+        }
+        if (!candidates.empty()) {
+            target = candidates.front();
+            candidates.pop_front();
+        }
+    }
+    if (target != nullptr) {
+        lump_overwrite(target, owner, entry);
+    } else {
+        target = lump_insert_after(run.last, owner, entry);
+    }
+    run.claimed.insert(target);
+    run.last = target;
+    return target;
+}
+
+}  // namespace
+
+WadFile* wad_open(const std::string& name, const std::string& path) {
+    WadFile* wad = nullptr;
+    // The base record's name is never compared: a file WAD named like it gets its own.
+    if (wad_directory.wads != nullptr) {
+        for (WadFile* w = wad_directory.wads->next; w != nullptr; w = w->next) {
+            if (w->name == name) {
+                wad = w;
+                break;
+            }
+        }
+    }
+    if (wad == nullptr) {
+        wad = new WadFile;
+        wad->name = name;
+        WadFile** link = &wad_directory.wads;
+        while (*link != nullptr) {
+            link = &(*link)->next;
+        }
+        *link = wad;
+    }
+    if (wad->stream != nullptr) {
+        std::fclose(wad->stream);
+        wad->stream = nullptr;
+    }
+    wad->directory.clear();
+    wad->lump_count = 0;
+    wad->directory_offset = 0;
+    wad->path = path.empty() ? name : path;
+
+    wad->stream = file_open_read(wad->path);
+    if (wad->stream == nullptr) {
+        open_failure(name, "cannot be opened for reading");
+    }
+    struct stat st {};
+    if (::fstat(::fileno(wad->stream), &st) != 0) {
+        open_failure(name, "cannot be examined");
+    }
+    const int64_t file_size = static_cast<int64_t>(st.st_size);
+
+    uint8_t header[12];
+    if (std::fread(header, 1, sizeof header, wad->stream) != sizeof header) {
+        open_failure(name, "too short for a WAD header");
+    }
+    std::memcpy(wad->identification, header, 4);
+    if (std::memcmp(header, "IWAD", 4) != 0 && std::memcmp(header, "PWAD", 4) != 0) {
+        open_failure(name, "identification is neither IWAD nor PWAD");
+    }
+    wad->lump_count = read_le32(header + 4);
+    wad->directory_offset = read_le32(header + 8);
+    if (wad->lump_count < 0) {
+        open_failure(name, "negative lump count");
+    }
+    // 64-bit sums: a position and a size near the 32-bit limit must not wrap.
+    const int64_t directory_bytes = int64_t{wad->lump_count} * 16;
+    if (wad->directory_offset < 0 || int64_t{wad->directory_offset} + directory_bytes > file_size) {
+        open_failure(name, "directory does not lie inside the file");
+    }
+    std::vector<uint8_t> raw(static_cast<std::size_t>(directory_bytes));
+    if (std::fseek(wad->stream, wad->directory_offset, SEEK_SET) != 0 ||
+        (directory_bytes > 0 && std::fread(raw.data(), 1, raw.size(), wad->stream) != raw.size())) {
+        open_failure(name, "directory cannot be read");
+    }
+    wad->directory.resize(static_cast<std::size_t>(wad->lump_count));
+    for (std::size_t i = 0; i < wad->directory.size(); ++i) {
+        const uint8_t* p = raw.data() + 16 * i;
+        WadDirEntry& e = wad->directory[i];
+        e.file_position = read_le32(p);
+        e.size = read_le32(p + 4);
+        std::memcpy(e.name, p + 8, 8);
+        char fault[80];
+        if (e.size < 0) {
+            std::snprintf(fault, sizeof fault, "lump %zu has a negative size", i);
+            open_failure(name, fault);
+        }
+        // Markers (size 0) may carry any position; a lump may end exactly at the file's end.
+        if (e.size > 0 &&
+            (e.file_position < 0 || int64_t{e.file_position} + int64_t{e.size} > file_size)) {
+            std::snprintf(fault, sizeof fault, "lump %zu does not lie inside the file", i);
+            open_failure(name, fault);
+        }
+    }
+    return wad;
+}
+
+void wad_merge(const std::string& name, const std::string& path) {
+    const std::string& where = path.empty() ? name : path;
+    std::FILE* trial = file_open_read(where);
+    if (trial == nullptr) {
+        std::printf("%s no exist\n", name.c_str());
+        return;
+    }
+    std::fclose(trial);
+    std::printf("Open %s\n", name.c_str());
+    WadFile* wad = wad_open(name, where);
+
+    if (!wad_directory.base_merged) {
+        // The base: every entry in directory order, duplicates and all.
+        for (const WadDirEntry& entry : wad->directory) {
+            lump_append(wad, entry);
+        }
+    } else {
+        MapRun run;
+        for (const WadDirEntry& entry : wad->directory) {
+            char name9[9] = {};
+            std::memcpy(name9, entry.name, 8);
+            int index = map_lump_index(name9);
+            // A map lump after a marker belongs to that marker's map and never replaces
+            // another map's lump found from the head.
+            if (run.marker != nullptr && index >= 0) {
+                run_place(run, wad, entry, index);
+                continue;
+            }
+            run = MapRun{};
+            LumpRef* lump = lump_find(wad_directory.head, name9);
+            if (lump != nullptr) {
+                std::printf("   Update %s\n", name9);
+                lump_overwrite(lump, wad, entry);
+            } else {
+                std::printf("   Add %s\n", name9);
+                lump = lump_append(wad, entry);
+            }
+            if (is_map_marker(name9)) {
+                run.marker = lump;
+                run.last = lump;
+            }
+        }
+    }
+    map_id.scheme = lump_find(wad_directory.head, "E3M1") != nullptr ? 1 : 0;
+    wad_directory.base_merged = true;
+}
+
+void wad_release_orphans() {
+    WadFile** link = &wad_directory.wads;
+    while (*link != nullptr) {
+        WadFile* wad = *link;
+        bool referred = false;
+        for (const LumpRef* l = wad_directory.head; l != nullptr && !referred; l = l->next) {
+            referred = l->owner == wad;
+        }
+        if (referred) {
+            link = &wad->next;
+            continue;
+        }
+        *link = wad->next;
+        if (wad->stream != nullptr) {
+            std::fclose(wad->stream);
+        }
+        delete wad;
+    }
+}
+
+LumpRef* lump_find(LumpRef* start, const char* name) {
+    for (LumpRef* l = start; l != nullptr; l = l->next) {
+        if (std::strncmp(l->name, name, 8) == 0) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+void wad_seek(WadFile* wad, int32_t position) {
+    if (wad != nullptr && wad->stream != nullptr) {
+        std::fseek(wad->stream, position, SEEK_SET);
+    }
+}
+
+std::size_t wad_read(WadFile* wad, void* destination, std::size_t count) {
+    if (wad == nullptr || wad->stream == nullptr || count == 0) {
+        return 0;
+    }
+    return std::fread(destination, 1, count, wad->stream);
+}
+
+std::vector<uint8_t> lump_read(const LumpRef* lump) {
+    std::vector<uint8_t> data;
+    if (lump == nullptr || lump->size <= 0 || lump->owner == nullptr) {
+        return data;
+    }
+    data.resize(static_cast<std::size_t>(lump->size));
+    wad_seek(lump->owner, lump->file_position);
+    // A file changed on disk since it was opened may hold less; keep what was there.
+    data.resize(wad_read(lump->owner, data.data(), data.size()));
+    return data;
+}
+
+std::string lump_name(const LumpRef* lump) {
+    if (lump == nullptr) {
+        return {};
+    }
+    return std::string(lump->name, strnlen(lump->name, 8));
+}
+
+std::string wad_find_main(const std::string& name) {
+    if (name.find('/') != std::string::npos || file_exists(name)) {
+        return name;
+    }
+    std::vector<std::string> dirs;
+    if (const char* d = std::getenv("DOOMWADDIR"); d != nullptr && *d != '\0') {
+        dirs.emplace_back(d);
+    }
+    if (const char* p = std::getenv("DOOMWADPATH"); p != nullptr) {
+        std::string list = p;
+        std::size_t pos = 0;
+        while (pos <= list.size()) {
+            std::size_t colon = list.find(':', pos);
+            std::size_t end = colon == std::string::npos ? list.size() : colon;
+            if (end > pos) {
+                dirs.push_back(list.substr(pos, end - pos));
+            }
+            if (colon == std::string::npos) {
+                break;
+            }
+            pos = colon + 1;
+        }
+    }
+    dirs.emplace_back("/usr/share/games/doom");
+    dirs.emplace_back("/usr/local/share/games/doom");
+    for (const std::string& dir : dirs) {
+        std::string candidate = dir + "/" + name;
+        FILE* f = file_open_read(candidate);
+        if (f != nullptr) {
+            std::fclose(f);
+            return candidate;
+        }
+    }
+    return name;
+}
+
+void wad_reset() {
+    for (WadFile* w = wad_directory.wads; w != nullptr;) {
+        WadFile* next = w->next;
+        if (w->stream != nullptr) {
+            std::fclose(w->stream);
+        }
+        delete w;
+        w = next;
+    }
+    wad_directory = {};
+    lump_store.clear();
+    map_id.scheme = 0;
+}

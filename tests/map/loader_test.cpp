@@ -1,0 +1,280 @@
+// The map loader: records, vertex compaction, the bounding box, repaired references and
+// the limits of the format; every map of Freedoom as real data.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "map/map_data.h"
+#include "shell/console.h"
+#include "shell/fatal.h"
+#include "support/wad_fixture.h"
+#include "wad/directory.h"
+
+namespace {
+
+struct FatalThrown : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void throw_fatal(const char* message) {
+    throw FatalThrown(message);
+}
+
+Bytes n_vertexes(int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) {
+        put16(b, i);
+        put16(b, -i);
+    }
+    return b;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wad_reset();
+        map_free();
+        map_data = {};
+        map_id = {};
+        dir = fixture_temp_dir();
+    }
+    void TearDown() override {
+        fatal_hook = nullptr;
+        map_free();
+        map_data = {};
+        wad_reset();
+        map_id = {};
+    }
+    // Merges `wad` as the base and loads the map numbered `n`.
+    void load(const WadFixture& wad, int16_t n) {
+        ::testing::internal::CaptureStdout();
+        wad_merge(wad.write(dir + "/map.wad"));
+        ::testing::internal::GetCapturedStdout();
+        mapid_from_number(n);
+        map_load();
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, RecordsLoadFieldForFieldAndTheWholeFlagsWordSurvives) {
+    WadFixture wad("IWAD");
+    wad.marker("MAP01")
+        .lump("THINGS", things_bytes({{-5, 7, 90, 3004, 0x0107}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 0xFF01, 11, 5, 0, -1}, {1, 0, 0x0100, 0, 0, 1, 0}}))
+        .lump("SIDEDEFS", sides_bytes({{3, -4, "UPPERTEX", "LOW", "-", 0},
+                                       {0, 0, "-", "-", "MIDDLE", 0}}))
+        .lump("VERTEXES", vertexes_bytes({{-64, 128}, {256, -32}}))
+        .lump("SECTORS", sectors_bytes({{-8, 200, "FLOOR4_8", "CEIL3_5", 160, 9, 4}}));
+    load(wad, 1);
+    ASSERT_EQ(map_thing_count(), 1);
+    EXPECT_EQ(map_data.things[0].x, -5);
+    EXPECT_EQ(map_data.things[0].angle, 90);
+    EXPECT_EQ(map_data.things[0].type, 3004);
+    EXPECT_EQ(map_data.things[0].flags, 0x0107);
+    ASSERT_EQ(map_line_count(), 2);
+    EXPECT_EQ(map_data.lines[0].flags, 0xFF01);   // the high byte is kept
+    EXPECT_EQ(map_data.lines[1].flags, 0x0100);   // bit 8 survives a load
+    EXPECT_EQ(map_data.lines[0].type, 11);
+    EXPECT_EQ(map_data.lines[0].tag, 5);
+    EXPECT_EQ(map_data.lines[0].side1, 0);
+    EXPECT_EQ(map_data.lines[0].side2, -1);
+    ASSERT_EQ(map_side_count(), 2);
+    EXPECT_EQ(map_data.sides[0].y_offset, -4);
+    EXPECT_EQ(std::string(map_data.sides[0].upper_texture, 8), "UPPERTEX");
+    EXPECT_EQ(std::string(map_data.sides[1].middle_texture), "MIDDLE");
+    ASSERT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_data.sectors[0].floor_height, -8);
+    EXPECT_EQ(std::string(map_data.sectors[0].ceil_texture), "CEIL3_5");
+    EXPECT_EQ(map_data.sectors[0].light, 160);
+    EXPECT_EQ(map_data.sectors[0].tag, 4);
+    EXPECT_EQ(map_data.min_x, -64);
+    EXPECT_EQ(map_data.max_x, 256);
+    EXPECT_EQ(map_data.min_y, -32);
+    EXPECT_EQ(map_data.max_y, 128);
+    EXPECT_EQ(lump_name(map_data.marker), "MAP01");
+}
+
+TEST_F(LoaderTest, OnlyVertexesThatLinesUseAreKeptAndLinesRenumbered) {
+    // 900 vertexes, lines over the first 820 (the node builder's come after).
+    WadFixture tail("IWAD");
+    Bytes lines;
+    for (int i = 0; i < 820; i += 2) {
+        put16(lines, i); put16(lines, i + 1); put16(lines, 0); put16(lines, 0); put16(lines, 0);
+        put16(lines, -1); put16(lines, -1);
+    }
+    tail.marker("MAP01").lump("LINEDEFS", lines).lump("VERTEXES", n_vertexes(900));
+    load(tail, 1);
+    EXPECT_EQ(map_vertex_count(), 820);
+    EXPECT_EQ(map_data.lines[409].vertex2, 819);
+
+    // An unused vertex in the middle: later numbers drop by one, points stay the same.
+    SetUp();
+    WadFixture middle("IWAD");
+    middle.marker("MAP01")
+        .lump("LINEDEFS", lines_bytes({{0, 2, 0, 0, 0, -1, -1}, {3, 2, 0, 0, 0, -1, -1}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {500, 500}, {10, 0}, {10, 10}}));
+    load(middle, 1);
+    ASSERT_EQ(map_vertex_count(), 3);
+    EXPECT_EQ(map_data.lines[0].vertex2, 1);
+    EXPECT_EQ(map_data.lines[1].vertex1, 2);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[1].vertex1].y, 10);
+    EXPECT_EQ(map_data.max_x, 10);   // the unused vertex does not widen the box
+}
+
+TEST_F(LoaderTest, LumpsAreSearchedForwardFromTheMarker) {
+    WadFixture wad("IWAD");
+    wad.marker("MAP01").lump("SECTORS", sectors_bytes({{0, 8, "A", "B", 1, 0, 0}}));
+    wad.marker("MAP02")
+        .lump("THINGS", things_bytes({{1, 1, 0, 1, 7}, {2, 2, 0, 2, 7}}))
+        .lump("SECTORS", sectors_bytes({{0, 8, "C", "D", 1, 0, 0}, {0, 8, "E", "F", 1, 0, 0}}));
+    map_data.min_x = 11;
+    map_data.max_y = -11;
+    load(wad, 1);
+    EXPECT_EQ(map_thing_count(), 2);     // MAP01 has none of its own: MAP02's are taken
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_vertex_count(), 0);    // no lines, no vertexes
+    EXPECT_EQ(map_data.min_x, 11);       // and the box as it was
+    EXPECT_EQ(map_data.max_y, -11);
+}
+
+TEST_F(LoaderTest, MapNamesFollowTheScheme) {
+    WadFixture wad("IWAD");
+    wad.marker("E1M1").marker("E2M4").marker("E3M1");
+    ::testing::internal::CaptureStdout();
+    wad_merge(wad.write(dir + "/e.wad"));
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(map_id.scheme, 1);
+    mapid_from_number(24);
+    EXPECT_EQ(mapid_name(), "E2M4");
+    map_load();
+    EXPECT_EQ(lump_name(map_data.marker), "E2M4");
+    map_id.scheme = 0;
+    map_id.episode = 0;
+    map_id.map = 7;
+    EXPECT_EQ(mapid_name(), "MAP07");
+}
+
+TEST_F(LoaderTest, BadReferencesAreRepairedWithOneLineEach) {
+    WadFixture wad("IWAD");
+    wad.marker("MAP01")
+        .lump("LINEDEFS", lines_bytes({
+                              {0, 1, 0, 0, 0, 0, 7},     // side 7 of 2: none
+                              {-1, 1, 0, 0, 0, 0, -1},   // negative vertex: dropped
+                              {1, 3, 0, 0, 0, -2, 1},    // vertex 3 of 3: dropped
+                              {2, 1, 0, 0, 0, -5, 1},    // side -5: none
+                          }))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "-", 0}, {0, 0, "-", "-", "-", 4}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {8, 0}, {8, 8}}))
+        .lump("SECTORS", sectors_bytes({{0, 8, "A", "B", 1, 0, 0}}));
+    ::testing::internal::CaptureStderr();
+    load(wad, 1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(map_line_count(), 2);
+    EXPECT_EQ(map_data.lines[0].side2, -1);
+    EXPECT_EQ(map_data.lines[1].side1, -1);
+    EXPECT_EQ(map_data.lines[1].side2, 1);
+    EXPECT_EQ(map_data.sides[1].sector, -1);
+    EXPECT_EQ(map_vertex_count(), 3);
+    EXPECT_NE(err.find("MAP01: line 0 names side 7"), std::string::npos) << err;
+    EXPECT_NE(err.find("MAP01: line 1 names vertex -1"), std::string::npos) << err;
+    EXPECT_NE(err.find("MAP01: line 2 names vertex 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("MAP01: line 3 names side -5"), std::string::npos) << err;
+    EXPECT_NE(err.find("MAP01: side 1 names sector 4"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
+
+    // Lines without a VERTEXES lump are dropped the same way.
+    SetUp();
+    WadFixture bare("IWAD");
+    bare.marker("MAP01").lump("LINEDEFS", lines_bytes({{0, 1, 0, 0, 0, -1, -1}}));
+    ::testing::internal::CaptureStderr();
+    load(bare, 1);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(map_line_count(), 0);
+    EXPECT_NE(err.find("line 0 names vertex 0 of 0"), std::string::npos) << err;
+}
+
+TEST_F(LoaderTest, LumpsBeyondTheFormatsReachAreRefusedNamingMapAndLump) {
+    WadFixture wad("IWAD");
+    wad.marker("MAP01").lump("VERTEXES", n_vertexes(32768));
+    fatal_hook = throw_fatal;
+    try {
+        load(wad, 1);
+        ADD_FAILURE() << "loaded";
+    } catch (const FatalThrown& e) {
+        EXPECT_STREQ(e.what(), "MAP01: VERTEXES holds 32768 records, more than 32767");
+    }
+    fatal_hook = nullptr;
+
+    SetUp();
+    WadFixture fits("IWAD");
+    Bytes line;
+    put16(line, 0); put16(line, 32766); put16(line, 0); put16(line, 0); put16(line, 0);
+    put16(line, -1); put16(line, -1);
+    fits.marker("MAP01").lump("LINEDEFS", line).lump("VERTEXES", n_vertexes(32767));
+    load(fits, 1);
+    EXPECT_EQ(map_vertex_count(), 2);
+    EXPECT_EQ(map_data.vertexes[1].x, 32766);
+}
+
+TEST_F(LoaderTest, FatalPathsExitWithCodeFive) {
+    WadFixture wad("IWAD");
+    wad.marker("MAP01").lump("THINGS", Bytes(10 * 32768, 0));
+    EXPECT_EXIT(load(wad, 1), ::testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(load(wad, 2), ::testing::ExitedWithCode(5), "");   // Map not found
+}
+
+// Real data: every map of both Freedoom WADs loads with the counts its lumps imply.
+TEST_F(LoaderTest, EveryFreedoomMapLoads) {
+    for (const char* file : {"freedoom1.wad", "freedoom2.wad"}) {
+        SetUp();
+        std::string path = freedoom_path(file);
+        ::testing::internal::CaptureStdout();
+        wad_merge(path);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Open " + path + "\n");
+        bool doom1 = std::string(file) == "freedoom1.wad";
+        EXPECT_EQ(map_id.scheme, doom1 ? 1 : 0);
+        int maps = 0;
+        for (int n = doom1 ? 11 : 1; n <= (doom1 ? 49 : 32); ++n) {
+            mapid_from_number(static_cast<int16_t>(n));
+            LumpRef* marker = lump_find(wad_directory.head, mapid_name().c_str());
+            if (marker == nullptr || (doom1 && n % 10 == 0)) {
+                continue;
+            }
+            ::testing::internal::CaptureStderr();
+            map_load();
+            std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err, "") << mapid_name();
+            EXPECT_EQ(map_data.marker, marker);
+            auto size = [&](const char* lump) { return lump_find(marker, lump)->size; };
+            EXPECT_EQ(map_thing_count(), size("THINGS") / 10) << mapid_name();
+            EXPECT_EQ(map_line_count(), size("LINEDEFS") / 14) << mapid_name();
+            EXPECT_EQ(map_side_count(), size("SIDEDEFS") / 30) << mapid_name();
+            EXPECT_EQ(map_sector_count(), size("SECTORS") / 26) << mapid_name();
+            Bytes raw = lump_read(lump_find(marker, "LINEDEFS"));
+            std::set<int> used;
+            for (std::size_t i = 0; i + 14 <= raw.size(); i += 14) {
+                used.insert(static_cast<int16_t>(raw[i] | (raw[i + 1] << 8)));
+                used.insert(static_cast<int16_t>(raw[i + 2] | (raw[i + 3] << 8)));
+            }
+            EXPECT_EQ(map_vertex_count(), static_cast<int>(used.size())) << mapid_name();
+            for (const LineDef& l : map_data.lines) {
+                ASSERT_LT(l.vertex1, map_vertex_count());
+                ASSERT_LT(l.vertex2, map_vertex_count());
+            }
+            if (!doom1 && n == 12) {
+                EXPECT_EQ(map_line_count(), 10884);
+                EXPECT_EQ(map_side_count(), 16985);
+                // 10169 vertexes in the lump; the node builder's are left out.
+                EXPECT_EQ(size("VERTEXES") / 4, 10169);
+                EXPECT_EQ(map_vertex_count(), 9004);
+            }
+            map_free();
+            ++maps;
+        }
+        EXPECT_EQ(maps, doom1 ? 36 : 32) << file;
+    }
+}
