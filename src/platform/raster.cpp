@@ -1,7 +1,32 @@
-// The in-memory 640x480 screen of colour indexes.
+// The in-memory 640x480 screen of colour indexes and the BGI-style drawing operations on it:
+// exactly clipped lines (copy or XOR, width 1 or 3), circles, bars, single pixels, and the
+// PNG writer for screenshots. Text glyphs come from font.cpp.
+//
+// [SECTION] State
+// [SECTION] Device and settings
+// [SECTION] Lines
+// [SECTION] Circles
+// [SECTION] Bars and pixels
+// [SECTION] Text
+// [SECTION] Palette and PNG
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/font.h"
 #include "platform/gfx.h"
 
-#include <cstring>
+// Exact clipping of a line whose end points lie anywhere in 32-bit space multiplies two
+// 33-bit differences; 128-bit arithmetic keeps that exact.
+__extension__ typedef __int128 Wide;
+
+//-----------------------------------------------------------------------------
+// [SECTION] State
+//-----------------------------------------------------------------------------
 
 #include "platform/input.h"
 #include "platform/window.h"
@@ -11,9 +36,30 @@ struct RasterState {
     uint8_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};   // colour index per pixel, row by row
     bool open = false;                             // between gfx_open and gfx_close
     uint32_t generation = 0;                       // bumped by every drawing call
+    uint8_t colour = 15;                           // lines, circles, outlines and text
+    uint8_t fill = 15;                             // bar and the face of bar3d
+    int write_mode = GFX_COPY_PUT;                 // GFX_COPY_PUT or GFX_XOR_PUT, lines only
+    int thickness = 1;                             // line width, 1 or 3
 };
 RasterState raster;
+
+constexpr uint32_t PALETTE[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+uint8_t colour_index(int colour) {
+    return static_cast<uint8_t>(colour & 15);
+}
+
+bool on_screen(int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && x < GFX_WIDTH && y < GFX_HEIGHT;
+}
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Device and settings
+//-----------------------------------------------------------------------------
 
 bool gfx_is_open() {
     return raster.open;
@@ -28,14 +74,19 @@ const uint8_t* gfx_pixels() {
 }
 
 int getpixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= GFX_WIDTH || y >= GFX_HEIGHT) {
+    if (!on_screen(x, y)) {
         return 0;
     }
     return raster.pixels[y * GFX_WIDTH + x];
 }
 
+// Every editing period starts on a black screen in the graphics library's defaults.
 void gfx_open() {
     std::memset(raster.pixels, 0, sizeof raster.pixels);
+    raster.colour = 15;
+    raster.fill = 15;
+    raster.write_mode = GFX_COPY_PUT;
+    raster.thickness = 1;
     raster.open = true;
     ++raster.generation;
     // Under a script the screen lives in memory alone.
@@ -47,4 +98,421 @@ void gfx_open() {
 void gfx_close() {
     window_close();
     raster.open = false;
+}
+
+void cleardevice() {
+    std::memset(raster.pixels, 0, sizeof raster.pixels);
+    ++raster.generation;
+}
+
+void setcolor(int colour) {
+    raster.colour = colour_index(colour);
+}
+
+int getcolor() {
+    return raster.colour;
+}
+
+void setwritemode(int mode) {
+    raster.write_mode = mode == GFX_XOR_PUT ? GFX_XOR_PUT : GFX_COPY_PUT;
+}
+
+// Only the two widths of the graphics library exist; anything else draws thin.
+void setlinestyle(int thickness) {
+    raster.thickness = thickness == 3 ? 3 : 1;
+}
+
+void setfillstyle(int colour) {
+    raster.fill = colour_index(colour);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lines
+//-----------------------------------------------------------------------------
+// A line is walked along its major axis u (x when |dx| >= |dy|, else y) from the end with
+// the smaller u, so both directions give the same pixels. Step i (0..du) sets the pixel
+//     u = u1 + i,   v = v1 + sv * floor((2 * i * dv + du) / (2 * du)),
+// the minor coordinate rounded to nearest, halves away from the start. Clipping finds the
+// first and last step on screen in closed form, so a clipped line draws exactly the
+// on-screen pixels of the whole line and never walks off screen. A width-3 line adds the
+// two neighbours across the major axis at every step; each step owns its own column (or
+// row), so no pixel is touched twice and XOR drawing stays reversible.
+
+namespace {
+struct LineWalk {
+    int64_t first = 0;     // first step on screen
+    int64_t last = -1;     // last step on screen; last < first: nothing visible
+    int64_t v = 0;         // minor coordinate at `first`
+    int64_t rest = 0;      // (2 * first * dv + du) mod 2du
+};
+
+// Smallest i >= 0 with floor((2 i dv + du) / 2du) >= k, for dv > 0 and k >= 1.
+int64_t first_step_reaching(Wide du, Wide dv, Wide k) {
+    Wide num = 2 * du * k - du;
+    Wide den = 2 * dv;
+    return static_cast<int64_t>((num + den - 1) / den);
+}
+
+// Largest i with floor((2 i dv + du) / 2du) <= m, for dv > 0 and m >= 0.
+int64_t last_step_within(Wide du, Wide dv, Wide m) {
+    Wide num = 2 * du * (m + 1) - du - 1;
+    return static_cast<int64_t>(num / (2 * dv));
+}
+
+// The steps of the line from (u1, v1) over du >= 1 and dv (0..du) in direction sv whose pixel
+// has 0 <= u <= umax and lo <= v <= hi.
+LineWalk line_clip(int64_t u1, int64_t v1, int64_t du, int64_t dv, int sv, int64_t umax,
+                   int64_t lo, int64_t hi) {
+    LineWalk walk;
+    int64_t first = u1 < 0 ? -u1 : 0;
+    int64_t last = umax - u1 < du ? umax - u1 : du;
+    // The range of the rounded minor offset o that lies inside [lo, hi].
+    int64_t kmin = sv > 0 ? lo - v1 : v1 - hi;
+    int64_t kmax = sv > 0 ? hi - v1 : v1 - lo;
+    if (kmax < 0 || kmin > dv || first > last) {
+        return walk;
+    }
+    if (dv > 0) {
+        if (kmin > 0) {
+            int64_t f = first_step_reaching(du, dv, kmin);
+            first = f > first ? f : first;
+        }
+        if (kmax < dv) {
+            int64_t l = last_step_within(du, dv, kmax);
+            last = l < last ? l : last;
+        }
+    }
+    if (first > last) {
+        return walk;
+    }
+    Wide num = 2 * static_cast<Wide>(first) * dv + du;
+    int64_t offset = static_cast<int64_t>(num / (2 * static_cast<Wide>(du)));
+    walk.first = first;
+    walk.last = last;
+    walk.v = v1 + sv * offset;
+    walk.rest = static_cast<int64_t>(num % (2 * static_cast<Wide>(du)));
+    return walk;
+}
+
+// Writes the clipped steps. ustep/vstep are the index strides of the two axes; a width-3
+// line also sets the pixels one vstep to either side when they are on screen.
+template <bool XOR, bool THICK>
+void line_walk(const LineWalk& walk, int64_t u1, int64_t du, int64_t dv, int sv,
+               int64_t ustep, int64_t vstride, int64_t vmax, uint8_t colour) {
+    uint8_t* pixels = raster.pixels;
+    int64_t u = u1 + walk.first;
+    int64_t v = walk.v;
+    int64_t rest = walk.rest;
+    int64_t two_du = 2 * du;
+    int64_t two_dv = 2 * dv;
+    int64_t vstep = sv * vstride;
+    int64_t index = u * ustep + v * vstride;
+    for (int64_t n = walk.last - walk.first; n >= 0; --n) {
+        if (THICK) {
+            if (v >= 0 && v <= vmax) {
+                pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+            }
+            if (v - 1 >= 0 && v - 1 <= vmax) {
+                int64_t side = index - vstride;
+                pixels[side] = XOR ? static_cast<uint8_t>(pixels[side] ^ colour) : colour;
+            }
+            if (v + 1 >= 0 && v + 1 <= vmax) {
+                int64_t side = index + vstride;
+                pixels[side] = XOR ? static_cast<uint8_t>(pixels[side] ^ colour) : colour;
+            }
+        } else {
+            pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+        }
+        index += ustep;
+        rest += two_dv;
+        if (rest >= two_du) {
+            rest -= two_du;
+            index += vstep;
+            v += sv;
+        }
+    }
+}
+
+void line_draw(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    int64_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    bool x_major = adx >= ady;
+    int64_t u1 = x_major ? x1 : y1;
+    int64_t v1 = x_major ? y1 : x1;
+    int64_t u2 = x_major ? x2 : y2;
+    int64_t v2 = x_major ? y2 : x2;
+    if (u2 < u1) {
+        std::swap(u1, u2);
+        std::swap(v1, v2);
+    }
+    int64_t umax = x_major ? GFX_WIDTH - 1 : GFX_HEIGHT - 1;
+    int64_t vmax = x_major ? GFX_HEIGHT - 1 : GFX_WIDTH - 1;
+    int64_t ustep = x_major ? 1 : GFX_WIDTH;
+    int64_t vstride = x_major ? GFX_WIDTH : 1;
+    bool thick = raster.thickness == 3;
+    int64_t margin = thick ? 1 : 0;
+    int64_t du = u2 - u1;
+    int64_t dv = v2 > v1 ? v2 - v1 : v1 - v2;
+    int sv = v2 >= v1 ? 1 : -1;
+
+    LineWalk walk;
+    bool inside = u1 >= 0 && u2 <= umax && v1 >= -margin && v1 <= vmax + margin &&
+                  v2 >= -margin && v2 <= vmax + margin;
+    if (inside) {
+        // The usual case: both ends on screen, nothing to clip.
+        walk.first = 0;
+        walk.last = du;
+        walk.v = v1;
+        walk.rest = du;
+    } else if (du == 0) {
+        return;   // a single point off screen
+    } else {
+        walk = line_clip(u1, v1, du, dv, sv, umax, -margin, vmax + margin);
+        if (walk.last < walk.first) {
+            return;
+        }
+    }
+    if (du == 0) {
+        du = 1;   // one pixel: the walk takes a single step and never moves sideways
+    }
+    bool xor_mode = raster.write_mode == GFX_XOR_PUT;
+    uint8_t c = raster.colour;
+    if (xor_mode && thick) {
+        line_walk<true, true>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+    } else if (xor_mode) {
+        line_walk<true, false>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+    } else if (thick) {
+        line_walk<false, true>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+    } else {
+        line_walk<false, false>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+    }
+}
+
+// Copy-mode horizontal run for outlines and bars, already clipped by the caller.
+void row_fill(int y, int left, int right, uint8_t colour) {
+    std::memset(raster.pixels + y * GFX_WIDTH + left, colour,
+                static_cast<std::size_t>(right - left + 1));
+}
+}  // namespace
+
+void line(int x1, int y1, int x2, int y2) {
+    ++raster.generation;
+    line_draw(x1, y1, x2, y2);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Circles
+//-----------------------------------------------------------------------------
+// The midpoint circle: for x = 0, 1, ... while x <= y the pixel (x, y) of the octant from
+// the top towards the right, mirrored into all eight octants. Its y for a given x is the
+// largest y with y (y - 1) < r^2 - x^2, so any part of the octant can be started directly.
+// Each mirror image moves across the screen in only one coordinate per step, so the steps
+// that can show a pixel form a window no wider than the screen: a huge circle costs no more
+// than a small one.
+
+namespace {
+int64_t isqrt(int64_t n) {
+    if (n <= 0) {
+        return 0;
+    }
+    int64_t s = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (s > 0 && static_cast<Wide>(s) * s > n) {
+        --s;
+    }
+    while (static_cast<Wide>(s + 1) * (s + 1) <= n) {
+        ++s;
+    }
+    return s;
+}
+
+// The octant's y at step x: the largest y with y (y - 1) < t, where t = r^2 - x^2 > 0.
+int64_t circle_y(int64_t t) {
+    int64_t y = isqrt(t) + 1;
+    while (static_cast<Wide>(y + 1) * y < t) {
+        ++y;
+    }
+    while (static_cast<Wide>(y) * (y - 1) >= t) {
+        --y;
+    }
+    return y;
+}
+
+void circle_pixel(int64_t x, int64_t y, uint8_t colour) {
+    if (on_screen(x, y)) {
+        raster.pixels[y * GFX_WIDTH + x] = colour;
+    }
+}
+}  // namespace
+
+void circle(int xc, int yc, int radius) {
+    ++raster.generation;
+    if (radius < 0) {
+        return;
+    }
+    int64_t r = radius;
+    int64_t cx = xc;
+    int64_t cy = yc;
+    uint8_t c = raster.colour;
+    if (cx + r < 0 || cx - r >= GFX_WIDTH || cy + r < 0 || cy - r >= GFX_HEIGHT) {
+        return;
+    }
+    if (r == 0) {
+        circle_pixel(cx, cy, c);
+        return;
+    }
+    // The octant ends at the last x with x <= y(x), that is 2x^2 - x < r^2.
+    Wide r2 = static_cast<Wide>(r) * r;
+    int64_t xend = isqrt(static_cast<int64_t>(r2 / 2));
+    while (2 * static_cast<Wide>(xend + 1) * (xend + 1) - (xend + 1) < r2) {
+        ++xend;
+    }
+    while (xend > 0 && 2 * static_cast<Wide>(xend) * xend - xend >= r2) {
+        --xend;
+    }
+    // Each of the eight images is (cx + sa * a, cy + sb * b) with (a, b) = (x, y) or (y, x);
+    // the coordinate that moves with x must stay on screen, which bounds the steps.
+    for (int image = 0; image < 8; ++image) {
+        bool swapped = (image & 4) != 0;
+        int64_t sa = (image & 1) ? -1 : 1;
+        int64_t sb = (image & 2) ? -1 : 1;
+        // The screen coordinate that equals centre + s * x.
+        int64_t centre = swapped ? cy : cx;
+        int64_t s = swapped ? sb : sa;
+        int64_t limit = swapped ? GFX_HEIGHT - 1 : GFX_WIDTH - 1;
+        int64_t lo = s > 0 ? -centre : centre - limit;
+        int64_t hi = s > 0 ? limit - centre : centre;
+        lo = lo < 0 ? 0 : lo;
+        hi = hi > xend ? xend : hi;
+        for (int64_t x = lo; x <= hi; ++x) {
+            int64_t y = circle_y(static_cast<int64_t>(r2 - static_cast<Wide>(x) * x));
+            int64_t a = swapped ? y : x;
+            int64_t b = swapped ? x : y;
+            circle_pixel(cx + sa * a, cy + sb * b, c);
+        }
+    }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Bars and pixels
+//-----------------------------------------------------------------------------
+
+namespace {
+// Orders the corners and clips them to the screen; false when nothing is left.
+bool rect_clip(int& left, int& top, int& right, int& bottom) {
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    if (right < 0 || bottom < 0 || left >= GFX_WIDTH || top >= GFX_HEIGHT) {
+        return false;
+    }
+    left = left < 0 ? 0 : left;
+    top = top < 0 ? 0 : top;
+    right = right >= GFX_WIDTH ? GFX_WIDTH - 1 : right;
+    bottom = bottom >= GFX_HEIGHT ? GFX_HEIGHT - 1 : bottom;
+    return true;
+}
+
+void bar_fill(int left, int top, int right, int bottom, uint8_t colour) {
+    if (!rect_clip(left, top, right, bottom)) {
+        return;
+    }
+    for (int y = top; y <= bottom; ++y) {
+        row_fill(y, left, right, colour);
+    }
+}
+}  // namespace
+
+void bar(int left, int top, int right, int bottom) {
+    ++raster.generation;
+    bar_fill(left, top, right, bottom, raster.fill);
+}
+
+// The outline is drawn like four lines in the current colour and width, always copied.
+void bar3d(int left, int top, int right, int bottom) {
+    ++raster.generation;
+    bar_fill(left, top, right, bottom, raster.fill);
+    int mode = raster.write_mode;
+    raster.write_mode = GFX_COPY_PUT;
+    line_draw(left, top, right, top);
+    line_draw(right, top, right, bottom);
+    line_draw(right, bottom, left, bottom);
+    line_draw(left, bottom, left, top);
+    raster.write_mode = mode;
+}
+
+void putpixel(int x, int y, int colour) {
+    ++raster.generation;
+    if (on_screen(x, y)) {
+        raster.pixels[y * GFX_WIDTH + x] = colour_index(colour);
+    }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Text
+//-----------------------------------------------------------------------------
+
+// Glyph bits set draw in the current colour; clear bits leave the screen as it is.
+void outtextxy(int x, int y, const char* text) {
+    ++raster.generation;
+    if (text == nullptr) {
+        return;
+    }
+    uint8_t c = raster.colour;
+    int64_t gx = x;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;
+         ++p, gx += 8) {
+        if (gx >= GFX_WIDTH) {
+            break;
+        }
+        if (gx + 8 <= 0 || y + 8 <= 0 || y >= GFX_HEIGHT) {
+            continue;
+        }
+        const uint8_t* glyph = font_glyph(*p);
+        if (glyph == nullptr) {
+            return;   // no font: text draws nothing (the loader has said why)
+        }
+        for (int row = 0; row < 8; ++row) {
+            int64_t py = static_cast<int64_t>(y) + row;
+            for (int col = 0; col < 8; ++col) {
+                if ((glyph[row] & (0x80 >> col)) != 0) {
+                    circle_pixel(gx + col, py, c);
+                }
+            }
+        }
+    }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Palette and PNG
+//-----------------------------------------------------------------------------
+
+uint32_t gfx_palette_rgb(int colour) {
+    return PALETTE[colour_index(colour)];
+}
+
+// An indexed PNG whose palette is the 16 screen colours, so every pixel keeps its exact
+// colour and index.
+bool gfx_write_png(const char* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = GFX_WIDTH;
+    image.height = GFX_HEIGHT;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+    uint8_t colormap[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        colormap[3 * i] = static_cast<uint8_t>(PALETTE[i] >> 16);
+        colormap[3 * i + 1] = static_cast<uint8_t>(PALETTE[i] >> 8);
+        colormap[3 * i + 2] = static_cast<uint8_t>(PALETTE[i]);
+    }
+    int ok = png_image_write_to_file(&image, path, 0, raster.pixels, GFX_WIDTH, colormap);
+    png_image_free(&image);
+    return ok != 0;
 }
