@@ -19,6 +19,8 @@
 
 #include "platform/font.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/window.h"
 
 // Exact clipping of a line whose end points lie anywhere in 32-bit space multiplies two
 // 33-bit differences; 128-bit arithmetic keeps that exact.
@@ -27,9 +29,6 @@ __extension__ typedef __int128 Wide;
 //-----------------------------------------------------------------------------
 // [SECTION] State
 //-----------------------------------------------------------------------------
-
-#include "platform/input.h"
-#include "platform/window.h"
 
 namespace {
 struct RasterState {
