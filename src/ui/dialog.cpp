@@ -1,0 +1,284 @@
+// The modal input dialogs: number field, number entry, two-value dialog, confirmation and
+// the name chooser.
+#include "ui/dialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "ui/primitives.h"
+
+DialogPreview dialog_texture_preview = nullptr;
+
+namespace {
+
+constexpr int KEY_CHAR_ENTER = 13;
+constexpr int KEY_CHAR_ESC = 27;
+constexpr int KEY_CHAR_BACKSPACE = 8;
+constexpr int KEY_CHAR_MINUS = 45;
+
+// A typed magnitude stops growing at this value: one more digit could leave 16 bits.
+constexpr int NUMBER_MAGNITUDE_LIMIT = 3275;
+
+// A cursor or paging key: its scan code with no character, so that the keypad's digits
+// under Num Lock stay digits.
+bool is_scan_key(KeyCode key, KeyCode wanted) {
+    return (key & 0xFF00) == (wanted & 0xFF00) && (key & 0xFF) == 0;
+}
+
+int text_length(const char* text) {
+    return static_cast<int>(std::strlen(text));
+}
+
+bool within_bound(int value, int bound) {
+    return bound == 0 || (value >= 0 && value <= bound);
+}
+
+// Copies at most `limit` characters of `name` into the chooser's text.
+void set_text(char* text, int limit, const char* name) {
+    std::snprintf(text, static_cast<size_t>(limit) + 1, "%s", name);
+}
+
+// The first name that compares greater than or equal to the text, or the last name when
+// the text lies beyond them all; the list is sorted in byte order.
+int chooser_position(int count, const std::string* names, const char* text) {
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (std::strcmp(names[middle].c_str(), text) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < count ? low : count - 1;
+}
+
+}  // namespace
+
+KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max) {
+    ui_sunken_field(x, y, x + 61, y + 13);
+    int magnitude = *value < 0 ? -static_cast<int>(*value) : *value;
+    bool negative = *value < 0;
+    bool first_key = true;
+    for (;;) {
+        int shown = negative ? -magnitude : magnitude;
+        bool valid = min == max || (shown >= min && shown <= max);
+        setcolor(0);
+        ui_flat_bar(x + 1, y + 1, x + 60, y + 12);
+        setcolor(valid ? 15 : 7);
+        // A negative zero reads "-0" so that the sign the user typed stays visible.
+        ui_printf(x + 3, y + 3, negative ? "-%d" : "%d", magnitude);
+
+        KeyCode key = key_read();
+        int ch = key & 0xFF;
+        if (first_key && ch > 32) {
+            // The first printable key replaces the initial value instead of editing it.
+            magnitude = 0;
+            negative = false;
+            first_key = false;
+        }
+        if (ch >= '0' && ch <= '9' && magnitude < NUMBER_MAGNITUDE_LIMIT) {
+            magnitude = magnitude * 10 + (ch - '0');
+        } else if (ch == KEY_CHAR_BACKSPACE && magnitude > 0) {
+            magnitude /= 10;
+        } else if (ch == KEY_CHAR_BACKSPACE && negative) {
+            negative = false;
+        } else if (ch == KEY_CHAR_MINUS) {
+            negative = !negative;
+        } else {
+            *value = ch == KEY_CHAR_ESC ? NUMBER_CANCELLED
+                                        : static_cast<int16_t>(negative ? -magnitude : magnitude);
+            return key;
+        }
+    }
+}
+
+int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial) {
+    char prompt[80];
+    std::snprintf(prompt, sizeof prompt, "Enter number between %d and %d:", min, max);
+    int length = text_length(prompt);
+    if (x < 0) {
+        x = (640 - 25 - 8 * length) / 2;
+    }
+    if (y < 0) {
+        y = (480 - 55) / 2;
+    }
+    ui_raised_box(x, y, x + 8 * length + 25, y + 55);
+    setcolor(15);
+    ui_printf(x + 10, y + 8, "%s", prompt);
+    int16_t value = initial;
+    dialog_number_field(x + 10, y + 28, &value, min, max);
+    return value;
+}
+
+bool dialog_two_numbers(const char* label1, const char* label2, int max1, int max2,
+                        int16_t* value1, int16_t* value2) {
+    if (label1 == nullptr) {
+        label1 = "";
+    }
+    if (label2 == nullptr) {
+        label2 = "";
+    }
+    char prompt[120];
+    std::snprintf(prompt, sizeof prompt, "Give the %s and %s for the object:", label1, label2);
+    int length = text_length(prompt);
+    int x0 = 307 - 4 * length;   // centres the box on x = 319.5
+    ui_raised_box(x0, 202, x0 + 8 * length + 25, 277);
+    ui_printf(x0 + 10, 228, "%s", label1);
+    ui_printf(x0 + 180, 228, "%s", label2);
+    ui_printf(x0 + 15, 260, "0-%-20d0-%d", max1, max2);
+    setcolor(15);
+    ui_printf(x0 + 10, 210, "%s", prompt);
+
+    bool second_active = false;
+    for (;;) {
+        ui_raised_box(x0 + 10, 240, x0 + 71, 253);
+        setcolor(within_bound(*value1, max1) ? 0 : 8);
+        ui_printf(x0 + 14, 243, "%d", *value1);
+        ui_raised_box(x0 + 180, 240, x0 + 241, 253);
+        setcolor(within_bound(*value2, max2) ? 0 : 8);
+        ui_printf(x0 + 184, 243, "%d", *value2);
+
+        KeyCode key = second_active ? dialog_number_field(x0 + 180, 240, value2, 0, max2)
+                                    : dialog_number_field(x0 + 10, 240, value1, 0, max1);
+        int ch = key & 0xFF;
+        if (ch == KEY_CHAR_ESC) {
+            return false;
+        }
+        if (ch == KEY_CHAR_ENTER && second_active) {
+            if (within_bound(*value1, max1) && within_bound(*value2, max2)) {
+                return true;
+            }
+        } else {
+            // Enter in the first field and every other key move to the other field.
+            second_active = !second_active;
+        }
+    }
+}
+
+bool dialog_confirm(bool with_prompt, const char* message) {
+    ui_raised_box(190, 220, 480, 265);
+    setcolor(15);
+    ui_printf(200, with_prompt ? 228 : 238, "%s", message);
+    if (with_prompt) {
+        setcolor(14);
+        ui_printf(200, 246, "%s", "Y confirm, other key cancel");
+    }
+    // Only the lower-case letter answers yes: Shift or Caps Lock turn it into a refusal.
+    return (key_read() & 0xFF) == 'y';
+}
+
+int dialog_choose_name(int x, int y, const char* title, int count, const std::string* names,
+                       int rows, char* text, int preview_width, int preview_height,
+                       DialogPreview preview) {
+    if (count < 0 || names == nullptr) {
+        count = 0;
+    }
+    if (rows < 0) {
+        rows = 0;
+    }
+    // Names of the game are 8 characters; free text (a file name) may take 12.
+    int limit = count > 0 ? 8 : 12;
+    int height = preview_height > 65 ? preview_height + 20 : count > 0 ? 85 : 50;
+    if (x < 0) {
+        x = (640 - 10 * limit) / 2;
+    }
+    if (y < 0) {
+        y = (480 - height) / 2;
+    }
+    // The caller's buffer holds limit + 1 characters; a longer initial text is cut there.
+    text[limit] = '\0';
+
+    int preview_left = x + 160;
+    int preview_top = y + 11;
+    int preview_right = preview_left + preview_width - 1;
+    int preview_bottom = preview_top + preview_height - 1;
+    if (preview_right >= 640) {
+        preview_right = 640;
+    }
+    if (preview_bottom >= 480) {
+        preview_bottom = 480;
+    }
+
+    ui_raised_box(x, y, x + 250 - 10 * limit + preview_width, y + height);
+    ui_sunken_field(x + 10, y + 28, x + 10 * limit, y + 41);
+    setcolor(0);
+    ui_printf(x + 10, y + 8, "%s", title);
+    if (preview_width >= 1) {
+        setcolor(0);
+        ui_flat_bar(preview_left, preview_top, preview_right + 1, preview_bottom + 1);
+        setcolor(8);
+        ui_flat_bar(preview_left - 1, preview_top - 1, preview_right, preview_bottom);
+    }
+
+    bool first_key = true;
+    for (;;) {
+        int position = count > 0 ? chooser_position(count, names, text) : 0;
+        bool exact = count == 0 || names[position] == text;
+        if (count > 0) {
+            setcolor(7);
+            ui_flat_bar(x + 88, y + 30, x + 7 * limit + 100, y + 30 + 10 * rows);
+            setcolor(0);
+            for (int row = 0; row < rows && position + row < count; row++) {
+                ui_printf(x + 88, y + 30 + 10 * row, "%s", names[position + row].c_str());
+            }
+        }
+        setcolor(0);
+        ui_flat_bar(x + 11, y + 29, x + 10 * limit - 1, y + 40);
+        setcolor(exact ? 15 : 7);
+        ui_printf(x + 13, y + 31, "%s", text);
+        if (preview_width >= 1) {
+            setcolor(0);
+            ui_flat_bar(preview_left, preview_top, preview_right, preview_bottom);
+            if (preview != nullptr) {
+                preview(preview_left, preview_top, text);
+            }
+        }
+
+        KeyCode key = key_read();
+        int ch = key & 0xFF;
+        int length = text_length(text);
+        if (first_key && ch > 32) {
+            // The first printable key starts a new text instead of extending the old one.
+            std::memset(text, 0, static_cast<size_t>(limit) + 1);
+            length = 0;
+            first_key = false;
+        }
+        if (ch >= 'a' && ch <= 'z' && length < limit) {
+            text[length] = static_cast<char>(ch - 'a' + 'A');
+            text[length + 1] = '\0';
+        } else if (ch > 32 && length < limit) {
+            text[length] = static_cast<char>(ch);
+            text[length + 1] = '\0';
+        } else if (ch == KEY_CHAR_BACKSPACE && length > 0) {
+            text[length - 1] = '\0';
+        } else if (is_scan_key(key, KEY_DOWN) && position < count - 1) {
+            set_text(text, limit, names[position + 1].c_str());
+        } else if (is_scan_key(key, KEY_UP) && position > 0) {
+            set_text(text, limit, names[position - 1].c_str());
+        } else if (ch == KEY_CHAR_ENTER && exact) {
+            return KEY_CHAR_ENTER;
+        } else if (is_scan_key(key, KEY_PGDN) && position + rows < count) {
+            set_text(text, limit, names[position + rows].c_str());
+        } else if (is_scan_key(key, KEY_PGUP) && position >= rows) {
+            set_text(text, limit, names[position - rows].c_str());
+        } else if (ch == KEY_CHAR_ESC) {
+            std::memset(text, 0, static_cast<size_t>(limit) + 1);
+            return KEY_CHAR_ESC;
+        }
+    }
+}
+
+int dialog_choose_flat(int x, int y, const char* title, int count, const std::string* names,
+                       char* text) {
+    return dialog_choose_name(x, y, title, count, names, 5, text, 0, 0, nullptr);
+}
+
+int dialog_choose_texture(int x, int y, const char* title, int count,
+                          const std::string* names, char* text) {
+    return dialog_choose_name(x, y, title, count, names, 11, text, 256, 128,
+                              dialog_texture_preview);
+}
