@@ -56,8 +56,7 @@ void draw_item(const MenuLayout& m, int i, int colour) {
         }
         return;
     }
-    // A display-only panel draws every row in black, whatever the flags say.
-    bool enabled = m.style == STYLE_DISPLAY || m.enabled == nullptr || m.enabled[i];
+    bool enabled = m.enabled == nullptr || m.enabled[i];
     if (!enabled && colour == 0) {
         setcolor(8);
     }

@@ -30,7 +30,8 @@ extern int16_t menu_last_choice;
 //   hots     `count` upper-case hot letters (not a C string; 0 = none), or null: null with
 //            `interactive` gives the numbered style, non-null the keyed style;
 //   labels   `count` texts;
-//   enabled  `count` flags used by the keyed and display-only styles, null = all enabled.
+//   enabled  `count` flags used by the keyed and display-only styles (a disabled row is
+//            dark grey), null = all enabled.
 // Returns 1...count for the chosen item, 0 for none; always 0 when not interactive.
 int menu_run(int x, int y, const char* title, int count, const char* hots,
              const char* const* labels, const bool* enabled, bool interactive);
