@@ -249,7 +249,7 @@ TEST(MenuMouse, ClickEndedBeforeTheMenuOpenedLeavesItOpen) {
 
 TEST(MenuMouse, PressThatBeganBeforeTheMenuChoosesOnRelease) {
     // The menu's first poll finds the button still held, then sees it released.
-    script_start("mouse 150 98 1\nmouse 150 98 1\nmouse 150 98 0");
+    script_start("mouse 150 98 1\nwait 1\nmouse 150 98 0");
     int buttons = -1;
     pointer_read(nullptr, nullptr, &buttons);
     ASSERT_EQ(buttons, 1);

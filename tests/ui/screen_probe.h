@@ -16,11 +16,20 @@ using Screen = std::vector<uint8_t>;
 // Background the tests paint before a dialog, so that box edges stand out against it.
 constexpr int PROBE_BACKGROUND = 4;
 
+// Thrown when the code under test asks for more input than its script holds, so that the
+// test fails instead of the whole test program ending.
+struct ScriptRanDry {};
+
+inline void script_ran_dry() {
+    throw ScriptRanDry{};
+}
+
 // Loads `script` as the input and opens a fresh screen painted in PROBE_BACKGROUND.
 // Every script ends with an F10 that script_consumed() expects to find still unread.
 inline void script_start(const std::string& script) {
     input_reset();
-    input_script_load_text((script + "\nkey F10\n").c_str());
+    input_script_end_hook = script_ran_dry;
+    ASSERT_TRUE(input_script_load_text((script + "\nkey F10\n").c_str())) << script;
     gfx_open();
     pointer_reset();
     cleardevice();
