@@ -171,17 +171,13 @@ bool dialog_confirm(bool with_prompt, const char* message) {
     return (key_read() & 0xFF) == 'y';
 }
 
-int dialog_choose_name(int x, int y, const char* title, int count, const std::string* names,
-                       int rows, char* text, int preview_width, int preview_height,
-                       DialogPreview preview) {
-    if (count < 0 || names == nullptr) {
-        count = 0;
-    }
-    if (rows < 0) {
-        rows = 0;
-    }
-    // Names of the game are 8 characters; free text (a file name) may take 12.
-    int limit = count > 0 ? 8 : 12;
+namespace {
+
+// The chooser with the longest text it takes given: `limit` + 1 characters of `text` are
+// the caller's.
+int choose_name(int x, int y, const char* title, int count, const std::string* names, int rows,
+                char* text, int preview_width, int preview_height, DialogPreview preview,
+                int limit) {
     int height = preview_height > 65 ? preview_height + 20 : count > 0 ? 85 : 50;
     if (x < 0) {
         x = (640 - 10 * limit) / 2;
@@ -272,13 +268,32 @@ int dialog_choose_name(int x, int y, const char* title, int count, const std::st
     }
 }
 
+// A list that is missing or has a negative length is treated as empty.
+int list_count(int count, const std::string* names) {
+    return count < 0 || names == nullptr ? 0 : count;
+}
+
+}  // namespace
+
+int dialog_choose_name(int x, int y, const char* title, int count, const std::string* names,
+                       int rows, char* text, int preview_width, int preview_height,
+                       DialogPreview preview) {
+    count = list_count(count, names);
+    // Names of the game are 8 characters; free text (a file name) may take 12.
+    int limit = count > 0 ? 8 : 12;
+    return choose_name(x, y, title, count, names, rows < 0 ? 0 : rows, text, preview_width,
+                       preview_height, preview, limit);
+}
+
+// Flat and texture names go into 9-character fields, so these two keep to 8 characters
+// even when a WAD without flats or textures leaves their list empty.
 int dialog_choose_flat(int x, int y, const char* title, int count, const std::string* names,
                        char* text) {
-    return dialog_choose_name(x, y, title, count, names, 5, text, 0, 0, nullptr);
+    return choose_name(x, y, title, list_count(count, names), names, 5, text, 0, 0, nullptr, 8);
 }
 
 int dialog_choose_texture(int x, int y, const char* title, int count,
                           const std::string* names, char* text) {
-    return dialog_choose_name(x, y, title, count, names, 11, text, 256, 128,
-                              dialog_texture_preview);
+    return choose_name(x, y, title, list_count(count, names), names, 11, text, 256, 128,
+                       dialog_texture_preview, 8);
 }

@@ -54,6 +54,9 @@ int dialog_choose_name(int x, int y, const char* title, int count, const std::st
                        int rows, char* text, int preview_width, int preview_height,
                        DialogPreview preview);
 
+// The flat and texture choosers fill 9-character buffers: their text stays within 8
+// characters even when the list is empty (free text then, as with dialog_choose_name).
+
 // dialog_choose_name with 5 rows and no preview (170 x 85 pixels).
 int dialog_choose_flat(int x, int y, const char* title, int count, const std::string* names,
                        char* text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,24 @@ TEST(Chooser, EmptyListTakesTwelveCharactersOfFreeText) {
     EXPECT_EQ(screen_at(s, 260, 215), 15);
     EXPECT_EQ(screen_at(s, 390, 265), 8);
     EXPECT_EQ(screen_at(s, 391, 265), PROBE_BACKGROUND);
+}
+
+TEST(Chooser, FlatAndTextureChoosersKeepEightCharactersWithAnEmptyList) {
+    // A WAD without flats gives an empty list; the sector's name buffer holds 9 characters.
+    for (int texture = 0; texture < 2; texture++) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        buffer[0] = '\0';
+        script_start("text abcdefghijkl\nkey Enter");
+        int result = texture ? dialog_choose_texture(10, 20, "Wall", 0, nullptr, buffer)
+                             : dialog_choose_flat(10, 20, "Floor", 0, nullptr, buffer);
+        EXPECT_EQ(result, 13);
+        EXPECT_TRUE(script_consumed());
+        EXPECT_STREQ(buffer, "ABCDEFGH");
+        for (int i = 9; i < 16; i++) {
+            EXPECT_EQ(buffer[i], '#') << "byte " << i << (texture ? " (texture)" : " (flat)");
+        }
+    }
 }
 
 TEST(Chooser, PreviewIsCalledEveryPassOnACleanAreaAtItsCorner) {
