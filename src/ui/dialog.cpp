@@ -259,7 +259,7 @@ int choose_name(int x, int y, const char* title, int count, const std::string* n
             return KEY_CHAR_ENTER;
         } else if (is_scan_key(key, KEY_PGDN) && position + rows < count) {
             set_text(text, limit, names[position + rows].c_str());
-        } else if (is_scan_key(key, KEY_PGUP) && position >= rows) {
+        } else if (is_scan_key(key, KEY_PGUP) && count > 0 && position >= rows) {
             set_text(text, limit, names[position - rows].c_str());
         } else if (ch == KEY_CHAR_ESC) {
             std::memset(text, 0, static_cast<size_t>(limit) + 1);

@@ -394,14 +394,18 @@ TEST(Chooser, EmptyListTakesTwelveCharactersOfFreeText) {
         {"text a b\nkey Enter", "AB"},                      // space is never appended
         {"text x\nkey Esc", ""},
     };
-    for (const Case& c : cases) {
-        char text[13] = "";
-        script_start(c.keys);
-        int result = dialog_choose_name(-1, -1, "Save as", 0, nullptr, 5, text, 0, 0, nullptr);
-        EXPECT_EQ(result, std::string(c.keys).find("Esc") == std::string::npos ? 13 : 27)
-            << c.keys;
-        EXPECT_TRUE(script_consumed()) << c.keys;
-        EXPECT_STREQ(text, c.final_text) << c.keys;
+    // A save dialog has no list rows to show; paging must not reach for a name either way.
+    for (int rows : {5, 0}) {
+        for (const Case& c : cases) {
+            char text[13] = "";
+            script_start(c.keys);
+            int result =
+                dialog_choose_name(-1, -1, "Save as", 0, nullptr, rows, text, 0, 0, nullptr);
+            EXPECT_EQ(result, std::string(c.keys).find("Esc") == std::string::npos ? 13 : 27)
+                << c.keys;
+            EXPECT_TRUE(script_consumed()) << c.keys;
+            EXPECT_STREQ(text, c.final_text) << c.keys;
+        }
     }
     // Centred on the 120-pixel input box: x = 260, y = (480 - 50) / 2 = 215; the box is
     // 250 - 120 = 130 wide and 50 high.
