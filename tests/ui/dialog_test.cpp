@@ -471,11 +471,15 @@ TEST(Chooser, StandardFlatAndTextureChoosers) {
     passes.clear();
     probe_width = 256;
     probe_height = 128;
-    dialog_texture_preview = record_pass;
+    // The hook belongs to the texture preview; put back whatever it was.
+    struct HookSwap {
+        DialogPreview saved = dialog_texture_preview;
+        HookSwap() { dialog_texture_preview = record_pass; }
+        ~HookSwap() { dialog_texture_preview = saved; }
+    } swap;
     char wall[9] = "";
     script_start("key k Enter Esc");
     EXPECT_EQ(dialog_choose_texture(10, 20, "Wall", 4, FOUR, wall), 27);
-    dialog_texture_preview = nullptr;
     ASSERT_EQ(passes.size(), 3u);
     EXPECT_EQ(passes[0].left, 170);
     EXPECT_EQ(passes[0].top, 31);
