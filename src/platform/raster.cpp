@@ -145,21 +145,25 @@ struct LineWalk {
     int64_t rest = 0;      // (2 * first * dv + du) mod 2du
 };
 
-// Smallest i >= 0 with floor((2 i dv + du) / 2du) >= k, for dv > 0 and k >= 1.
-int64_t first_step_reaching(Wide du, Wide dv, Wide k) {
-    Wide num = 2 * du * k - du;
-    Wide den = 2 * dv;
+// Smallest i >= 0 with floor((2 i dv + du) / 2du) >= k, for dv > 0 and k >= 1. T holds the
+// products: 64 bits while the end points are moderate, 128 bits beyond.
+template <typename T>
+int64_t first_step_reaching(T du, T dv, T k) {
+    T num = 2 * du * k - du;
+    T den = 2 * dv;
     return static_cast<int64_t>((num + den - 1) / den);
 }
 
 // Largest i with floor((2 i dv + du) / 2du) <= m, for dv > 0 and m >= 0.
-int64_t last_step_within(Wide du, Wide dv, Wide m) {
-    Wide num = 2 * du * (m + 1) - du - 1;
+template <typename T>
+int64_t last_step_within(T du, T dv, T m) {
+    T num = 2 * du * (m + 1) - du - 1;
     return static_cast<int64_t>(num / (2 * dv));
 }
 
 // The steps of the line from (u1, v1) over du >= 1 and dv (0..du) in direction sv whose pixel
 // has 0 <= u <= umax and lo <= v <= hi.
+template <typename T>
 LineWalk line_clip(int64_t u1, int64_t v1, int64_t du, int64_t dv, int sv, int64_t umax,
                    int64_t lo, int64_t hi) {
     LineWalk walk;
@@ -173,23 +177,23 @@ LineWalk line_clip(int64_t u1, int64_t v1, int64_t du, int64_t dv, int sv, int64
     }
     if (dv > 0) {
         if (kmin > 0) {
-            int64_t f = first_step_reaching(du, dv, kmin);
+            int64_t f = first_step_reaching<T>(du, dv, kmin);
             first = f > first ? f : first;
         }
         if (kmax < dv) {
-            int64_t l = last_step_within(du, dv, kmax);
+            int64_t l = last_step_within<T>(du, dv, kmax);
             last = l < last ? l : last;
         }
     }
     if (first > last) {
         return walk;
     }
-    Wide num = 2 * static_cast<Wide>(first) * dv + du;
-    int64_t offset = static_cast<int64_t>(num / (2 * static_cast<Wide>(du)));
+    T num = 2 * static_cast<T>(first) * dv + du;
+    T den = 2 * static_cast<T>(du);
     walk.first = first;
     walk.last = last;
-    walk.v = v1 + sv * offset;
-    walk.rest = static_cast<int64_t>(num % (2 * static_cast<Wide>(du)));
+    walk.v = v1 + sv * static_cast<int64_t>(num / den);
+    walk.rest = static_cast<int64_t>(num % den);
     return walk;
 }
 
@@ -266,7 +270,12 @@ void line_draw(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     } else if (du == 0) {
         return;   // a single point off screen
     } else {
-        walk = line_clip(u1, v1, du, dv, sv, umax, -margin, vmax + margin);
+        // Below 2^28 every product of the clip fits in 64 bits.
+        constexpr int64_t MODERATE = int64_t{1} << 28;
+        bool moderate = u1 > -MODERATE && u2 < MODERATE && v1 > -MODERATE && v1 < MODERATE &&
+                        v2 > -MODERATE && v2 < MODERATE;
+        walk = moderate ? line_clip<int64_t>(u1, v1, du, dv, sv, umax, -margin, vmax + margin)
+                        : line_clip<Wide>(u1, v1, du, dv, sv, umax, -margin, vmax + margin);
         if (walk.last < walk.first) {
             return;
         }
@@ -296,6 +305,13 @@ void row_fill(int y, int left, int right, uint8_t colour) {
 
 void line(int x1, int y1, int x2, int y2) {
     ++raster.generation;
+    // Most lines of a zoomed-in map lie wholly beside the screen.
+    int m = raster.thickness == 3 ? 1 : 0;
+    if ((x1 < -m && x2 < -m) || (y1 < -m && y2 < -m) ||
+        (x1 >= GFX_WIDTH + m && x2 >= GFX_WIDTH + m) ||
+        (y1 >= GFX_HEIGHT + m && y2 >= GFX_HEIGHT + m)) {
+        return;
+    }
     line_draw(x1, y1, x2, y2);
 }
 
