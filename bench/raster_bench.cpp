@@ -39,7 +39,8 @@ int16_t le16(const uint8_t* p) {
 
 std::vector<uint8_t> read_at(std::FILE* f, int32_t offset, int32_t size) {
     std::vector<uint8_t> out(static_cast<std::size_t>(size < 0 ? 0 : size));
-    if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(out.data(), 1, out.size(), f) != out.size()) {
+    if (std::fseek(f, offset, SEEK_SET) != 0 ||
+        std::fread(out.data(), 1, out.size(), f) != out.size()) {
         out.clear();
     }
     return out;
@@ -282,3 +283,33 @@ void BM_RasterLinePreclipped(benchmark::State& state) {
 }
 }  // namespace
 BENCHMARK(BM_RasterLinePreclipped)->Arg(8)->Arg(4);
+
+namespace {
+// The plain loop with its own clipping in the timed loop: a quick reject of lines beside the
+// screen, floating-point Liang-Barsky for the rest.
+void BM_PlainClipping(benchmark::State& state) {
+    std::vector<ScreenLine> lines = screen_lines(scale_of(state));
+    if (lines.empty()) {
+        state.SkipWithError("freedoom2.wad MAP12 not found");
+        return;
+    }
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        colour = static_cast<uint8_t>((colour + 1) & 15);
+        for (ScreenLine l : lines) {
+            if ((l.x1 < 0 && l.x2 < 0) || (l.y1 < 0 && l.y2 < 0) ||
+                (l.x1 >= GFX_WIDTH && l.x2 >= GFX_WIDTH) ||
+                (l.y1 >= GFX_HEIGHT && l.y2 >= GFX_HEIGHT)) {
+                continue;
+            }
+            if (clip_to_screen(l)) {
+                plain_bresenham<false>(l.x1, l.y1, l.x2, l.y2, colour);
+            }
+        }
+        benchmark::DoNotOptimize(plain[colour]);
+        benchmark::ClobberMemory();
+    }
+    set_counters(state, lines.size());
+}
+}  // namespace
+BENCHMARK(BM_PlainClipping)->Arg(8)->Arg(4);

@@ -301,15 +301,67 @@ void row_fill(int y, int left, int right, uint8_t colour) {
     std::memset(raster.pixels + y * GFX_WIDTH + left, colour,
                 static_cast<std::size_t>(right - left + 1));
 }
+
+// A thin line with both ends on screen, the bulk of a map drawn at the usual scales: the same
+// walk as line_draw in plain int arithmetic, with no clipping to set up.
+template <bool XOR>
+void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
+    int adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    int ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    int du = adx, dv = ady, ustep = 1, vstep = 0;
+    if (adx >= ady) {
+        if (x2 < x1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        vstep = y2 >= y1 ? GFX_WIDTH : -GFX_WIDTH;
+    } else {
+        if (y2 < y1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        du = ady;
+        dv = adx;
+        ustep = GFX_WIDTH;
+        vstep = x2 >= x1 ? 1 : -1;
+    }
+    uint8_t* pixels = raster.pixels;
+    int index = y1 * GFX_WIDTH + x1;
+    int rest = du;
+    for (int n = du; n >= 0; --n) {
+        pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+        index += ustep;
+        rest += 2 * dv;
+        if (rest >= 2 * du) {
+            rest -= 2 * du;
+            index += vstep;
+        }
+    }
+}
+
 }  // namespace
 
 void line(int x1, int y1, int x2, int y2) {
     ++raster.generation;
-    // Most lines of a zoomed-in map lie wholly beside the screen.
     int m = raster.thickness == 3 ? 1 : 0;
-    if ((x1 < -m && x2 < -m) || (y1 < -m && y2 < -m) ||
-        (x1 >= GFX_WIDTH + m && x2 >= GFX_WIDTH + m) ||
-        (y1 >= GFX_HEIGHT + m && y2 >= GFX_HEIGHT + m)) {
+    // Wholly beside the screen, as most lines of a zoomed-in map are. Bitwise operators keep
+    // this free of branches the predictor could miss.
+    bool beside = ((x1 < -m) & (x2 < -m)) | ((y1 < -m) & (y2 < -m)) |
+                  ((x1 >= GFX_WIDTH + m) & (x2 >= GFX_WIDTH + m)) |
+                  ((y1 >= GFX_HEIGHT + m) & (y2 >= GFX_HEIGHT + m));
+    if (beside) {
+        return;
+    }
+    bool inside = (static_cast<unsigned>(x1) < GFX_WIDTH) &
+                  (static_cast<unsigned>(x2) < GFX_WIDTH) &
+                  (static_cast<unsigned>(y1) < GFX_HEIGHT) &
+                  (static_cast<unsigned>(y2) < GFX_HEIGHT);
+    if (inside && m == 0) {
+        if (raster.write_mode == GFX_XOR_PUT) {
+            line_on_screen<true>(x1, y1, x2, y2, raster.colour);
+        } else {
+            line_on_screen<false>(x1, y1, x2, y2, raster.colour);
+        }
         return;
     }
     line_draw(x1, y1, x2, y2);
