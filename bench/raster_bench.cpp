@@ -55,6 +55,7 @@ MapLines load_map12() {
     std::vector<uint8_t> header = read_at(f, 0, 12);
     if (header.size() == 12) {
         int32_t count = le32(&header[4]);
+        count = count < 0 || count > (1 << 20) ? 0 : count;
         std::vector<uint8_t> dir = read_at(f, le32(&header[8]), count * 16);
         int marker = -1;
         for (int i = 0; i + 1 < count && !dir.empty(); ++i) {
