@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Bytes pnames(p + a, p + a + b);
     Bytes patch(p + a + b, data + size);
 
-    static const std::string path = "/tmp/plotwerk-texture-fuzz-" + std::to_string(getpid()) + ".wad";
+    static const std::string path =
+        "/tmp/plotwerk-texture-fuzz-" + std::to_string(getpid()) + ".wad";
     WadFixture wad("IWAD");
     wad.lump("TEXTURE1", texture1).lump("PNAMES", pnames).marker("F_START")
         .lump("PATCH", patch).lump("FUZZPAT", patch);

@@ -19,8 +19,8 @@ constexpr std::size_t TEXTURE_HEADER_BYTES = 22;
 constexpr std::size_t PLACEMENT_BYTES = 10;   // origin x, origin y, patch number, 4 unused
 // A patch: width, height, left and top offsets, then one 4-byte offset per column.
 constexpr std::size_t PATCH_HEADER_BYTES = 8;
-// Posts of a column are looked for only within its first 512 bytes, which holds every
-// column the game's patches have (at most 255 rows in two posts).
+// Posts of a column are looked for only within its first 512 bytes; the columns of the
+// game's patches are far shorter (freedoom2.wad's longest takes 196 bytes).
 constexpr uint32_t COLUMN_WALK_BYTES = 512;
 constexpr uint8_t POST_END = 255;
 
@@ -124,7 +124,8 @@ void texture_preview(int left, int top, const char* name) {
     int right = left + std::min(width, PREVIEW_WIDTH);
     int bottom = top + std::min(height, PREVIEW_HEIGHT);
     for (int i = 0; i < patch_count; ++i) {
-        std::size_t placement = record + TEXTURE_HEADER_BYTES + PLACEMENT_BYTES * static_cast<std::size_t>(i);
+        std::size_t placement =
+            record + TEXTURE_HEADER_BYTES + PLACEMENT_BYTES * static_cast<std::size_t>(i);
         if (!lump_holds(texture1, static_cast<int64_t>(placement), 6)) {
             break;
         }

@@ -326,7 +326,8 @@ TEST_F(PreviewTest, PatchesClipAtTheTextureAndNegativeOriginsStartAtItsEdge) {
             for (int x = 0; x < PREVIEW_WIDTH; ++x) {
                 bool inside = x >= c.from_x && x < c.from_x + c.patch_w && y >= c.from_y &&
                               y < c.from_y + c.patch_h && x < c.width && y < c.height;
-                wrong += pixels[static_cast<std::size_t>(y * PREVIEW_WIDTH + x)] != (inside ? 9 : 0);
+                int want = inside ? 9 : 0;
+                wrong += pixels[static_cast<std::size_t>(y * PREVIEW_WIDTH + x)] != want;
             }
         }
         EXPECT_EQ(wrong, 0);
@@ -481,7 +482,8 @@ std::vector<Composed> compose_all_textures(const RawWad& wad) {
             }
             int patch_width = wad.s16(patch->position);
             for (int col = 0; col < patch_width; ++col) {
-                std::size_t at = patch->position + wad.u32(patch->position + 8 + 4 * static_cast<std::size_t>(col));
+                std::size_t column_entry = patch->position + 8 + 4 * static_cast<std::size_t>(col);
+                std::size_t at = patch->position + wad.u32(column_entry);
                 while (wad.file.at(at) != 255) {
                     int row = wad.file.at(at);
                     int n = wad.file.at(at + 1);
