@@ -1,6 +1,8 @@
 // The map loader: reads the map named by the map id from the merged directory into
 // map_data, keeping only the vertexes its lines use and repairing references that name
 // nothing, so that no later code can index outside an array.
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,30 +22,59 @@ constexpr int SIDE_BYTES = 30;
 constexpr int VERTEX_BYTES = 4;
 constexpr int SECTOR_BYTES = 26;
 
+// Things, sides, vertexes and sectors lie in memory exactly as on disk (little-endian,
+// packed), so their lumps are read straight into the arrays. Lines differ in field order.
+static_assert(std::endian::native == std::endian::little, "map records are read as stored");
+static_assert(sizeof(Thing) == THING_BYTES && sizeof(SideDef) == SIDE_BYTES &&
+              sizeof(Vertex) == VERTEX_BYTES && sizeof(Sector) == SECTOR_BYTES);
+
 int16_t get16(const uint8_t* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
-// One map lump, found from the marker onward, and its number of whole records.
-struct LumpData {
-    std::vector<uint8_t> bytes;   // the lump as read
-    int count = 0;                // whole records in it
-};
-
-LumpData lump_load(const std::string& map, const char* name, int record_bytes) {
-    LumpData lump;
-    lump.bytes = lump_read(lump_find(map_data.marker, name));
-    std::size_t records = lump.bytes.size() / static_cast<std::size_t>(record_bytes);
-    // Objects are numbered with signed 16-bit values: a larger lump cannot be referred to
-    // and is refused rather than cut short.
-    if (records > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+// The number of whole records of a map lump found from the marker onward (0 when it is
+// missing). Objects are numbered with signed 16-bit values: a larger lump cannot be
+// referred to and is refused rather than cut short.
+int lump_records(const std::string& map, const LumpRef* lump, const char* name,
+                 int record_bytes) {
+    if (lump == nullptr || lump->size <= 0) {
+        return 0;
+    }
+    int32_t records = lump->size / record_bytes;
+    if (records > MAP_RECORD_LIMIT) {
         static char message[128];
-        std::snprintf(message, sizeof message, "%s: %s holds %zu records, more than %d",
+        std::snprintf(message, sizeof message, "%s: %s holds %d records, more than %d",
                       map.c_str(), name, records, MAP_RECORD_LIMIT);
         fatal_error(message);
     }
-    lump.count = static_cast<int>(records);
-    return lump;
+    return records;
+}
+
+// One lump's bytes, read into a buffer kept from load to load (the largest map lump of a
+// WAD is a few hundred kilobytes): the arrays are then built in one copy each, without
+// first filling them with default records.
+const uint8_t* lump_bytes(const LumpRef* lump, std::size_t want, std::size_t& got) {
+    static std::vector<uint8_t> scratch;
+    got = 0;
+    if (lump == nullptr || want == 0) {
+        return scratch.data();
+    }
+    if (scratch.size() < want) {
+        scratch.resize(want);
+    }
+    wad_seek(lump->owner, lump->file_position);
+    // A file changed on disk since it was opened may hold less than its directory said.
+    got = wad_read(lump->owner, scratch.data(), want);
+    return scratch.data();
+}
+
+// Fills `records` with the lump's whole records as stored.
+template <typename Record>
+void lump_read_records(const LumpRef* lump, std::vector<Record>& records, int count) {
+    std::size_t got = 0;
+    const uint8_t* bytes = lump_bytes(lump, static_cast<std::size_t>(count) * sizeof(Record), got);
+    const Record* first = reinterpret_cast<const Record*>(bytes);
+    records.assign(first, first + got / sizeof(Record));
 }
 
 }  // namespace
@@ -56,126 +87,117 @@ void map_load() {
     }
     const char* m = map.c_str();
 
-    LumpData vertexes = lump_load(map, "VERTEXES", VERTEX_BYTES);
-    LumpData things = lump_load(map, "THINGS", THING_BYTES);
-    LumpData lines = lump_load(map, "LINEDEFS", LINE_BYTES);
-    LumpData sides = lump_load(map, "SIDEDEFS", SIDE_BYTES);
-    LumpData sectors = lump_load(map, "SECTORS", SECTOR_BYTES);
+    const LumpRef* vertex_lump = lump_find(map_data.marker, "VERTEXES");
+    const LumpRef* thing_lump = lump_find(map_data.marker, "THINGS");
+    const LumpRef* line_lump = lump_find(map_data.marker, "LINEDEFS");
+    const LumpRef* side_lump = lump_find(map_data.marker, "SIDEDEFS");
+    const LumpRef* sector_lump = lump_find(map_data.marker, "SECTORS");
+    int vertex_count = lump_records(map, vertex_lump, "VERTEXES", VERTEX_BYTES);
+    int thing_count = lump_records(map, thing_lump, "THINGS", THING_BYTES);
+    int line_count = lump_records(map, line_lump, "LINEDEFS", LINE_BYTES);
+    int side_count = lump_records(map, side_lump, "SIDEDEFS", SIDE_BYTES);
+    int sector_count = lump_records(map, sector_lump, "SECTORS", SECTOR_BYTES);
 
-    map_data.things.resize(static_cast<std::size_t>(things.count));
-    for (int i = 0; i < things.count; ++i) {
-        const uint8_t* p = things.bytes.data() + i * THING_BYTES;
-        Thing& t = map_data.things[static_cast<std::size_t>(i)];
-        t.x = get16(p);
-        t.y = get16(p + 2);
-        t.angle = get16(p + 4);
-        t.type = get16(p + 6);
-        t.flags = get16(p + 8);
-    }
+    lump_read_records(thing_lump, map_data.things, thing_count);
+    lump_read_records(side_lump, map_data.sides, side_count);
+    lump_read_records(sector_lump, map_data.sectors, sector_count);
+    std::vector<Vertex> file_vertexes;
+    lump_read_records(vertex_lump, file_vertexes, vertex_count);
+    // Lines last: their bytes stay in the buffer while they are decoded.
+    std::size_t line_got = 0;
+    const uint8_t* line_bytes =
+        lump_bytes(line_lump, static_cast<std::size_t>(line_count) * LINE_BYTES, line_got);
+    // What was actually read bounds every reference below.
+    vertex_count = static_cast<int>(file_vertexes.size());
+    side_count = map_side_count();
+    sector_count = map_sector_count();
+    line_count = static_cast<int>(line_got / LINE_BYTES);
 
     // Lines: a vertex number outside the VERTEXES lump drops the line; a side number that
     // names no side becomes none. Vertexes are marked as used on the way.
-    std::vector<uint8_t> used(static_cast<std::size_t>(vertexes.count), 0);
-    map_data.lines.reserve(static_cast<std::size_t>(lines.count));
-    for (int i = 0; i < lines.count; ++i) {
-        const uint8_t* p = lines.bytes.data() + i * LINE_BYTES;
-        LineDef l;
-        l.vertex1 = get16(p);
-        l.vertex2 = get16(p + 2);
-        l.flags = static_cast<uint16_t>(get16(p + 4));
-        l.type = get16(p + 6);
-        l.tag = get16(p + 8);
-        l.side1 = get16(p + 10);
-        l.side2 = get16(p + 12);
-        bool bad1 = l.vertex1 < 0 || l.vertex1 >= vertexes.count;
-        bool bad2 = l.vertex2 < 0 || l.vertex2 >= vertexes.count;
-        if (bad1 || bad2) {
+    std::vector<int16_t> place(static_cast<std::size_t>(vertex_count), -1);
+    // Each field goes through a local: the use marks are 16-bit stores the compiler must
+    // otherwise assume to overwrite the line.
+    map_data.lines.reserve(static_cast<std::size_t>(line_count));
+    int16_t* const marks = place.data();
+    for (int i = 0; i < line_count; ++i) {
+        const uint8_t* p = line_bytes + i * LINE_BYTES;
+        const int16_t v1 = get16(p);
+        const int16_t v2 = get16(p + 2);
+        int16_t side1 = get16(p + 10);
+        int16_t side2 = get16(p + 12);
+        if (v1 < 0 || v1 >= vertex_count || v2 < 0 || v2 >= vertex_count) {
             std::fprintf(stderr, "%s: line %d names vertex %d of %d; line dropped\n", m, i,
-                         bad1 ? l.vertex1 : l.vertex2, vertexes.count);
+                         v1 < 0 || v1 >= vertex_count ? v1 : v2, vertex_count);
             continue;
         }
-        for (int16_t* side : {&l.side1, &l.side2}) {
-            if (*side != -1 && (*side < 0 || *side >= sides.count)) {
-                std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m,
-                             i, *side, sides.count);
-                *side = -1;
-            }
+        if (side1 != -1 && (side1 < 0 || side1 >= side_count)) {
+            std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m, i,
+                         side1, side_count);
+            side1 = -1;
         }
-        used[static_cast<std::size_t>(l.vertex1)] = 1;
-        used[static_cast<std::size_t>(l.vertex2)] = 1;
-        map_data.lines.push_back(l);
+        if (side2 != -1 && (side2 < 0 || side2 >= side_count)) {
+            std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m, i,
+                         side2, side_count);
+            side2 = -1;
+        }
+        // Filled in place: a copy of a record built from 16-bit stores stalls.
+        LineDef& l = map_data.lines.emplace_back();
+        l.side1 = side1;
+        l.side2 = side2;
+        l.vertex1 = v1;
+        l.vertex2 = v2;
+        l.type = get16(p + 6);
+        l.tag = get16(p + 8);
+        l.flags = static_cast<uint16_t>(get16(p + 4));
+        marks[v1] = 0;
+        marks[v2] = 0;
     }
+    LineDef* const line_out = map_data.lines.data();
+    const std::size_t lines_kept = map_data.lines.size();
 
-    map_data.sides.resize(static_cast<std::size_t>(sides.count));
-    for (int i = 0; i < sides.count; ++i) {
-        const uint8_t* p = sides.bytes.data() + i * SIDE_BYTES;
-        SideDef& s = map_data.sides[static_cast<std::size_t>(i)];
-        s.x_offset = get16(p);
-        s.y_offset = get16(p + 2);
-        std::memcpy(s.upper_texture, p + 4, 8);
-        std::memcpy(s.lower_texture, p + 12, 8);
-        std::memcpy(s.middle_texture, p + 20, 8);
-        s.sector = get16(p + 28);
-        if (s.sector < 0 || s.sector >= sectors.count) {
+    SideDef* const side_out = map_data.sides.data();
+    for (int i = 0; i < side_count; ++i) {
+        const int16_t sector = side_out[i].sector;
+        if (sector < 0 || sector >= sector_count) {
             std::fprintf(stderr, "%s: side %d names sector %d of %d; sector set to none\n", m,
-                         i, s.sector, sectors.count);
-            s.sector = -1;
+                         i, sector, sector_count);
+            side_out[i].sector = -1;
         }
     }
 
     // Vertexes no line uses are the node builder's, appended after the map's own: they
     // are left out and the lines renumbered to the places their vertexes took.
-    std::vector<int16_t> place(static_cast<std::size_t>(vertexes.count), -1);
     int kept = 0;
-    for (int i = 0; i < vertexes.count; ++i) {
-        if (used[static_cast<std::size_t>(i)] != 0) {
-            place[static_cast<std::size_t>(i)] = static_cast<int16_t>(kept++);
+    Vertex* const vertex_io = file_vertexes.data();
+    int16_t min_x = 32767;
+    int16_t min_y = 32767;
+    int16_t max_x = -32767;
+    int16_t max_y = -32767;
+    for (int i = 0; i < vertex_count; ++i) {
+        if (marks[i] == 0) {
+            marks[i] = static_cast<int16_t>(kept);
+            const Vertex v = vertex_io[i];
+            vertex_io[kept++] = v;
+            min_x = std::min(min_x, v.x);
+            max_x = std::max(max_x, v.x);
+            min_y = std::min(min_y, v.y);
+            max_y = std::max(max_y, v.y);
         }
     }
+    file_vertexes.resize(static_cast<std::size_t>(kept));
+    map_data.vertexes = std::move(file_vertexes);
+    // A map without vertexes keeps the bounding box it had.
     if (kept > 0) {
-        map_data.vertexes.resize(static_cast<std::size_t>(kept));
-        map_data.min_x = 32767;
-        map_data.min_y = 32767;
-        map_data.max_x = -32767;
-        map_data.max_y = -32767;
-        for (int i = 0; i < vertexes.count; ++i) {
-            int16_t at = place[static_cast<std::size_t>(i)];
-            if (at < 0) {
-                continue;
-            }
-            const uint8_t* p = vertexes.bytes.data() + i * VERTEX_BYTES;
-            Vertex& v = map_data.vertexes[static_cast<std::size_t>(at)];
-            v.x = get16(p);
-            v.y = get16(p + 2);
-            if (v.x < map_data.min_x) {
-                map_data.min_x = v.x;
-            }
-            if (v.x > map_data.max_x) {
-                map_data.max_x = v.x;
-            }
-            if (v.y < map_data.min_y) {
-                map_data.min_y = v.y;
-            }
-            if (v.y > map_data.max_y) {
-                map_data.max_y = v.y;
-            }
+        map_data.min_x = min_x;
+        map_data.min_y = min_y;
+        map_data.max_x = max_x;
+        map_data.max_y = max_y;
+        for (std::size_t i = 0; i < lines_kept; ++i) {
+            const int16_t v1 = line_out[i].vertex1;
+            const int16_t v2 = line_out[i].vertex2;
+            line_out[i].vertex1 = marks[v1];
+            line_out[i].vertex2 = marks[v2];
         }
-        for (LineDef& l : map_data.lines) {
-            l.vertex1 = place[static_cast<std::size_t>(l.vertex1)];
-            l.vertex2 = place[static_cast<std::size_t>(l.vertex2)];
-        }
-    }
-
-    map_data.sectors.resize(static_cast<std::size_t>(sectors.count));
-    for (int i = 0; i < sectors.count; ++i) {
-        const uint8_t* p = sectors.bytes.data() + i * SECTOR_BYTES;
-        Sector& s = map_data.sectors[static_cast<std::size_t>(i)];
-        s.floor_height = get16(p);
-        s.ceil_height = get16(p + 2);
-        std::memcpy(s.floor_texture, p + 4, 8);
-        std::memcpy(s.ceil_texture, p + 12, 8);
-        s.light = get16(p + 20);
-        s.type = get16(p + 22);
-        s.tag = get16(p + 24);
     }
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -95,13 +96,20 @@ bool file_exists(const std::string& name) {
 }
 
 std::FILE* file_open_read(const std::string& name) {
-    std::string path = file_resolve(name);
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr && errno == ENOENT) {
+        std::string path = file_resolve(name);
+        if (path != name) {
+            f = std::fopen(path.c_str(), "rb");
+        }
+    }
     struct stat st {};
     // A directory opens as a stream on Linux but reads nothing; it is no file.
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        return nullptr;
+    if (f != nullptr && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(f);
+        f = nullptr;
     }
-    return std::fopen(path.c_str(), "rb");
+    return f;
 }
 
 std::FILE* file_create(const std::string& name) {

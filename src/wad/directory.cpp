@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -18,9 +20,17 @@ MergedDirectory wad_directory;
 
 namespace {
 
-// The entries of the merged directory. A deque never moves what it holds, so entries can
-// be linked in any order and referred to for the whole run.
-std::deque<LumpRef> lump_store;
+// The entries of the merged directory, in blocks that never grow past the room they were
+// made with: entries never move, so they can be linked in any order and referred to for
+// the whole run. A merge makes room for all of its WAD's entries at once.
+std::deque<std::vector<LumpRef>> lump_blocks;
+
+LumpRef& lump_new(std::size_t room_hint) {
+    if (lump_blocks.empty() || lump_blocks.back().size() == lump_blocks.back().capacity()) {
+        lump_blocks.emplace_back().reserve(std::max<std::size_t>(room_hint, 64));
+    }
+    return lump_blocks.back().emplace_back();
+}
 
 // The lumps that follow a map's marker in the game's WADs, in their usual order.
 constexpr std::array<const char*, 10> MAP_LUMP_NAMES = {
@@ -54,6 +64,9 @@ bool is_map_marker(const char* name) {
            is_digit(n[4]);
 }
 
+static_assert(sizeof(WadDirEntry) == 16 && std::endian::native == std::endian::little,
+              "directory entries are read as stored");
+
 int32_t read_le32(const uint8_t* p) {
     return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
                                 (uint32_t{p[3]} << 24));
@@ -66,7 +79,7 @@ int32_t read_le32(const uint8_t* p) {
 }
 
 LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
-    LumpRef& lump = lump_store.emplace_back();
+    LumpRef& lump = lump_new(owner->directory.size());
     lump.owner = owner;
     lump.file_position = entry.file_position;
     lump.size = entry.size;
@@ -81,7 +94,7 @@ LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
 }
 
 LumpRef* lump_insert_after(LumpRef* before, WadFile* owner, const WadDirEntry& entry) {
-    LumpRef& lump = lump_store.emplace_back();
+    LumpRef& lump = lump_new(owner->directory.size());
     lump.owner = owner;
     lump.file_position = entry.file_position;
     lump.size = entry.size;
@@ -156,7 +169,8 @@ LumpRef* run_place(MapRun& run, WadFile* owner, const WadDirEntry& entry, int in
 
 }  // namespace
 
-WadFile* wad_open(const std::string& name, const std::string& path) {
+// wad_open with the stream already open when `opened` is given (the merge's trial open).
+static WadFile* wad_open_stream(const std::string& name, const std::string& path, std::FILE* opened) {
     WadFile* wad = nullptr;
     // The base record's name is never compared: a file WAD named like it gets its own.
     if (wad_directory.wads != nullptr) {
@@ -185,7 +199,7 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
     wad->directory_offset = 0;
     wad->path = path.empty() ? name : path;
 
-    wad->stream = file_open_read(wad->path);
+    wad->stream = opened != nullptr ? opened : file_open_read(wad->path);
     if (wad->stream == nullptr) {
         open_failure(name, "cannot be opened for reading");
     }
@@ -193,6 +207,8 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
     if (::fstat(::fileno(wad->stream), &st) != 0) {
         open_failure(name, "cannot be examined");
     }
+    // Every read is a whole header, directory or lump: a stream buffer would only copy.
+    std::setvbuf(wad->stream, nullptr, _IONBF, 0);
     const int64_t file_size = static_cast<int64_t>(st.st_size);
 
     uint8_t header[12];
@@ -213,18 +229,15 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
     if (wad->directory_offset < 0 || int64_t{wad->directory_offset} + directory_bytes > file_size) {
         open_failure(name, "directory does not lie inside the file");
     }
-    std::vector<uint8_t> raw(static_cast<std::size_t>(directory_bytes));
+    // The directory is read straight into its records, which mirror the 16-byte entries.
+    wad->directory.resize(static_cast<std::size_t>(wad->lump_count));
     if (std::fseek(wad->stream, wad->directory_offset, SEEK_SET) != 0 ||
-        (directory_bytes > 0 && std::fread(raw.data(), 1, raw.size(), wad->stream) != raw.size())) {
+        std::fread(wad->directory.data(), 16, wad->directory.size(), wad->stream) !=
+            wad->directory.size()) {
         open_failure(name, "directory cannot be read");
     }
-    wad->directory.resize(static_cast<std::size_t>(wad->lump_count));
     for (std::size_t i = 0; i < wad->directory.size(); ++i) {
-        const uint8_t* p = raw.data() + 16 * i;
-        WadDirEntry& e = wad->directory[i];
-        e.file_position = read_le32(p);
-        e.size = read_le32(p + 4);
-        std::memcpy(e.name, p + 8, 8);
+        const WadDirEntry& e = wad->directory[i];
         char fault[80];
         if (e.size < 0) {
             std::snprintf(fault, sizeof fault, "lump %zu has a negative size", i);
@@ -240,6 +253,10 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
     return wad;
 }
 
+WadFile* wad_open(const std::string& name, const std::string& path) {
+    return wad_open_stream(name, path, nullptr);
+}
+
 void wad_merge(const std::string& name, const std::string& path) {
     const std::string& where = path.empty() ? name : path;
     std::FILE* trial = file_open_read(where);
@@ -247,14 +264,30 @@ void wad_merge(const std::string& name, const std::string& path) {
         std::printf("%s no exist\n", name.c_str());
         return;
     }
-    std::fclose(trial);
     std::printf("Open %s\n", name.c_str());
-    WadFile* wad = wad_open(name, where);
+    WadFile* wad = wad_open_stream(name, where, trial);
 
     if (!wad_directory.base_merged) {
-        // The base: every entry in directory order, duplicates and all.
-        for (const WadDirEntry& entry : wad->directory) {
-            lump_append(wad, entry);
+        // The base: every entry in directory order, duplicates and all, in one block.
+        const std::size_t count = wad->directory.size();
+        if (count > 0) {
+            std::vector<LumpRef>& block = lump_blocks.emplace_back();
+            block.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const WadDirEntry& entry = wad->directory[i];
+                LumpRef& lump = block[i];
+                lump.next = i + 1 < count ? &block[i + 1] : nullptr;
+                lump.owner = wad;
+                lump.file_position = entry.file_position;
+                lump.size = entry.size;
+                std::memcpy(lump.name, entry.name, 8);
+            }
+            if (wad_directory.tail == nullptr) {
+                wad_directory.head = block.data();
+            } else {
+                wad_directory.tail->next = block.data();
+            }
+            wad_directory.tail = &block.back();
         }
     } else {
         MapRun run;
@@ -309,7 +342,8 @@ void wad_release_orphans() {
 
 LumpRef* lump_find(LumpRef* start, const char* name) {
     for (LumpRef* l = start; l != nullptr; l = l->next) {
-        if (std::strncmp(l->name, name, 8) == 0) {
+        // The first character rules out nearly every entry without a call.
+        if (l->name[0] == name[0] && std::strncmp(l->name, name, 8) == 0) {
             return l;
         }
     }
@@ -394,6 +428,6 @@ void wad_reset() {
         w = next;
     }
     wad_directory = {};
-    lump_store.clear();
+    lump_blocks.clear();
     map_id.scheme = 0;
 }
