@@ -26,16 +26,55 @@ bool box_holds(const Box& box, int x, int y) {
     return box.xmin <= x && x <= box.xmax && box.ymin <= y && y <= box.ymax;
 }
 
-// A line's two end points, or false when either vertex number names no vertex (a line
-// just inserted into a map without vertexes has end vertex -1 until its caller sets it).
-bool line_ends(const LineDef& line, Vertex& start, Vertex& end) {
-    int count = map_vertex_count();
-    if (line.vertex1 < 0 || line.vertex1 >= count || line.vertex2 < 0 || line.vertex2 >= count) {
-        return false;
+// The lowest number of a record of `points` (with fields x and y) inside the box, or -1.
+// Tested sixteen at a time without branches, so the compiler can do a block at once; the
+// first block holding a hit is then searched in order.
+template <typename Record>
+int first_point_in_box(const std::vector<Record>& points, const Box& box) {
+    constexpr std::size_t BLOCK = 16;
+    std::size_t count = points.size();
+    std::size_t i = 0;
+    for (; i + BLOCK <= count; i += BLOCK) {
+        unsigned hits = 0;
+        for (std::size_t k = 0; k < BLOCK; ++k) {
+            const Record& p = points[i + k];
+            hits |= static_cast<unsigned>((box.xmin <= p.x) & (p.x <= box.xmax) &
+                                          (box.ymin <= p.y) & (p.y <= box.ymax));
+        }
+        if (hits != 0) {
+            break;
+        }
     }
-    start = map_data.vertexes[line.vertex1];
-    end = map_data.vertexes[line.vertex2];
-    return true;
+    for (; i < count; ++i) {
+        if (box_holds(box, points[i].x, points[i].y)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The vertexes of the map, with their count, for loops over the lines.
+struct VertexTable {
+    const Vertex* at = map_data.vertexes.data();
+    unsigned count = static_cast<unsigned>(map_data.vertexes.size());
+
+    // A line's two end points, or false when either vertex number names no vertex (a line
+    // just inserted into a map without vertexes has end vertex -1 until its caller sets
+    // it). A negative number becomes a large one as unsigned, so one test covers both.
+    bool ends(const LineDef& line, Vertex& start, Vertex& end) const {
+        unsigned v1 = static_cast<uint16_t>(line.vertex1);
+        unsigned v2 = static_cast<uint16_t>(line.vertex2);
+        if ((v1 >= count) | (v2 >= count)) {
+            return false;
+        }
+        start = at[v1];
+        end = at[v2];
+        return true;
+    }
+};
+
+bool line_ends(const LineDef& line, Vertex& start, Vertex& end) {
+    return VertexTable{}.ends(line, start, end);
 }
 
 // The sector of side `side`, or -1 when the side is absent or names no side.
@@ -47,6 +86,12 @@ int side_sector(int side) {
 }
 
 bool line_touches(const Vertex& a, const Vertex& b, const Box& box) {
+    // Both ends beyond one edge of the box: every crossing below lies between the ends,
+    // so none can fall inside. Most lines of a map end here.
+    if ((a.x < box.xmin && b.x < box.xmin) || (a.x > box.xmax && b.x > box.xmax) ||
+        (a.y < box.ymin && b.y < box.ymin) || (a.y > box.ymax && b.y > box.ymax)) {
+        return false;
+    }
     if (box_holds(box, a.x, a.y) || box_holds(box, b.x, b.y)) {
         return true;
     }
@@ -81,9 +126,11 @@ int sector_at(int cx, int cy) {
     int64_t best = INT64_MAX;
     int best_line = -1;
     int count = map_line_count();
+    const LineDef* lines = map_data.lines.data();
+    VertexTable table;
     for (int i = 0; i < count; ++i) {
         Vertex a, b;
-        if (!line_ends(map_data.lines[i], a, b)) {
+        if (!table.ends(lines[i], a, b)) {
             continue;
         }
         // Strict comparisons: a vertex exactly at the ray's height counts as below it.
@@ -125,29 +172,17 @@ bool search_line_touches_box(int line, int xmin, int ymin, int xmax, int ymax) {
 int search_first_in_box(int kind, int x0, int y0, int x1, int y1) {
     Box box = box_ordered(x0, y0, x1, y1);
     switch (kind) {
-        case OBJ_THING: {
-            int count = map_thing_count();
-            for (int i = 0; i < count; ++i) {
-                if (box_holds(box, map_data.things[i].x, map_data.things[i].y)) {
-                    return i;
-                }
-            }
-            return -1;
-        }
-        case OBJ_VERTEX: {
-            int count = map_vertex_count();
-            for (int i = 0; i < count; ++i) {
-                if (box_holds(box, map_data.vertexes[i].x, map_data.vertexes[i].y)) {
-                    return i;
-                }
-            }
-            return -1;
-        }
+        case OBJ_THING:
+            return first_point_in_box(map_data.things, box);
+        case OBJ_VERTEX:
+            return first_point_in_box(map_data.vertexes, box);
         case OBJ_LINE: {
             int count = map_line_count();
+            const LineDef* lines = map_data.lines.data();
+            VertexTable table;
             for (int i = 0; i < count; ++i) {
                 Vertex a, b;
-                if (line_ends(map_data.lines[i], a, b) && line_touches(a, b, box)) {
+                if (table.ends(lines[i], a, b) && line_touches(a, b, box)) {
                     return i;
                 }
             }
