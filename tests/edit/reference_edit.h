@@ -85,14 +85,24 @@ inline void ref_delete_one(int kind, int number) {
     ref_delete(kind, list);
 }
 
+// The list of every vertex number less those some line uses, built at once rather than
+// by removing node after node (that walk alone is quadratic on a real map); it holds the
+// same numbers in the same order.
 inline void ref_delete_lone_vertexes() {
+    std::vector<bool> used(map_data.vertexes.size(), false);
+    for (const LineDef& line : map_data.lines) {
+        if (line.vertex1 >= 0 && line.vertex1 < map_vertex_count()) {
+            used[line.vertex1] = true;
+        }
+        if (line.vertex2 >= 0 && line.vertex2 < map_vertex_count()) {
+            used[line.vertex2] = true;
+        }
+    }
     RefList list;
     for (int v = 0; v < map_vertex_count(); ++v) {
-        ref_add(list, v);
-    }
-    for (const LineDef& line : map_data.lines) {
-        ref_remove(list, line.vertex1);
-        ref_remove(list, line.vertex2);
+        if (!used[v]) {
+            ref_add(list, v);
+        }
     }
     ref_delete(OBJ_VERTEX, list);
 }

@@ -1,0 +1,30 @@
+// Loads a map of Freedoom (as Debian installs it) into map_data for tests.
+//
+//   if (!freedoom2_load(12)) GTEST_SKIP() << "freedoom2.wad not installed";
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "map/map_data.h"
+#include "shell/console.h"
+#include "wad/directory.h"
+
+// MAPxy of freedoom2.wad in map_data, the merged directory holding just that WAD; false
+// when the WAD is not installed.
+inline bool freedoom2_load(int number) {
+    const char* path = "/usr/share/games/doom/freedoom2.wad";
+    std::FILE* probe = std::fopen(path, "rb");
+    if (probe == nullptr) {
+        return false;
+    }
+    std::fclose(probe);
+    map_free();
+    wad_reset();
+    wad_merge(path);
+    map_id.scheme = 0;
+    map_id.episode = static_cast<int16_t>(number / 10);
+    map_id.map = static_cast<int16_t>(number % 10);
+    map_load();
+    return true;
+}
