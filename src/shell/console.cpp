@@ -8,6 +8,9 @@
 #include <strings.h>
 
 #include "editor/editor.h"
+#include "map/catalogue.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
 #include "map/map_data.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
@@ -126,6 +129,10 @@ std::string mapid_name() {
 }
 
 void edit_map(bool create) {
+    // The lists are rebuilt every period, so a WAD loaded at the console shows up.
+    catalogue_build();
+    gfx_open();
+    pointer_reset();
     if (create) {
         // The previous period's map was released when it ended; nothing refers to it now.
         map_data.marker = nullptr;
@@ -134,6 +141,8 @@ void edit_map(bool create) {
         map_load();
     }
     editor_run();
+    gfx_close();
+    catalogue_free();
 }
 
 int console_run(int count, char** arguments) {

@@ -43,8 +43,8 @@ inline std::string shell_quote(const std::string& s) {
 }
 
 // Runs PLOTWERK_EXE in `dir` with `args` (already split), feeding `input` on standard input.
-// With a non-empty `script` the text is written to dir/script.txt and passed as
-// PLOTWERK_SCRIPT. Bounded by `timeout_seconds` (the program is killed after it).
+// The `script` text is written to dir/script.txt and passed as PLOTWERK_SCRIPT; an empty one
+// stands for a script that leaves each editing period with Esc. Bounded by `timeout_seconds` (the program is killed after it).
 inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std::string>& args,
                                   const std::string& input, const std::string& script = "",
                                   int timeout_seconds = 120) {
@@ -56,13 +56,19 @@ inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std:
         in << input;
     }
     std::string command = "cd " + shell_quote(dir) + " && ";
-    if (!script.empty()) {
+    {
+        // Without a script of its own, every editing period is left at once with Esc, so a
+        // console test needs no display and sees no window.
+        std::string text = script;
+        if (text.empty()) {
+            for (int i = 0; i < 64; ++i) {
+                text += "key Esc\n";
+            }
+        }
         std::string script_path = dir + "/script.txt";
         std::ofstream s(script_path, std::ios::binary);
-        s << script;
+        s << text;
         command += "PLOTWERK_SCRIPT=" + shell_quote(script_path) + " ";
-    } else {
-        command += "env -u PLOTWERK_SCRIPT ";
     }
     command += "timeout -k 5 " + std::to_string(timeout_seconds) + " " + shell_quote(PLOTWERK_EXE);
     for (const auto& a : args) {
