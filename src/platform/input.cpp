@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/keymap.h"
 #include "platform/window.h"
@@ -722,7 +723,7 @@ bool input_script_load_text(const char* text) {
 }
 
 bool input_script_load_file(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = file_open_read(path);
     if (file == nullptr) {
         std::fprintf(stderr, "script %s: cannot open it: %s\n", path, std::strerror(errno));
         input = {};

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The editor in a real X window: under Xvfb, start the program on freedoom2.wad, find its
+# window, check that the screen shows in it in the palette's colours, that a real key and
+# a real pointer move change it, then leave with Esc and end the console with Q.
+# Usage: x11_window.sh PATH_TO_PLOTWERK
+set -u
+exe=$(realpath "$1")
+wad=/usr/share/games/doom/freedoom2.wad
+
+fail() {
+    echo "FAIL: $*" >&2
+    for f in out err; do
+        [ -s "$work/$f" ] && { echo "--- program std$f:" >&2; tail -n 20 "$work/$f" >&2; }
+    done
+    exit 1
+}
+
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
+done
+[ -r "$wad" ] || { echo "FAIL: $wad is missing (Debian package freedoom)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    exec 4>&- 2>/dev/null
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Run the program with a fifo as its standard input, so the console's Q comes when we say.
+cd "$work"
+ln -s "$wad" freedoom2.wad
+mkfifo in
+env -u PLOTWERK_SCRIPT timeout -k 5 120 "$exe" -main freedoom2.wad <in >out 2>err &
+app_pid=$!
+exec 4>in
+
+window=""
+for _ in $(seq 200); do
+    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window named Plotwerk appeared"
+
+# The window's place on the root window, to cut it out of the screen captures.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -ge 320 ] && [ "$HEIGHT" -ge 240 ] || fail "window is only ${WIDTH}x${HEIGHT}"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# The capture of the window's area once it stops changing.
+capture() {
+    local name=$1
+    local previous=""
+    for _ in $(seq 30); do
+        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$name.png" 2>/dev/null
+        if [ -n "$previous" ] && [ "$(compare -metric AE "$name.png" "$previous" null: 2>&1)" = "0" ]; then
+            return 0
+        fi
+        cp "$name.png" "$name.prev.png"
+        previous="$name.prev.png"
+        sleep 0.2
+    done
+    return 0
+}
+
+# Captures `name` until it differs from the capture `before` (the program may take a moment
+# to answer); false when it never does.
+changed_from() {
+    local before=$1 name=$2
+    for _ in $(seq 50); do
+        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$name.png" 2>/dev/null
+        [ "$(compare -metric AE "$name.png" "$before.png" null: 2>&1)" != "0" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+capture first
+# Every colour in the window is one of the sixteen palette colours (black for the borders),
+# and the screen is not blank: several colours, a fair share of it not black.
+palette=" 000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF "
+convert first.png -format %c histogram:info:- >colours.txt
+colours=0
+lit=0
+total=$((WIDTH * HEIGHT))
+while read -r count rest; do
+    count=${count%:}
+    hex=$(echo "$rest" | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#' | tr a-f A-F)
+    [ -n "$hex" ] || continue
+    case "$palette" in *" $hex "*) ;; *) fail "colour #$hex in the window is not a palette colour" ;; esac
+    colours=$((colours + 1))
+    [ "$hex" != "000000" ] && lit=$((lit + count))
+done <colours.txt
+[ "$colours" -ge 3 ] || fail "the window shows only $colours colours"
+[ $((lit * 100)) -ge "$total" ] || fail "the window is almost all black ($lit of $total pixels lit)"
+
+# A real key press reaches the program and changes the screen.
+xdotool key --window "$window" plus
+changed_from first after_key || fail "the screen did not change after a key press"
+
+# So does a real pointer move.
+xdotool mousemove --window "$window" $((WIDTH / 3)) $((HEIGHT / 3))
+sleep 0.3
+xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 4))
+changed_from after_key after_mouse || fail "the screen did not change after the pointer moved"
+
+# Esc leaves the editor and closes the window; Q ends the console.
+xdotool key --window "$window" Escape 2>/dev/null
+for _ in $(seq 100); do
+    xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --name '^Plotwerk$' >/dev/null 2>&1 && fail "the window stayed open after Esc"
+echo Q >&4
+exec 4>&-
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Q"
+wait "$app_pid"
+code=$?
+app_pid=""
+[ "$code" -eq 0 ] || fail "exit code $code after Q"
+echo "PASS: window ${WIDTH}x${HEIGHT}, $colours colours"
