@@ -186,6 +186,28 @@ constexpr uint32_t CP437_PICTURES[32] = {
 };
 constexpr uint32_t CP437_HOUSE = 0x2302;   // the picture at 0x7F
 
+// Console fonts name the PC's pointers at 0x10 and 0x11 by their plain triangles.
+struct Alternate {
+    uint32_t wanted = 0;     // the character CP437 has
+    uint32_t instead = 0;    // the one the fonts carry
+};
+constexpr Alternate ALTERNATES[] = {{0x25BA, 0x25B6}, {0x25C4, 0x25C0}};
+
+// The glyph the font's table gives a character, -1 when it has none.
+int64_t table_glyph(const std::vector<UnicodeGlyph>& table, uint32_t code_point) {
+    for (const UnicodeGlyph& entry : table) {
+        if (entry.code_point == code_point) {
+            return entry.glyph;
+        }
+    }
+    for (const Alternate& alt : ALTERNATES) {
+        if (alt.wanted == code_point) {
+            return table_glyph(table, alt.instead);
+        }
+    }
+    return -1;
+}
+
 // The Unicode character of every CP437 code; false when iconv has no CP437 table.
 bool cp437_to_unicode(uint32_t (&out)[256]) {
     iconv_t cd = iconv_open("UTF-32LE", "CP437");
@@ -245,16 +267,12 @@ bool font_load(const char* path) {
         // Without a Unicode table (or iconv) the font is taken to be in CP437 order.
         int64_t glyph = code < static_cast<int>(psf.glyph_count) ? code : -1;
         if (have_iconv && !psf.table.empty()) {
-            glyph = -1;
-            for (const UnicodeGlyph& entry : psf.table) {
-                if (entry.code_point == unicode[code]) {
-                    glyph = entry.glyph;
-                    break;
-                }
-            }
+            glyph = table_glyph(psf.table, unicode[code]);
         }
         if (code == 0 || glyph < 0) {
-            continue;   // NUL, and characters the font lacks, stay blank
+            // NUL, and the few characters the console fonts lack (Uni2-VGA8 has no 0x9E, 0xA9,
+            // 0xEC, 0xEF, 0xF0, none of which the program prints), stay blank.
+            continue;
         }
         std::memcpy(font.glyphs[code], psf.bitmaps + glyph * GLYPH_BYTES, GLYPH_BYTES);
     }

@@ -99,7 +99,8 @@ TEST(FontText, Cp437GlyphsComeFromTheConsoleFont) {
     // Letters and digits, the thing options' diamond, the degree sign and the square root.
     const Case cases[] = {{'A', 'A'},      {'z', 'z'},      {'0', '0'},      {'7', '7'},
                           {0x04, 0x2666},  {0xF8, 0x00B0},  {0xFB, 0x221A},  {0x01, 0x263A},
-                          {0x7F, 0x2302},  {0xDB, 0x2588},  {0xB3, 0x2502},  {0x9C, 0x00A3}};
+                          {0x7F, 0x2302},  {0xDB, 0x2588},  {0xB3, 0x2502},  {0x9C, 0x00A3},
+                          {0x10, 0x25B6},  {0x11, 0x25C0}};   // the fonts' names for > and <
     for (const Case& c : cases) {
         std::vector<uint8_t> want = font.glyph_for(c.unicode);
         ASSERT_EQ(want.size(), 8u) << "font lacks U+" << std::hex << c.unicode;
