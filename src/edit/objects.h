@@ -8,8 +8,8 @@
 // returns false (or -1), prints a message on standard error and keeps that message in
 // edit_state.refusal for the editor to show. Running out of memory ends the program.
 //
-// Numbers in a list that name no object of the kind are ignored; a list holds each number
-// at most once (see selection.h).
+// Numbers in a list that name no object of the kind are ignored (a copy drops them from
+// its list); a list holds each number at most once (see selection.h).
 #pragma once
 
 #include <string>
@@ -26,8 +26,8 @@ extern EditState edit_state;
 
 // Adds one object of `kind` as the last of its kind (number = old count), its fields
 // copied from object `template_number` of the same kind or, with -1, from the defaults
-// (settings for sides and sectors). x and y place things and vertexes; a new vertex widens
-// the bounding box. A line without a template runs from vertex 0 to the last vertex, so in
+// (settings for sides and sectors). x and y place things and vertexes (held within the
+// format's signed 16-bit range); a new vertex widens the bounding box. A line without a template runs from vertex 0 to the last vertex, so in
 // a map without vertexes its end vertex is -1 and the caller must set both. False when
 // refused for the record limit (or `kind` names nothing to insert).
 bool edit_insert(int kind, int template_number, int x, int y);

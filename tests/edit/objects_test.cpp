@@ -371,6 +371,24 @@ TEST_F(Objects, CopyingThingsAndVertexesInPlaceKeepsTheListOrder) {
     EXPECT_EQ(map_data.vertexes[1].y, 8);
 }
 
+TEST_F(Objects, NumbersThatNameNothingAreIgnored) {
+    build_thing(1, 2, 11);
+    SelectionList list = list_reading({7, 0, -3});
+    ASSERT_TRUE(edit_copy(OBJ_THING, list));
+    EXPECT_EQ(from_head(list), (std::vector<int>{1}));   // the copy of thing 0, and nothing else
+    ASSERT_EQ(map_data.things.size(), 2u);
+    edit_move(OBJ_THING, {}, 0, 0, 0);
+    SelectionList moved = list_reading({5, 1});
+    EXPECT_EQ(edit_move(OBJ_THING, moved, 10, 0, 0), 1);
+    EXPECT_EQ(map_data.things[1].x, 11);
+    EXPECT_EQ(map_data.things[0].x, 1);
+    build_square(0, 0, 64);
+    SelectionList lines = list_reading({2, 40});
+    EXPECT_EQ(edit_sector_from_lines(lines), 1);
+    EXPECT_EQ(map_data.sides.size(), 5u);   // one new side, for line 2 only
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
 TEST_F(Objects, CopyingAClosedSectorGivesItsOwnLinesSidesAndVertexes) {
     build_square(0, 0, 64);
     SelectionList list = list_reading({0});
