@@ -1,0 +1,346 @@
+// The map writer: map_data as a six-lump WAD written through a temporary file, the ".BAK"
+// backup of an open WAD of the same name, the save dialog and the open-map dialog.
+#include "map/writer.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "map/map_data.h"
+#include "platform/files.h"
+#include "shell/console.h"
+#include "shell/settings.h"
+#include "ui/dialog.h"
+#include "wad/builder.h"
+#include "wad/directory.h"
+
+namespace {
+
+// The save dialog's free text: a DOS file name of at most 12 characters.
+constexpr std::size_t SAVE_NAME_LIMIT = 12;
+
+void put16(std::vector<uint8_t>& out, int value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+void put32(std::vector<uint8_t>& out, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+}
+
+void put_name(std::vector<uint8_t>& out, const char* name) {
+    char field[8] = {};
+    std::memcpy(field, name, strnlen(name, 8));
+    out.insert(out.end(), field, field + 8);
+}
+
+// The name field of a record: 8 bytes as held, NUL-filled.
+void put_field(std::vector<uint8_t>& out, const char (&field)[8]) {
+    out.insert(out.end(), field, field + 8);
+}
+
+void bounding_box_recompute() {
+    map_data.min_x = 32767;
+    map_data.min_y = 32767;
+    map_data.max_x = -32767;
+    map_data.max_y = -32767;
+    for (const Vertex& v : map_data.vertexes) {
+        map_data.min_x = std::min(map_data.min_x, v.x);
+        map_data.max_x = std::max(map_data.max_x, v.x);
+        map_data.min_y = std::min(map_data.min_y, v.y);
+        map_data.max_y = std::max(map_data.max_y, v.y);
+    }
+}
+
+// The whole map file in the game's layouts: header, the five lumps, the directory.
+std::vector<uint8_t> map_file_bytes() {
+    const int32_t things = map_thing_count() * 10;
+    const int32_t lines = map_line_count() * 14;
+    const int32_t sides = map_side_count() * 30;
+    const int32_t vertexes = map_vertex_count() * 4;
+    const int32_t sectors = map_sector_count() * 26;
+    const int32_t directory = 12 + things + lines + sides + vertexes + sectors;
+
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<std::size_t>(directory) + 6 * 16);
+    out.insert(out.end(), {'I', 'W', 'A', 'D'});
+    put32(out, 6);
+    put32(out, directory);
+    for (const Thing& t : map_data.things) {
+        put16(out, t.x);
+        put16(out, t.y);
+        put16(out, t.angle);
+        put16(out, t.type);
+        put16(out, t.flags);
+    }
+    for (const LineDef& l : map_data.lines) {
+        put16(out, l.vertex1);
+        put16(out, l.vertex2);
+        put16(out, l.flags);   // the whole word: the high byte holds real maps' bits too
+        put16(out, l.type);
+        put16(out, l.tag);
+        put16(out, l.side1);
+        put16(out, l.side2);
+    }
+    for (const SideDef& s : map_data.sides) {
+        put16(out, s.x_offset);
+        put16(out, s.y_offset);
+        put_field(out, s.upper_texture);
+        put_field(out, s.lower_texture);
+        put_field(out, s.middle_texture);
+        put16(out, s.sector);
+    }
+    for (const Vertex& v : map_data.vertexes) {
+        put16(out, v.x);
+        put16(out, v.y);
+    }
+    for (const Sector& s : map_data.sectors) {
+        put16(out, s.floor_height);
+        put16(out, s.ceil_height);
+        put_field(out, s.floor_texture);
+        put_field(out, s.ceil_texture);
+        put16(out, s.light);
+        put16(out, s.type);
+        put16(out, s.tag);
+    }
+    // A lump without records has size 0 at the place where it would begin.
+    const std::string marker = mapid_name();
+    const struct {
+        const char* name;
+        int32_t size;
+    } lumps[6] = {{marker.c_str(), 0}, {"THINGS", things},     {"LINEDEFS", lines},
+                  {"SIDEDEFS", sides}, {"VERTEXES", vertexes}, {"SECTORS", sectors}};
+    int32_t position = 12;
+    for (const auto& lump : lumps) {
+        put32(out, position);
+        put32(out, lump.size);
+        put_name(out, lump.name);
+        position += lump.size;
+    }
+    return out;
+}
+
+// The name with the part from its last "." (within the last path component) replaced by
+// ".BAK", or ".BAK" appended when it has none.
+std::string backup_name(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return name + ".BAK";
+    }
+    return name.substr(0, dot) + ".BAK";
+}
+
+// Where the main WAD lies: the base record's file when the base is the main WAD, else
+// where the main WAD would be looked for.
+std::string main_wad_path() {
+    const WadFile* base = wad_directory.wads;
+    if (base != nullptr && base->name == settings.main) {
+        return base->path;
+    }
+    return wad_find_main(settings.main);
+}
+
+// The main WAD is never written over: by its name in any case, or by any name that
+// reaches its file (another path, a link, other case).
+bool names_main_wad(const std::string& name) {
+    return ::strcasecmp(name.c_str(), settings.main.c_str()) == 0 ||
+           file_same(name, main_wad_path());
+}
+
+// The open WAD that reads the file `name` reaches, or the record that a merge of `name`
+// would open again (same name); the base is never one.
+WadFile* open_wad_for(const std::string& name) {
+    if (wad_directory.wads == nullptr) {
+        return nullptr;
+    }
+    for (WadFile* w = wad_directory.wads->next; w != nullptr; w = w->next) {
+        if (w->name == name || file_same(w->path, name)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+WriteStatus write_failure(const std::string& temp, std::string message) {
+    if (!temp.empty()) {
+        file_remove(temp);
+    }
+    std::fprintf(stderr, "save: %s\n", message.c_str());
+    return WriteStatus{false, std::move(message)};
+}
+
+// The offered file name: the file WAD the map was read from, else the map's own file name.
+std::string offered_name() {
+    const LumpRef* marker = map_data.marker;
+    if (marker != nullptr && marker->owner != nullptr && marker->owner->name != settings.main &&
+        marker->owner->name.size() <= SAVE_NAME_LIMIT) {
+        return marker->owner->name;
+    }
+    // A source name the dialog cannot hold whole would be offered cut short, naming
+    // another file; the map's own name is offered instead.
+    return mapid_name() + ".WAD";
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A map marker of the current naming scheme: "ExMy", or "MAPxy".
+bool scheme_marker(const LumpRef* l, std::string& name) {
+    if (l->size != 0) {
+        return false;
+    }
+    name = lump_name(l);
+    if (map_id.scheme == 1) {
+        return name.size() == 4 && name[0] == 'E' && is_digit(name[1]) && name[2] == 'M' &&
+               is_digit(name[3]);
+    }
+    return name.size() == 5 && name.compare(0, 3, "MAP") == 0 && is_digit(name[3]) &&
+           is_digit(name[4]);
+}
+
+}  // namespace
+
+std::string save_dialog() {
+    char text[81] = {};
+    std::string offer = offered_name();
+    std::strncpy(text, offer.c_str(), 80);
+    for (;;) {
+        dialog_choose_name(-1, -1, "Save to:", 0, nullptr, 0, text, 0, 0, nullptr);
+        if (text[0] == '\0' || !names_main_wad(text)) {
+            break;
+        }
+    }
+    return text;
+}
+
+WriteStatus map_write(const std::string& name) {
+    if (name.empty()) {
+        return write_failure("", "no file name");
+    }
+    if (names_main_wad(name)) {
+        return write_failure("", name + " is the main WAD");
+    }
+    bounding_box_recompute();
+    const std::vector<uint8_t> bytes = map_file_bytes();
+
+    // The new file is complete on disk before anything that exists is touched.
+    const std::string temp = wad_temp_name(name);
+    std::FILE* out = file_create(temp);
+    if (out == nullptr) {
+        return write_failure("", "cannot create " + temp);
+    }
+    if (!file_write(out, bytes.data(), bytes.size())) {
+        std::fclose(out);
+        return write_failure(temp, "cannot write " + temp + " (disk full?)");
+    }
+    if (!file_flush(out)) {
+        std::fclose(out);
+        return write_failure(temp, "cannot flush " + temp + " to disk");
+    }
+    if (std::fclose(out) != 0) {
+        return write_failure(temp, "cannot close " + temp);
+    }
+
+    // An open WAD of this name moves to its backup name. Its stream stays open on the same
+    // file, so every entry that refers to it reads the bytes it read before; its record
+    // takes the backup name, so that merging the new file opens a record of its own.
+    WadFile* open = open_wad_for(name);
+    std::string old_name;
+    std::string old_path;
+    std::string backup;
+    bool moved = false;
+    if (open != nullptr) {
+        old_name = open->name;
+        old_path = open->path;
+        backup = backup_name(name);
+        if (file_exists(name)) {
+            // The rename replaces an older backup in one step, so it survives a failure.
+            if (!file_rename(name, backup)) {
+                return write_failure(temp, "cannot rename " + name + " to " + backup);
+            }
+            moved = true;
+        }
+        open->name = backup_name(open->name);
+        open->path = backup;
+    }
+    if (!file_rename(temp, name)) {
+        if (moved) {
+            file_rename(backup, name);
+        }
+        if (open != nullptr) {
+            open->name = old_name;
+            open->path = old_path;
+        }
+        return write_failure(temp, "cannot rename " + temp + " to " + name);
+    }
+
+    map_data.map_modified = false;
+    wad_merge(name);
+    wad_release_orphans();
+    std::fflush(stdout);
+    return WriteStatus{true, ""};
+}
+
+bool open_map_dialog() {
+    // The chooser finds names by their order: the markers go in sorted, each once, so
+    // that a marker a file WAD added at the end can be chosen too.
+    std::vector<std::string> names;
+    std::string name;
+    for (const LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
+        if (scheme_marker(l, name)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    char text[13] = {};
+    std::strncpy(text, mapid_name().c_str(), 12);
+    dialog_choose_name(-1, -1, "Open map:", static_cast<int>(names.size()), names.data(), 5, text,
+                       0, 0, nullptr);
+    if (text[0] != '\0') {
+        int episode = 0;
+        int map = 0;
+        if (map_id.scheme == 1 && std::sscanf(text, "E%dM%d", &episode, &map) == 2) {
+            map_id.episode = static_cast<int16_t>(episode < 1 ? episode + 1 : episode);
+            map_id.map = static_cast<int16_t>(map < 1 ? map + 1 : map);
+        } else if (map_id.scheme == 0 && std::sscanf(text, "MAP%d", &map) == 1) {
+            mapid_from_number(static_cast<int16_t>(map));
+        }
+    }
+    return lump_find(wad_directory.head, mapid_name().c_str()) != nullptr;
+}
+
+bool map_save() {
+    std::string name = save_dialog();
+    if (name.empty()) {
+        return false;
+    }
+    WriteStatus status = map_write(name);
+    if (!status.ok) {
+        dialog_confirm(false, status.message.c_str());
+        return false;
+    }
+    map_free();
+    map_load();
+    return true;
+}
+
+void map_choose() {
+    map_free();
+    if (open_map_dialog()) {
+        map_load();
+    } else {
+        // A new map that was never saved is not in the directory: it starts again empty.
+        map_data.marker = nullptr;
+    }
+    map_data.map_modified = false;
+}

@@ -1,0 +1,41 @@
+// Saving the map as a six-lump WAD of its own, the save dialog that names the file, and the
+// open-map dialog of the editor's choose-map command.
+#pragma once
+
+#include <string>
+
+// What became of a save or a group write: `ok`, or a short text for the message box (or
+// the console) saying what failed. A failed write has changed nothing on disk or in memory.
+struct WriteStatus {
+    bool ok = false;        // the file is in place under its name
+    std::string message;    // what failed, fit for a message box; empty when ok
+};
+
+// Asks for the file to save to, offering the map's source file WAD or its own file name
+// ("MAP01.WAD", "E2M4.WAD"); refuses the main WAD by name in any case and by file identity.
+// Returns the chosen name, or "" when the user cancels. Writes nothing.
+std::string save_dialog();
+
+// Writes map_data as "IWAD" with the marker and THINGS, LINEDEFS, SIDEDEFS, VERTEXES and
+// SECTORS to `name`: first to a temporary file beside it, flushed to disk, then an open WAD
+// of that name is moved to its ".BAK" name and the temporary renamed into place. On success
+// clears map_modified, merges the file and releases orphaned WADs. On failure nothing is
+// renamed or deleted, every open WAD reads what it read and map_modified stays. Never ends
+// the program.
+WriteStatus map_write(const std::string& name);
+
+// Lets the user choose a map of the merged directory (markers of the current naming scheme)
+// and sets the map id from the choice; Esc leaves it as it was. True when the map id names
+// a map of the merged directory, false when it names none (a new map never saved).
+bool open_map_dialog();
+
+// The editor's save command after the player-start test: save_dialog, map_write, then the
+// map released and read again from the directory. A failed write is shown in a message box
+// and leaves the map as it was. True when the map was saved and reloaded; the caller then
+// drops numbers that may no longer name the same objects and redraws.
+bool map_save();
+
+// The editor's choose-map command on a released map: open_map_dialog, then the chosen map
+// read from the directory, or, when the map id names no map there (Esc on a new map never
+// saved), that map started again as a new empty map. map_modified is clear afterwards.
+void map_choose();

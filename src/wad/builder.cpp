@@ -1,0 +1,146 @@
+// The WAD builder: the combined WAD of every lump the file WADs provide, written through a
+// temporary file so that a failure never leaves a half-written WAD under the name.
+#include "wad/builder.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+#include "wad/directory.h"
+
+namespace {
+
+// The game's own tools copied lumps through a buffer of this size; it bounds each piece.
+constexpr int32_t COPY_PIECE = 32768;
+
+void put32(uint8_t* p, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// The open WAD that `name` reaches, by its name in any case or as the same file.
+const WadFile* open_wad_named(const std::string& name) {
+    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
+        if (::strcasecmp(w->name.c_str(), name.c_str()) == 0 || file_same(w->path, name)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+WadBuildResult build_failure(WadBuildResult result, std::FILE* out, const std::string& temp,
+                             std::string message) {
+    if (out != nullptr) {
+        std::fclose(out);
+    }
+    if (!temp.empty()) {
+        file_remove(temp);
+    }
+    result.ok = false;
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+std::string wad_temp_name(const std::string& target) {
+    std::string temp = target + ".$$$";
+    for (int i = 0; i < 10 && file_exists(temp); ++i) {
+        temp = target + ".$$" + std::to_string(i);
+    }
+    return temp;
+}
+
+WadBuildResult wad_build(const std::string& name) {
+    WadBuildResult result;
+    std::printf("Build WAD %s\n", name.c_str());
+    std::fflush(stdout);
+    if (open_wad_named(name) != nullptr) {
+        result.message = name + " is an open WAD; nothing written";
+        return result;
+    }
+    const WadFile* base = wad_directory.wads;
+
+    const std::string temp = wad_temp_name(name);
+    std::FILE* out = file_create(temp);
+    if (out == nullptr) {
+        return build_failure(result, nullptr, "", "cannot create " + temp);
+    }
+    // Lump count and directory offset are placeholders until the data is written.
+    uint8_t header[12] = {'I', 'W', 'A', 'D'};
+    put32(header + 4, 12);
+    put32(header + 8, 12);
+    if (!file_write(out, header, sizeof header)) {
+        return build_failure(result, out, temp, "cannot write " + temp);
+    }
+
+    std::vector<uint8_t> directory;
+    std::vector<uint8_t> buffer(static_cast<std::size_t>(COPY_PIECE) + 2);
+    int64_t offset = 12;
+    for (const LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
+        if (l->owner == base) {
+            continue;
+        }
+        // The combined WAD's offsets are signed 32-bit numbers.
+        if (offset + int64_t{l->size} > INT32_MAX) {
+            return build_failure(result, out, temp, "combined WAD would pass 2 GB");
+        }
+        if (l->size > 0 &&
+            (l->owner->stream == nullptr ||
+             std::fseek(l->owner->stream, l->file_position, SEEK_SET) != 0)) {
+            return build_failure(result, out, temp, "cannot read " + lump_name(l) + " of " +
+                                                        l->owner->name);
+        }
+        int32_t left = l->size;
+        while (left > 0) {
+            int32_t piece = left > COPY_PIECE ? COPY_PIECE : left;
+            std::size_t want = static_cast<std::size_t>(piece);
+            // A short read means the file changed under us: stop rather than write a WAD
+            // whose lump holds something else.
+            if (std::fread(buffer.data(), 1, want, l->owner->stream) != want) {
+                return build_failure(result, out, temp,
+                                     "cannot read " + lump_name(l) + " of " + l->owner->name);
+            }
+            if (!file_write(out, buffer.data(), want)) {
+                return build_failure(result, out, temp, "cannot write " + temp);
+            }
+            left -= piece;
+            ++result.pieces;
+        }
+        uint8_t entry[16] = {};
+        // A marker keeps position 0 as the game's WADs give it; data is never there.
+        bool keep_zero = l->file_position == 0 && l->size == 0;
+        put32(entry, keep_zero ? 0 : static_cast<int32_t>(offset));
+        put32(entry + 4, l->size);
+        std::memcpy(entry + 8, l->name, 8);
+        directory.insert(directory.end(), entry, entry + 16);
+        offset += l->size;
+        ++result.lump_count;
+    }
+    if (!file_write(out, directory.data(), directory.size())) {
+        return build_failure(result, out, temp, "cannot write " + temp);
+    }
+    put32(header + 4, result.lump_count);
+    put32(header + 8, static_cast<int32_t>(offset));
+    if (std::fseek(out, 4, SEEK_SET) != 0 || !file_write(out, header + 4, 8)) {
+        return build_failure(result, out, temp, "cannot write " + temp);
+    }
+    if (!file_flush(out)) {
+        return build_failure(result, out, temp, "cannot flush " + temp + " to disk");
+    }
+    if (std::fclose(out) != 0) {
+        return build_failure(result, nullptr, temp, "cannot close " + temp);
+    }
+    if (!file_rename(temp, name)) {
+        return build_failure(result, nullptr, temp, "cannot rename " + temp + " to " + name);
+    }
+    result.ok = true;
+    return result;
+}

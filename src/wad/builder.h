@@ -1,0 +1,23 @@
+// The combined WAD of the console's group command: every lump the file WADs provide in the
+// merged directory, in directory order, in one file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct WadBuildResult {
+    bool ok = false;          // the combined WAD is in place under its name
+    std::string message;      // what failed or why nothing was written; empty when ok
+    int32_t lump_count = 0;   // entries written to its directory
+    int32_t pieces = 0;       // reads-and-writes of at most 32768 bytes the data took
+};
+
+// Prints "Build WAD %s" and writes the combined WAD to `name` through a temporary file
+// beside it that is renamed into place only when complete and flushed to disk. A name that
+// reaches an open WAD (its name in any case, or the same file another way) writes nothing.
+// Reads the merged directory and the open WADs only; never ends the program.
+WadBuildResult wad_build(const std::string& name);
+
+// A name beside `target` for writing it in full before it replaces `target`: `target`
+// followed by ".$$$" (or ".$$0" ... when that file exists already).
+std::string wad_temp_name(const std::string& target);
