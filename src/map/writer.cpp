@@ -251,19 +251,30 @@ WriteStatus map_write(const std::string& name) {
 
     // An open WAD of this name moves to its backup name. Its stream stays open on the same
     // file, so every entry that refers to it reads the bytes it read before; its record
-    // takes the backup name, so that merging the new file opens a record of its own.
+    // takes the backup name, so that merging the new file opens a record of its own. The
+    // names on disk keep the case the file already has.
+    const std::string target = file_resolve(name);
     WadFile* open = open_wad_for(name);
     std::string old_name;
     std::string old_path;
     std::string backup;
+    std::string aside;   // an older backup, kept until the new file is in place
     bool moved = false;
     if (open != nullptr) {
         old_name = open->name;
         old_path = open->path;
-        backup = backup_name(name);
-        if (file_exists(name)) {
-            // The rename replaces an older backup in one step, so it survives a failure.
-            if (!file_rename(name, backup)) {
+        backup = file_resolve(backup_name(target));
+        if (file_exists(target)) {
+            if (file_exists(backup)) {
+                aside = wad_temp_name(backup);
+                if (!file_rename(backup, aside)) {
+                    return write_failure(temp, "cannot rename " + backup + " to " + aside);
+                }
+            }
+            if (!file_rename(target, backup)) {
+                if (!aside.empty()) {
+                    file_rename(aside, backup);
+                }
                 return write_failure(temp, "cannot rename " + name + " to " + backup);
             }
             moved = true;
@@ -271,15 +282,22 @@ WriteStatus map_write(const std::string& name) {
         open->name = backup_name(open->name);
         open->path = backup;
     }
-    if (!file_rename(temp, name)) {
+    if (!file_rename(temp, target)) {
         if (moved) {
-            file_rename(backup, name);
+            file_rename(backup, target);
+        }
+        if (!aside.empty()) {
+            file_rename(aside, backup);
         }
         if (open != nullptr) {
             open->name = old_name;
             open->path = old_path;
         }
         return write_failure(temp, "cannot rename " + temp + " to " + name);
+    }
+    // The older backup is deleted only now; its record, if one is still open, reads on.
+    if (!aside.empty() && !file_remove(aside)) {
+        std::fprintf(stderr, "save: cannot delete the older backup %s\n", aside.c_str());
     }
 
     map_data.map_modified = false;

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "editor/editor.h"
 #include "map/catalogue.h"
@@ -14,6 +13,7 @@
 #include "map/map_data.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
+#include "wad/builder.h"
 #include "wad/directory.h"
 
 MapIdState map_id;
@@ -91,15 +91,13 @@ int16_t console_number(const std::vector<std::string>& words) {
     return static_cast<int16_t>(value);
 }
 
-// "G": writing the combined WAD of every file WAD's lumps under `name` belongs to the
-// WAD builder; this is the one place the console hands it over.
+// "G": the combined WAD of every file WAD's lumps. A name that reaches an open WAD writes
+// nothing; a write that fails leaves no file under the name and the console goes on.
 void console_group(const std::string& name) {
-    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-        if (::strcasecmp(w->name.c_str(), name.c_str()) == 0) {
-            return;   // never overwrite an open WAD
-        }
+    WadBuildResult result = wad_build(name);
+    if (!result.ok) {
+        std::printf("%s\n", result.message.c_str());
     }
-    // The WAD builder's wad_build(name) is called here.
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ std::string wad_temp_name(const std::string& target) {
 
 WadBuildResult wad_build(const std::string& name) {
     WadBuildResult result;
-    std::printf("Build WAD %s\n", name.c_str());
-    std::fflush(stdout);
     if (open_wad_named(name) != nullptr) {
         result.message = name + " is an open WAD; nothing written";
         return result;
     }
+    std::printf("Build WAD %s\n", name.c_str());
+    std::fflush(stdout);
     const WadFile* base = wad_directory.wads;
 
     const std::string temp = wad_temp_name(name);

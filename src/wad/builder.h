@@ -14,7 +14,8 @@ struct WadBuildResult {
 
 // Prints "Build WAD %s" and writes the combined WAD to `name` through a temporary file
 // beside it that is renamed into place only when complete and flushed to disk. A name that
-// reaches an open WAD (its name in any case, or the same file another way) writes nothing.
+// reaches an open WAD (its name in any case, or the same file another way) prints and
+// writes nothing; the result says why.
 // Reads the merged directory and the open WADs only; never ends the program.
 WadBuildResult wad_build(const std::string& name);
 

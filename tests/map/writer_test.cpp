@@ -1,0 +1,494 @@
+// The map writer and its dialogs: the file's layout, the offered names, the main WAD refused,
+// the ".BAK" backup, failures that lose nothing, and the open-map dialog.
+#include "map/writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "map/map_data.h"
+#include "platform/files.h"
+#include "shell/console.h"
+#include "shell/settings.h"
+#include "support/map_compare.h"
+#include "support/wad_fixture.h"
+#include "support/wad_reader.h"
+#include "ui/screen_probe.h"
+#include "wad/directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const NODE_LUMPS[] = {"SEGS", "SSECTORS", "NODES"};
+const char* const TAIL_LUMPS[] = {"REJECT", "BLOCKMAP"};
+
+// A square room as the game's WADs hold it: ten lumps after the marker, and a vertex the
+// node builder appended that no line uses. `shift` moves it so that maps differ.
+void add_room(WadFixture& wad, const std::string& marker, int shift, int line_flags = 1) {
+    int s = shift;
+    wad.marker(marker)
+        .lump("THINGS", things_bytes({{64 + s, 64, 90, 1, 7}, {32 + s, 32, 0, 3004, 7}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, line_flags, 0, 0, 0, -1},
+                                       {1, 2, 1, 0, 0, 1, -1},
+                                       {2, 3, 0x0181, 11, 5, 2, -1},
+                                       {3, 0, 1, 0, 0, 3, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                       {8, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 16, "-", "-", "BIGDOOR2", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0}}))
+        .lump("VERTEXES",
+              vertexes_bytes({{s, 0}, {s, 128}, {128 + s, 128}, {128 + s, 0}, {64, 64}}));
+    for (const char* n : NODE_LUMPS) {
+        wad.lump(n, Bytes{9, 9, 9, 9});
+    }
+    wad.lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+    for (const char* n : TAIL_LUMPS) {
+        wad.lump(n, Bytes{9, 9});
+    }
+}
+
+std::string captured(const std::function<void()>& run) {
+    ::testing::internal::CaptureStdout();
+    run();
+    return ::testing::internal::GetCapturedStdout();
+}
+
+// Every file of the folder with its bytes, to show that a failed save changed nothing.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (!e.is_regular_file()) {
+            continue;
+        }
+        files.emplace_back(e.path().filename().string(), read_file_bytes(e.path().string()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::string> open_wad_names() {
+    std::vector<std::string> names;
+    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
+        names.push_back(w->name);
+    }
+    return names;
+}
+
+class WriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_cwd = fs::current_path().string();
+        dir = fixture_temp_dir();
+        fs::current_path(dir);
+        reset();
+    }
+    void TearDown() override {
+        reset();
+        input_reset();
+        input_script_end_hook = nullptr;
+        fs::current_path(old_cwd);
+        fs::remove_all(dir);
+    }
+    void reset() {
+        wad_reset();
+        map_free();
+        map_data = MapData{};
+        settings = Settings{};
+        map_id = MapIdState{};
+        file_fail = FileFailures{};
+    }
+
+    // Merges doom2.wad (MAP01 and MAP02) as the main WAD.
+    void open_main(int line_flags = 1) {
+        WadFixture wad("IWAD");
+        add_room(wad, "MAP01", 0, line_flags);
+        add_room(wad, "MAP02", 256);
+        wad.write("doom2.wad");
+        settings.main = "doom2.wad";
+        captured([] { wad_merge("doom2.wad"); });
+    }
+    void load(int number) {
+        map_free();
+        mapid_from_number(static_cast<int16_t>(number));
+        map_load();
+    }
+    std::string save(const std::string& name) {
+        WriteStatus status;
+        std::string out = captured([&] { status = map_write(name); });
+        EXPECT_TRUE(status.ok) << status.message;
+        return out;
+    }
+    // The save dialog answered by `keys`; what it returned.
+    std::string dialog(const std::string& keys) {
+        script_start(keys);
+        std::string name = save_dialog();
+        EXPECT_TRUE(script_consumed()) << keys;
+        return name;
+    }
+
+    std::string old_cwd;
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(WriterTest, SavedFileHoldsSixLumpsInTheGamesLayouts) {
+    open_main();
+    load(1);
+    map_data.map_modified = true;
+    std::string out = save("MAP01.WAD");
+    EXPECT_EQ(out, "Open MAP01.WAD\n   Update MAP01\n");
+    EXPECT_FALSE(map_data.map_modified);
+
+    WadRead w = wad_read_file(dir + "/MAP01.WAD");
+    ASSERT_TRUE(w.valid);
+    EXPECT_EQ(w.identification, "IWAD");
+    EXPECT_EQ(w.names(),
+              (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                        "SECTORS"}));
+    const int sizes[] = {0, 2 * 10, 4 * 14, 4 * 30, 4 * 4, 1 * 26};
+    int32_t position = 12;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(w.entries[static_cast<std::size_t>(i)].position, position) << i;
+        EXPECT_EQ(w.entries[static_cast<std::size_t>(i)].size, sizes[i]) << i;
+        position += sizes[i];
+    }
+    EXPECT_EQ(w.directory, position);
+    EXPECT_EQ(w.bytes.size(), static_cast<std::size_t>(position) + 6 * 16);
+
+    // The records as the game lays them out; the flags word whole, bit 8 included.
+    EXPECT_EQ(w.lump("THINGS"), things_bytes({{64, 64, 90, 1, 7}, {32, 32, 0, 3004, 7}}));
+    EXPECT_EQ(w.lump("LINEDEFS"), lines_bytes({{0, 1, 1, 0, 0, 0, -1},
+                                               {1, 2, 1, 0, 0, 1, -1},
+                                               {2, 3, 0x0181, 11, 5, 2, -1},
+                                               {3, 0, 1, 0, 0, 3, -1}}));
+    EXPECT_EQ(w.lump("SIDEDEFS"), sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                               {8, 0, "-", "-", "STARTAN3", 0},
+                                               {0, 16, "-", "-", "BIGDOOR2", 0},
+                                               {0, 0, "-", "-", "STARTAN3", 0}}));
+    // The node builder's vertex is gone; the lines' four remain.
+    EXPECT_EQ(w.lump("VERTEXES"), vertexes_bytes({{0, 0}, {0, 128}, {128, 128}, {128, 0}}));
+    EXPECT_EQ(w.lump("SECTORS"), sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+
+    // Editing goes on over the saved file: the reload reads it and finds the same map.
+    MapSnapshot before = map_snapshot();
+    load(1);
+    EXPECT_EQ(map_difference(before, map_snapshot()), "");
+    EXPECT_EQ(map_data.marker->owner->name, "MAP01.WAD");
+    EXPECT_EQ(lump_find(map_data.marker, "SECTORS")->owner->name, "MAP01.WAD");
+}
+
+TEST_F(WriterTest, FlagsWordWrittenWhole) {
+    for (int flags : {0x0081, 0x0100, 0x0181, 0xFFFF}) {
+        reset();
+        open_main(flags);
+        load(1);
+        save("MAP01.WAD");
+        WadRead w = wad_read_file(dir + "/MAP01.WAD");
+        std::vector<uint8_t> lines = w.lump("LINEDEFS");
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[4] | (lines[5] << 8), flags);
+    }
+}
+
+TEST_F(WriterTest, MapWithoutThingsHasEmptyThingsAt12) {
+    open_main();
+    load(1);
+    map_data.things.clear();
+    save("MAP01.WAD");
+    WadRead w = wad_read_file(dir + "/MAP01.WAD");
+    ASSERT_TRUE(w.valid);
+    EXPECT_EQ(w.entries[1].name, "THINGS");
+    EXPECT_EQ(w.entries[1].position, 12);
+    EXPECT_EQ(w.entries[1].size, 0);
+    EXPECT_EQ(w.entries[2].name, "LINEDEFS");
+    EXPECT_EQ(w.entries[2].position, 12);
+    // Reloading finds no things: not the next map's THINGS.
+    load(1);
+    EXPECT_EQ(map_thing_count(), 0);
+}
+
+TEST_F(WriterTest, BoundingBoxRecomputedOverAllVertexes) {
+    open_main();
+    load(1);
+    map_data.vertexes.push_back(Vertex{-500, 900});   // one no line uses
+    map_data.min_x = 7;                                // stale
+    save("MAP01.WAD");
+    EXPECT_EQ(map_data.min_x, -500);
+    EXPECT_EQ(map_data.max_x, 128);
+    EXPECT_EQ(map_data.min_y, 0);
+    EXPECT_EQ(map_data.max_y, 900);
+}
+
+TEST_F(WriterTest, NewMapIsSavedAndAddedUnderItsOwnName) {
+    open_main();
+    mapid_from_number(7);
+    map_data.marker = nullptr;
+    map_data.vertexes = {{0, 0}, {64, 0}};
+    map_data.lines.push_back(LineDef{});
+    map_data.lines[0].vertex2 = 1;
+    EXPECT_EQ(dialog("key Enter"), "MAP07.WAD");
+    std::string out = save("MAP07.WAD");
+    // The marker is new; its lumps go with it.
+    EXPECT_EQ(out, "Open MAP07.WAD\n   Add MAP07\n");
+    load(7);
+    EXPECT_EQ(map_line_count(), 1);
+    EXPECT_EQ(map_vertex_count(), 2);
+}
+
+TEST_F(WriterTest, OfferedNames) {
+    open_main();
+    // MAP01 of the main WAD offers its own file name.
+    load(1);
+    EXPECT_EQ(dialog("key Enter"), "MAP01.WAD");
+
+    // A map read from a file WAD offers that file.
+    WadFixture pwad("PWAD");
+    add_room(pwad, "MAP01", 16);
+    add_room(pwad, "MAP02", 32);
+    pwad.write("EXTRA.WAD");
+    captured([] { wad_merge("EXTRA.WAD"); });
+    load(2);
+    EXPECT_EQ(dialog("key Enter"), "EXTRA.WAD");
+
+    // A typed name replaces the offer, letters upper-cased; Esc cancels.
+    EXPECT_EQ(dialog("text new.wad\nkey Enter"), "NEW.WAD");
+    EXPECT_EQ(dialog("key Esc"), "");
+
+    // Under the ExMy scheme E2M4 offers E2M4.WAD.
+    reset();
+    WadFixture doom("IWAD");
+    add_room(doom, "E2M4", 0);
+    add_room(doom, "E3M1", 0);
+    doom.write("doom.wad");
+    settings.main = "doom.wad";
+    captured([] { wad_merge("doom.wad"); });
+    ASSERT_EQ(map_id.scheme, 1);
+    map_id.episode = 2;
+    map_id.map = 4;
+    map_load();
+    EXPECT_EQ(dialog("key Enter"), "E2M4.WAD");
+}
+
+TEST_F(WriterTest, MainWadRefusedByAnyNameThatReachesIt) {
+    open_main();
+    load(1);
+    fs::create_symlink("doom2.wad", "link.wad");
+    fs::create_hard_link("doom2.wad", "hard.wad");
+    for (const char* typed : {"doom2.wad", "DOOM2.WAD", "./doom2.wad", "link.wad", "hard.wad",
+                              "./DOOM2.WAD"}) {
+        // Refused: the dialog comes again, and Esc then cancels.
+        EXPECT_EQ(dialog(std::string("text ") + typed + "\nkey Enter\nkey Esc"), "") << typed;
+        auto before = folder_state(dir);
+        WriteStatus status;
+        captured([&] { status = map_write(typed); });
+        EXPECT_FALSE(status.ok) << typed;
+        EXPECT_NE(status.message.find("main WAD"), std::string::npos) << status.message;
+        EXPECT_EQ(folder_state(dir), before) << typed;
+    }
+    EXPECT_EQ(open_wad_names(), std::vector<std::string>{"doom2.wad"});
+}
+
+TEST_F(WriterTest, SecondSaveMakesBackupAndClosesItOnceOrphaned) {
+    open_main();
+    load(1);
+    save("MAP01.WAD");
+    std::vector<uint8_t> first = read_file_bytes("MAP01.WAD");
+    load(1);
+    map_data.things[0].x = 100;
+    std::string out = save("MAP01.WAD");
+    EXPECT_EQ(out, "Open MAP01.WAD\n   Update MAP01\n");
+    EXPECT_EQ(read_file_bytes("MAP01.BAK"), first);
+    // Every entry now reads the new file, so the backup's record is closed.
+    EXPECT_EQ(open_wad_names(), (std::vector<std::string>{"doom2.wad", "MAP01.WAD"}));
+    load(1);
+    EXPECT_EQ(map_data.things[0].x, 100);
+
+    // A third save deletes the older backup: MAP01.BAK is now the second file.
+    std::vector<uint8_t> second = read_file_bytes("MAP01.WAD");
+    map_data.things[0].x = 200;
+    save("MAP01.WAD");
+    EXPECT_EQ(read_file_bytes("MAP01.BAK"), second);
+    EXPECT_FALSE(file_exists("MAP01.WAD.$$$"));
+}
+
+TEST_F(WriterTest, BackupFollowsTheFileTheRecordReads) {
+    // The file WAD lies on disk in lower case and was opened under an upper-case name.
+    open_main();
+    WadFixture pwad("PWAD");
+    add_room(pwad, "MAP01", 16);
+    add_room(pwad, "MAP03", 32);
+    pwad.write("maps.wad");
+    captured([] { wad_merge("MAPS.WAD"); });
+    load(1);
+    map_data.things[0].x = 999;
+    save("Maps.Wad");
+    // The open record's file went to the backup; the record reads on from there.
+    EXPECT_EQ(read_file_bytes("maps.BAK"), pwad.bytes());
+    EXPECT_EQ(open_wad_names(),
+              (std::vector<std::string>{"doom2.wad", "MAPS.BAK", "Maps.Wad"}));
+    // The saved file holds MAP01 alone; MAP02 is still read from the backup.
+    EXPECT_EQ(wad_read_file("maps.wad").names().size(), 6u);
+    load(3);
+    EXPECT_EQ(map_data.marker->owner->name, "MAPS.BAK");
+    EXPECT_EQ(map_data.things[0].x, 64 + 32);
+    load(1);
+    EXPECT_EQ(map_data.things[0].x, 999);
+}
+
+// Each failure leaves the files on disk, the open WADs and the map in memory as they were.
+TEST_F(WriterTest, FailedSaveLosesNothing) {
+    struct Case {
+        const char* what;
+        FileFailures fail;
+    };
+    const Case cases[] = {
+        {"create", {0, -1, -1, -1, -1}},
+        {"write", {-1, 0, -1, -1, -1}},
+        {"flush", {-1, -1, 0, -1, -1}},
+        {"rename of the older backup", {-1, -1, -1, 0, -1}},
+        {"rename to backup", {-1, -1, -1, 1, -1}},
+        {"rename into place", {-1, -1, -1, 2, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        open_main();
+        load(1);
+        save("MAP01.WAD");
+        load(1);
+        map_data.things[0].x = 1;
+        save("MAP01.WAD");   // MAP01.WAD and MAP01.BAK both exist now
+        load(1);
+        map_data.things[0].x = 2;
+        map_data.map_modified = true;
+
+        auto disk = folder_state(dir);
+        auto wads = open_wad_names();
+        MapSnapshot memory = map_snapshot();
+        std::vector<uint8_t> things = lump_read(lump_find(map_data.marker, "THINGS"));
+
+        file_fail = c.fail;
+        WriteStatus status;
+        std::string out = captured([&] { status = map_write("MAP01.WAD"); });
+        file_fail = FileFailures{};
+        EXPECT_FALSE(status.ok);
+        EXPECT_FALSE(status.message.empty());
+        EXPECT_EQ(out, "");   // nothing merged
+        EXPECT_EQ(folder_state(dir), disk);
+        EXPECT_EQ(open_wad_names(), wads);
+        EXPECT_EQ(map_difference(memory, map_snapshot()), "");
+        EXPECT_TRUE(map_data.map_modified);
+        EXPECT_EQ(lump_read(lump_find(map_data.marker, "THINGS")), things);
+
+        // The editor goes on: the next save succeeds.
+        save("MAP01.WAD");
+        load(1);
+        EXPECT_EQ(map_data.things[0].x, 2);
+    }
+}
+
+TEST_F(WriterTest, FailedSaveShowsMessageAndKeepsTheMap) {
+    open_main();
+    load(1);
+    map_data.map_modified = true;
+    file_fail.create = 0;
+    script_start("key Enter\nkey Space");   // the dialog, then the message box
+    EXPECT_FALSE(map_save());
+    EXPECT_TRUE(script_consumed());
+    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_EQ(map_thing_count(), 2);
+    EXPECT_FALSE(file_exists("MAP01.WAD"));
+}
+
+TEST_F(WriterTest, SaveCommandReloadsFromTheSavedFile) {
+    open_main();
+    load(1);
+    map_data.things[1].type = 2001;
+    map_data.map_modified = true;
+    script_start("key Enter");
+    std::string out;
+    bool saved = false;
+    out = captured([&] { saved = map_save(); });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_EQ(map_data.things[1].type, 2001);
+    EXPECT_EQ(map_data.marker->owner->name, "MAP01.WAD");
+}
+
+TEST_F(WriterTest, OpenMapDialogSetsTheMapId) {
+    open_main();
+    // A file WAD adds MAP12, which the main WAD lacks, and MAP05 at the end.
+    WadFixture pwad("PWAD");
+    add_room(pwad, "MAP12", 16);
+    add_room(pwad, "MAP05", 16);
+    pwad.write("MORE.WAD");
+    captured([] { wad_merge("MORE.WAD"); });
+    struct Case {
+        const char* keys;
+        int episode, map;
+        bool found;
+    };
+    const Case cases[] = {
+        {"text map12\nkey Enter", 1, 2, true},
+        {"key Down Enter", 0, 2, true},          // from MAP01 to the next marker, MAP02
+        {"text map05\nkey Enter", 0, 5, true},   // added last, still chosen
+        {"text map07\nkey Enter\nkey Esc", 0, 1, true},   // no such map: Enter ignored
+        {"key Esc", 0, 1, true},                 // Esc keeps the map id
+    };
+    for (const Case& c : cases) {
+        map_id.episode = 0;
+        map_id.map = 1;
+        script_start(c.keys);
+        EXPECT_EQ(open_map_dialog(), c.found) << c.keys;
+        EXPECT_TRUE(script_consumed()) << c.keys;
+        EXPECT_EQ(map_id.episode, c.episode) << c.keys;
+        EXPECT_EQ(map_id.map, c.map) << c.keys;
+    }
+}
+
+TEST_F(WriterTest, OpenMapDialogUnderEpisodeScheme) {
+    WadFixture doom("IWAD");
+    add_room(doom, "E1M1", 0);
+    add_room(doom, "E2M4", 0);
+    add_room(doom, "E3M1", 0);
+    doom.write("doom.wad");
+    settings.main = "doom.wad";
+    captured([] { wad_merge("doom.wad"); });
+    map_id.episode = 1;
+    map_id.map = 1;
+    script_start("text e2m4\nkey Enter");
+    EXPECT_TRUE(open_map_dialog());
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(map_id.episode, 2);
+    EXPECT_EQ(map_id.map, 4);
+}
+
+TEST_F(WriterTest, EscOnNewMapNeverSavedStartsItAgainEmpty) {
+    open_main();
+    mapid_from_number(9);   // MAP09: not in the directory
+    map_data.marker = nullptr;
+    map_data.things.push_back(Thing{});
+    map_data.map_modified = true;
+    script_start("key Esc");
+    map_choose();
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(map_id.map, 9);
+    EXPECT_EQ(map_data.marker, nullptr);
+    EXPECT_EQ(map_thing_count(), 0);
+    EXPECT_FALSE(map_data.map_modified);
+
+    // Choosing a map that exists loads it.
+    script_start("text map02\nkey Enter");
+    map_choose();
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(map_thing_count(), 2);
+    EXPECT_EQ(lump_name(map_data.marker), "MAP02");
+}
