@@ -1,73 +1,249 @@
-// The editor's main loop.
+// The editor's main loop: one busy polling loop that turns mouse buttons into keys, keeps
+// the highlight on the object under the pointer, redraws when something changed and hands
+// every key to the command dispatch.
 #include "editor/editor.h"
 
-#include <cstdio>
-
+#include "edit/objects.h"
+#include "edit/search.h"
+#include "edit/selection.h"
+#include "editor/commands.h"
+#include "editor/draw.h"
+#include "editor/state.h"
+#include "editor/view.h"
 #include "map/map_data.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "props/panel.h"
+#include "ui/primitives.h"
+
+EditorState editor_state;
 
 namespace {
 
-// The pointer position and the last key, in the bar at the top.
-void show_readout(int16_t x, int16_t y, int buttons, KeyCode key) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%3d, %3d  buttons %d  key %04X", x, y, buttons, key);
-    setfillstyle(7);
-    bar(200, 4, 639, 12);
+// The pointer's pick tolerance in pixels, the same at every zoom.
+constexpr int PICK_PIXELS = 4;
+// The menu bar takes the rows above this one.
+constexpr int MENU_BAR_BOTTOM = 17;
+
+// The menus of the menu bar are not built yet: every Alt key chooses nothing.
+KeyCode menu_bar_run(KeyCode /*alt_key*/) {
+    return 0;
+}
+
+// Hides the mouse cursor before the first drawing of a pass, once.
+struct PassCursor {
+    bool hidden = false;
+    void hide() {
+        if (!hidden) {
+            pointer_show(true);
+            hidden = true;
+        }
+    }
+};
+
+// The dragged objects follow the pointer: the highlighted object leads the selection, or
+// moves alone when the selection does not hold it.
+void drag_step(EditorState& st) {
+    int h = st.highlighted;
+    if (!selection_contains(st.selection, h)) {
+        selection_free(st.selection);
+    } else if (selection_head(st.selection) != h) {
+        selection_remove(st.selection, h);
+        selection_add(st.selection, h);
+    }
+    bool temporary = false;
+    if (selection_empty(st.selection) && h >= 0) {
+        selection_add(st.selection, h);
+        temporary = true;
+    }
+    if (selection_empty(st.selection)) {
+        st.dragging = false;
+        return;
+    }
+    if (edit_move(st.mode, st.selection, view_map_x(pointer.x), view_map_y(pointer.y),
+                  st.view.grid) == 1) {
+        st.redraw = true;
+    }
+    if (temporary) {
+        selection_free(st.selection);
+    }
+}
+
+// The rubber band shows only as a flicker: drawn in XOR and at once removed again.
+void band_flicker(const EditorState& st, PassCursor& cursor) {
+    cursor.hide();
+    int x = view_map_x(pointer.x);
+    int y = view_map_y(pointer.y);
+    setwritemode(GFX_XOR_PUT);
+    setcolor(3);
+    for (int i = 0; i < 2; ++i) {
+        map_line(st.band_x, st.band_y, x, st.band_y);
+        map_line(x, st.band_y, x, y);
+        map_line(x, y, st.band_x, y);
+        map_line(st.band_x, y, st.band_x, st.band_y);
+    }
+    setwritemode(GFX_COPY_PUT);
+}
+
+void hit_test(EditorState& st) {
+    st.shown_highlight = st.highlighted;
+    int n = search_first_in_box(st.mode, view_map_x(pointer.x - PICK_PIXELS),
+                                view_map_y(pointer.y - PICK_PIXELS),
+                                view_map_x(pointer.x + PICK_PIXELS),
+                                view_map_y(pointer.y + PICK_PIXELS));
+    if (n >= 0) {
+        st.highlighted = n;
+    }
+}
+
+void draw_readout(EditorState& st) {
+    setcolor(7);
+    ui_flat_bar(470, 4, 590, 12);
     setcolor(1);
-    outtextxy(200, 4, text);
+    ui_printf(470, 4, "%d, %d", view_map_x(pointer.x), view_map_y(pointer.y));
+    st.readout_x = pointer.x;
+    st.readout_y = pointer.y;
 }
 
 }  // namespace
 
-// Until the loop proper exists, an editing period shows that screen, keys and pointer
-// work: a bar with the pointer position and the last key, until Esc; then it releases
-// the map it was given.
-void editor_run() {
-    pointer_show(true);
-    cleardevice();
-    setfillstyle(7);
-    bar(0, 0, 639, 16);
-    setcolor(0);
-    outtextxy(8, 4, "Plotwerk");
-    setcolor(15);
-    line(0, 20, 639, 20);
-    line(0, 479, 639, 479);
-    line(0, 20, 0, 479);
-    line(639, 20, 639, 479);
-    setcolor(14);
-    outtextxy(240, 236, "Esc returns to the console");
-    int16_t x = pointer.x;
-    int16_t y = pointer.y;
-    int buttons = 0;
+KeyCode editor_menu_bar_key(int x) {
+    if (x < 60) {
+        return KEY_ALT_F;
+    }
+    if (x < 108) {
+        return KEY_ALT_E;
+    }
+    if (x < 172) {
+        return KEY_ALT_M;
+    }
+    if (x < 228) {
+        return KEY_ALT_I;
+    }
+    if (x < 276) {
+        return KEY_ALT_O;
+    }
+    if (x < 348) {
+        return KEY_ALT_C;
+    }
+    return KEY_ALT_H;
+}
+
+void editor_start() {
+    editor_state = {};
+    map_data.map_modified = false;
+    view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
+    // Without a mouse driver the editor draws its own pointer for the whole run.
+    pointer.soft_pointer = !pointer.has_mouse;
+}
+
+bool editor_pass() {
+    EditorState& st = editor_state;
+    PassCursor cursor;
     KeyCode key = 0;
-    show_readout(x, y, buttons, key);
-    pointer_show(false);
-    for (;;) {
-        int16_t new_x = x;
-        int16_t new_y = y;
-        int new_buttons = buttons;
-        if (pointer.has_mouse) {
-            pointer_read(&new_x, &new_y, &new_buttons);
+    int shift = 0;
+
+    if (pointer.has_mouse) {
+        int buttons = 0;
+        pointer_read(&pointer.x, &pointer.y, &buttons);
+        if (buttons == 1 && pointer.y < MENU_BAR_BOTTOM) {
+            // Held over the menu bar, the left button opens the title under the pointer.
+            shift = SHIFT_ALT;
+            key = editor_menu_bar_key(pointer.x);
+        } else if (buttons != st.last_buttons) {
+            if (buttons == 1) {
+                key = KEY_SELECT;
+            } else if (buttons == 2) {
+                key = KEY_DRAG;
+            } else if (st.dragging) {
+                key = KEY_DRAG;   // a release ends the drag before it closes a band
+            } else if (st.banding) {
+                key = KEY_SELECT;
+            }
+            shift = key_shift_state();
         }
-        bool changed = new_x != x || new_y != y || new_buttons != buttons;
-        if (key_peek()) {
+        st.last_buttons = buttons;
+    }
+
+    if (st.dragging) {
+        drag_step(st);
+    } else if (st.banding) {
+        band_flicker(st, cursor);
+    } else {
+        hit_test(st);
+    }
+
+    if (st.redraw) {
+        cursor.hide();
+        map_redraw(st.mode, st.view.grid);
+        map_draw_selection(st.mode, st.selection);
+    }
+    if (st.redraw || st.highlighted != st.shown_highlight) {
+        cursor.hide();
+        // Pointer movement alone costs these two XOR drawings, never a redraw.
+        if (!st.redraw && st.shown_highlight >= 0) {
+            map_draw_object(st.mode, st.shown_highlight, DRAW_HIGHLIGHT);
+        }
+        st.shown_highlight = st.highlighted;
+        if (st.highlighted >= 0) {
+            map_draw_object(st.mode, st.highlighted, DRAW_HIGHLIGHT);
+        }
+        panel_show(st.mode, st.highlighted);
+    }
+    if (st.redraw && pointer.soft_pointer) {
+        ui_soft_pointer();
+    }
+    if (st.redraw || pointer.x != st.readout_x || pointer.y != st.readout_y) {
+        draw_readout(st);
+    }
+    st.redraw = false;
+
+    if (key != 0 || key_peek()) {
+        if (key == 0) {
             key = key_read();
-            changed = true;
+            shift = key_shift_state();
         }
-        if (changed) {
-            x = new_x;
-            y = new_y;
-            buttons = new_buttons;
-            pointer_show(true);
-            show_readout(x, y, buttons, key);
-            pointer_show(false);
+        if ((shift & SHIFT_ALT) != 0) {
+            key = menu_bar_run(key);
+            st.redraw = true;
         }
-        if ((key & 0xFF) == 0x1B) {
-            break;
+        if (pointer.soft_pointer) {
+            ui_soft_pointer();
+        }
+        if (editor_dispatch(st, key)) {
+            return false;
+        }
+        if (pointer.soft_pointer) {
+            ui_soft_pointer();
         }
     }
-    pointer_show(true);
-    map_free();
+
+    // The soft pointer must stand where the next XOR drawing expects it, so it moves with
+    // the edge rule's push.
+    if (pointer.soft_pointer && view_pointer_at_edge()) {
+        ui_soft_pointer();
+        if (view_edge_scroll()) {
+            st.redraw = true;
+        }
+        ui_soft_pointer();
+    } else if (view_edge_scroll()) {
+        st.redraw = true;
+    }
+    pointer_show(false);
+    return true;
+}
+
+void editor_run() {
+    editor_start();
+    while (editor_pass()) {
+    }
+}
+
+void editor_forget_numbers() {
+    EditorState& st = editor_state;
+    st.highlighted = -1;
+    st.shown_highlight = -1;
+    selection_free(st.selection);
+    st.dragging = false;
+    st.redraw = true;
 }

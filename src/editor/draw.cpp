@@ -1,0 +1,335 @@
+// Drawing the map in plan view: primitives in map units, the full redraw and the XOR
+// drawing of single objects (highlight, selection, tag partners).
+#include "editor/draw.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "editor/state.h"
+#include "editor/status.h"
+#include "editor/view.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "platform/gfx.h"
+#include "vocab/things.h"
+
+namespace {
+
+struct DrawState {
+    std::vector<int> vertex_sx;   // screen images of the vertexes during a full redraw,
+    std::vector<int> vertex_sy;   //   kept between redraws so they are allocated once
+};
+DrawState draw;
+
+// A width-3 line reaches one pixel beyond its mathematical course.
+constexpr int SCREEN_MARGIN = 1;
+
+// Whether a screen line can touch the screen at all: lines with both ends beyond the same
+// edge are dropped here and cost nothing more. The rest is clipped exactly by `line`.
+bool line_may_show(int x1, int y1, int x2, int y2) {
+    if (x1 < -SCREEN_MARGIN && x2 < -SCREEN_MARGIN) {
+        return false;
+    }
+    if (y1 < -SCREEN_MARGIN && y2 < -SCREEN_MARGIN) {
+        return false;
+    }
+    constexpr int right = GFX_WIDTH - 1 + SCREEN_MARGIN;
+    constexpr int bottom = GFX_HEIGHT - 1 + SCREEN_MARGIN;
+    if (x1 > right && x2 > right) {
+        return false;
+    }
+    if (y1 > bottom && y2 > bottom) {
+        return false;
+    }
+    return true;
+}
+
+void screen_line(int x1, int y1, int x2, int y2) {
+    if (line_may_show(x1, y1, x2, y2)) {
+        line(x1, y1, x2, y2);
+    }
+}
+
+// The arrow in screen pixels (see map_arrow).
+void screen_arrow(int sx1, int sy1, int sx2, int sy2) {
+    double dx = static_cast<double>(sx1) - sx2;
+    double dy = static_cast<double>(sy1) - sy2;
+    double len = std::hypot(dx, dy);
+    screen_line(sx1, sy1, sx2, sy2);
+    if (len < 1.0) {
+        return;   // a point has no direction, so no head
+    }
+    double s = editor_state.view.scale;
+    int ux = static_cast<int>(dx * 4.0 / len * s);
+    int uy = static_cast<int>(dy * 4.0 / len * s);
+    int bx = sx2 + 2 * ux;
+    int by = sy2 + 2 * uy;
+    screen_line(bx - uy, by + ux, sx2, sy2);
+    screen_line(bx + uy, by - ux, sx2, sy2);
+}
+
+bool valid_vertex(int v) {
+    return v >= 0 && static_cast<std::size_t>(v) < map_data.vertexes.size();
+}
+
+bool valid_line_ends(const LineDef& l) {
+    return valid_vertex(l.vertex1) && valid_vertex(l.vertex2);
+}
+
+// The sector of a side, or -1 for no side or a side without a valid sector.
+int side_sector(int side) {
+    if (side < 0 || static_cast<std::size_t>(side) >= map_data.sides.size()) {
+        return -1;
+    }
+    int sector = map_data.sides[static_cast<std::size_t>(side)].sector;
+    if (sector < 0 || static_cast<std::size_t>(sector) >= map_data.sectors.size()) {
+        return -1;
+    }
+    return sector;
+}
+
+constexpr uint16_t LINE_TWO_SIDED = 0x04;
+
+int line_colour(int mode, const LineDef& l) {
+    bool two_sided = (l.flags & LINE_TWO_SIDED) != 0;
+    int plain = two_sided ? 7 : 15;
+    switch (mode) {
+    case OBJ_THING:
+        return plain;
+    case OBJ_LINE:
+        if (l.type > 0) {
+            return l.tag > 0 ? 13 : 10;
+        }
+        return plain;
+    case OBJ_VERTEX:
+        return 7;
+    case OBJ_SECTOR: {
+        if (l.side1 < 0) {
+            return 4;
+        }
+        int colour = plain;
+        // Both sides' sectors count; the second one, when there is one, has the last word.
+        for (int side : {static_cast<int>(l.side1), static_cast<int>(l.side2)}) {
+            int sector = side_sector(side);
+            if (sector < 0) {
+                continue;
+            }
+            const Sector& s = map_data.sectors[static_cast<std::size_t>(sector)];
+            if (s.tag > 0) {
+                colour = 10;
+            } else if (s.type > 0) {
+                colour = 11;
+            }
+        }
+        return colour;
+    }
+    default:
+        return plain;
+    }
+}
+
+void draw_grid(int grid) {
+    setcolor(1);
+    int m = ~(grid - 1);
+    int left = view_map_x(0) & m;
+    int right = (view_map_x(GFX_WIDTH) + grid) & m;
+    int bottom = (view_map_y(GFX_HEIGHT) - grid) & m;
+    int top = view_map_y(0) & m;
+    for (int x = left; x <= right; x += grid) {
+        map_line(x, bottom, x, top);
+    }
+    for (int y = bottom; y <= top; y += grid) {
+        map_line(left, y, right, y);
+    }
+}
+
+void draw_square(int x, int y, int r) {
+    map_line(x - r, y - r, x - r, y + r);
+    map_line(x - r, y + r, x + r, y + r);
+    map_line(x + r, y + r, x + r, y - r);
+    map_line(x + r, y - r, x - r, y - r);
+}
+
+}  // namespace
+
+void map_line(int x1, int y1, int x2, int y2) {
+    screen_line(view_screen_x(x1), view_screen_y(y1), view_screen_x(x2), view_screen_y(y2));
+}
+
+void map_circle(int x, int y, int r) {
+    int cx = view_screen_x(x);
+    int cy = view_screen_y(y);
+    int radius = static_cast<int>(r * static_cast<double>(editor_state.view.scale));
+    if (radius < 0) {
+        radius = -radius;
+    }
+    if (cx + radius < 0 || cy + radius < 0 || cx - radius >= GFX_WIDTH ||
+        cy - radius >= GFX_HEIGHT) {
+        return;
+    }
+    circle(cx, cy, radius);
+}
+
+void map_arrow(int x1, int y1, int x2, int y2) {
+    screen_arrow(view_screen_x(x1), view_screen_y(y1), view_screen_x(x2), view_screen_y(y2));
+}
+
+void map_direction(int x, int y, int angle) {
+    // 10430.37835 is 32768 / pi: the angle's units per radian.
+    double radians = static_cast<uint16_t>(angle) / 10430.37835;
+    int ex = x + static_cast<int>(std::cos(radians) * 50.0);
+    int ey = y + static_cast<int>(std::sin(radians) * 50.0);
+    map_arrow(x, y, ex, ey);
+}
+
+void map_redraw(int mode, int grid) {
+    const MapData& m = map_data;
+    cleardevice();
+    setwritemode(GFX_COPY_PUT);
+    setlinestyle(1);
+
+    // Steps of 8 and 16 snap but would fill the screen, so they are not drawn.
+    if (grid > 16) {
+        draw_grid(grid);
+    }
+
+    // Each vertex is transformed once; the lines then only look their ends up.
+    std::size_t vertex_count = m.vertexes.size();
+    draw.vertex_sx.resize(vertex_count);
+    draw.vertex_sy.resize(vertex_count);
+    for (std::size_t i = 0; i < vertex_count; ++i) {
+        draw.vertex_sx[i] = view_screen_x(m.vertexes[i].x);
+        draw.vertex_sy[i] = view_screen_y(m.vertexes[i].y);
+    }
+    int current = -1;
+    for (const LineDef& l : m.lines) {
+        if (!valid_line_ends(l)) {
+            continue;
+        }
+        std::size_t a = static_cast<std::size_t>(l.vertex1);
+        std::size_t b = static_cast<std::size_t>(l.vertex2);
+        int x1 = draw.vertex_sx[a];
+        int y1 = draw.vertex_sy[a];
+        int x2 = draw.vertex_sx[b];
+        int y2 = draw.vertex_sy[b];
+        if (!line_may_show(x1, y1, x2, y2)) {
+            continue;
+        }
+        int colour = line_colour(mode, l);
+        if (colour != current) {
+            setcolor(colour);
+            current = colour;
+        }
+        line(x1, y1, x2, y2);
+    }
+
+    if (mode == OBJ_VERTEX) {
+        setcolor(10);
+        for (const Vertex& v : m.vertexes) {
+            map_line(v.x - 3, v.y - 3, v.x + 3, v.y + 3);
+            map_line(v.x + 3, v.y - 3, v.x - 3, v.y + 3);
+        }
+    }
+
+    if (mode == OBJ_THING) {
+        for (const Thing& t : m.things) {
+            int r = vocab_thing_radius(t.type);
+            setcolor(vocab_thing_colour(t.type));
+            map_line(t.x - r, t.y, t.x + r, t.y);
+            map_line(t.x, t.y - r, t.x, t.y + r);
+            map_circle(t.x, t.y, r);
+        }
+    } else {
+        setcolor(7);
+        for (const Thing& t : m.things) {
+            map_line(t.x - 3, t.y, t.x + 3, t.y);
+            map_line(t.x, t.y - 3, t.x, t.y + 3);
+        }
+    }
+
+    status_draw(mode, grid);
+}
+
+void map_draw_object(int kind, int number, int colour) {
+    const MapData& m = map_data;
+    if (number < 0) {
+        return;
+    }
+    std::size_t n = static_cast<std::size_t>(number);
+    setwritemode(GFX_XOR_PUT);
+    setcolor(colour);
+    switch (kind) {
+    case OBJ_THING:
+        if (n < m.things.size()) {
+            const Thing& t = m.things[n];
+            int r = vocab_thing_radius(t.type) * 3 / 2;
+            draw_square(t.x, t.y, r);
+            // Angles are stored in degrees; 182 units of 1/65536 turn make a degree.
+            map_direction(t.x, t.y, static_cast<uint16_t>(t.angle * 182));
+        }
+        break;
+    case OBJ_LINE:
+        if (n < m.lines.size() && valid_line_ends(m.lines[n])) {
+            const LineDef& l = m.lines[n];
+            const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
+            int mx = (a.x + b.x) / 2;
+            int my = (a.y + b.y) / 2;
+            // The tick points to the side the first side faces (the right of the line).
+            map_line(mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
+            setlinestyle(3);
+            map_arrow(a.x, a.y, b.x, b.y);
+            setlinestyle(1);
+            if (colour != DRAW_TAG_PARTNER && l.tag > 0) {
+                for (std::size_t s = 0; s < m.sectors.size(); ++s) {
+                    if (m.sectors[s].tag == l.tag) {
+                        map_draw_object(OBJ_SECTOR, static_cast<int>(s), DRAW_TAG_PARTNER);
+                    }
+                }
+            }
+        }
+        break;
+    case OBJ_VERTEX:
+        if (n < m.vertexes.size()) {
+            draw_square(m.vertexes[n].x, m.vertexes[n].y, 6);
+        }
+        break;
+    case OBJ_SECTOR:
+        if (n < m.sectors.size()) {
+            setlinestyle(3);
+            for (const LineDef& l : m.lines) {
+                if (!valid_line_ends(l)) {
+                    continue;
+                }
+                if (side_sector(l.side1) != number && side_sector(l.side2) != number) {
+                    continue;
+                }
+                const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
+                const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
+                map_line(a.x, a.y, b.x, b.y);
+            }
+            setlinestyle(1);
+            int tag = m.sectors[n].tag;
+            if (colour != DRAW_TAG_PARTNER && tag > 0) {
+                for (std::size_t i = 0; i < m.lines.size(); ++i) {
+                    if (m.lines[i].tag == tag) {
+                        map_draw_object(OBJ_LINE, static_cast<int>(i), DRAW_TAG_PARTNER);
+                    }
+                }
+            }
+        }
+        break;
+    default:
+        break;   // sides are drawn through their lines
+    }
+    // The partner drawings above end in copy mode; restore the state for the caller.
+    setlinestyle(1);
+    setwritemode(GFX_COPY_PUT);
+}
+
+void map_draw_selection(int kind, const SelectionList& list) {
+    for (int16_t n : selection_walk(list)) {
+        map_draw_object(kind, n, DRAW_SELECTION);
+    }
+}

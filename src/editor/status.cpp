@@ -1,0 +1,29 @@
+// The menu bar across the top of the map view and the status line across the bottom.
+#include "editor/status.h"
+
+#include <string>
+
+#include "editor/state.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "shell/console.h"
+#include "ui/primitives.h"
+#include "vocab/lines.h"
+
+void status_draw(int mode, int grid) {
+    ui_raised_box(0, 0, 640, 16);
+    setcolor(15);
+    ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help");
+    // The same row 2 pixels lower underlines each title's hot letter.
+    ui_printf(20, 6, "_     _     _       _    _        _      _");
+
+    ui_raised_box(0, 469, 640, 480);
+    float scale = editor_state.view.scale;
+    int numerator = scale > 1.0f ? static_cast<int>(scale) : 1;
+    int denominator = scale < 1.0f ? static_cast<int>(1.0 / static_cast<double>(scale) + 0.5) : 1;
+    // The map is named as the loader names it, also for a new map without a marker yet.
+    std::string name = mapid_name();
+    ui_printf(20, 472, "Mode %ss on %s     Free mem: %lu        Scale: %d/%d     Grid: %d",
+              vocab_object_kind_name(mode), name.c_str(),
+              static_cast<unsigned long>(platform_free_memory()), numerator, denominator, grid);
+}
