@@ -28,6 +28,14 @@ int16_t clamp16(int v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+// Below 1 the scale is always 1/n. The reciprocal of the stored float is n only to within
+// float rounding, and stepping from it would let the error build up until the way back
+// stops just short of 1 (and then of 2 and 4, which the status line shows as 1/1 and 3/1);
+// the ladder therefore steps from the whole n.
+double ladder_denominator(float s) {
+    return std::round(1.0 / static_cast<double>(s));
+}
+
 }  // namespace
 
 int view_map_x(int sx) {
@@ -160,7 +168,7 @@ void view_zoom(int key) {
         next = static_cast<float>(1.0 / (c - '0'));
     } else if (c == '=') {
         if (s < 0.9f) {
-            next = static_cast<float>(1.0 / (1.0 / s - 1.0));
+            next = static_cast<float>(1.0 / (ladder_denominator(s) - 1.0));
         } else if (s <= 3.0f) {
             next = 2.0f * s;
         }
@@ -168,7 +176,7 @@ void view_zoom(int key) {
         if (s < 0.9f) {
             // Below 1/166 the ladder stops: the next step would be 1/167.
             if (s >= 0.006f) {
-                next = static_cast<float>(1.0 / (1.0 / s + 1.0));
+                next = static_cast<float>(1.0 / (ladder_denominator(s) + 1.0));
             }
         } else {
             next = s / 2.0f;
