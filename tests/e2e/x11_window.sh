@@ -111,8 +111,8 @@ done <colours.txt
 [ "$colours" -ge 3 ] || fail "the window shows only $colours colours"
 [ $((lit * 100)) -ge "$total" ] || fail "the window is almost all black ($lit of $total pixels lit)"
 
-# A real key press reaches the program and changes the screen.
-xdotool key --window "$window" plus
+# A real key press reaches the program and changes the screen: "g" turns the grid on.
+xdotool key --window "$window" g
 changed_from first after_key || fail "the screen did not change after a key press"
 
 # So does a real pointer move.
