@@ -79,8 +79,7 @@ struct InputState {
     bool cursor_shown = true;     // what the system cursor was last set to
     int warp_wx = -1;             // window position of the last pointer_move: the motion
     int warp_wy = -1;             // event it causes must not move the pointer again
-    KeyCode text_pending = 0;     // a character key waiting for its text event
-    bool text_swallow = false;    // the last key down was taken whole: drop its text event
+    KeyTextFilter text_filter;    // pairs character keys with their text events
 
     bool env_checked = false;         // PLOTWERK_SCRIPT has been looked at
     bool script_loaded = false;       // input comes from the script
@@ -431,58 +430,35 @@ void mouse_at(int wx, int wy) {
     }
 }
 
-void flush_text_pending() {
-    if (input.text_pending != 0) {
-        key_push(input.text_pending, false);
-        input.text_pending = 0;
+void push_filtered(const FilteredKey* keys, int count) {
+    for (int i = 0; i < count; ++i) {
+        key_push(keys[i].code, keys[i].alt);
     }
 }
 
-// Characters come from the text events, so that Shift, Caps Lock and the desktop's
-// keyboard layout give the characters the user sees on the keys; the key down event
-// gives everything else (function, cursor, Alt and Ctrl keys).
+void flush_text_pending() {
+    FilteredKey keys[1];
+    push_filtered(keys, keyfilter_flush(&input.text_filter, keys));
+}
+
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
-            flush_text_pending();
-            input.text_swallow = false;
-            SDL_Keycode sym = event.key.keysym.sym;
-            int mods = event.key.keysym.mod;
-            if (sym == SDLK_SCROLLLOCK) {
+            if (event.key.keysym.sym == SDLK_SCROLLLOCK) {
                 if (event.key.repeat == 0) {
                     input.scroll_lock = !input.scroll_lock;
                 }
                 return;
             }
-            KeyCode code = keymap_from_sdl(sym, mods);
-            bool alt = (mods & KMOD_ALT) != 0;
-            if (code != 0 && keymap_is_printable(code) && (mods & (KMOD_ALT | KMOD_CTRL)) == 0) {
-                input.text_pending = code;
-            } else if (code != 0) {
-                key_push(code, alt);
-                input.text_swallow = true;
-            }
+            FilteredKey keys[2];
+            push_filtered(keys, keyfilter_key_down(&input.text_filter, event.key.keysym.sym,
+                                                   event.key.keysym.mod, keys));
             return;
         }
         case SDL_TEXTINPUT: {
-            const char* text = event.text.text;
-            bool ascii = text[0] != 0 && text[1] == 0 && text[0] >= 0x20 && text[0] <= 0x7E;
-            if (input.text_pending != 0) {
-                if (ascii) {
-                    KeyCode typed = (input.text_pending & 0xFF) == text[0]
-                                        ? input.text_pending
-                                        : keymap_from_char(text[0]);
-                    key_push(typed, false);
-                }
-                // A character a PC keyboard cannot type gives no key at all.
-                input.text_pending = 0;
-            } else if (!input.text_swallow) {
-                // Text without a key down of its own: an input method's characters.
-                for (const char* c = text; *c != 0; ++c) {
-                    key_push(keymap_from_char(static_cast<unsigned char>(*c)), false);
-                }
-            }
-            input.text_swallow = false;
+            FilteredKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+            push_filtered(keys, keyfilter_text(&input.text_filter, event.text.text, keys,
+                                               SDL_TEXTINPUTEVENT_TEXT_SIZE));
             return;
         }
         case SDL_MOUSEMOTION:

@@ -265,3 +265,54 @@ bool keymap_is_printable(KeyCode key) {
     int c = key & 0xFF;
     return c >= 0x20 && c <= 0x7E;
 }
+
+int keyfilter_flush(KeyTextFilter* filter, FilteredKey out[1]) {
+    if (filter->pending == 0) {
+        return 0;
+    }
+    out[0] = {filter->pending, false};
+    filter->pending = 0;
+    return 1;
+}
+
+int keyfilter_key_down(KeyTextFilter* filter, int sym, int mods, FilteredKey out[2]) {
+    int count = keyfilter_flush(filter, out);
+    filter->swallow = false;
+    KeyCode key = keymap_from_sdl(sym, mods);
+    if (key == 0) {
+        return count;   // a dead key or one a PC lacks: its text, if any, still counts
+    }
+    if (keymap_is_printable(key) && (mods & (KMOD_ALT | KMOD_CTRL)) == 0) {
+        filter->pending = key;
+        return count;
+    }
+    out[count] = {key, (mods & KMOD_ALT) != 0};
+    filter->swallow = true;
+    return count + 1;
+}
+
+int keyfilter_text(KeyTextFilter* filter, const char* text, FilteredKey out[], int room) {
+    int count = 0;
+    bool one_ascii = text[0] != 0 && text[1] == 0 && keymap_from_char(text[0]) != 0;
+    if (filter->pending != 0) {
+        if (one_ascii && room > 0) {
+            // Same character: keep the key's own scan code (a keypad digit stays one).
+            KeyCode typed = (filter->pending & 0xFF) == static_cast<unsigned char>(text[0])
+                                ? filter->pending
+                                : keymap_from_char(text[0]);
+            out[count++] = {typed, false};
+        }
+        // A character a PC keyboard cannot type gives no key at all.
+        filter->pending = 0;
+    } else if (!filter->swallow) {
+        // Text without a key down of its own: an input method's characters.
+        for (const char* c = text; *c != 0 && count < room; ++c) {
+            KeyCode key = keymap_from_char(static_cast<unsigned char>(*c));
+            if (key != 0) {
+                out[count++] = {key, false};
+            }
+        }
+    }
+    filter->swallow = false;
+    return count;
+}

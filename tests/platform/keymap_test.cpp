@@ -5,6 +5,9 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 namespace {
 
 struct SdlCase {
@@ -26,7 +29,8 @@ TEST(Keymap, SdlKeysWithModifiersGiveBiosCodes) {
         {SDLK_LEFTBRACKET, KMOD_LSHIFT, 0x1A7B}, {SDLK_SEMICOLON, KMOD_LSHIFT, 0x273A},
         {SDLK_QUOTE, KMOD_LSHIFT, 0x2822}, {SDLK_BACKQUOTE, KMOD_LSHIFT, 0x297E},
         {SDLK_BACKSLASH, 0, 0x2B5C}, {SDLK_COMMA, KMOD_LSHIFT, 0x333C},
-        {SDLK_SLASH, KMOD_LSHIFT, 0x353F}, {SDLK_SPACE, 0, 0x3920}, {SDLK_SPACE, KMOD_LSHIFT, 0x3920},
+        {SDLK_SLASH, KMOD_LSHIFT, 0x353F}, {SDLK_SPACE, 0, 0x3920},
+        {SDLK_SPACE, KMOD_LSHIFT, 0x3920},
         // a layout whose key symbol is already a shifted US character keeps it
         {SDLK_PLUS, 0, 0x0D2B},
         // control keys
@@ -45,8 +49,9 @@ TEST(Keymap, SdlKeysWithModifiersGiveBiosCodes) {
         {SDLK_KP_5, 0, 0}, {SDLK_KP_PERIOD, 0, KEY_DEL}, {SDLK_KP_PERIOD, KMOD_NUM, 0x532E},
         {SDLK_KP_PLUS, 0, 0x4E2B}, {SDLK_KP_MINUS, 0, 0x4A2D}, {SDLK_KP_MULTIPLY, 0, 0x372A},
         // Alt+letter: scan code alone, also with Shift or Caps Lock; the menu bar's letters
-        {SDLK_f, KMOD_LALT, KEY_ALT_F}, {SDLK_e, KMOD_RALT, KEY_ALT_E}, {SDLK_m, KMOD_LALT, KEY_ALT_M},
-        {SDLK_i, KMOD_LALT, KEY_ALT_I}, {SDLK_o, KMOD_LALT, KEY_ALT_O}, {SDLK_c, KMOD_LALT, KEY_ALT_C},
+        {SDLK_f, KMOD_LALT, KEY_ALT_F}, {SDLK_e, KMOD_RALT, KEY_ALT_E},
+        {SDLK_m, KMOD_LALT, KEY_ALT_M}, {SDLK_i, KMOD_LALT, KEY_ALT_I},
+        {SDLK_o, KMOD_LALT, KEY_ALT_O}, {SDLK_c, KMOD_LALT, KEY_ALT_C},
         {SDLK_h, KMOD_LALT | KMOD_LSHIFT | KMOD_CAPS, KEY_ALT_H}, {SDLK_1, KMOD_LALT, 0x7800},
         {SDLK_EQUALS, KMOD_LALT, 0x8300}, {SDLK_COMMA, KMOD_LALT, 0}, {SDLK_UP, KMOD_LALT, 0},
         // Ctrl+letter: the control character
@@ -100,6 +105,91 @@ TEST(Keymap, ScriptKeyNames) {
     for (const NameCase& c : cases) {
         EXPECT_EQ(keymap_from_name(c.name), c.expected) << "name \"" << c.name << "\"";
     }
+}
+
+// A window event in a test: a key down (symbol and modifiers), a text event, or the end of
+// the batch of events a poll takes.
+struct FilterEvent {
+    enum { DOWN, TEXT, FLUSH } kind;
+    int sym;
+    int mods;
+    const char* text;
+};
+
+std::vector<FilteredKey> run_filter(std::initializer_list<FilterEvent> events) {
+    KeyTextFilter filter;
+    std::vector<FilteredKey> keys;
+    FilteredKey out[32];
+    for (const FilterEvent& e : events) {
+        int n = 0;
+        if (e.kind == FilterEvent::DOWN) {
+            n = keyfilter_key_down(&filter, e.sym, e.mods, out);
+        } else if (e.kind == FilterEvent::TEXT) {
+            n = keyfilter_text(&filter, e.text, out, 32);
+        } else {
+            n = keyfilter_flush(&filter, out);
+        }
+        keys.insert(keys.end(), out, out + n);
+    }
+    int n = keyfilter_flush(&filter, out);
+    keys.insert(keys.end(), out, out + n);
+    return keys;
+}
+
+std::vector<KeyCode> codes(const std::vector<FilteredKey>& keys) {
+    std::vector<KeyCode> c;
+    for (const FilteredKey& k : keys) {
+        c.push_back(k.code);
+    }
+    return c;
+}
+
+TEST(KeyTextFilter, TextEventsDecideTheCharactersOfCharacterKeys) {
+    using E = FilterEvent;
+    // US layout: the text agrees with the key.
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_a, 0, ""}, {E::TEXT, 0, 0, "a"}})),
+              std::vector<KeyCode>{0x1E61});
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_2, KMOD_LSHIFT, ""}, {E::TEXT, 0, 0, "@"}})),
+              std::vector<KeyCode>{0x0340});
+    // Another layout: the key's text wins, with its US key's scan code ("z" on the y key).
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_y, 0, ""}, {E::TEXT, 0, 0, "z"}})),
+              std::vector<KeyCode>{0x2C7A});
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_7, KMOD_LSHIFT, ""}, {E::TEXT, 0, 0, "/"}})),
+              std::vector<KeyCode>{0x352F});
+    // A keypad digit keeps its own scan code.
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_KP_7, KMOD_NUM, ""}, {E::TEXT, 0, 0, "7"}})),
+              std::vector<KeyCode>{0x4737});
+    // A character a PC keyboard cannot type gives nothing.
+    EXPECT_TRUE(run_filter({{E::DOWN, SDLK_e, 0, ""}, {E::TEXT, 0, 0, "\xC3\xA9"}}).empty());
+    // No text event came (text input off): the key goes out as the table has it.
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_a, KMOD_LSHIFT, ""}, {E::FLUSH, 0, 0, ""}})),
+              std::vector<KeyCode>{0x1E41});
+    // Two character keys before their texts arrive: neither is lost, in order.
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_a, 0, ""}, {E::DOWN, SDLK_b, 0, ""},
+                                {E::TEXT, 0, 0, "b"}})),
+              (std::vector<KeyCode>{0x1E61, 0x3062}));
+    // An input method's text without key downs.
+    EXPECT_EQ(codes(run_filter({{E::TEXT, 0, 0, "Hi"}})), (std::vector<KeyCode>{0x2348, 0x1769}));
+}
+
+TEST(KeyTextFilter, KeysTakenWholeDropTheirText) {
+    using E = FilterEvent;
+    // Alt+F: the desktop still sends "f" as text; only the Alt code goes in, marked Alt.
+    std::vector<FilteredKey> keys =
+        run_filter({{E::DOWN, SDLK_f, KMOD_LALT, ""}, {E::TEXT, 0, 0, "f"}});
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].code, KEY_ALT_F);
+    EXPECT_TRUE(keys[0].alt);
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_c, KMOD_LCTRL, ""}, {E::TEXT, 0, 0, "c"}})),
+              std::vector<KeyCode>{0x2E03});
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_F1, 0, ""}, {E::DOWN, SDLK_ESCAPE, 0, ""}})),
+              (std::vector<KeyCode>{KEY_F1, KEY_ESC}));
+    // A swallowed text is only the one right after: later typing counts again.
+    EXPECT_EQ(codes(run_filter({{E::DOWN, SDLK_f, KMOD_LALT, ""}, {E::TEXT, 0, 0, "f"},
+                                {E::TEXT, 0, 0, "x"}})),
+              (std::vector<KeyCode>{KEY_ALT_F, 0x2D78}));
+    // Modifier keys alone put nothing in the buffer.
+    EXPECT_TRUE(run_filter({{E::DOWN, SDLK_LSHIFT, KMOD_LSHIFT, ""}}).empty());
 }
 
 }  // namespace
