@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Processor time of an idle editor in a real window (under Xvfb) over 5 seconds, from the
 # process's user and system time in /proc; the target is below 3% of one core.
-# Usage: bench/idle_cpu.sh [PATH_TO_PLOTWERK] [SECONDS]   (default build/plotwerk, 5)
+# Usage: bench/idle_cpu.sh [PATH_TO_PLOTWERK] [SECONDS] [MAP]   (default build/plotwerk, 5)
+# With MAP (a console number such as 12) the new map of the start is left and that map of
+# freedoom2.wad is edited instead, so the editor's every pass searches a full map.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:-$here/build/plotwerk}")
 seconds=${2:-5}
+map=${3:-}
 wad=/usr/share/games/doom/freedoom2.wad
 
 work=$(mktemp -d)
@@ -35,13 +38,27 @@ mkfifo in
 env -u PLOTWERK_SCRIPT "$exe" -main freedoom2.wad <in >out 2>err &
 app_pid=$!
 exec 4>in
-window=""
-for _ in $(seq 200); do
-    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no Plotwerk window appeared" >&2; cat err >&2; exit 1; }
+find_window() {
+    window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
+        [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    echo "no Plotwerk window appeared" >&2
+    cat err >&2
+    exit 1
+}
+find_window
+if [ -n "$map" ]; then
+    xdotool key --window "$window" Escape 2>/dev/null
+    for _ in $(seq 100); do
+        xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    echo "E $map" >&4
+    find_window
+fi
 # Let the first drawing and presents settle, with the pointer resting over the window.
 xdotool mousemove --window "$window" 100 100
 sleep 1
@@ -58,7 +75,7 @@ sleep "$seconds"
 after=$(ticks)
 used=$((after - before))
 percent=$(awk -v t="$used" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
-echo "idle editor: $used ticks of 1/$hz s in $seconds s = $percent% of one core (target < 3%)"
+echo "idle editor${map:+ on map $map}: $used ticks of 1/$hz s in $seconds s = $percent% of one core (target < 3%)"
 
 xdotool key --window "$window" Escape 2>/dev/null
 sleep 0.5
