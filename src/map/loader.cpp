@@ -87,41 +87,53 @@ void map_load() {
     }
     const char* m = map.c_str();
 
-    const LumpRef* vertex_lump = lump_find(map_data.marker, "VERTEXES");
+    // Every lump is looked for from the marker on; all sizes are checked before anything
+    // is read, so a refused map leaves nothing half loaded.
     const LumpRef* thing_lump = lump_find(map_data.marker, "THINGS");
     const LumpRef* line_lump = lump_find(map_data.marker, "LINEDEFS");
     const LumpRef* side_lump = lump_find(map_data.marker, "SIDEDEFS");
+    const LumpRef* vertex_lump = lump_find(map_data.marker, "VERTEXES");
     const LumpRef* sector_lump = lump_find(map_data.marker, "SECTORS");
-    int vertex_count = lump_records(map, vertex_lump, "VERTEXES", VERTEX_BYTES);
-    int thing_count = lump_records(map, thing_lump, "THINGS", THING_BYTES);
+    const int thing_count = lump_records(map, thing_lump, "THINGS", THING_BYTES);
     int line_count = lump_records(map, line_lump, "LINEDEFS", LINE_BYTES);
     int side_count = lump_records(map, side_lump, "SIDEDEFS", SIDE_BYTES);
-    int sector_count = lump_records(map, sector_lump, "SECTORS", SECTOR_BYTES);
+    int vertex_count = lump_records(map, vertex_lump, "VERTEXES", VERTEX_BYTES);
+    const int sector_count = lump_records(map, sector_lump, "SECTORS", SECTOR_BYTES);
 
+    // From here on, the counts are what was actually read: they bound every reference.
     lump_read_records(thing_lump, map_data.things, thing_count);
-    lump_read_records(side_lump, map_data.sides, side_count);
     lump_read_records(sector_lump, map_data.sectors, sector_count);
+    const int sectors = map_sector_count();
+
+    lump_read_records(side_lump, map_data.sides, side_count);
+    side_count = map_side_count();
+    SideDef* const side_io = map_data.sides.data();
+    for (int i = 0; i < side_count; ++i) {
+        const int16_t sector = side_io[i].sector;
+        if (sector < 0 || sector >= sectors) {
+            std::fprintf(stderr, "%s: side %d names sector %d of %d; sector set to none\n", m,
+                         i, sector, sectors);
+            side_io[i].sector = -1;
+        }
+    }
+
     std::vector<Vertex> file_vertexes;
     lump_read_records(vertex_lump, file_vertexes, vertex_count);
-    // Lines last: their bytes stay in the buffer while they are decoded.
-    std::size_t line_got = 0;
-    const uint8_t* line_bytes =
-        lump_bytes(line_lump, static_cast<std::size_t>(line_count) * LINE_BYTES, line_got);
-    // What was actually read bounds every reference below.
     vertex_count = static_cast<int>(file_vertexes.size());
-    side_count = map_side_count();
-    sector_count = map_sector_count();
-    line_count = static_cast<int>(line_got / LINE_BYTES);
 
     // Lines: a vertex number outside the VERTEXES lump drops the line; a side number that
-    // names no side becomes none. Vertexes are marked as used on the way.
+    // names no side becomes none. The vertexes they use are marked (0) on the way.
+    std::size_t got = 0;
+    const uint8_t* line_in =
+        lump_bytes(line_lump, static_cast<std::size_t>(line_count) * LINE_BYTES, got);
+    line_count = static_cast<int>(got / LINE_BYTES);
     std::vector<int16_t> place(static_cast<std::size_t>(vertex_count), -1);
-    // Each field goes through a local: the use marks are 16-bit stores the compiler must
-    // otherwise assume to overwrite the line.
-    map_data.lines.reserve(static_cast<std::size_t>(line_count));
     int16_t* const marks = place.data();
+    map_data.lines.reserve(static_cast<std::size_t>(line_count));
     for (int i = 0; i < line_count; ++i) {
-        const uint8_t* p = line_bytes + i * LINE_BYTES;
+        // Each field goes through a local: the marks are 16-bit stores that the compiler
+        // must otherwise assume to overwrite the line.
+        const uint8_t* p = line_in + i * LINE_BYTES;
         const int16_t v1 = get16(p);
         const int16_t v2 = get16(p + 2);
         int16_t side1 = get16(p + 10);
@@ -153,18 +165,6 @@ void map_load() {
         marks[v1] = 0;
         marks[v2] = 0;
     }
-    LineDef* const line_out = map_data.lines.data();
-    const std::size_t lines_kept = map_data.lines.size();
-
-    SideDef* const side_out = map_data.sides.data();
-    for (int i = 0; i < side_count; ++i) {
-        const int16_t sector = side_out[i].sector;
-        if (sector < 0 || sector >= sector_count) {
-            std::fprintf(stderr, "%s: side %d names sector %d of %d; sector set to none\n", m,
-                         i, sector, sector_count);
-            side_out[i].sector = -1;
-        }
-    }
 
     // Vertexes no line uses are the node builder's, appended after the map's own: they
     // are left out and the lines renumbered to the places their vertexes took.
@@ -193,11 +193,11 @@ void map_load() {
         map_data.min_y = min_y;
         map_data.max_x = max_x;
         map_data.max_y = max_y;
-        for (std::size_t i = 0; i < lines_kept; ++i) {
-            const int16_t v1 = line_out[i].vertex1;
-            const int16_t v2 = line_out[i].vertex2;
-            line_out[i].vertex1 = marks[v1];
-            line_out[i].vertex2 = marks[v2];
+        for (LineDef& l : map_data.lines) {
+            const int16_t v1 = l.vertex1;
+            const int16_t v2 = l.vertex2;
+            l.vertex1 = marks[v1];
+            l.vertex2 = marks[v2];
         }
     }
 }
