@@ -1,0 +1,474 @@
+// Misc operations: the Misc Operations menu and the compound edits it offers, and the split
+// of lines at dropped vertexes.
+//
+// [SECTION] Limits
+// [SECTION] Free tag
+// [SECTION] Rotate and scale
+// [SECTION] Merge and split
+// [SECTION] Menu
+#include "edit/misc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "edit/objects.h"
+#include "edit/search.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "ui/dialog.h"
+#include "ui/menu.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Limits
+// ---------------------------------------------------------------------------------------
+
+bool valid_line(int n) { return n >= 0 && n < map_line_count(); }
+bool valid_side(int n) { return n >= 0 && n < map_side_count(); }
+bool valid_vertex(int n) { return n >= 0 && n < map_vertex_count(); }
+bool valid_sector(int n) { return n >= 0 && n < map_sector_count(); }
+
+bool line_has_vertexes(const LineDef& line) {
+    return valid_vertex(line.vertex1) && valid_vertex(line.vertex2);
+}
+
+bool in_coordinate_range(long v) { return v >= -32768 && v <= 32767; }
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Rotate and scale
+// ---------------------------------------------------------------------------------------
+
+// The distinct vertexes of the listed lines, or of every line with a side in a listed
+// sector, in number order (the order does not matter: they share one centre).
+std::vector<int16_t> collected_vertexes(int kind, const SelectionList& list) {
+    std::vector<uint8_t> take(map_data.vertexes.size(), 0);
+    auto take_line = [&](const LineDef& line) {
+        if (valid_vertex(line.vertex1)) {
+            take[line.vertex1] = 1;
+        }
+        if (valid_vertex(line.vertex2)) {
+            take[line.vertex2] = 1;
+        }
+    };
+    if (kind == OBJ_LINE) {
+        for (int16_t n : list.numbers) {
+            if (valid_line(n)) {
+                take_line(map_data.lines[n]);
+            }
+        }
+    } else {
+        std::vector<uint8_t> listed = selection_marks(list, map_sector_count());
+        auto faces_listed = [&](int side) {
+            return valid_side(side) && valid_sector(map_data.sides[side].sector) &&
+                   listed[map_data.sides[side].sector] != 0;
+        };
+        for (const LineDef& line : map_data.lines) {
+            if (faces_listed(line.side1) || faces_listed(line.side2)) {
+                take_line(line);
+            }
+        }
+    }
+    std::vector<int16_t> numbers;
+    for (std::size_t i = 0; i < take.size(); ++i) {
+        if (take[i] != 0) {
+            numbers.push_back(static_cast<int16_t>(i));
+        }
+    }
+    return numbers;
+}
+
+// Rotates and scales the positions (things or vertexes) named by `numbers`; vertexes snap
+// to multiples of 8. Nothing moves when one would leave the coordinate range.
+template <typename Record>
+bool positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& numbers,
+                      double angle, double scale, bool snap) {
+    long n = static_cast<long>(numbers.size());
+    if (n == 0) {
+        return true;
+    }
+    long sum_x = 0;
+    long sum_y = 0;
+    for (int16_t i : numbers) {
+        sum_x += records[i].x;
+        sum_y += records[i].y;
+    }
+    // The rounded mean; the division truncates toward zero.
+    long cx = (sum_x + n / 2) / n;
+    long cy = (sum_y + n / 2) / n;
+    std::vector<long> moved;
+    moved.reserve(2 * numbers.size());
+    for (int16_t i : numbers) {
+        int dx = static_cast<int>(records[i].x - cx);
+        int dy = static_cast<int>(records[i].y - cy);
+        geom_rotate_offset(dx, dy, angle, scale);
+        long x = cx + dx;
+        long y = cy + dy;
+        if (snap) {
+            x = (x + 4) & ~7L;   // the nearest multiple of 8, halves going up
+            y = (y + 4) & ~7L;
+        }
+        // A position past the format's 16 bits would wrap to the far side of the map.
+        if (!in_coordinate_range(x) || !in_coordinate_range(y)) {
+            edit_refuse("Not done: past the map's edge");
+            return false;
+        }
+        moved.push_back(x);
+        moved.push_back(y);
+    }
+    std::size_t k = 0;
+    for (int16_t i : numbers) {
+        int16_t x = static_cast<int16_t>(moved[k++]);
+        int16_t y = static_cast<int16_t>(moved[k++]);
+        if (records[i].x != x || records[i].y != y) {
+            records[i].x = x;
+            records[i].y = y;
+            map_data.map_modified = true;
+        }
+    }
+    return true;
+}
+
+// The listed numbers that name an object of the kind, from the head.
+std::vector<int16_t> listed_valid(const SelectionList& list, int count) {
+    std::vector<int16_t> numbers;
+    for (int16_t n : selection_walk(list)) {
+        if (n >= 0 && n < count) {
+            numbers.push_back(n);
+        }
+    }
+    return numbers;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Merge and split
+// ---------------------------------------------------------------------------------------
+
+// Splits line `i` at vertex `v`: a copy of the line takes the part from v to the old end
+// and copies of its sides. The caller has made room.
+void line_split_at(int i, int16_t v) {
+    int16_t added = map_line_count();
+    edit_insert(OBJ_LINE, i, 0, 0);
+    LineDef& line = map_data.lines[i];
+    LineDef& half = map_data.lines[added];
+    line.vertex2 = v;
+    half.vertex1 = v;
+    if (valid_side(line.side1)) {
+        half.side1 = map_side_count();
+        edit_insert(OBJ_SIDE, line.side1, 0, 0);
+    }
+    if (valid_side(line.side2)) {
+        half.side2 = map_side_count();
+        edit_insert(OBJ_SIDE, line.side2, 0, 0);
+    }
+}
+
+// The sides a split of the line copies.
+long line_side_count(const LineDef& line) {
+    return (valid_side(line.side1) ? 1 : 0) + (valid_side(line.side2) ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Menu
+// ---------------------------------------------------------------------------------------
+
+void message_show(const char* message) { dialog_confirm(false, message); }
+
+void refusal_show() { message_show(edit_state.refusal.c_str()); }
+
+void rotate_scale_run(int mode, const SelectionList& selection) {
+    if ((mode == OBJ_THING || mode == OBJ_VERTEX) && selection_count(selection) < 2) {
+        message_show("must select 2+ objs");
+        return;
+    }
+    int16_t degrees = 0;
+    int16_t percent = 100;
+    if (!dialog_two_numbers("rotate angle (\370)", "scale (%)", 360, 1000, &degrees,
+                            &percent)) {
+        return;
+    }
+    if (!edit_rotate_scale(mode, selection, degrees * 0.0174533, percent * 0.01)) {
+        refusal_show();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Limits shared with the sector shapes
+// ---------------------------------------------------------------------------------------
+
+void edit_refuse(const char* message) {
+    edit_state.refusal = message;
+    std::fprintf(stderr, "%s\n", message);
+}
+
+bool edit_room_for(long vertexes, long lines, long sides, long sectors) {
+    struct Need {
+        long count;
+        long adding;
+        const char* name;
+    };
+    const Need needs[] = {{map_vertex_count(), vertexes, "vertexes"},
+                          {map_line_count(), lines, "lines"},
+                          {map_side_count(), sides, "sides"},
+                          {map_sector_count(), sectors, "sectors"}};
+    for (const Need& need : needs) {
+        if (need.count + need.adding > MAP_RECORD_LIMIT) {
+            char message[64];
+            std::snprintf(message, sizeof message, "Not done: over %d %s", MAP_RECORD_LIMIT,
+                          need.name);
+            edit_refuse(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Free tag
+// ---------------------------------------------------------------------------------------
+
+int edit_free_tag() {
+    // One mark per positive tag the format can hold; a mark per use instead of a scan of
+    // the whole map for every candidate.
+    std::vector<uint8_t> used(32769, 0);
+    for (const LineDef& line : map_data.lines) {
+        if (line.tag > 0) {
+            used[static_cast<std::size_t>(line.tag)] = 1;
+        }
+    }
+    for (const Sector& sector : map_data.sectors) {
+        if (sector.tag > 0) {
+            used[static_cast<std::size_t>(sector.tag)] = 1;
+        }
+    }
+    int t = 1;
+    while (used[static_cast<std::size_t>(t)] != 0) {
+        ++t;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rotate and scale
+// ---------------------------------------------------------------------------------------
+
+void geom_rotate_offset(int& dx, int& dy, double angle, double scale) {
+    double r = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    double theta = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + angle;
+    dx = static_cast<int>(std::floor(r * scale * std::cos(theta) + 0.5));
+    dy = static_cast<int>(std::floor(r * scale * std::sin(theta) + 0.5));
+}
+
+bool edit_rotate_scale(int kind, const SelectionList& list, double angle, double scale) {
+    switch (kind) {
+        case OBJ_THING:
+            return positions_rotate(map_data.things, listed_valid(list, map_thing_count()),
+                                    angle, scale, false);
+        case OBJ_VERTEX:
+            return positions_rotate(map_data.vertexes,
+                                    listed_valid(list, map_vertex_count()), angle, scale,
+                                    true);
+        case OBJ_LINE:
+        case OBJ_SECTOR:
+            return positions_rotate(map_data.vertexes, collected_vertexes(kind, list), angle,
+                                    scale, true);
+        default:
+            return true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Merge and split
+// ---------------------------------------------------------------------------------------
+
+void edit_merge_vertexes(SelectionList& list) {
+    std::erase_if(list.numbers, [](int16_t n) { return !valid_vertex(n); });
+    if (selection_empty(list)) {
+        return;
+    }
+    int16_t keeper = list.numbers.back();
+    list.numbers.pop_back();
+    std::vector<uint8_t> merged = selection_marks(list, map_vertex_count());
+    auto is_merged = [&](int v) { return valid_vertex(v) && merged[v] != 0; };
+    for (LineDef& line : map_data.lines) {
+        bool start = is_merged(line.vertex1);
+        bool end = is_merged(line.vertex2);
+        // A line from a merged vertex to the keeper itself would shrink to no length: it is
+        // left on the merged vertex and goes with it.
+        if (start && !end && line.vertex2 != keeper) {
+            line.vertex1 = keeper;
+            map_data.map_modified = true;
+        } else if (end && !start && line.vertex1 != keeper) {
+            line.vertex2 = keeper;
+            map_data.map_modified = true;
+        }
+    }
+    edit_delete(OBJ_VERTEX, list);
+}
+
+bool edit_split_lines(const SelectionList& list) {
+    std::vector<int16_t> lines;
+    long sides = 0;
+    for (int16_t n : selection_walk(list)) {
+        if (valid_line(n) && line_has_vertexes(map_data.lines[n])) {
+            lines.push_back(n);
+            sides += line_side_count(map_data.lines[n]);
+        }
+    }
+    long count = static_cast<long>(lines.size());
+    if (!edit_room_for(count, count, sides, 0)) {
+        return false;
+    }
+    for (int16_t n : lines) {
+        const LineDef& line = map_data.lines[n];
+        const Vertex& a = map_data.vertexes[line.vertex1];
+        const Vertex& b = map_data.vertexes[line.vertex2];
+        // The sums are exact; the divisions truncate toward zero.
+        int x = (a.x + b.x) / 2;
+        int y = (a.y + b.y) / 2;
+        int16_t middle = map_vertex_count();
+        edit_insert(OBJ_VERTEX, -1, x, y);
+        line_split_at(n, middle);
+    }
+    return true;
+}
+
+void edit_merge_sectors(SelectionList& list) {
+    std::erase_if(list.numbers, [](int16_t n) { return !valid_sector(n); });
+    if (selection_empty(list)) {
+        return;
+    }
+    int16_t keeper = list.numbers.back();
+    list.numbers.pop_back();
+    std::vector<uint8_t> merged = selection_marks(list, map_sector_count());
+    for (SideDef& side : map_data.sides) {
+        if (valid_sector(side.sector) && merged[side.sector] != 0) {
+            side.sector = keeper;
+            map_data.map_modified = true;
+        }
+    }
+    int below = 0;
+    for (int16_t n : list.numbers) {
+        below += n < keeper ? 1 : 0;
+    }
+    edit_delete(OBJ_SECTOR, list);
+    selection_add(list, keeper - below);
+}
+
+void edit_flip_lines(const SelectionList& list, bool swap_vertexes) {
+    for (int16_t n : list.numbers) {
+        if (!valid_line(n)) {
+            continue;
+        }
+        LineDef& line = map_data.lines[n];
+        if (swap_vertexes) {
+            std::swap(line.vertex1, line.vertex2);
+        }
+        std::swap(line.side1, line.side2);
+        map_data.map_modified = true;
+    }
+}
+
+bool edit_split_lines_at_vertexes(const SelectionList& list) {
+    // How many records the splits add shows only as they are made (a split line is looked
+    // at again for the next vertex), so the lines and sides are kept until all are done.
+    std::vector<LineDef> lines_before;
+    std::size_t sides_before = map_data.sides.size();
+    bool modified_before = map_data.map_modified;
+    bool kept = false;
+    for (int16_t v : selection_walk(list)) {
+        if (!valid_vertex(v)) {
+            continue;
+        }
+        const Vertex at = map_data.vertexes[v];
+        int count = map_line_count();
+        for (int i = 0; i < count; ++i) {
+            const LineDef& line = map_data.lines[i];
+            if (line.vertex1 == v || line.vertex2 == v || !line_has_vertexes(line) ||
+                !search_line_touches_box(i, at.x - 3, at.y - 3, at.x + 3, at.y + 3)) {
+                continue;
+            }
+            const Vertex& a = map_data.vertexes[line.vertex1];
+            const Vertex& b = map_data.vertexes[line.vertex2];
+            if ((a.x == at.x && a.y == at.y) || (b.x == at.x && b.y == at.y)) {
+                continue;   // one half would have no length
+            }
+            if (!kept) {
+                lines_before = map_data.lines;
+                kept = true;
+            }
+            if (!edit_room_for(0, 1, line_side_count(line), 0)) {
+                map_data.lines = std::move(lines_before);
+                map_data.sides.resize(sides_before);
+                map_data.map_modified = modified_before;
+                return false;
+            }
+            line_split_at(i, v);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Menu
+// ---------------------------------------------------------------------------------------
+
+void misc_menu(int x, int y, int mode, SelectionList& selection) {
+    const char* title = x < 0 || y < 0 ? "Misc Operations" : nullptr;
+    int choice = 0;
+    switch (mode) {
+        case OBJ_VERTEX:
+            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale",
+                               "Merge Vertices");
+            break;
+        case OBJ_LINE:
+            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale",
+                               "Split Line", "Flip Line", "Swap Sides");
+            break;
+        case OBJ_SECTOR:
+            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale",
+                               "Merge Sectors");
+            break;
+        default:
+            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale");
+            break;
+    }
+    if (choice == 0) {
+        return;
+    }
+    if (choice == 1) {
+        char message[40];
+        std::snprintf(message, sizeof message, "Free tag number: %d", edit_free_tag());
+        message_show(message);
+        return;
+    }
+    if (selection_empty(selection)) {
+        message_show("must select objs");
+        return;
+    }
+    if (choice == 2) {
+        rotate_scale_run(mode, selection);
+        return;
+    }
+    switch (mode) {
+        case OBJ_VERTEX:
+            edit_merge_vertexes(selection);
+            break;
+        case OBJ_SECTOR:
+            edit_merge_sectors(selection);
+            break;
+        case OBJ_LINE:
+            if (choice == 3 && !edit_split_lines(selection)) {
+                refusal_show();
+            }
+            if (choice == 4 || choice == 5) {
+                edit_flip_lines(selection, choice == 4);
+            }
+            break;
+        default:
+            break;
+    }
+}

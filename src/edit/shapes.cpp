@@ -1,0 +1,333 @@
+// Sector shapes: the Insert Sectors menu with its size dialogs, and the builders of
+// rectangles, regular polygons and stairs.
+#include "edit/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "edit/misc.h"
+#include "edit/objects.h"
+#include "edit/search.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "shell/settings.h"
+#include "ui/dialog.h"
+#include "ui/menu.h"
+
+namespace {
+
+struct Point {
+    int x = 0;   // map units, before the check against the format's range
+    int y = 0;
+};
+
+bool in_range(long v) { return v >= -32768 && v <= 32767; }
+
+// True when every point can be stored; otherwise the refusal is kept.
+bool points_fit(const std::vector<Point>& points) {
+    for (const Point& p : points) {
+        if (!in_range(p.x) || !in_range(p.y)) {
+            edit_refuse("Not done: past the map's edge");
+            return false;
+        }
+    }
+    return true;
+}
+
+void texture_set(char (&field)[8], const std::string& name) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, name.data(), std::min(name.size(), sizeof field));
+}
+
+int16_t vertex_add(int x, int y) {
+    int16_t n = map_vertex_count();
+    edit_insert(OBJ_VERTEX, -1, x, y);
+    return n;
+}
+
+// A line from `from` to `to` with one side of the defaults (middle midtex, the last
+// sector), put in `sector` when that is not -1.
+void line_one_sided(int16_t from, int16_t to, int sector) {
+    int16_t n = map_line_count();
+    edit_insert(OBJ_LINE, -1, 0, 0);
+    int16_t side = map_side_count();
+    map_data.lines[n].side1 = side;
+    edit_insert(OBJ_SIDE, -1, 0, 0);
+    if (sector >= 0) {
+        map_data.sides[side].sector = static_cast<int16_t>(sector);
+    }
+    map_data.lines[n].vertex1 = from;
+    map_data.lines[n].vertex2 = to;
+}
+
+// What one side of a two-sided line faces and shows beside its "-" middle; an empty name
+// keeps the side's default ("-").
+struct SideLook {
+    int sector = -1;     // the sector it faces
+    std::string upper;   // upper texture, or empty
+    std::string lower;   // lower texture, or empty
+};
+
+void side_add(const SideLook& look) {
+    int16_t n = map_side_count();
+    edit_insert(OBJ_SIDE, -1, 0, 0);
+    SideDef& side = map_data.sides[n];
+    side.sector = static_cast<int16_t>(look.sector);
+    texture_set(side.middle_texture, "-");
+    if (!look.upper.empty()) {
+        texture_set(side.upper_texture, look.upper);
+    }
+    if (!look.lower.empty()) {
+        texture_set(side.lower_texture, look.lower);
+    }
+}
+
+// A two-sided line (flags 4) from `from` to `to`; both side numbers are set on the line
+// before the sides are added, first side first.
+void line_two_sided(int16_t from, int16_t to, const SideLook& first, const SideLook& second) {
+    int16_t n = map_line_count();
+    edit_insert(OBJ_LINE, -1, 0, 0);
+    int16_t side = map_side_count();
+    LineDef& line = map_data.lines[n];
+    line.flags = 4;
+    line.side1 = side;
+    line.side2 = static_cast<int16_t>(side + 1);
+    line.vertex1 = from;
+    line.vertex2 = to;
+    side_add(first);
+    side_add(second);
+}
+
+// The polygon's corners: the angle for x uses the factor 6.28 and the one for y 6.2832, as
+// the shapes have always been built, so the corners sit a hair off the exact circle.
+std::vector<Point> polygon_points(int cx, int cy, int n, int r) {
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i) {
+        double x = r * std::cos(i * 6.28 / n);
+        double y = r * std::sin(i * 6.2832 / n);
+        points.push_back({cx + static_cast<int>(x), cy + static_cast<int>(y)});
+    }
+    return points;
+}
+
+// Builds the n one-sided lines of a closed ring of vertexes first...first + n - 1: inside
+// an enclosing sector e counter-clockwise so that the sides face out into e, outside
+// clockwise so that they face the new sector within.
+void ring_lines(int16_t first, int n, int e) {
+    for (int k = 0; k < n; ++k) {
+        int16_t a = static_cast<int16_t>(first + k);
+        int16_t b = static_cast<int16_t>(first + (k + 1) % n);
+        if (e >= 0) {
+            line_one_sided(a, b, e);
+        } else {
+            line_one_sided(b, a, -1);
+        }
+    }
+}
+
+bool too_small() {
+    edit_refuse("Not done: shape too small");
+    return false;
+}
+
+void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
+
+// A dialog's value raised to its minimum.
+int at_least(int16_t value, int minimum) { return std::max<int>(value, minimum); }
+
+}  // namespace
+
+bool shape_rectangle(int cx, int cy, int width, int height, int e) {
+    if (width < 1 || height < 1) {
+        return too_small();
+    }
+    int x0 = cx - width / 2;
+    int y0 = cy - height / 2;
+    std::vector<Point> corners = {
+        {x0, y0}, {x0 + width, y0}, {x0 + width, y0 + height}, {x0, y0 + height}};
+    if (!points_fit(corners) || !edit_room_for(4, 4, 4, e < 0 ? 1 : 0)) {
+        return false;
+    }
+    int16_t v0 = map_vertex_count();
+    for (const Point& p : corners) {
+        vertex_add(p.x, p.y);
+    }
+    if (e < 0) {
+        edit_insert(OBJ_SECTOR, -1, 0, 0);
+    }
+    // V0 V1 V2 V3 run counter-clockwise from the south-west corner. Inside e the lines
+    // follow them, sides facing out into e; outside they run clockwise from the north-east
+    // corner (V3 to V2 first), sides facing in.
+    if (e >= 0) {
+        ring_lines(v0, 4, e);
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            line_one_sided(static_cast<int16_t>(v0 + 3 - k),
+                           static_cast<int16_t>(v0 + (6 - k) % 4), -1);
+        }
+    }
+    return true;
+}
+
+void shape_polygon_vertexes(int cx, int cy, int n, int r) {
+    for (const Point& p : polygon_points(cx, cy, n, r)) {
+        vertex_add(p.x, p.y);
+    }
+}
+
+bool shape_polygon(int cx, int cy, int n, int r, int e) {
+    if (n < 3 || r < 1) {
+        return too_small();
+    }
+    if (!points_fit(polygon_points(cx, cy, n, r)) || !edit_room_for(n, n, n, e < 0 ? 1 : 0)) {
+        return false;
+    }
+    int16_t p0 = map_vertex_count();
+    shape_polygon_vertexes(cx, cy, n, r);
+    if (e < 0) {
+        edit_insert(OBJ_SECTOR, -1, 0, 0);
+    }
+    ring_lines(p0, n, e);
+    return true;
+}
+
+bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, int step_depth,
+                  int floor, int ceiling, int e) {
+    if (steps < 1 || step_width < 1 || step_depth < 1) {
+        return too_small();
+    }
+    bool inside = e >= 0 && e < map_sector_count();
+    if (inside) {
+        floor = map_data.sectors[e].floor_height;
+        ceiling = map_data.sectors[e].ceil_height;
+    } else {
+        e = -1;
+    }
+    // Floors and ceilings of the first and the last step; heights between lie between.
+    long lowest_floor = inside ? floor + static_cast<long>(step_height) : floor;
+    long highest_floor = floor + static_cast<long>(inside ? steps : steps - 1) * step_height;
+    long highest_ceiling = inside ? ceiling : ceiling + static_cast<long>(steps - 1) * step_height;
+    if (!in_range(lowest_floor) || !in_range(highest_floor) || !in_range(ceiling) ||
+        !in_range(highest_ceiling)) {
+        edit_refuse("Not done: heights out of range");
+        return false;
+    }
+    // Step widths and depths keep far within int here: at most 2 x 32767 per coordinate
+    // would be needed to pass it, and the check below refuses anything past 32767.
+    long x0 = cx - static_cast<long>(std::floor(step_width / 2.0));
+    long y0 = cy - static_cast<long>(step_depth) * steps;
+    if (!in_range(x0) || !in_range(x0 + step_width) || !in_range(y0) || !in_range(cy)) {
+        edit_refuse("Not done: past the map's edge");
+        return false;
+    }
+    long lines = 3L * steps + 1;
+    long sides = inside ? 6L * steps + 2 : 4L * steps;
+    if (!edit_room_for(2L * steps + 2, lines, sides, steps)) {
+        return false;
+    }
+    const std::string& lowtex = settings.lowtex;
+    const std::string& uptex = settings.uptex;
+    int left = static_cast<int>(x0);
+    int right = static_cast<int>(x0 + step_width);
+    int16_t front_left = vertex_add(left, static_cast<int>(y0));
+    int16_t front_right = vertex_add(right, static_cast<int>(y0));
+    for (int i = 0; i < steps; ++i) {
+        int back_y = static_cast<int>(y0 + static_cast<long>(i + 1) * step_depth);
+        int16_t back_left = vertex_add(left, back_y);
+        int16_t back_right = vertex_add(right, back_y);
+        int16_t s = map_sector_count();
+        edit_insert(OBJ_SECTOR, -1, 0, 0);
+        Sector& sector = map_data.sectors[s];
+        sector.floor_height = static_cast<int16_t>(floor + (inside ? i + 1 : i) * step_height);
+        sector.ceil_height = static_cast<int16_t>(inside ? ceiling : ceiling + i * step_height);
+        bool last = i == steps - 1;
+        if (inside) {
+            // The outer edges have their first side in the enclosing sector, which sees the
+            // step's raised floor.
+            SideLook outer{e, "", lowtex};
+            SideLook step{s, "", ""};
+            if (i == 0) {
+                line_two_sided(front_left, front_right, outer, step);
+            }
+            line_two_sided(front_right, back_right, outer, step);
+            line_two_sided(back_left, front_left, outer, step);
+            if (last) {
+                line_two_sided(back_left, back_right, step, SideLook{e, "", settings.midtex});
+            } else {
+                line_two_sided(back_left, back_right, SideLook{s, "", lowtex},
+                               SideLook{s + 1, "", ""});
+            }
+        } else {
+            if (i == 0) {
+                line_one_sided(front_right, front_left, -1);
+            }
+            line_one_sided(back_right, front_right, -1);
+            line_one_sided(front_left, back_left, -1);
+            if (last) {
+                line_one_sided(back_left, back_right, -1);
+            } else {
+                // The next step's sector is the next one added: its number is s + 1.
+                line_two_sided(back_left, back_right, SideLook{s, "", lowtex},
+                               SideLook{s + 1, uptex, ""});
+            }
+        }
+        front_left = back_left;
+        front_right = back_right;
+    }
+    return true;
+}
+
+void shape_menu(int x, int y, int cx, int cy) {
+    int e = search_first_in_box(OBJ_SECTOR, cx, cy, cx, cy);
+    const char* title = x < 0 || y < 0 ? "Insert Sectors" : nullptr;
+    int choice = menu_pick(x, y, title, "Rectangle", "Polygon", "Stairs");
+    bool built = true;
+    switch (choice) {
+        case 1: {
+            int16_t width = 256;
+            int16_t height = 256;
+            if (!dialog_two_numbers("Width", "Height", 8000, 8000, &width, &height)) {
+                return;
+            }
+            built = shape_rectangle(cx, cy, at_least(width, 8), at_least(height, 8), e);
+            break;
+        }
+        case 2: {
+            int16_t sides = 8;
+            int16_t radius = 256;
+            if (!dialog_two_numbers("Number of sides", "Radius", 32, 2000, &sides, &radius)) {
+                return;
+            }
+            built = shape_polygon(cx, cy, at_least(sides, 3), at_least(radius, 8), e);
+            break;
+        }
+        case 3: {
+            int16_t steps = 8;
+            int16_t height = 24;
+            int16_t width = 128;
+            int16_t depth = 32;
+            int16_t floor = 0;
+            int16_t ceiling = 512;
+            if (!dialog_two_numbers("Number Of Steps", "Step Height", 64, 80, &steps,
+                                    &height) ||
+                !dialog_two_numbers("Step Width", "Step Depth", 256, 256, &width, &depth)) {
+                return;
+            }
+            if (e < 0 &&
+                !dialog_two_numbers("Floor Height", "Ceil Height", 0, 0, &floor, &ceiling)) {
+                return;
+            }
+            built = shape_stairs(cx, cy, at_least(steps, 2), at_least(height, 1),
+                                 at_least(width, 1), at_least(depth, 1), floor, ceiling, e);
+            break;
+        }
+        default:
+            return;
+    }
+    if (!built) {
+        refusal_show();
+    }
+}
