@@ -1,0 +1,408 @@
+// Sector shapes: rectangles, polygons and stairs outside and inside an enclosing sector,
+// every line's ends, flags, sides and textures, which way every side faces, their refusals,
+// and the Insert Sectors menu driven by keys.
+#include "edit/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edit/objects.h"
+#include "map/object_kind.h"
+#include "shell/settings.h"
+#include "support/map_builder.h"
+#include "support/map_compare.h"
+#include "support/map_invariant.h"
+#include "ui/screen_probe.h"
+
+namespace {
+
+using Position = std::pair<int, int>;
+
+std::vector<Position> vertexes_from(int first) {
+    std::vector<Position> out;
+    for (std::size_t i = static_cast<std::size_t>(first); i < map_data.vertexes.size(); ++i) {
+        out.emplace_back(map_data.vertexes[i].x, map_data.vertexes[i].y);
+    }
+    return out;
+}
+
+std::string name_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
+
+std::string side_text(int side) {
+    if (side < 0) {
+        return "";
+    }
+    const SideDef& s = map_data.sides[side];
+    return " [" + std::to_string(s.sector) + ":" + name_of(s.upper_texture) + "/" +
+           name_of(s.lower_texture) + "/" + name_of(s.middle_texture) + "]";
+}
+
+// Each line from `first` on as "start>end fFLAGS [sector:upper/lower/middle]..." with the
+// vertex numbers counted from `first_vertex`.
+std::vector<std::string> lines_text(int first, int first_vertex) {
+    std::vector<std::string> out;
+    for (std::size_t i = static_cast<std::size_t>(first); i < map_data.lines.size(); ++i) {
+        const LineDef& l = map_data.lines[i];
+        out.push_back(std::to_string(l.vertex1 - first_vertex) + ">" +
+                      std::to_string(l.vertex2 - first_vertex) + " f" +
+                      std::to_string(l.flags) + side_text(l.side1) + side_text(l.side2));
+    }
+    return out;
+}
+
+// Checks that every line from `first` on has on its right (first side) and left (second
+// side, or none) the sectors `region` names for points 2 units to either side of its
+// middle; `region` answers -2 where no side may be.
+std::string facing_fault(int first, const std::function<int(double, double)>& region) {
+    for (std::size_t i = static_cast<std::size_t>(first); i < map_data.lines.size(); ++i) {
+        const LineDef& l = map_data.lines[i];
+        const Vertex& a = map_data.vertexes[l.vertex1];
+        const Vertex& b = map_data.vertexes[l.vertex2];
+        double dx = b.x - a.x;
+        double dy = b.y - a.y;
+        double length = std::sqrt(dx * dx + dy * dy);
+        double mx = (a.x + b.x) / 2.0;
+        double my = (a.y + b.y) / 2.0;
+        // The right of a line running (dx, dy) lies along (dy, -dx).
+        int right = region(mx + 2 * dy / length, my - 2 * dx / length);
+        int left = region(mx - 2 * dy / length, my + 2 * dx / length);
+        int first_sector = l.side1 < 0 ? -2 : map_data.sides[l.side1].sector;
+        int second_sector = l.side2 < 0 ? -2 : map_data.sides[l.side2].sector;
+        if (first_sector != right || second_sector != left) {
+            return "line " + std::to_string(i) + " faces " + std::to_string(first_sector) +
+                   "/" + std::to_string(second_sector) + ", region " + std::to_string(right) +
+                   "/" + std::to_string(left);
+        }
+    }
+    return "";
+}
+
+class ShapesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map_builder_reset();
+        edit_state = {};
+        settings = {};
+        // Distinct names, so that a texture in the wrong place shows.
+        settings.midtex = "MID";
+        settings.lowtex = "LOW";
+        settings.uptex = "UP";
+    }
+    void TearDown() override {
+        map_builder_reset();
+        edit_state = {};
+        settings = {};
+        input_script_end_hook = nullptr;
+        input_reset();
+    }
+    // A large room (sector 0) from (-1024, -1024) to (1024, 1024), floor 0, ceiling 128.
+    static int enclosing_room() { return build_square(-1024, -1024, 2048); }
+};
+
+// ---- rectangle ----
+
+TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
+    ASSERT_TRUE(shape_rectangle(0, 0, 257, 100, -1));
+    // Width 257 at cx 0: x0 = 0 - 128, so it spans -128 to 129.
+    EXPECT_EQ(vertexes_from(0),
+              (std::vector<Position>{{-128, -50}, {129, -50}, {129, 50}, {-128, 50}}));
+    ASSERT_EQ(map_sector_count(), 1);
+    const Sector& s = map_data.sectors[0];
+    EXPECT_EQ(s.floor_height, settings.floorheight);
+    EXPECT_EQ(s.ceil_height, settings.ceilheight);
+    EXPECT_EQ(name_of(s.floor_texture), settings.floortex);
+    EXPECT_EQ(name_of(s.ceil_texture), settings.ceiltex);
+    EXPECT_EQ(s.light, 255);
+    EXPECT_EQ(lines_text(0, 0), (std::vector<std::string>{"3>2 f0 [0:-/-/MID]",
+                                                          "2>1 f0 [0:-/-/MID]",
+                                                          "1>0 f0 [0:-/-/MID]",
+                                                          "0>3 f0 [0:-/-/MID]"}));
+    EXPECT_EQ(facing_fault(0,
+                           [](double x, double y) {
+                               return x > -128 && x < 129 && y > -50 && y < 50 ? 0 : -2;
+                           }),
+              "");
+    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
+TEST_F(ShapesTest, RectangleInsideIsAPillarFacingTheEnclosingSector) {
+    int e = enclosing_room();
+    ASSERT_TRUE(shape_rectangle(10, 20, 64, 32, e));
+    EXPECT_EQ(map_sector_count(), 1);   // no sector added
+    EXPECT_EQ(map_vertex_count(), 8);
+    EXPECT_EQ(map_side_count(), 8);
+    EXPECT_EQ(vertexes_from(4),
+              (std::vector<Position>{{-22, 4}, {42, 4}, {42, 36}, {-22, 36}}));
+    EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{"0>1 f0 [0:-/-/MID]",
+                                                          "1>2 f0 [0:-/-/MID]",
+                                                          "2>3 f0 [0:-/-/MID]",
+                                                          "3>0 f0 [0:-/-/MID]"}));
+    EXPECT_EQ(facing_fault(4,
+                           [](double x, double y) {
+                               return x > -22 && x < 42 && y > 4 && y < 36 ? -2 : 0;
+                           }),
+              "");
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
+// ---- polygon ----
+
+TEST_F(ShapesTest, PolygonVertexesUseTheirTwoFactors) {
+    struct Case {
+        int n, r;
+        std::vector<Position> want;
+    };
+    const Case cases[] = {
+        // Values a hair below whole numbers truncate: 99, not 100.
+        {4, 100, {{100, 0}, {0, 99}, {-99, 0}, {0, -99}}},
+        {8, 256, {{256, 0}, {181, 181}, {0, 255}, {-180, 181},
+                  {-255, 0}, {-181, -181}, {0, -255}, {180, -181}}},
+    };
+    for (const Case& c : cases) {
+        map_builder_reset();
+        shape_polygon_vertexes(0, 0, c.n, c.r);
+        EXPECT_EQ(vertexes_from(0), c.want) << c.n;
+        EXPECT_EQ(map_line_count(), 0);
+    }
+    map_builder_reset();
+    shape_polygon_vertexes(1000, -50, 4, 100);
+    EXPECT_EQ(vertexes_from(0),
+              (std::vector<Position>{{1100, -50}, {1000, 49}, {901, -50}, {1000, -149}}));
+}
+
+TEST_F(ShapesTest, PolygonOutsideAndInside) {
+    ASSERT_TRUE(shape_polygon(0, 0, 4, 100, -1));
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(lines_text(0, 0), (std::vector<std::string>{"1>0 f0 [0:-/-/MID]",
+                                                          "2>1 f0 [0:-/-/MID]",
+                                                          "3>2 f0 [0:-/-/MID]",
+                                                          "0>3 f0 [0:-/-/MID]"}));
+    // The diamond |x| + |y| < 99.
+    auto diamond = [](double x, double y) { return std::abs(x) + std::abs(y) < 99 ? 0 : -2; };
+    EXPECT_EQ(facing_fault(0, diamond), "");
+
+    map_builder_reset();
+    int e = enclosing_room();
+    ASSERT_TRUE(shape_polygon(0, 0, 5, 200, e));
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_vertex_count(), 9);
+    EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{"0>1 f0 [0:-/-/MID]",
+                                                          "1>2 f0 [0:-/-/MID]",
+                                                          "2>3 f0 [0:-/-/MID]",
+                                                          "3>4 f0 [0:-/-/MID]",
+                                                          "4>0 f0 [0:-/-/MID]"}));
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
+// ---- stairs ----
+
+TEST_F(ShapesTest, StairsOutsideClimbWithTheirOwnHeights) {
+    ASSERT_TRUE(shape_stairs(0, 0, 2, 24, 128, 32, 0, 512, -1));
+    // x0 = -64, y0 = 0 - 2 * 32: the front pair, then each step's back pair.
+    EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{-64, -64}, {64, -64}, {-64, -32},
+                                                       {64, -32}, {-64, 0}, {64, 0}}));
+    ASSERT_EQ(map_sector_count(), 2);
+    EXPECT_EQ(map_data.sectors[0].floor_height, 0);
+    EXPECT_EQ(map_data.sectors[0].ceil_height, 512);
+    EXPECT_EQ(map_data.sectors[1].floor_height, 24);
+    EXPECT_EQ(map_data.sectors[1].ceil_height, 536);
+    EXPECT_EQ(lines_text(0, 0), (std::vector<std::string>{
+                                    "1>0 f0 [0:-/-/MID]",              // front
+                                    "3>1 f0 [0:-/-/MID]",              // right edge
+                                    "0>2 f0 [0:-/-/MID]",              // left edge
+                                    "2>3 f4 [0:-/LOW/-] [1:UP/-/-]",   // back, to step 1
+                                    "5>3 f0 [1:-/-/MID]",
+                                    "2>4 f0 [1:-/-/MID]",
+                                    "4>5 f0 [1:-/-/MID]",              // back of the last
+                                }));
+    auto steps = [](double x, double y) {
+        return x > -64 && x < 64 && y > -64 && y < 0 ? (y < -32 ? 0 : 1) : -2;
+    };
+    EXPECT_EQ(facing_fault(0, steps), "");
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
+TEST_F(ShapesTest, StairsInsideAreJoinedToTheEnclosingSector) {
+    int e = enclosing_room();   // floor 0, ceiling 128
+    ASSERT_TRUE(shape_stairs(0, 96, 3, 16, 5, 32, 999, 999, e));
+    // Width 5: x0 = 0 - 2, so the flight spans -2 to 3; y0 = 96 - 3 * 32 = 0.
+    EXPECT_EQ(vertexes_from(4), (std::vector<Position>{{-2, 0}, {3, 0}, {-2, 32}, {3, 32},
+                                                       {-2, 64}, {3, 64}, {-2, 96}, {3, 96}}));
+    ASSERT_EQ(map_sector_count(), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(map_data.sectors[1 + i].floor_height, 16 * (i + 1));
+        EXPECT_EQ(map_data.sectors[1 + i].ceil_height, 128);
+    }
+    EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{
+                                    "0>1 f4 [0:-/LOW/-] [1:-/-/-]",   // front
+                                    "1>3 f4 [0:-/LOW/-] [1:-/-/-]",   // right edge
+                                    "2>0 f4 [0:-/LOW/-] [1:-/-/-]",   // left edge
+                                    "2>3 f4 [1:-/LOW/-] [2:-/-/-]",   // back
+                                    "3>5 f4 [0:-/LOW/-] [2:-/-/-]",
+                                    "4>2 f4 [0:-/LOW/-] [2:-/-/-]",
+                                    "4>5 f4 [2:-/LOW/-] [3:-/-/-]",
+                                    "5>7 f4 [0:-/LOW/-] [3:-/-/-]",
+                                    "6>4 f4 [0:-/LOW/-] [3:-/-/-]",
+                                    "6>7 f4 [3:-/-/-] [0:-/MID/-]",   // back of the last
+                                }));
+    auto steps = [](double x, double y) {
+        return x > -2 && x < 3 && y > 0 && y < 96 ? 1 + static_cast<int>(y / 32) : 0;
+    };
+    EXPECT_EQ(facing_fault(4, steps), "");
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
+TEST_F(ShapesTest, StairsCounts) {
+    for (int steps : {2, 3, 8, 64}) {
+        for (bool inside : {false, true}) {
+            map_builder_reset();
+            int e = inside ? enclosing_room() : -1;
+            MapSnapshot before = map_snapshot();
+            ASSERT_TRUE(shape_stairs(100, 900, steps, 8, 64, 16, 0, 256, e));
+            long added_vertexes = map_vertex_count() - static_cast<long>(before.vertexes.size());
+            long added_lines = map_line_count() - static_cast<long>(before.lines.size());
+            long added_sides = map_side_count() - static_cast<long>(before.sides.size());
+            long added_sectors = map_sector_count() - static_cast<long>(before.sectors.size());
+            EXPECT_EQ(added_vertexes, 2 * steps + 2) << steps << inside;
+            EXPECT_EQ(added_sectors, steps) << steps << inside;
+            EXPECT_EQ(added_lines, 3 * steps + 1) << steps << inside;
+            EXPECT_EQ(added_sides, inside ? 6 * steps + 2 : 4 * steps) << steps << inside;
+            int two_sided = 0;
+            for (std::size_t i = before.lines.size(); i < map_data.lines.size(); ++i) {
+                two_sided += map_data.lines[i].side2 >= 0 ? 1 : 0;
+            }
+            EXPECT_EQ(two_sided, inside ? 3 * steps + 1 : steps - 1) << steps << inside;
+            EXPECT_EQ(map_invariant_fault(), "");
+        }
+    }
+}
+
+TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
+    struct Case {
+        const char* what;
+        std::function<bool()> build;
+        const char* refusal;
+    };
+    build_square(0, 0, 64);
+    const Case cases[] = {
+        {"rectangle off the east edge", [] { return shape_rectangle(32700, 0, 200, 64, -1); },
+         "Not done: past the map's edge"},
+        {"polygon off the south edge", [] { return shape_polygon(0, -32700, 8, 256, -1); },
+         "Not done: past the map's edge"},
+        {"stairs reaching below the map",
+         [] { return shape_stairs(0, -30000, 64, 8, 64, 256, 0, 256, -1); },
+         "Not done: past the map's edge"},
+        {"stairs climbing past 32767",
+         [] { return shape_stairs(0, 0, 64, 80, 64, 16, 30000, 32000, -1); },
+         "Not done: heights out of range"},
+        {"polygon of two sides", [] { return shape_polygon(0, 0, 2, 100, -1); },
+         "Not done: shape too small"},
+    };
+    for (const Case& c : cases) {
+        edit_state = {};
+        map_data.map_modified = false;
+        MapSnapshot before = map_snapshot();
+        EXPECT_FALSE(c.build()) << c.what;
+        EXPECT_EQ(edit_state.refusal, c.refusal) << c.what;
+        EXPECT_EQ(map_difference(before, map_snapshot()), "") << c.what;
+        EXPECT_FALSE(map_data.map_modified) << c.what;
+    }
+    // The record limit: a map with 32767 vertexes takes no further shape.
+    map_data.vertexes.resize(MAP_RECORD_LIMIT);
+    MapSnapshot full = map_snapshot();
+    EXPECT_FALSE(shape_rectangle(500, 500, 64, 64, -1));
+    EXPECT_EQ(edit_state.refusal, "Not done: over 32767 vertexes");
+    EXPECT_FALSE(shape_stairs(500, 500, 2, 8, 64, 16, 0, 128, -1));
+    EXPECT_EQ(map_difference(full, map_snapshot()), "");
+    // Sides run out first for stairs inside a sector: 6N + 2 of them.
+    map_builder_reset();
+    int e = enclosing_room();
+    SideDef filler = map_data.sides[0];
+    map_data.sides.resize(MAP_RECORD_LIMIT - 6 * 4 - 1, filler);
+    EXPECT_FALSE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e));
+    EXPECT_EQ(edit_state.refusal, "Not done: over 32767 sides");
+    map_data.sides.pop_back();
+    EXPECT_TRUE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e));
+    EXPECT_EQ(map_side_count(), MAP_RECORD_LIMIT);
+}
+
+// ---- the menu ----
+
+TEST_F(ShapesTest, MenuRaisesSizesToTheirMinimums) {
+    // Width 5 is built 8 wide; the height keeps its 256.
+    script_start("key 1 5 Enter Enter");
+    shape_menu(-1, -1, 0, 0);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_EQ(vertexes_from(0),
+              (std::vector<Position>{{-4, -128}, {4, -128}, {4, 128}, {-4, 128}}));
+    EXPECT_EQ(map_sector_count(), 1);
+
+    // A polygon of 2 sides is built with 3, radius 0 with 8.
+    map_builder_reset();
+    script_start("key 2 2 Tab 0 Enter");
+    shape_menu(220, 19, 0, 0);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{8, 0}, {-3, 6}, {-4, -6}}));
+    EXPECT_EQ(map_line_count(), 3);
+}
+
+TEST_F(ShapesTest, MenuFindsTheEnclosingSector) {
+    int e = enclosing_room();
+    script_start("key 1 Enter Enter");   // the default 256 x 256, as a pillar
+    shape_menu(-1, -1, 100, 100);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_data.sides.back().sector, e);
+    // Stairs inside ask two dialogs only and take the room's heights.
+    map_data.sectors[e].floor_height = -40;
+    script_start("key 3 2 Enter Enter Enter Enter");
+    shape_menu(-1, -1, -500, -500);
+    ASSERT_TRUE(script_consumed());
+    ASSERT_EQ(map_sector_count(), 3);
+    EXPECT_EQ(map_data.sectors[1].floor_height, -40 + 24);
+    EXPECT_EQ(map_data.sectors[2].floor_height, -40 + 48);
+    EXPECT_EQ(map_data.sectors[2].ceil_height, 128);
+    EXPECT_EQ(map_invariant_fault(), "");
+}
+
+TEST_F(ShapesTest, MenuStairsOutsideAskFloorAndCeiling) {
+    script_start("key 3 Enter Enter Enter Enter - 1 6 Tab 9 6 Enter");
+    shape_menu(-1, -1, 5000, 5000);
+    ASSERT_TRUE(script_consumed());
+    ASSERT_EQ(map_sector_count(), 8);
+    EXPECT_EQ(map_data.sectors[0].floor_height, -16);
+    EXPECT_EQ(map_data.sectors[0].ceil_height, 96);
+    EXPECT_EQ(map_data.sectors[7].floor_height, -16 + 7 * 24);
+    EXPECT_EQ(map_data.sectors[7].ceil_height, 96 + 7 * 24);
+}
+
+TEST_F(ShapesTest, MenuCancelledAnywhereLeavesTheMapUnchanged) {
+    build_square(0, 0, 64);
+    map_data.map_modified = false;
+    MapSnapshot before = map_snapshot();
+    for (const char* keys : {"key Esc", "key 1 Esc", "key 2 Enter Esc", "key 3 Esc",
+                             "key 3 Enter Enter Esc", "key 3 Enter Enter Enter Enter Esc"}) {
+        script_start(keys);
+        shape_menu(-1, -1, 5000, 5000);
+        ASSERT_TRUE(script_consumed()) << keys;
+        EXPECT_EQ(map_difference(before, map_snapshot()), "") << keys;
+        EXPECT_FALSE(map_data.map_modified) << keys;
+    }
+}
+
+TEST_F(ShapesTest, MenuShowsARefusal) {
+    script_start("key 1 Enter Enter Space");
+    shape_menu(-1, -1, 32700, 0);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "Not done: past the map's edge", 15));
+    EXPECT_EQ(map_vertex_count(), 0);
+}
+
+}  // namespace
