@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time (default 60 s):
-#   bash scripts/fuzz.sh 3600     # an hour each
+# Builds the libFuzzer targets with clang and runs each for a bounded time: the WAD reader,
+# which takes files from outside, for the first figure (default 60 s), every other target
+# for the second (default 20 s):
+#   bash scripts/fuzz.sh 3600 3600     # an hour each
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+other_seconds=${2:-20}
 jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPLOTWERK_FUZZ=ON -DPLOTWERK_TESTS=OFF -DPLOTWERK_BENCH=OFF >/dev/null
@@ -12,7 +15,9 @@ shopt -s nullglob
 for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
     mkdir -p "fuzz/corpus/$name" fuzz/artifacts
-    echo "-- $name for ${seconds}s"
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/$name" -max_total_time="$seconds" \
+    budget=$other_seconds
+    [ "$name" = wad_fuzz ] && budget=$seconds
+    echo "-- $name for ${budget}s"
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/$name" -max_total_time="$budget" \
         -artifact_prefix=fuzz/artifacts/ "fuzz/corpus/$name"
 done
