@@ -1,15 +1,58 @@
 // The editor's commands, matched in a fixed order: the first match wins.
+//
+// [SECTION] Operations of other parts of the editor
+// [SECTION] Small helpers
+// [SECTION] Quit, choose map and save
+// [SECTION] Mode, drag and selection
+// [SECTION] Search, copy, delete and insert
+// [SECTION] Dispatch
 #include "editor/commands.h"
 
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
+#include "editor/menubar.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "map/writer.h"
 #include "platform/input.h"
+#include "ui/dialog.h"
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Operations of other parts of the editor
+// ---------------------------------------------------------------------------------------
+
+// The misc operations are not in the editor yet: F8 and Alt+I change nothing.
+void command_misc_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
+
+// The sector shapes are not in the editor yet: F9 and Alt+O change nothing.
+void command_shape_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
+
+// The map checks are not in the editor yet: F10 and Alt+C change nothing.
+void command_check_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
+
+// Without the checks there is no player-start question: every map may be saved.
+bool command_save_allowed() {
+    return true;
+}
+
+// The edit menus are not in the editor yet: Enter changes nothing.
+void command_edit_objects(int /*mode*/, SelectionList& /*list*/) {}
+
+// Splitting lines at dropped vertexes is not in the editor yet: a drop only moves them.
+void command_vertexes_dropped(const SelectionList& /*dropped*/) {}
 
 namespace {
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Small helpers
+// ---------------------------------------------------------------------------------------
+
+// The characters of the keys the menus return, with the scan codes the keyboard gives them.
+constexpr int CHAR_ESC = 0x1B;
+constexpr int CHAR_TAB = 0x09;
+constexpr int CHAR_ENTER = 0x0D;
 
 // Ends a drag and discards an open rubber band.
 void stop_drag_and_band(EditorState& st) {
@@ -18,9 +61,81 @@ void stop_drag_and_band(EditorState& st) {
     st.redraw = true;
 }
 
+// A refused insert or copy (the record limit) says why in a message box.
+void show_refusal() {
+    dialog_confirm(false, edit_state.refusal.empty() ? "Not done" : edit_state.refusal.c_str());
+}
+
+// After the map was read again its numbers may name other objects: the highlight and the
+// selection are dropped unless every kind kept its count, so that nothing was renumbered.
+struct MapCounts {
+    int things = 0;     // number of records of each kind
+    int lines = 0;
+    int sides = 0;
+    int vertexes = 0;
+    int sectors = 0;
+    bool operator==(const MapCounts&) const = default;
+};
+
+MapCounts map_counts() {
+    return MapCounts{map_thing_count(), map_line_count(), map_side_count(), map_vertex_count(),
+                     map_sector_count()};
+}
+
+void forget_numbers(EditorState& st) {
+    selection_free(st.selection);
+    st.highlighted = -1;
+    st.shown_highlight = -1;
+    stop_drag_and_band(st);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Quit, choose map and save
+// ---------------------------------------------------------------------------------------
+
+// Esc and "e" with no drag and no band. True when the editor is to quit.
+bool quit_or_choose_map(EditorState& st, bool choose) {
+    selection_free(st.selection);
+    if (map_data.map_modified && !dialog_confirm(true, "Quit without save?")) {
+        st.redraw = true;
+        return false;
+    }
+    if (!choose) {
+        map_free();
+        return true;
+    }
+    // map_choose releases the map, asks for the next one and reads it; Esc in its dialog
+    // reads the same map again.
+    map_choose();
+    map_data.map_modified = false;
+    // The numbers of the old map name nothing in the new one.
+    st.highlighted = -1;
+    st.shown_highlight = -1;
+    st.dragging = false;
+    st.banding = false;
+    view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
+    st.redraw = true;
+    return false;
+}
+
+void save(EditorState& st) {
+    st.redraw = true;
+    if (!command_save_allowed()) {
+        return;
+    }
+    MapCounts before = map_counts();
+    if (map_save() && !(map_counts() == before)) {
+        forget_numbers(st);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Mode, drag and selection
+// ---------------------------------------------------------------------------------------
+
 void change_mode(EditorState& st, int c) {
     switch (c) {
-    case '\t':
+    case CHAR_TAB:
         // Tab walks things, vertexes, lines, sectors; sides are never an edit mode.
         st.mode = st.mode == OBJ_THING    ? OBJ_VERTEX
                   : st.mode == OBJ_VERTEX ? OBJ_LINE
@@ -69,6 +184,12 @@ void toggle_drag(EditorState& st) {
     st.banding = false;
     if (st.dragging) {
         st.dragging = false;
+        if (st.mode == OBJ_VERTEX) {
+            if (selection_empty(st.selection)) {
+                selection_add(st.selection, st.highlighted);
+            }
+            command_vertexes_dropped(st.selection);
+        }
         return;
     }
     st.dragging = true;
@@ -103,38 +224,192 @@ void select_or_band(EditorState& st) {
     st.dragging = false;
 }
 
-bool quit(EditorState& st) {
+// ---------------------------------------------------------------------------------------
+// [SECTION] Search, copy, delete and insert
+// ---------------------------------------------------------------------------------------
+
+void search(EditorState& st) {
+    st.redraw = true;
+    int last = search_last_number(st.mode);
+    // The entry shows the range but lets any number through: one beyond it changes nothing.
+    int n = dialog_enter_number(-1, -1, 0, last, static_cast<int16_t>(st.highlighted));
+    if (n >= 0 && n <= last) {
+        st.highlighted = n;
+        st.shown_highlight = n;
+        view_centre_on_object(st.mode, n);
+    }
+}
+
+void copy(EditorState& st) {
+    bool added = false;
+    if (selection_empty(st.selection)) {
+        selection_add(st.selection, st.highlighted);
+        added = true;
+    }
+    st.redraw = true;
+    st.banding = false;
+    if (!edit_copy(st.mode, st.selection)) {
+        // Refused for the record limit: the map is as it was, and so is the selection.
+        if (added) {
+            selection_free(st.selection);
+        }
+        show_refusal();
+        return;
+    }
+    if (selection_empty(st.selection)) {
+        return;   // the highlighted number named nothing to copy
+    }
+    st.dragging = true;
+    st.highlighted = selection_head(st.selection);
+    drag_reference(st);
+}
+
+void edit_highlighted(EditorState& st) {
+    if (selection_empty(st.selection)) {
+        SelectionList alone;
+        selection_add(alone, st.highlighted);
+        command_edit_objects(st.mode, alone);
+        selection_free(alone);
+    } else {
+        command_edit_objects(st.mode, st.selection);
+    }
+    stop_drag_and_band(st);
+}
+
+void delete_objects(EditorState& st) {
+    if (!selection_empty(st.selection)) {
+        edit_delete(st.mode, st.selection);
+    } else {
+        edit_delete_one(st.mode, st.highlighted);
+    }
+    st.highlighted = -1;
+    stop_drag_and_band(st);
+}
+
+// A new line gets its two vertexes from the user before it is added, so that a cancel
+// leaves the map exactly as it was: deleting the line again would take every vertex no
+// line uses with it, also those placed on purpose for the next line. Both numbers must
+// name a vertex; with a single vertex the dialog's bound of 0 checks nothing, so its
+// answer is asked again until both are 0.
+void insert_line(EditorState& st, int x, int y) {
+    int last = map_vertex_count() - 1;
+    if (last < 0) {
+        return;   // a line needs vertexes to run between
+    }
+    int16_t v1 = 0;
+    int16_t v2 = static_cast<int16_t>(last);
+    int h = st.highlighted;
+    if (h >= 0 && h < map_line_count()) {
+        v1 = map_data.lines[static_cast<std::size_t>(h)].vertex1;
+        v2 = map_data.lines[static_cast<std::size_t>(h)].vertex2;
+    }
+    auto in_range = [last](int v) { return v >= 0 && v <= last; };
+    for (;;) {
+        if (!dialog_two_numbers("vert 1", "vert 2", last, last, &v1, &v2)) {
+            st.highlighted = -1;
+            return;
+        }
+        if (in_range(v1) && in_range(v2)) {
+            break;
+        }
+    }
+    if (!edit_insert(OBJ_LINE, h, x, y)) {
+        st.highlighted = -1;
+        show_refusal();
+        return;
+    }
+    st.highlighted = search_last_number(OBJ_LINE);
+    LineDef& line = map_data.lines[static_cast<std::size_t>(st.highlighted)];
+    line.vertex1 = v1;
+    line.vertex2 = v2;
+}
+
+void insert(EditorState& st) {
+    if (st.mode == OBJ_LINE && !selection_empty(st.selection)) {
+        int s = edit_sector_from_lines(st.selection);
+        if (s < 0) {
+            show_refusal();
+        } else {
+            st.mode = OBJ_SECTOR;
+            selection_free(st.selection);
+            selection_add(st.selection, s);
+            st.highlighted = s;
+        }
+        stop_drag_and_band(st);
+        return;
+    }
     selection_free(st.selection);
-    map_free();
-    return true;
+    int x = view_map_x(pointer.x);
+    int y = view_map_y(pointer.y);
+    if (st.view.grid >= 8) {
+        x = view_snap(x, st.view.grid);
+        y = view_snap(y, st.view.grid);
+    }
+    if (st.mode == OBJ_LINE) {
+        insert_line(st, x, y);
+    } else if (edit_insert(st.mode, st.highlighted, x, y)) {
+        st.highlighted = search_last_number(st.mode);
+    } else {
+        show_refusal();
+    }
+    stop_drag_and_band(st);
 }
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------
+// [SECTION] Dispatch
+// ---------------------------------------------------------------------------------------
+
 bool editor_dispatch(EditorState& st, KeyCode key) {
     int c = key & 0xFF;
     int scan = key & 0xFF00;
+    // Keys without a character (function, cursor and editing keys) match by their scan code;
+    // the grey keys of an extended keyboard carry 0xE0 there.
+    bool plain = c == 0 || c == 0xE0;
 
-    if (c == 0x1B || c == 'e') {
+    if (c == CHAR_ESC || c == 'e') {
         if (st.dragging) {
-            st.dragging = false;
+            st.dragging = false;   // the dragged objects stay where they are
             return false;
         }
         if (st.banding) {
             st.banding = false;
             return false;
         }
-        if (c == 0x1B) {
-            return quit(st);
+        return quit_or_choose_map(st, c == 'e');
+    }
+    if (plain) {
+        switch (scan) {
+        case KEY_F1:
+            help_show();
+            st.redraw = true;
+            return false;
+        case KEY_F2:
+            save(st);
+            return false;
+        case KEY_F8:
+            command_misc_menu(st, -1, -1);
+            st.redraw = true;
+            return false;
+        case KEY_F9:
+            command_shape_menu(st, -1, -1);
+            st.redraw = true;
+            return false;
+        case KEY_F10:
+            command_check_menu(st, -1, -1);
+            st.redraw = true;
+            return false;
+        default:
+            break;
         }
-        return false;
     }
     if (c == '-' || c == '=' || (c >= '0' && c <= '9')) {
         view_zoom(key);
         st.redraw = true;
         return false;
     }
-    if (c == 0) {
+    if (plain) {
         switch (scan) {
         case KEY_UP:
             pointer.y = static_cast<int16_t>(pointer.y - 7);
@@ -157,32 +432,54 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
             }
             return false;
         default:
-            return false;
+            break;
         }
     }
     switch (c) {
-    case '\t':
+    case CHAR_TAB:
     case 't':
     case 'v':
     case 'l':
     case 's':
     case 'c':
         change_mode(st, c);
-        break;
+        return false;
     case 'g':
-        st.view.grid = static_cast<int16_t>(st.view.grid == 0 ? 256
+        st.view.grid = static_cast<int16_t>(st.view.grid == 0  ? 256
                                             : st.view.grid > 8 ? st.view.grid / 2
                                                                : 0);
         st.redraw = true;
-        break;
+        return false;
     case 'd':
         toggle_drag(st);
-        break;
+        return false;
+    case 'r':
+        search(st);
+        return false;
     case 'm':
         select_or_band(st);
-        break;
+        return false;
+    case 'o':
+        if (st.highlighted >= 0) {
+            copy(st);
+        }
+        return false;
+    case CHAR_ENTER:
+        if (st.highlighted >= 0) {
+            edit_highlighted(st);
+        }
+        return false;
     default:
         break;
+    }
+    if (plain && scan == (KEY_DEL & 0xFF00)) {
+        if (st.highlighted >= 0) {
+            delete_objects(st);
+        }
+        return false;
+    }
+    if (plain && scan == (KEY_INS & 0xFF00)) {
+        insert(st);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 // menu bar) carried out on the loop state.
 #pragma once
 
+#include "edit/selection.h"
 #include "editor/state.h"
 #include "platform/input.h"
 
@@ -13,3 +14,20 @@ bool editor_dispatch(EditorState& state, KeyCode key);
 // Key codes the main loop makes from the mouse buttons, as the keyboard gives them.
 constexpr KeyCode KEY_SELECT = 0x326D;   // "m": left button
 constexpr KeyCode KEY_DRAG = 0x2064;     // "d": right button
+
+// The operations the commands and the menu bar hand over to other parts of the editor.
+// Each is called from one key and from the menu bar alike; the caller redraws afterwards.
+
+// The misc operations menu (F8, Alt+I) at (x, y), (-1, -1) centred, on the current mode and
+// selection.
+void command_misc_menu(EditorState& state, int x, int y);
+// The sector shapes menu (F9, Alt+O) at (x, y), placing the shape at the pointer's map point.
+void command_shape_menu(EditorState& state, int x, int y);
+// The map checks menu (F10, Alt+C) at (x, y).
+void command_check_menu(EditorState& state, int x, int y);
+// Before saving: true when the map may be saved as it is (the player-start question).
+bool command_save_allowed();
+// The edit menus (Enter) on `list`, objects of kind `mode`; `list` is never empty.
+void command_edit_objects(int mode, SelectionList& list);
+// After vertexes were dropped at the end of a drag: splits every line that passes one.
+void command_vertexes_dropped(const SelectionList& dropped);

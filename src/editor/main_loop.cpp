@@ -8,6 +8,7 @@
 #include "edit/selection.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/menubar.h"
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -24,11 +25,6 @@ namespace {
 constexpr int PICK_PIXELS = 4;
 // The menu bar takes the rows above this one.
 constexpr int MENU_BAR_BOTTOM = 17;
-
-// The menus of the menu bar are not built yet: every Alt key chooses nothing.
-KeyCode menu_bar_run(KeyCode /*alt_key*/) {
-    return 0;
-}
 
 // Hides the mouse cursor before the first drawing of a pass, once.
 struct PassCursor {
@@ -204,7 +200,7 @@ bool editor_pass() {
             shift = key_shift_state();
         }
         if ((shift & SHIFT_ALT) != 0) {
-            key = menu_bar_run(key);
+            key = menubar_run(st, key);
             st.redraw = true;
         }
         if (pointer.soft_pointer) {

@@ -1,0 +1,88 @@
+// The menu bar's pull-down menus and the help screen.
+#include "editor/menubar.h"
+
+#include "editor/commands.h"
+#include "map/object_kind.h"
+#include "ui/menu.h"
+#include "ui/primitives.h"
+
+namespace {
+
+// The keys the menus return, as the keyboard gives them, so that they go through the
+// dispatch exactly as typed.
+constexpr KeyCode KEY_CHAR_O = 0x186F, KEY_CHAR_R = 0x1372, KEY_CHAR_E = 0x1265,
+                  KEY_CHAR_T = 0x1474, KEY_CHAR_L = 0x266C, KEY_CHAR_V = 0x2F76,
+                  KEY_CHAR_S = 0x1F73;
+
+// The check mark of the PC character set, put before the current mode's entry.
+constexpr char CHECK_MARK = static_cast<char>(0xFB);
+
+// Where each menu opens: below its title.
+constexpr int MENU_TOP = 19;
+
+KeyCode modes_menu(int mode) {
+    char things[] = "  Things    T";
+    char lines[] = "  Lines     L";
+    char vertexes[] = "  Vertexes  V";
+    char sectors[] = "  Sectors   S";
+    char* current = mode == OBJ_LINE     ? lines
+                    : mode == OBJ_VERTEX ? vertexes
+                    : mode == OBJ_SECTOR ? sectors
+                                         : things;
+    current[0] = CHECK_MARK;
+    return menu_pick_keyed(114, MENU_TOP,
+                           {{things, KEY_CHAR_T, 'T'},
+                            {lines, KEY_CHAR_L, 'L'},
+                            {vertexes, KEY_CHAR_V, 'V'},
+                            {sectors, KEY_CHAR_S, 'S'}});
+}
+
+}  // namespace
+
+KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
+    // A letter that comes with Alt held is the same title as its Alt code.
+    switch (static_cast<KeyCode>(alt_key & 0xFF00)) {
+    case KEY_ALT_F:
+        return menu_pick_keyed(18, MENU_TOP,
+                               {{"Save  F2", KEY_F2, 'S'}, {"Quit  Esc", KEY_ESC, 'Q'}});
+    case KEY_ALT_E:
+        return menu_pick_keyed(66, MENU_TOP,
+                               {{"Copy        O", KEY_CHAR_O, 'C'},
+                                {"Insert    Ins", KEY_INS, 'I'},
+                                {"Delete    Del", KEY_DEL, 'D'},
+                                {"Search      R", KEY_CHAR_R, 'S'},
+                                {"Choose map  E", KEY_CHAR_E, 'M'}});
+    case KEY_ALT_M:
+        return modes_menu(st.mode);
+    case KEY_ALT_I:
+        command_misc_menu(st, 178, MENU_TOP);
+        return 0;
+    case KEY_ALT_O:
+        command_shape_menu(st, 220, MENU_TOP);
+        return 0;
+    case KEY_ALT_C:
+        command_check_menu(st, 282, MENU_TOP);
+        return 0;
+    case KEY_ALT_H:
+        return menu_pick_keyed(340, MENU_TOP, {{"Keys F1", KEY_F1, 'C'}});
+    default:
+        return 0;
+    }
+}
+
+void help_show() {
+    static const char* const LINES[] = {
+        "Esc  Quit",           "F2   Save",           "E    Choose map", "F9   Insert Sectors",
+        "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
+        "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
+        "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
+        "D/Mouse right Drag",
+    };
+    ui_raised_box(228, 150, 405, 328);   // leaves the colour black for the text
+    int y = 160;
+    for (const char* text : LINES) {
+        ui_printf(238, y, "%s", text);
+        y += 10;
+    }
+    key_read();
+}
