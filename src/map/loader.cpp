@@ -77,6 +77,84 @@ void lump_read_records(const LumpRef* lump, std::vector<Record>& records, int co
     records.assign(first, first + got / sizeof(Record));
 }
 
+// Decodes the lines when every reference is sound, marking (0) the vertexes they use;
+// false, leaving the lines half filled, at the first reference that names nothing.
+bool lines_decode_sound(const uint8_t* line_in, int line_count, int vertex_count,
+                        int side_count, int16_t* marks) {
+    map_data.lines.resize(static_cast<std::size_t>(line_count));
+    LineDef* const out = map_data.lines.data();
+    const auto vertexes = static_cast<unsigned>(vertex_count);
+    const auto sides_or_none = static_cast<unsigned>(side_count) + 1;   // -1 .. count-1
+    for (int i = 0; i < line_count; ++i) {
+        // Each field goes through a local: the marks are 16-bit stores that the compiler
+        // must otherwise assume to overwrite the line.
+        const uint8_t* p = line_in + i * LINE_BYTES;
+        const int16_t v1 = get16(p);
+        const int16_t v2 = get16(p + 2);
+        const int16_t side1 = get16(p + 10);
+        const int16_t side2 = get16(p + 12);
+        if (static_cast<unsigned>(v1) >= vertexes || static_cast<unsigned>(v2) >= vertexes ||
+            static_cast<unsigned>(side1 + 1) >= sides_or_none ||
+            static_cast<unsigned>(side2 + 1) >= sides_or_none) {
+            return false;
+        }
+        LineDef& l = out[i];
+        l.side1 = side1;
+        l.side2 = side2;
+        l.vertex1 = v1;
+        l.vertex2 = v2;
+        l.type = get16(p + 6);
+        l.tag = get16(p + 8);
+        l.flags = static_cast<uint16_t>(get16(p + 4));
+        marks[v1] = 0;
+        marks[v2] = 0;
+    }
+    return true;
+}
+
+// Decodes the lines one by one with every repair: a vertex number outside the VERTEXES
+// lump drops the line, a side number that names no side becomes none; one line on
+// standard error for each. Marks (0) the vertexes the kept lines use.
+void lines_decode_repairing(const char* m, const uint8_t* line_in, int line_count,
+                            int vertex_count, int side_count, int16_t* marks) {
+    map_data.lines.reserve(static_cast<std::size_t>(line_count));
+    for (int i = 0; i < line_count; ++i) {
+        // Each field goes through a local: the marks are 16-bit stores that the compiler
+        // must otherwise assume to overwrite the line.
+        const uint8_t* p = line_in + i * LINE_BYTES;
+        const int16_t v1 = get16(p);
+        const int16_t v2 = get16(p + 2);
+        int16_t side1 = get16(p + 10);
+        int16_t side2 = get16(p + 12);
+        if (v1 < 0 || v1 >= vertex_count || v2 < 0 || v2 >= vertex_count) {
+            std::fprintf(stderr, "%s: line %d names vertex %d of %d; line dropped\n", m, i,
+                         v1 < 0 || v1 >= vertex_count ? v1 : v2, vertex_count);
+            continue;
+        }
+        if (side1 != -1 && (side1 < 0 || side1 >= side_count)) {
+            std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m, i,
+                         side1, side_count);
+            side1 = -1;
+        }
+        if (side2 != -1 && (side2 < 0 || side2 >= side_count)) {
+            std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m, i,
+                         side2, side_count);
+            side2 = -1;
+        }
+        // Filled in place: a copy of a record built from 16-bit stores stalls.
+        LineDef& l = map_data.lines.emplace_back();
+        l.side1 = side1;
+        l.side2 = side2;
+        l.vertex1 = v1;
+        l.vertex2 = v2;
+        l.type = get16(p + 6);
+        l.tag = get16(p + 8);
+        l.flags = static_cast<uint16_t>(get16(p + 4));
+        marks[v1] = 0;
+        marks[v2] = 0;
+    }
+}
+
 }  // namespace
 
 void map_load() {
@@ -129,75 +207,57 @@ void map_load() {
     line_count = static_cast<int>(got / LINE_BYTES);
     std::vector<int16_t> place(static_cast<std::size_t>(vertex_count), -1);
     int16_t* const marks = place.data();
-    map_data.lines.reserve(static_cast<std::size_t>(line_count));
-    for (int i = 0; i < line_count; ++i) {
-        // Each field goes through a local: the marks are 16-bit stores that the compiler
-        // must otherwise assume to overwrite the line.
-        const uint8_t* p = line_in + i * LINE_BYTES;
-        const int16_t v1 = get16(p);
-        const int16_t v2 = get16(p + 2);
-        int16_t side1 = get16(p + 10);
-        int16_t side2 = get16(p + 12);
-        if (v1 < 0 || v1 >= vertex_count || v2 < 0 || v2 >= vertex_count) {
-            std::fprintf(stderr, "%s: line %d names vertex %d of %d; line dropped\n", m, i,
-                         v1 < 0 || v1 >= vertex_count ? v1 : v2, vertex_count);
-            continue;
-        }
-        if (side1 != -1 && (side1 < 0 || side1 >= side_count)) {
-            std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m, i,
-                         side1, side_count);
-            side1 = -1;
-        }
-        if (side2 != -1 && (side2 < 0 || side2 >= side_count)) {
-            std::fprintf(stderr, "%s: line %d names side %d of %d; side set to none\n", m, i,
-                         side2, side_count);
-            side2 = -1;
-        }
-        // Filled in place: a copy of a record built from 16-bit stores stalls.
-        LineDef& l = map_data.lines.emplace_back();
-        l.side1 = side1;
-        l.side2 = side2;
-        l.vertex1 = v1;
-        l.vertex2 = v2;
-        l.type = get16(p + 6);
-        l.tag = get16(p + 8);
-        l.flags = static_cast<uint16_t>(get16(p + 4));
-        marks[v1] = 0;
-        marks[v2] = 0;
+    if (!lines_decode_sound(line_in, line_count, vertex_count, side_count, marks)) {
+        // Some reference names nothing: start again, repairing line by line.
+        map_data.lines.clear();
+        std::fill(place.begin(), place.end(), int16_t{-1});
+        lines_decode_repairing(m, line_in, line_count, vertex_count, side_count, marks);
     }
 
     // Vertexes no line uses are the node builder's, appended after the map's own: they
-    // are left out and the lines renumbered to the places their vertexes took.
-    int kept = 0;
+    // are left out and the lines renumbered to the places their vertexes took. Usually the
+    // used ones are all in front, and nobody moves.
     Vertex* const vertex_io = file_vertexes.data();
-    int16_t min_x = 32767;
-    int16_t min_y = 32767;
-    int16_t max_x = -32767;
-    int16_t max_y = -32767;
-    for (int i = 0; i < vertex_count; ++i) {
+    int kept = 0;
+    while (kept < vertex_count && marks[kept] == 0) {
+        ++kept;
+    }
+    bool moved = false;
+    for (int i = kept; i < vertex_count; ++i) {
         if (marks[i] == 0) {
             marks[i] = static_cast<int16_t>(kept);
-            const Vertex v = vertex_io[i];
-            vertex_io[kept++] = v;
-            min_x = std::min(min_x, v.x);
-            max_x = std::max(max_x, v.x);
-            min_y = std::min(min_y, v.y);
-            max_y = std::max(max_y, v.y);
+            vertex_io[kept++] = vertex_io[i];
+            moved = true;
         }
     }
     file_vertexes.resize(static_cast<std::size_t>(kept));
     map_data.vertexes = std::move(file_vertexes);
-    // A map without vertexes keeps the bounding box it had.
-    if (kept > 0) {
-        map_data.min_x = min_x;
-        map_data.min_y = min_y;
-        map_data.max_x = max_x;
-        map_data.max_y = max_y;
+    if (moved) {
+        for (int i = 0; i < vertex_count && marks[i] == 0; ++i) {
+            marks[i] = static_cast<int16_t>(i);
+        }
         for (LineDef& l : map_data.lines) {
             const int16_t v1 = l.vertex1;
             const int16_t v2 = l.vertex2;
             l.vertex1 = marks[v1];
             l.vertex2 = marks[v2];
         }
+    }
+    // A map without vertexes keeps the bounding box it had.
+    if (kept > 0) {
+        int16_t min_x = 32767;
+        int16_t min_y = 32767;
+        int16_t max_x = -32767;
+        int16_t max_y = -32767;
+        for (const Vertex& v : map_data.vertexes) {
+            min_x = std::min(min_x, v.x);
+            max_x = std::max(max_x, v.x);
+            min_y = std::min(min_y, v.y);
+            max_y = std::max(max_y, v.y);
+        }
+        map_data.min_x = min_x;
+        map_data.min_y = min_y;
+        map_data.max_x = max_x;
+        map_data.max_y = max_y;
     }
 }

@@ -25,6 +25,9 @@ namespace {
 // the whole run. A merge makes room for all of its WAD's entries at once.
 std::deque<std::vector<LumpRef>> lump_blocks;
 
+// Some merged WAD held an entry "E3M1": the maps are named ExMy.
+bool e3m1_merged = false;
+
 LumpRef& lump_new(std::size_t room_hint) {
     if (lump_blocks.empty() || lump_blocks.back().size() == lump_blocks.back().capacity()) {
         lump_blocks.emplace_back().reserve(std::max<std::size_t>(room_hint, 64));
@@ -38,10 +41,24 @@ constexpr std::array<const char*, 10> MAP_LUMP_NAMES = {
     "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
 };
 
+// Names compare as strncmp over 8 characters does: equal up to the first NUL or all 8.
+// Written out, since lookups run over thousands of entries and nearly all differ at once.
+inline bool name_equal(const char* entry, const char* name) {
+    for (int i = 0; i < 8; ++i) {
+        if (entry[i] != name[i]) {
+            return false;
+        }
+        if (entry[i] == '\0') {
+            return true;
+        }
+    }
+    return true;
+}
+
 // Index of a map lump name, or -1 for any other name.
 int map_lump_index(const char* name) {
     for (std::size_t i = 0; i < MAP_LUMP_NAMES.size(); ++i) {
-        if (std::strncmp(name, MAP_LUMP_NAMES[i], 8) == 0) {
+        if (name_equal(name, MAP_LUMP_NAMES[i])) {
             return static_cast<int>(i);
         }
     }
@@ -272,11 +289,12 @@ void wad_merge(const std::string& name, const std::string& path) {
         const std::size_t count = wad->directory.size();
         if (count > 0) {
             std::vector<LumpRef>& block = lump_blocks.emplace_back();
-            block.resize(count);
+            block.reserve(count);
             for (std::size_t i = 0; i < count; ++i) {
                 const WadDirEntry& entry = wad->directory[i];
-                LumpRef& lump = block[i];
-                lump.next = i + 1 < count ? &block[i + 1] : nullptr;
+                LumpRef& lump = block.emplace_back();
+                // The room was made above, so the next entry's place is known already.
+                lump.next = i + 1 < count ? block.data() + i + 1 : nullptr;
                 lump.owner = wad;
                 lump.file_position = entry.file_position;
                 lump.size = entry.size;
@@ -316,7 +334,13 @@ void wad_merge(const std::string& name, const std::string& path) {
             }
         }
     }
-    map_id.scheme = lump_find(wad_directory.head, "E3M1") != nullptr ? 1 : 0;
+    // Entries are never removed and never change their names, so "E3M1" is in the merged
+    // directory exactly when some merged WAD's directory holds it: only the new one needs
+    // a look, and its directory is one array rather than a list.
+    for (std::size_t i = 0; i < wad->directory.size() && !e3m1_merged; ++i) {
+        e3m1_merged = name_equal(wad->directory[i].name, "E3M1");
+    }
+    map_id.scheme = e3m1_merged ? 1 : 0;
     wad_directory.base_merged = true;
 }
 
@@ -342,8 +366,7 @@ void wad_release_orphans() {
 
 LumpRef* lump_find(LumpRef* start, const char* name) {
     for (LumpRef* l = start; l != nullptr; l = l->next) {
-        // The first character rules out nearly every entry without a call.
-        if (l->name[0] == name[0] && std::strncmp(l->name, name, 8) == 0) {
+        if (name_equal(l->name, name)) {
             return l;
         }
     }
@@ -429,5 +452,6 @@ void wad_reset() {
     }
     wad_directory = {};
     lump_blocks.clear();
+    e3m1_merged = false;
     map_id.scheme = 0;
 }
