@@ -1,0 +1,253 @@
+// The window's own input path against a real X server (Xvfb): keys typed with xdotool
+// become BIOS key codes, clicks are never lost between two polls, pointer_move puts the
+// system pointer where pointer_read then reports it, a resized window maps the pointer
+// through its black borders, and the screen reaches the window in the palette's colours.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace {
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) {
+        return out;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
+        out += buffer;
+    }
+    pclose(p);
+    return out;
+}
+
+bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A value of xdotool's --shell output ("X=12").
+int shell_value(const std::string& text, const std::string& name) {
+    std::size_t at = text.find(name + "=");
+    return at == std::string::npos ? -100000 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+class WindowX11 : public testing::Test {
+protected:
+    static pid_t xvfb;           // the X server of the suite
+    static std::string window;   // xdotool's id of the Plotwerk window
+
+    static void SetUpTestSuite() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = fork();
+        ASSERT_GE(xvfb, 0);
+        if (xvfb == 0) {
+            close(fds[0]);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string display;
+        pollfd wait_for{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait_for, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+            display += c;
+        }
+        close(fds[0]);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start (Debian package xvfb)";
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+        unsetenv("PLOTWERK_SCRIPT");
+        input_reset();
+        gfx_open();
+        pointer_reset();
+        ASSERT_TRUE(window_is_open());
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            std::string ids = command_output("xdotool search --name '^Plotwerk$' 2>/dev/null");
+            window = ids.substr(0, ids.find('\n'));
+            key_peek();   // lets the window map and draw
+        }
+        ASSERT_FALSE(window.empty()) << "no window named Plotwerk";
+        run("xdotool windowfocus --sync " + window);
+    }
+
+    static void TearDownTestSuite() {
+        gfx_close();
+        input_reset();
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        unsetenv("DISPLAY");
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(window.empty());
+        while (key_peek()) {
+            key_read();
+        }
+    }
+
+    // Polls (each a few milliseconds when idle) until `count` keys came or 5 s passed.
+    static std::vector<KeyCode> read_keys(std::size_t count) {
+        std::vector<KeyCode> keys;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (keys.size() < count && std::chrono::steady_clock::now() < end) {
+            if (key_peek()) {
+                keys.push_back(key_read());
+            }
+        }
+        return keys;
+    }
+
+    struct Reading {
+        int16_t x = -1;
+        int16_t y = -1;
+        int buttons = -1;
+    };
+
+    // Reads the pointer until `done` says so or 5 s passed; the readings on the way.
+    template <typename Done>
+    static std::vector<Reading> read_pointer_until(Done done) {
+        std::vector<Reading> readings;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            Reading r;
+            pointer_read(&r.x, &r.y, &r.buttons);
+            readings.push_back(r);
+            if (done(readings)) {
+                break;
+            }
+        }
+        return readings;
+    }
+
+    static Reading pointer_after_move(int wx, int wy) {
+        run("xdotool mousemove --window " + window + " " + std::to_string(wx) + " " +
+            std::to_string(wy));
+        Reading last;
+        auto settled = [&](const std::vector<Reading>& r) {
+            // The motion has arrived once a few reads in a row agree.
+            std::size_t n = r.size();
+            return n >= 20 && r[n - 1].x == r[n - 10].x && r[n - 1].y == r[n - 10].y;
+        };
+        std::vector<Reading> r = read_pointer_until(settled);
+        return r.empty() ? last : r.back();
+    }
+};
+
+pid_t WindowX11::xvfb = 0;
+std::string WindowX11::window;
+
+TEST_F(WindowX11, TypedKeysBecomeBiosCodes) {
+    ASSERT_TRUE(run("xdotool key --window " + window +
+                    " a shift+a 5 shift+5 alt+f F1 Up KP_Add Tab BackSpace Escape"));
+    std::vector<KeyCode> expected = {0x1E61, 0x1E41, 0x0635, 0x0625, KEY_ALT_F, KEY_F1,
+                                     KEY_UP, 0x4E2B, KEY_TAB, KEY_BACKSPACE, KEY_ESC};
+    std::vector<KeyCode> keys = read_keys(expected.size());
+    EXPECT_EQ(keys, expected);
+
+    ASSERT_TRUE(run("xdotool type --window " + window + " 'Hi, 5!'"));
+    expected = {0x2348, 0x1769, 0x332C, 0x3920, 0x0635, 0x0221};
+    EXPECT_EQ(read_keys(expected.size()), expected);
+
+    // Alt counts as held for the shift state right after its key is read.
+    ASSERT_TRUE(run("xdotool key --window " + window + " alt+e"));
+    EXPECT_EQ(read_keys(1), std::vector<KeyCode>{KEY_ALT_E});
+    EXPECT_EQ(key_shift_state() & SHIFT_ALT, SHIFT_ALT);
+}
+
+TEST_F(WindowX11, ClicksBetweenTwoReadsAreNotLost) {
+    Reading at = pointer_after_move(100, 50);
+    EXPECT_EQ(at.x, 100);
+    EXPECT_EQ(at.y, 50);
+    EXPECT_EQ(at.buttons, 0);
+    for (int button : {1, 3}) {
+        int bit = button == 1 ? 1 : 2;
+        ASSERT_TRUE(run("xdotool click " + std::to_string(button)));
+        // Press and release both come before the next read: that read still shows the
+        // button down once, the one after shows it up.
+        bool pressed = false;
+        std::vector<Reading> r = read_pointer_until([&](const std::vector<Reading>& seen) {
+            pressed = pressed || seen.back().buttons == bit;
+            return pressed && seen.back().buttons == 0;
+        });
+        EXPECT_TRUE(pressed) << "button " << button;
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.back().buttons, 0) << "button " << button;
+    }
+}
+
+TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
+    pointer_move(200, 100);
+    std::string where = command_output("xdotool getmouselocation --shell");
+    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    EXPECT_EQ(shell_value(where, "X") - shell_value(geometry, "X"), 200);
+    EXPECT_EQ(shell_value(where, "Y") - shell_value(geometry, "Y"), 100);
+    // The motion the move causes does not shift the reported position.
+    std::vector<Reading> r = read_pointer_until(
+        [](const std::vector<Reading>& seen) { return seen.size() >= 30; });
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back().x, 200);
+    EXPECT_EQ(r.back().y, 100);
+}
+
+TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
+    setfillstyle(12);
+    bar(100, 100, 199, 199);
+    setfillstyle(1);
+    bar(300, 200, 301, 201);
+    read_pointer_until([](const std::vector<Reading>& seen) { return seen.size() >= 30; });
+    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    int wx = shell_value(geometry, "X");
+    int wy = shell_value(geometry, "Y");
+    auto colour_at = [&](int x, int y) {
+        std::string text = command_output("import -window root -crop 1x1+" +
+                                          std::to_string(wx + x) + "+" + std::to_string(wy + y) +
+                                          " -depth 8 txt:- 2>/dev/null");
+        std::size_t hash = text.find('#', text.find('\n'));
+        return hash == std::string::npos ? std::string("none") : text.substr(hash, 7);
+    };
+    EXPECT_EQ(colour_at(150, 150), "#FF5555");
+    EXPECT_EQ(colour_at(301, 201), "#0000AA");
+    EXPECT_EQ(colour_at(302, 202), "#000000");
+    cleardevice();
+}
+
+TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndMapsThePointerThroughItsBorders) {
+    ASSERT_TRUE(run("xdotool windowsize --sync " + window + " 1000 480"));
+    read_pointer_until([](const std::vector<Reading>& seen) { return seen.size() >= 30; });
+    struct Case {
+        int wx, wy;
+        int16_t sx, sy;
+    };
+    const Case cases[] = {
+        {500, 240, 320, 240}, {819, 479, 639, 479}, {180, 0, 0, 0}, {990, 10, 639, 10},
+        {20, 300, 0, 300},
+    };
+    for (const Case& c : cases) {
+        Reading r = pointer_after_move(c.wx, c.wy);
+        EXPECT_EQ(r.x, c.sx) << c.wx << "," << c.wy;
+        EXPECT_EQ(r.y, c.sy) << c.wx << "," << c.wy;
+    }
+    run("xdotool windowsize --sync " + window + " 640 480");
+}
+
+}  // namespace
