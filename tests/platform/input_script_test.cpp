@@ -134,12 +134,17 @@ TEST(InputScript, WaitMakesPollsFindNothing) {
 }
 
 TEST(InputScript, PointerMoveSetsTheDriverPosition) {
-    ScriptedInput script("wait 1\nmouse 1 2\n");
+    ScriptedInput script("wait 2\nmouse 1 2\n");
     pointer_reset();
     pointer_move(50, 60);
     Pointer p = read_pointer();
     EXPECT_EQ(p.x, 50);
     EXPECT_EQ(p.y, 60);
+    // Like the driver, the position stays within the screen.
+    pointer_move(-5, 900);
+    p = read_pointer();
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 479);
     p = read_pointer();
     EXPECT_EQ(p.x, 1);
     EXPECT_EQ(p.y, 2);
