@@ -7,6 +7,7 @@
 // [SECTION] window events
 // [SECTION] keyboard services
 // [SECTION] mouse services
+// [SECTION] script services
 #include "platform/input.h"
 
 #include <SDL2/SDL.h>
@@ -686,7 +687,7 @@ void pointer_move(int16_t x, int16_t y) {
 }
 
 // ============================================================================
-// scripts
+// [SECTION] script services
 // ============================================================================
 
 bool input_script_active() {
