@@ -195,12 +195,13 @@ void map_redraw(int mode, int grid) {
     }
 
     // Each vertex is transformed once; the lines then only look their ends up.
+    const ViewState view = editor_state.view;
     std::size_t vertex_count = m.vertexes.size();
     draw.vertex_sx.resize(vertex_count);
     draw.vertex_sy.resize(vertex_count);
     for (std::size_t i = 0; i < vertex_count; ++i) {
-        draw.vertex_sx[i] = view_screen_x(m.vertexes[i].x);
-        draw.vertex_sy[i] = view_screen_y(m.vertexes[i].y);
+        draw.vertex_sx[i] = view_screen_x_of(view, m.vertexes[i].x);
+        draw.vertex_sy[i] = view_screen_y_of(view, m.vertexes[i].y);
     }
     int current = -1;
     for (const LineDef& l : m.lines) {
@@ -227,8 +228,12 @@ void map_redraw(int mode, int grid) {
     if (mode == OBJ_VERTEX) {
         setcolor(10);
         for (const Vertex& v : m.vertexes) {
-            map_line(v.x - 3, v.y - 3, v.x + 3, v.y + 3);
-            map_line(v.x + 3, v.y - 3, v.x - 3, v.y + 3);
+            int left = view_screen_x_of(view, v.x - 3);
+            int right = view_screen_x_of(view, v.x + 3);
+            int top = view_screen_y_of(view, v.y + 3);
+            int bottom = view_screen_y_of(view, v.y - 3);
+            screen_line(left, bottom, right, top);
+            screen_line(right, bottom, left, top);
         }
     }
 
@@ -243,8 +248,10 @@ void map_redraw(int mode, int grid) {
     } else {
         setcolor(7);
         for (const Thing& t : m.things) {
-            map_line(t.x - 3, t.y, t.x + 3, t.y);
-            map_line(t.x, t.y - 3, t.x, t.y + 3);
+            int x = view_screen_x_of(view, t.x);
+            int y = view_screen_y_of(view, t.y);
+            screen_line(view_screen_x_of(view, t.x - 3), y, view_screen_x_of(view, t.x + 3), y);
+            screen_line(x, view_screen_y_of(view, t.y - 3), x, view_screen_y_of(view, t.y + 3));
         }
     }
 

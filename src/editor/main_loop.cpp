@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 #include "editor/draw.h"
 #include "editor/menubar.h"
+#include "editor/pick.h"
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -59,6 +60,7 @@ void drag_step(EditorState& st) {
     if (edit_move(st.mode, st.selection, view_map_x(pointer.x), view_map_y(pointer.y),
                   st.view.grid) == 1) {
         st.redraw = true;
+        pick_forget();
     }
     if (temporary) {
         selection_free(st.selection);
@@ -83,7 +85,7 @@ void band_flicker(const EditorState& st, PassCursor& cursor) {
 
 void hit_test(EditorState& st) {
     st.shown_highlight = st.highlighted;
-    int n = search_first_in_box(st.mode, view_map_x(pointer.x - PICK_PIXELS),
+    int n = pick_first_in_box(st.mode, view_map_x(pointer.x - PICK_PIXELS),
                                 view_map_y(pointer.y - PICK_PIXELS),
                                 view_map_x(pointer.x + PICK_PIXELS),
                                 view_map_y(pointer.y + PICK_PIXELS));
@@ -127,6 +129,7 @@ KeyCode editor_menu_bar_key(int x) {
 
 void editor_start() {
     editor_state = {};
+    pick_forget();
     map_data.map_modified = false;
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
     // Without a mouse driver the editor draws its own pointer for the whole run.
@@ -206,7 +209,10 @@ bool editor_pass() {
         if (pointer.soft_pointer) {
             ui_soft_pointer();
         }
-        if (editor_dispatch(st, key)) {
+        bool quit = editor_dispatch(st, key);
+        // Any command may have changed the map, even one that asks for no redraw.
+        pick_forget();
+        if (quit) {
             return false;
         }
         if (pointer.soft_pointer) {
@@ -242,4 +248,5 @@ void editor_forget_numbers() {
     selection_free(st.selection);
     st.dragging = false;
     st.redraw = true;
+    pick_forget();
 }

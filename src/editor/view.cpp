@@ -10,18 +10,6 @@
 
 namespace {
 
-// Truncation toward zero, kept well inside int so that no scale can make it undefined.
-int trunc_int(double value) {
-    constexpr double LIMIT = 1073741824.0;   // 2^30
-    if (!(value > -LIMIT)) {   // also catches NaN
-        return -1073741824;
-    }
-    if (value > LIMIT) {
-        return 1073741824;
-    }
-    return static_cast<int>(value);
-}
-
 // The origin is a map coordinate: it stays in the format's signed 16-bit range, where the
 // original arithmetic would have wrapped the view round to the far side of the map.
 int16_t clamp16(int v) {
@@ -40,26 +28,22 @@ double ladder_denominator(float s) {
 
 int view_map_x(int sx) {
     const ViewState& v = editor_state.view;
-    return trunc_int(static_cast<double>(sx - VIEW_CENTRE_X) / static_cast<double>(v.scale)) +
+    return view_trunc(static_cast<double>(sx - VIEW_CENTRE_X) / static_cast<double>(v.scale)) +
            v.origin_x;
 }
 
 int view_map_y(int sy) {
     const ViewState& v = editor_state.view;
-    return trunc_int(static_cast<double>(VIEW_CENTRE_Y - sy) / static_cast<double>(v.scale)) +
+    return view_trunc(static_cast<double>(VIEW_CENTRE_Y - sy) / static_cast<double>(v.scale)) +
            v.origin_y;
 }
 
 int view_screen_x(int mx) {
-    const ViewState& v = editor_state.view;
-    return trunc_int(static_cast<double>(mx - v.origin_x) * static_cast<double>(v.scale)) +
-           VIEW_CENTRE_X;
+    return view_screen_x_of(editor_state.view, mx);
 }
 
 int view_screen_y(int my) {
-    const ViewState& v = editor_state.view;
-    return trunc_int(static_cast<double>(v.origin_y - my) * static_cast<double>(v.scale)) +
-           VIEW_CENTRE_Y;
+    return view_screen_y_of(editor_state.view, my);
 }
 
 void view_centre(int x, int y) {
@@ -188,10 +172,10 @@ void view_zoom(int key) {
     // scale and back from it with the new one.
     int dx = pointer.x - VIEW_CENTRE_X;
     int dy = VIEW_CENTRE_Y - pointer.y;
-    int ox = v.origin_x + trunc_int(dx / static_cast<double>(s)) -
-             trunc_int(dx / static_cast<double>(next));
-    int oy = v.origin_y + trunc_int(dy / static_cast<double>(s)) -
-             trunc_int(dy / static_cast<double>(next));
+    int ox = v.origin_x + view_trunc(dx / static_cast<double>(s)) -
+             view_trunc(dx / static_cast<double>(next));
+    int oy = v.origin_y + view_trunc(dy / static_cast<double>(s)) -
+             view_trunc(dy / static_cast<double>(next));
     v.scale = next;
     v.origin_x = clamp16(ox);
     v.origin_y = clamp16(oy);
@@ -206,22 +190,22 @@ bool view_pan(int key) {
     switch (key & 0xFF00) {
     case KEY_PGUP:
         if (v.origin_y < m.max_y) {
-            v.origin_y = clamp16(v.origin_y + trunc_int(240.0 / s));
+            v.origin_y = clamp16(v.origin_y + view_trunc(240.0 / s));
         }
         break;
     case KEY_PGDN:
         if (v.origin_y > m.min_y) {
-            v.origin_y = clamp16(v.origin_y - trunc_int(240.0 / s));
+            v.origin_y = clamp16(v.origin_y - view_trunc(240.0 / s));
         }
         break;
     case KEY_HOME:
         if (v.origin_x > m.min_x) {
-            v.origin_x = clamp16(v.origin_x - trunc_int(320.0 / s));
+            v.origin_x = clamp16(v.origin_x - view_trunc(320.0 / s));
         }
         break;
     case KEY_END:
         if (v.origin_x < m.max_x) {
-            v.origin_x = clamp16(v.origin_x + trunc_int(320.0 / s));
+            v.origin_x = clamp16(v.origin_x + view_trunc(320.0 / s));
         }
         break;
     default:
@@ -238,7 +222,7 @@ bool view_edge_scroll() {
     ViewState& v = editor_state.view;
     const MapData& m = map_data;
     bool allowed = (key_shift_state() & SHIFT_SCROLL_LOCK) == 0;
-    int step = trunc_int(14.0 / static_cast<double>(v.scale));
+    int step = view_trunc(14.0 / static_cast<double>(v.scale));
     int16_t old_x = v.origin_x;
     int16_t old_y = v.origin_y;
     if (pointer.y < 8) {

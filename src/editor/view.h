@@ -20,6 +20,30 @@ struct ViewState {
     int16_t grid = 0;       // grid step in map units: 0 (off) or 256, 128, 64, 32, 16, 8
 };
 
+// Truncation toward zero of a transform's result, kept well inside int so that no scale
+// can make the conversion undefined.
+inline int view_trunc(double value) {
+    constexpr double LIMIT = 1073741824.0;   // 2^30
+    if (!(value > -LIMIT)) {                 // also catches NaN
+        return -1073741824;
+    }
+    if (value > LIMIT) {
+        return 1073741824;
+    }
+    return static_cast<int>(value);
+}
+
+// The transforms of one view; the functions below apply them to the editor's view. The
+// full redraw uses these directly on a copy of the view, so the formula exists once.
+inline int view_screen_x_of(const ViewState& v, int mx) {
+    return view_trunc(static_cast<double>(mx - v.origin_x) * static_cast<double>(v.scale)) +
+           VIEW_CENTRE_X;
+}
+inline int view_screen_y_of(const ViewState& v, int my) {
+    return view_trunc(static_cast<double>(v.origin_y - my) * static_cast<double>(v.scale)) +
+           VIEW_CENTRE_Y;
+}
+
 // Map x and y of a screen point: trunc((sx - 320) / scale) + origin_x and
 // trunc((240 - sy) / scale) + origin_y. Not limited to 16 bits: at small scales the screen
 // reaches beyond the map's range.

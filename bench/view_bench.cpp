@@ -1,0 +1,294 @@
+// The map view's costs on freedoom2.wad MAP12 (10884 lines, 693 things), each set against a
+// plain pass measured in the same run:
+//   Redraw/<mode>/<scale>: a full map_redraw (clear, lines in the mode's colours, vertex
+//     crosses, things, the two bars) against a plain Bresenham pass over the same lines into
+//     a byte array (clear included), in two forms:
+//       over_plain      the plain pass transforms both ends of each line and walks every
+//                       pixel of the line, checking each against the screen;
+//       over_preclipped the lines are cut to the screen beforehand (not timed) and the walk
+//                       checks nothing: the fastest a line loop can be. Target <= 2.
+//   IdlePass: one pass of the editor's loop with nothing happening (pointer read, hit test
+//     in lines mode, key poll, edge test; no redraw) against one plain pass that reads both
+//     end vertexes of every line. Target <= 1.
+// Run: build/plotwerk_bench --benchmark_filter='Redraw|IdlePass'
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "edit/search.h"
+#include "editor/draw.h"
+#include "editor/state.h"
+#include "editor/status.h"
+#include "editor/view.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "shell/console.h"
+#include "wad/directory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* WAD_PATH = "/usr/share/games/doom/freedoom2.wad";
+
+// MAP12 in map_data, loaded once; false when freedoom2.wad is not installed.
+bool map12_loaded() {
+    static int state = 0;   // 0 not tried, 1 loaded, -1 missing
+    if (state == 0) {
+        std::FILE* probe = std::fopen(WAD_PATH, "rb");
+        if (probe == nullptr) {
+            state = -1;
+        } else {
+            std::fclose(probe);
+            wad_merge(WAD_PATH);
+            map_id.scheme = 0;
+            map_id.episode = 1;
+            map_id.map = 2;
+            map_load();
+            state = 1;
+        }
+    }
+    return state == 1;
+}
+
+// The screen under a script, so no window opens; the script never runs dry.
+void screen_open() {
+    static bool open = false;
+    if (!open) {
+        // Enough polls for any run; the benchmark stops if the script is refused.
+        if (!input_script_load_text("wait 1000000000\nwait 1000000000\n")) {
+            std::abort();
+        }
+        gfx_open();
+        pointer_reset();
+        open = true;
+    }
+}
+
+void view_on_map_centre(float scale) {
+    editor_state = {};
+    editor_state.view.scale = scale;
+    editor_state.view.origin_x = static_cast<int16_t>((map_data.min_x + map_data.max_x) / 2);
+    editor_state.view.origin_y = static_cast<int16_t>((map_data.min_y + map_data.max_y) / 2);
+}
+
+struct ScreenLine {
+    int x1, y1, x2, y2;
+};
+
+// Plain Bresenham; with `checked` each pixel is tested against the screen.
+template <bool checked>
+void bresenham(uint8_t* screen, int x1, int y1, int x2, int y2, uint8_t colour) {
+    int dx = std::abs(x2 - x1);
+    int dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1;
+    int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (!checked || (x1 >= 0 && y1 >= 0 && x1 < GFX_WIDTH && y1 < GFX_HEIGHT)) {
+            screen[y1 * GFX_WIDTH + x1] = colour;
+        }
+        if (x1 == x2 && y1 == y2) {
+            break;
+        }
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+// The map's lines as the view shows them, in screen pixels.
+std::vector<ScreenLine> screen_lines() {
+    std::vector<ScreenLine> out;
+    for (const LineDef& l : map_data.lines) {
+        const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        out.push_back({view_screen_x(a.x), view_screen_y(a.y), view_screen_x(b.x),
+                       view_screen_y(b.y)});
+    }
+    return out;
+}
+
+// Liang-Barsky to the screen rectangle, rounded to the nearest pixel; false when nothing
+// is left.
+bool clip_to_screen(ScreenLine& s) {
+    double x1 = s.x1, y1 = s.y1, dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1, GFX_WIDTH - 1 - x1, y1, GFX_HEIGHT - 1 - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    auto px = [](double v, int hi) {
+        int r = static_cast<int>(std::lround(v));
+        return r < 0 ? 0 : r > hi ? hi : r;
+    };
+    ScreenLine c{px(x1 + t0 * dx, GFX_WIDTH - 1), px(y1 + t0 * dy, GFX_HEIGHT - 1),
+                 px(x1 + t1 * dx, GFX_WIDTH - 1), px(y1 + t1 * dy, GFX_HEIGHT - 1)};
+    s = c;
+    return true;
+}
+
+// Seconds per call of `pass`, over enough calls to take about 0.2 s.
+template <typename Pass>
+double seconds_per(Pass pass) {
+    int repeats = 1;
+    for (;;) {
+        auto start = Clock::now();
+        for (int i = 0; i < repeats; ++i) {
+            pass();
+        }
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (elapsed > 0.2) {
+            return elapsed / repeats;
+        }
+        repeats *= 2;
+    }
+}
+
+void BM_Redraw(benchmark::State& state, int mode, float scale) {
+    if (!map12_loaded()) {
+        state.SkipWithError("freedoom2.wad is not installed");
+        return;
+    }
+    screen_open();
+    view_on_map_centre(scale);
+    std::vector<uint8_t> plain_screen(GFX_WIDTH * GFX_HEIGHT);
+    uint8_t* screen = plain_screen.data();
+
+    // The plain pass: transform, walk, check every pixel.
+    double plain = seconds_per([&] {
+        std::memset(screen, 0, plain_screen.size());
+        for (const LineDef& l : map_data.lines) {
+            const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+            bresenham<true>(screen, view_screen_x(a.x), view_screen_y(a.y), view_screen_x(b.x),
+                            view_screen_y(b.y), 15);
+        }
+        benchmark::DoNotOptimize(screen);
+    });
+    std::vector<ScreenLine> clipped;
+    for (ScreenLine s : screen_lines()) {
+        if (clip_to_screen(s)) {
+            clipped.push_back(s);
+        }
+    }
+    double preclipped = seconds_per([&] {
+        std::memset(screen, 0, plain_screen.size());
+        for (const ScreenLine& s : clipped) {
+            bresenham<false>(screen, s.x1, s.y1, s.x2, s.y2, 15);
+        }
+        benchmark::DoNotOptimize(screen);
+    });
+
+    // Two fixed parts of every redraw, for the record: the clear and the two bars.
+    double clear = seconds_per([] { cleardevice(); });
+    double bars = seconds_per([mode] { status_draw(mode, 0); });
+
+    auto start = Clock::now();
+    for (auto _ : state) {
+        map_redraw(mode, 0);
+        benchmark::DoNotOptimize(gfx_pixels());
+    }
+    double redraw = std::chrono::duration<double>(Clock::now() - start).count() /
+                    static_cast<double>(state.iterations());
+    state.counters["redraw_us"] = redraw * 1e6;
+    state.counters["clear_us"] = clear * 1e6;
+    state.counters["bars_us"] = bars * 1e6;
+    state.counters["plain_us"] = plain * 1e6;
+    state.counters["preclipped_us"] = preclipped * 1e6;
+    state.counters["over_plain"] = redraw / plain;
+    state.counters["over_preclipped"] = redraw / preclipped;
+    state.counters["lines_on_screen"] = static_cast<double>(clipped.size());
+}
+
+void BM_IdlePass(benchmark::State& state) {
+    if (!map12_loaded()) {
+        state.SkipWithError("freedoom2.wad is not installed");
+        return;
+    }
+    screen_open();
+    editor_start();   // a fresh loop state and the view on the map's centre
+    editor_state.mode = OBJ_LINE;
+    editor_pass();    // the first pass does the full redraw
+    // Over empty space the hit test finds nothing and so looks at every line: the worst
+    // case. The pointer goes to the first such point of a coarse scan of the screen.
+    for (int y = 40; y < 440; y += 16) {
+        bool found = false;
+        for (int x = 40; x < 600; x += 16) {
+            if (search_first_in_box(OBJ_LINE, view_map_x(x - 4), view_map_y(y - 4),
+                                    view_map_x(x + 4), view_map_y(y + 4)) < 0) {
+                pointer_move(static_cast<int16_t>(x), static_cast<int16_t>(y));
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            break;
+        }
+    }
+    editor_pass();
+    // The plain pass: both end vertexes of every line read once.
+    double plain = seconds_per([&] {
+        benchmark::ClobberMemory();
+        long sum = 0;
+        for (const LineDef& l : map_data.lines) {
+            const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+            sum += a.x + a.y + b.x + b.y;
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+    auto start = Clock::now();
+    for (auto _ : state) {
+        editor_pass();
+    }
+    double pass = std::chrono::duration<double>(Clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    if (editor_state.redraw || map_data.lines.empty()) {
+        state.SkipWithError("a pass redrew or the editor quit");
+    }
+    state.counters["pass_us"] = pass * 1e6;
+    state.counters["plain_us"] = plain * 1e6;
+    state.counters["over_plain"] = pass / plain;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Redraw, Things/scale_1_8, OBJ_THING, 0.125f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Lines/scale_1_8, OBJ_LINE, 0.125f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Vertexes/scale_1_8, OBJ_VERTEX, 0.125f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Sectors/scale_1_8, OBJ_SECTOR, 0.125f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Things/scale_4, OBJ_THING, 4.0f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Lines/scale_4, OBJ_LINE, 4.0f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Vertexes/scale_4, OBJ_VERTEX, 4.0f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Redraw, Sectors/scale_4, OBJ_SECTOR, 4.0f)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
