@@ -8,6 +8,7 @@
 // [SECTION] Dispatch
 #include "editor/commands.h"
 
+#include "check/checks.h"
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
@@ -29,12 +30,16 @@ void command_misc_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
 // The sector shapes are not in the editor yet: F9 and Alt+O change nothing.
 void command_shape_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
 
-// The map checks are not in the editor yet: F10 and Alt+C change nothing.
-void command_check_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
+// The map checks (F10, Alt+C); the screen is rebuilt after them, and the cross-reference
+// repair drops the highlight and the selection itself.
+void command_check_menu(EditorState& state, int x, int y) {
+    check_menu(x, y);
+    state.redraw = true;
+}
 
-// Without the checks there is no player-start question: every map may be saved.
+// A map without a player 1 start cannot be played: saving one asks first.
 bool command_save_allowed() {
-    return true;
+    return check_player_start();
 }
 
 // The edit menus are not in the editor yet: Enter changes nothing.
