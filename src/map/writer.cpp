@@ -22,28 +22,34 @@ namespace {
 // The save dialog's free text: a DOS file name of at most 12 characters.
 constexpr std::size_t SAVE_NAME_LIMIT = 12;
 
-void put16(std::vector<uint8_t>& out, int value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
+// Writes little-endian fields and name fields into a buffer sized beforehand.
+struct ByteCursor {
+    uint8_t* at = nullptr;   // the next byte to write
 
-void put32(std::vector<uint8_t>& out, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    void put16(int value) {
+        at[0] = static_cast<uint8_t>(value & 0xFF);
+        at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+        at += 2;
     }
-}
-
-void put_name(std::vector<uint8_t>& out, const char* name) {
-    char field[8] = {};
-    std::memcpy(field, name, strnlen(name, 8));
-    out.insert(out.end(), field, field + 8);
-}
-
-// The name field of a record: 8 bytes as held, NUL-filled.
-void put_field(std::vector<uint8_t>& out, const char (&field)[8]) {
-    out.insert(out.end(), field, field + 8);
-}
+    void put32(int32_t value) {
+        uint32_t v = static_cast<uint32_t>(value);
+        for (int i = 0; i < 4; ++i) {
+            at[i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+        at += 4;
+    }
+    // A name field as held: 8 bytes, NUL-filled.
+    void put_field(const char (&field)[8]) {
+        std::memcpy(at, field, 8);
+        at += 8;
+    }
+    // A lump name: the name followed by NUL bytes.
+    void put_name(const char* name) {
+        std::memset(at, 0, 8);
+        std::memcpy(at, name, strnlen(name, 8));
+        at += 8;
+    }
+};
 
 void bounding_box_recompute() {
     map_data.min_x = 32767;
@@ -67,47 +73,48 @@ std::vector<uint8_t> map_file_bytes() {
     const int32_t sectors = map_sector_count() * 26;
     const int32_t directory = 12 + things + lines + sides + vertexes + sectors;
 
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<std::size_t>(directory) + 6 * 16);
-    out.insert(out.end(), {'I', 'W', 'A', 'D'});
-    put32(out, 6);
-    put32(out, directory);
+    std::vector<uint8_t> out(static_cast<std::size_t>(directory) + 6 * 16);
+    ByteCursor c{out.data()};
+    std::memcpy(c.at, "IWAD", 4);
+    c.at += 4;
+    c.put32(6);
+    c.put32(directory);
     for (const Thing& t : map_data.things) {
-        put16(out, t.x);
-        put16(out, t.y);
-        put16(out, t.angle);
-        put16(out, t.type);
-        put16(out, t.flags);
+        c.put16(t.x);
+        c.put16(t.y);
+        c.put16(t.angle);
+        c.put16(t.type);
+        c.put16(t.flags);
     }
     for (const LineDef& l : map_data.lines) {
-        put16(out, l.vertex1);
-        put16(out, l.vertex2);
-        put16(out, l.flags);   // the whole word: the high byte holds real maps' bits too
-        put16(out, l.type);
-        put16(out, l.tag);
-        put16(out, l.side1);
-        put16(out, l.side2);
+        c.put16(l.vertex1);
+        c.put16(l.vertex2);
+        c.put16(l.flags);   // the whole word: the high byte holds real maps' bits too
+        c.put16(l.type);
+        c.put16(l.tag);
+        c.put16(l.side1);
+        c.put16(l.side2);
     }
     for (const SideDef& s : map_data.sides) {
-        put16(out, s.x_offset);
-        put16(out, s.y_offset);
-        put_field(out, s.upper_texture);
-        put_field(out, s.lower_texture);
-        put_field(out, s.middle_texture);
-        put16(out, s.sector);
+        c.put16(s.x_offset);
+        c.put16(s.y_offset);
+        c.put_field(s.upper_texture);
+        c.put_field(s.lower_texture);
+        c.put_field(s.middle_texture);
+        c.put16(s.sector);
     }
     for (const Vertex& v : map_data.vertexes) {
-        put16(out, v.x);
-        put16(out, v.y);
+        c.put16(v.x);
+        c.put16(v.y);
     }
     for (const Sector& s : map_data.sectors) {
-        put16(out, s.floor_height);
-        put16(out, s.ceil_height);
-        put_field(out, s.floor_texture);
-        put_field(out, s.ceil_texture);
-        put16(out, s.light);
-        put16(out, s.type);
-        put16(out, s.tag);
+        c.put16(s.floor_height);
+        c.put16(s.ceil_height);
+        c.put_field(s.floor_texture);
+        c.put_field(s.ceil_texture);
+        c.put16(s.light);
+        c.put16(s.type);
+        c.put16(s.tag);
     }
     // A lump without records has size 0 at the place where it would begin.
     const std::string marker = mapid_name();
@@ -118,9 +125,9 @@ std::vector<uint8_t> map_file_bytes() {
                   {"SIDEDEFS", sides}, {"VERTEXES", vertexes}, {"SECTORS", sectors}};
     int32_t position = 12;
     for (const auto& lump : lumps) {
-        put32(out, position);
-        put32(out, lump.size);
-        put_name(out, lump.name);
+        c.put32(position);
+        c.put32(lump.size);
+        c.put_name(lump.name);
         position += lump.size;
     }
     return out;

@@ -14,7 +14,7 @@
 
 namespace {
 
-// The game's own tools copied lumps through a buffer of this size; it bounds each piece.
+// Lumps are copied in pieces of at most this many bytes, as the game's own tools did.
 constexpr int32_t COPY_PIECE = 32768;
 
 void put32(uint8_t* p, int32_t value) {
@@ -83,6 +83,9 @@ WadBuildResult wad_build(const std::string& name) {
 
     std::vector<uint8_t> directory;
     std::vector<uint8_t> buffer(static_cast<std::size_t>(COPY_PIECE) + 2);
+    // Map lumps are mostly small: the output gathers them into large writes.
+    std::vector<char> out_buffer(1 << 20);
+    std::setvbuf(out, out_buffer.data(), _IOFBF, out_buffer.size());
     int64_t offset = 12;
     for (const LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
         if (l->owner == base) {
@@ -95,8 +98,8 @@ WadBuildResult wad_build(const std::string& name) {
         if (l->size > 0 &&
             (l->owner->stream == nullptr ||
              std::fseek(l->owner->stream, l->file_position, SEEK_SET) != 0)) {
-            return build_failure(result, out, temp, "cannot read " + lump_name(l) + " of " +
-                                                        l->owner->name);
+            return build_failure(result, out, temp,
+                                 "cannot read " + lump_name(l) + " of " + l->owner->name);
         }
         int32_t left = l->size;
         while (left > 0) {
