@@ -18,6 +18,13 @@ for src in fuzz/*.cpp; do
     budget=$other_seconds
     [ "$name" = wad_fuzz ] && budget=$seconds
     echo "-- $name for ${budget}s"
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/$name" -max_total_time="$budget" \
-        -artifact_prefix=fuzz/artifacts/ "fuzz/corpus/$name"
+    # The fuzzer's own chatter goes to a log; a failure shows its end and the crashing input.
+    log="build-fuzz/$name.log"
+    if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/$name" -max_total_time="$budget" \
+        -artifact_prefix=fuzz/artifacts/ "fuzz/corpus/$name" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "fuzzing $name failed; the input is in fuzz/artifacts/"
+        exit 1
+    fi
+    grep -E '^Done [0-9]+ runs' "$log" || tail -n 1 "$log"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suite as built for users, the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run.
+# Installs what is missing, builds, and runs every test: a bounded fuzz run, the suite as built
+# for users, and the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,15 +8,16 @@ jobs=$(nproc)
 
 echo "== build"
 bash scripts/build.sh
-echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs")
+
+echo "== fuzzing"
+bash scripts/fuzz.sh "${PLOTWERK_FUZZ_SECONDS:-60}" "${PLOTWERK_FUZZ_OTHER_SECONDS:-20}"
 
 echo "== sanitizer build"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOTWERK_SANITIZE=ON >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOTWERK_SANITIZE=ON -DPLOTWERK_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 echo "== tests under the sanitizers"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$jobs")
 
-echo "== fuzzing"
-bash scripts/fuzz.sh "${PLOTWERK_FUZZ_SECONDS:-60}"
+echo "== tests"
+(cd build && ctest --output-on-failure -j "$jobs")
