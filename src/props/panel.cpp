@@ -1,6 +1,256 @@
-// The info panel of the highlighted object.
+// The info panels: the highlighted object described at the bottom left of the screen, and
+// the same rows as the first menu of the edit menus.
 #include "props/panel.h"
 
-// The panels are not built yet: the editor calls this on every highlight change and gets
-// no panel.
-void panel_show(int /*mode*/, int /*object*/) {}
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "platform/gfx.h"
+#include "ui/menu.h"
+#include "ui/primitives.h"
+#include "vocab/lines.h"
+#include "vocab/things.h"
+
+namespace {
+
+// Every panel's bottom edge.
+constexpr int PANEL_BOTTOM = 467;
+
+void set_text(char (&field)[PANEL_TEXT_SIZE], const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+void set_text(char (&field)[PANEL_TEXT_SIZE], const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(field, sizeof field, format, args);
+    va_end(args);
+}
+
+void add_row(PanelText& panel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void add_row(PanelText& panel, const char* format, ...) {
+    if (panel.count >= PANEL_MAX_ROWS) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(panel.rows[panel.count], PANEL_TEXT_SIZE, format, args);
+    va_end(args);
+    panel.count++;
+}
+
+// A name field of the map holds 8 characters and no terminator when all 8 are used.
+struct NameText {
+    char text[9] = {};
+};
+
+NameText name_text(const char (&field)[8]) {
+    NameText name;
+    std::memcpy(name.text, field, 8);
+    return name;
+}
+
+// The tag row. A non-zero tag names the first partner found, counting from object 0: a
+// line's partners are sectors, a sector's partners are lines.
+void add_tag_row(PanelText& panel, int tag, bool partners_are_lines) {
+    int partner = -1;
+    if (tag != 0) {
+        if (partners_are_lines) {
+            for (std::size_t i = 0; i < map_data.lines.size() && partner < 0; i++) {
+                if (map_data.lines[i].tag == tag) {
+                    partner = static_cast<int>(i);
+                }
+            }
+        } else {
+            for (std::size_t i = 0; i < map_data.sectors.size() && partner < 0; i++) {
+                if (map_data.sectors[i].tag == tag) {
+                    partner = static_cast<int>(i);
+                }
+            }
+        }
+    }
+    if (partner >= 0) {
+        add_row(panel, "Tag:   %d (%d)", tag, partner);
+    } else {
+        add_row(panel, "Tag:   %d", tag);
+    }
+}
+
+// The distance between two vertexes rounded to the nearest whole unit, halves up.
+int line_length(int start, int end) {
+    if (start < 0 || start >= map_vertex_count() || end < 0 || end >= map_vertex_count()) {
+        return 0;
+    }
+    const Vertex& a = map_data.vertexes[static_cast<std::size_t>(start)];
+    const Vertex& b = map_data.vertexes[static_cast<std::size_t>(end)];
+    double dx = static_cast<double>(b.x) - a.x;
+    double dy = static_cast<double>(b.y) - a.y;
+    return static_cast<int>(std::sqrt(dx * dx + dy * dy) + 0.5);
+}
+
+// Draws a panel's texts through the menu engine at (x, y) and keeps the result.
+int panel_run(int x, int y, const PanelText& panel, bool interactive) {
+    if (panel.count == 0) {
+        menu_last_choice = 0;
+        return 0;
+    }
+    const char* rows[PANEL_MAX_ROWS];
+    for (int i = 0; i < panel.count; i++) {
+        rows[i] = panel.rows[i];
+    }
+    int chosen = menu_run(x, y, panel.title, panel.count, nullptr, rows, nullptr, interactive);
+    menu_last_choice = static_cast<int16_t>(chosen);
+    return chosen;
+}
+
+// The empty box standing for a side the line does not have.
+void draw_missing_side(int x, bool second) {
+    ui_raised_box(x, 387, x + 218, PANEL_BOTTOM);
+    setcolor(8);
+    ui_printf(x + 45, 422, "%s", second ? "(No 2nd Side)" : "(No 1st Side)");
+}
+
+void show_line_side(int x, int side, bool second) {
+    if (side >= 0 && side < map_side_count()) {
+        panel_side(x, 387, side, false, second);
+    } else {
+        draw_missing_side(x, second);
+    }
+}
+
+}  // namespace
+
+PanelText panel_thing_text(int n, bool interactive) {
+    PanelText panel;
+    if (n < 0 || n >= map_thing_count()) {
+        return panel;
+    }
+    const Thing& t = map_data.things[static_cast<std::size_t>(n)];
+    set_text(panel.title, interactive ? "Edit Thing %d" : "Thing %d", n);
+    add_row(panel, "Type:     %s", vocab_thing_name(t.type));
+    add_row(panel, "Angle:    %s", vocab_angle_name(t.angle));
+    add_row(panel, "When:     %s", vocab_thing_flag_words(t.flags));
+    add_row(panel, "Coords:   (%d,%d)", t.x, t.y);
+    return panel;
+}
+
+PanelText panel_line_text(int n, bool interactive, int start, int end) {
+    PanelText panel;
+    if (n < 0 || n >= map_line_count()) {
+        return panel;
+    }
+    const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+    set_text(panel.title, interactive ? "Edit Line %d" : "Line %d", n);
+    // The panel shows the flags byte the original format holds, read as a signed byte;
+    // the high byte of the word is kept but not shown.
+    int byte = static_cast<int8_t>(l.flags & 0xFF);
+    add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
+    add_row(panel, "Type:  %d %s", l.type, vocab_linedef_type_name(l.type));
+    add_tag_row(panel, l.tag, false);
+    add_row(panel, "Vertexes: (%d,%d)", l.vertex1, l.vertex2);
+    add_row(panel, "1st Side: %d", l.side1);
+    if (interactive) {
+        add_row(panel, "2nd Side: %d", l.side2);
+    } else {
+        add_row(panel, "2nd Side: %d Length:%d", l.side2, line_length(start, end));
+    }
+    return panel;
+}
+
+PanelText panel_side_text(int n, bool interactive, bool second) {
+    PanelText panel;
+    if (n < 0 || n >= map_side_count()) {
+        return panel;
+    }
+    const SideDef& s = map_data.sides[static_cast<std::size_t>(n)];
+    if (interactive) {
+        set_text(panel.title, "Edit Side %d", n);
+    } else {
+        set_text(panel.title, second ? "2nd Side %d" : "1st Side %d", n);
+    }
+    add_row(panel, "Mid texture: %s", name_text(s.middle_texture).text);
+    add_row(panel, "Up texture:  %s", name_text(s.upper_texture).text);
+    add_row(panel, "Low texture: %s", name_text(s.lower_texture).text);
+    add_row(panel, "Xoffset:     %d", s.x_offset);
+    add_row(panel, "Yoffset:     %d", s.y_offset);
+    add_row(panel, "Sector:      %d", s.sector);
+    return panel;
+}
+
+PanelText panel_sector_text(int n, bool interactive) {
+    PanelText panel;
+    if (n < 0 || n >= map_sector_count()) {
+        return panel;
+    }
+    const Sector& s = map_data.sectors[static_cast<std::size_t>(n)];
+    set_text(panel.title, interactive ? "Edit Sector %d" : "Sector %d", n);
+    add_row(panel, "Floor height:  %d", s.floor_height);
+    add_row(panel, "Ceil height:   %d", s.ceil_height);
+    add_row(panel, "Floor texture: %s", name_text(s.floor_texture).text);
+    add_row(panel, "Ceil texture:  %s", name_text(s.ceil_texture).text);
+    add_row(panel, "Light level:   %d", s.light);
+    add_row(panel, "Type:  %d %s", s.type, vocab_sector_type_name(s.type));
+    add_tag_row(panel, s.tag, true);
+    return panel;
+}
+
+int panel_thing(int x, int y, int n, bool interactive) {
+    return panel_run(x, y, panel_thing_text(n, interactive), interactive);
+}
+
+int panel_line(int x, int y, int n, bool interactive, int start, int end) {
+    return panel_run(x, y, panel_line_text(n, interactive, start, end), interactive);
+}
+
+int panel_side(int x, int y, int n, bool interactive, bool second) {
+    return panel_run(x, y, panel_side_text(n, interactive, second), interactive);
+}
+
+int panel_sector(int x, int y, int n, bool interactive) {
+    return panel_run(x, y, panel_sector_text(n, interactive), interactive);
+}
+
+void panel_show(int mode, int object) {
+    if (object < 0) {
+        return;
+    }
+    switch (mode) {
+    case OBJ_THING:
+        if (object < map_thing_count()) {
+            panel_thing(0, 407, object, false);
+        }
+        break;
+    case OBJ_LINE:
+        if (object < map_line_count()) {
+            const LineDef& l = map_data.lines[static_cast<std::size_t>(object)];
+            int16_t side1 = l.side1;
+            int16_t side2 = l.side2;
+            panel_line(0, 387, object, false, l.vertex1, l.vertex2);
+            // The second side's box runs past the screen's right edge and is cut there.
+            show_line_side(220, side1, false);
+            show_line_side(440, side2, true);
+        }
+        break;
+    case OBJ_VERTEX:
+        if (object < map_vertex_count()) {
+            const Vertex& v = map_data.vertexes[static_cast<std::size_t>(object)];
+            ui_raised_box(0, 437, 218, PANEL_BOTTOM);
+            setcolor(14);
+            ui_printf(5, 442, "Vertex %d", object);
+            setcolor(0);
+            ui_printf(5, 457, "Coords:   (%d,%d)", v.x, v.y);
+        }
+        break;
+    case OBJ_SECTOR:
+        if (object < map_sector_count()) {
+            panel_sector(0, 377, object, false);
+        }
+        break;
+    default:
+        break;
+    }
+}

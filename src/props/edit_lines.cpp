@@ -1,0 +1,346 @@
+// The line branch of the edit menus: the line's own fields, the side editor over the
+// sides of the listed lines, and the creation of missing sides.
+#include "props/edit_lines.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "edit/objects.h"
+#include "edit/selection.h"
+#include "map/catalogue.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "props/edit_menus.h"
+#include "props/panel.h"
+#include "ui/dialog.h"
+#include "ui/menu.h"
+#include "vocab/lines.h"
+
+namespace {
+
+// As with sectors: an offset below this counts as a cancelled entry.
+constexpr int LOWEST_TYPED = -32700;
+
+// The flag a two-sided line must carry; the game draws its middle texture see-through.
+constexpr int LINE_FLAG_TWO_SIDED = 4;
+
+LineDef& line(int n) { return map_data.lines[static_cast<std::size_t>(n)]; }
+SideDef& side(int n) { return map_data.sides[static_cast<std::size_t>(n)]; }
+
+void store_name(char (&field)[8], const char* name) {
+    std::memset(field, 0, sizeof field);
+    std::size_t length = std::strlen(name);
+    std::memcpy(field, name, length < sizeof field ? length : sizeof field);
+}
+
+// ---- the line's own fields ----
+
+void edit_line_flags(int x, int y, const std::vector<int>& lines) {
+    int r = menu_pick(x + 84, y + 68, "Change flags:", edit_flag_row(lines.front(), 1),
+                      edit_flag_row(lines.front(), 2), edit_flag_row(lines.front(), 3),
+                      edit_flag_row(lines.front(), 4), edit_flag_row(lines.front(), 5),
+                      edit_flag_row(lines.front(), 6), edit_flag_row(lines.front(), 7));
+    if (r == 0) {
+        return;
+    }
+    // Each line's bit flips on its own; the high byte of the word is never touched.
+    for (int n : lines) {
+        line(n).flags = static_cast<uint16_t>(line(n).flags ^ (1 << (r - 1)));
+    }
+    map_data.map_modified = true;
+}
+
+void edit_line_type(int x, int y, const std::vector<int>& lines) {
+    int r = menu_pick(x + 84, y + 78, "Choose type", "None", "Doors", "Turbo Doors, Floors",
+                      "Ceils", "Floors Raise", "Floors Lower", "Lifts, Crush", "Special",
+                      "Enter decimal");
+    int type = -1;
+    if (r == 1) {
+        type = 0;
+    } else if (r >= 2 && r <= 8) {
+        // Where each category's menu opens, by the category's row in the type menu.
+        static const int TOPS[LINEDEF_CATEGORY_COUNT] = {122, 122, 132, 122, 142, 152, 142};
+        type = edit_choose_type(x + 126, y + TOPS[r - 2], true,
+                                LINEDEF_TYPE_CATEGORIES[r - 2].types);
+    } else if (r == 9) {
+        type = dialog_enter_number(x + 126, y + 172, 0, 0, line(lines.front()).type);
+    }
+    if (type < 0) {
+        return;
+    }
+    for (int n : lines) {
+        line(n).type = static_cast<int16_t>(type);
+    }
+    map_data.map_modified = true;
+}
+
+void edit_line_tag(int x, int y, const std::vector<int>& lines) {
+    int16_t tag = dialog_enter_number(x + 84, y + 88, 0, 0, line(lines.front()).tag);
+    if (tag < 0) {
+        return;
+    }
+    for (int n : lines) {
+        line(n).tag = tag;
+    }
+    map_data.map_modified = true;
+}
+
+// The dialog starts from 0 and 0; a pair is stored only when both name vertexes.
+void edit_line_vertexes(const std::vector<int>& lines) {
+    int last = map_vertex_count() - 1;
+    int16_t start = 0;
+    int16_t end = 0;
+    if (!dialog_two_numbers("vert 1", "vert 2", last, last, &start, &end)) {
+        return;
+    }
+    if (start < 0 || start > last || end < 0 || end > last) {
+        return;
+    }
+    for (int n : lines) {
+        line(n).vertex1 = start;
+        line(n).vertex2 = end;
+    }
+    map_data.map_modified = true;
+}
+
+// A side number from -1 (no side) to the last side is stored; any other is cancelled.
+void edit_line_side(int x, int y, const std::vector<int>& lines, int16_t LineDef::*field) {
+    int last = map_side_count() - 1;
+    int16_t number = dialog_enter_number(x + 84, y + 118, -1, last, line(lines.front()).*field);
+    if (number < -1 || number > last) {
+        return;
+    }
+    for (int n : lines) {
+        line(n).*field = number;
+    }
+    map_data.map_modified = true;
+}
+
+void edit_line_fields(int x, int y, const std::vector<int>& lines) {
+    switch (panel_line(x + 42, y + 34, lines.front(), true, 0, 0)) {
+    case 1:
+        edit_line_flags(x, y, lines);
+        break;
+    case 2:
+        edit_line_type(x, y, lines);
+        break;
+    case 3:
+        edit_line_tag(x, y, lines);
+        break;
+    case 4:
+        edit_line_vertexes(lines);
+        break;
+    case 5:
+        edit_line_side(x, y, lines, &LineDef::side1);
+        break;
+    case 6:
+        edit_line_side(x, y, lines, &LineDef::side2);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the side editor ----
+
+// Sides may come from a map that names sides it lacks; those are left out.
+bool side_exists(int n) { return n >= 0 && n < map_side_count(); }
+
+void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::*field)[8]) {
+    char name[9] = {};
+    std::memcpy(name, side(selection_head(sides)).*field, 8);
+    const std::vector<std::string>& textures = texture_catalogue.textures;
+    dialog_choose_texture(x + 84, y + 88, "Choose texture", static_cast<int>(textures.size()),
+                          textures.data(), name);
+    if (name[0] == '\0') {
+        return;
+    }
+    for (int16_t n : selection_walk(sides)) {
+        store_name(side(n).*field, name);
+    }
+    map_data.map_modified = true;
+}
+
+void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef::*field) {
+    int16_t offset = dialog_enter_number(x + 84, y + 118, 0, 0, side(selection_head(sides)).*field);
+    if (offset < LOWEST_TYPED) {
+        return;
+    }
+    for (int16_t n : selection_walk(sides)) {
+        side(n).*field = offset;
+    }
+    map_data.map_modified = true;
+}
+
+void edit_side_sector(int x, int y, const SelectionList& sides) {
+    int last = map_sector_count() - 1;
+    int16_t number = dialog_enter_number(x + 84, y + 138, 0, last, side(selection_head(sides)).sector);
+    if (number < 0 || number > last) {
+        return;
+    }
+    for (int16_t n : selection_walk(sides)) {
+        side(n).sector = number;
+    }
+    map_data.map_modified = true;
+}
+
+// The side editor over `sides`, showing its first side; changes go to every side of the
+// list (a side listed twice is simply written twice).
+void edit_sides(int x, int y, const SelectionList& sides) {
+    if (selection_empty(sides)) {
+        return;
+    }
+    switch (panel_side(x + 42, y + 54, selection_head(sides), true, false)) {
+    case 1:
+        edit_side_texture(x, y, sides, &SideDef::middle_texture);
+        break;
+    case 2:
+        edit_side_texture(x, y, sides, &SideDef::upper_texture);
+        break;
+    case 3:
+        edit_side_texture(x, y, sides, &SideDef::lower_texture);
+        break;
+    case 4:
+        edit_side_offset(x, y, sides, &SideDef::x_offset);
+        break;
+    case 5:
+        edit_side_offset(x, y, sides, &SideDef::y_offset);
+        break;
+    case 6:
+        edit_side_sector(x, y, sides);
+        break;
+    default:
+        break;
+    }
+}
+
+// Each contributed side goes to the head of the list, so the side shown belongs to the
+// last line that contributed one.
+void edit_sides_of_lines(int x, int y, const std::vector<int>& lines, bool second) {
+    SelectionList sides;
+    for (int n : lines) {
+        const LineDef& l = line(n);
+        int contributed = second && side_exists(l.side2) ? l.side2 : l.side1;
+        if (side_exists(contributed)) {
+            selection_add(sides, contributed);
+        }
+    }
+    edit_sides(x, y, sides);
+    selection_free(sides);
+}
+
+// ---- adding sides ----
+
+// Whether `adding` new sides still fit the format's numbering; if not, the refusal is
+// shown and kept as edit_insert keeps its own.
+bool sides_fit(int adding) {
+    if (map_side_count() + adding <= MAP_RECORD_LIMIT) {
+        return true;
+    }
+    char message[120];
+    std::snprintf(message, sizeof message, "Not done: the map would hold more than %d sides",
+                  MAP_RECORD_LIMIT);
+    edit_state.refusal = message;
+    std::fprintf(stderr, "%s\n", message);
+    dialog_confirm(false, message);
+    return false;
+}
+
+// A new side with the defaults (no upper or lower texture, the default middle texture,
+// the last sector); its number.
+int new_side() {
+    edit_insert(OBJ_SIDE, -1, 0, 0);
+    return map_side_count() - 1;
+}
+
+// Gives every listed line that lacks one a first side. All or nothing: when the sides
+// would not all fit, none is added.
+void add_first_sides(const std::vector<int>& lines) {
+    int adding = 0;
+    for (int n : lines) {
+        adding += line(n).side1 < 0 ? 1 : 0;
+    }
+    if (adding == 0 || !sides_fit(adding)) {
+        return;
+    }
+    for (int n : lines) {
+        if (line(n).side1 < 0) {
+            int16_t number = static_cast<int16_t>(new_side());
+            line(n).side1 = number;
+        }
+    }
+}
+
+// Gives a line without a first side one, and a one-sided line a second side, which makes
+// it two-sided: both middle textures "-" and the flags byte just "2s".
+void add_second_sides(const std::vector<int>& lines) {
+    int adding = 0;
+    for (int n : lines) {
+        adding += line(n).side1 < 0 || line(n).side2 < 0 ? 1 : 0;
+    }
+    if (adding == 0 || !sides_fit(adding)) {
+        return;
+    }
+    for (int n : lines) {
+        if (line(n).side1 < 0) {
+            int16_t number = static_cast<int16_t>(new_side());
+            line(n).side1 = number;
+        } else if (line(n).side2 < 0) {
+            int16_t number = static_cast<int16_t>(new_side());
+            store_name(side(number).middle_texture, "-");
+            if (side_exists(line(n).side1)) {
+                store_name(side(line(n).side1).middle_texture, "-");
+            }
+            LineDef& l = line(n);
+            l.side2 = number;
+            // The flags byte is replaced; the high byte of the word belongs to other
+            // games' extensions and stays.
+            l.flags = static_cast<uint16_t>((l.flags & 0xFF00) | LINE_FLAG_TWO_SIDED);
+        }
+    }
+}
+
+}  // namespace
+
+const char* edit_flag_row(int number, int k) {
+    static char rows[7][52];
+    if (k < 1 || k > 7) {
+        return "";
+    }
+    int flags = number >= 0 && number < map_line_count() ? line(number).flags : 0;
+    int bit = 1 << (k - 1);
+    std::snprintf(rows[k - 1], sizeof rows[k - 1], "%s%s", (flags & bit) != 0 ? "\x04 " : "  ",
+                  vocab_linedef_flag_name(bit));
+    return rows[k - 1];
+}
+
+void edit_lines(int x, int y, const std::vector<int>& lines) {
+    const LineDef& first = line(lines.front());
+    bool has_first = first.side1 >= 0;
+    bool has_second = first.side2 >= 0;
+    int r = menu_pick(x, y, nullptr, "Edit Line", has_first ? "Edit 1st Side" : "Add 1st Side",
+                      has_second ? "Edit 2nd Side" : "Add 2nd Side");
+    switch (r) {
+    case 1:
+        edit_line_fields(x, y, lines);
+        break;
+    case 2:
+        if (has_first) {
+            edit_sides_of_lines(x, y, lines, false);
+        } else {
+            add_first_sides(lines);
+        }
+        break;
+    case 3:
+        if (has_second) {
+            edit_sides_of_lines(x, y, lines, true);
+        } else {
+            add_second_sides(lines);
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,300 @@
+// The edit menus' entry point, the type menu things and lines share, and the menus for
+// things, vertexes and sectors. The line and side menus are in edit_lines.cpp.
+#include "props/edit_menus.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "map/catalogue.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "props/edit_lines.h"
+#include "props/panel.h"
+#include "ui/dialog.h"
+#include "ui/menu.h"
+#include "vocab/lines.h"
+#include "vocab/things.h"
+
+namespace {
+
+// A number entry for a height or an offset left with Esc gives NUMBER_CANCELLED; the
+// values below this are all taken as cancelled, the ones from here up are stored.
+constexpr int LOWEST_TYPED = -32700;
+
+int object_count(int mode) {
+    switch (mode) {
+    case OBJ_THING:
+        return map_thing_count();
+    case OBJ_LINE:
+        return map_line_count();
+    case OBJ_VERTEX:
+        return map_vertex_count();
+    case OBJ_SECTOR:
+        return map_sector_count();
+    default:
+        return 0;
+    }
+}
+
+Thing& thing(int n) { return map_data.things[static_cast<std::size_t>(n)]; }
+Vertex& vertex(int n) { return map_data.vertexes[static_cast<std::size_t>(n)]; }
+Sector& sector(int n) { return map_data.sectors[static_cast<std::size_t>(n)]; }
+
+void store_name(char (&field)[8], const char* name) {
+    std::memset(field, 0, sizeof field);
+    std::size_t length = std::strlen(name);
+    std::memcpy(field, name, length < sizeof field ? length : sizeof field);
+}
+
+// The chooser's buffer: the field's 8 characters and a terminator.
+struct NameBuffer {
+    char text[9] = {};
+};
+
+NameBuffer name_buffer(const char (&field)[8]) {
+    NameBuffer buffer;
+    std::memcpy(buffer.text, field, 8);
+    return buffer;
+}
+
+// Asks for a point and moves the listed things or vertexes so that the first lands on
+// it and the others keep their offsets to it. The dialog starts from 0, 0 rather than
+// from the object's position.
+template <typename Record, typename Access>
+void edit_coords(const std::vector<int>& objects, Access access) {
+    int16_t x = 0;
+    int16_t y = 0;
+    if (!dialog_two_numbers("xpos", "ypos", 0, 0, &x, &y)) {
+        return;
+    }
+    Record& first = access(objects.front());
+    int dx = x - first.x;
+    int dy = y - first.y;
+    for (int n : objects) {
+        Record& r = access(n);
+        // Coordinates wrap at 16 bits, as the format's arithmetic does.
+        r.x = static_cast<int16_t>(r.x + dx);
+        r.y = static_cast<int16_t>(r.y + dy);
+    }
+    map_data.map_modified = true;
+}
+
+void edit_thing_type(int x, int y, const std::vector<int>& things) {
+    const char* classes[THING_CLASS_COUNT];
+    for (int i = 0; i < THING_CLASS_COUNT; i++) {
+        classes[i] = THING_CLASSES[i].name;
+    }
+    int k = menu_run(x + 42, y + 34, "Choose Class", THING_CLASS_COUNT, nullptr, classes,
+                     nullptr, true);
+    if (k == 0) {
+        return;
+    }
+    // Each class menu opens beside its row; the last one ("Special") where the eighth does.
+    int top = k < THING_CLASS_COUNT ? y + 58 + 10 * k : y + 138;
+    int type = edit_choose_type(x + 84, top, false, THING_CLASSES[k - 1].types);
+    if (type < 0) {
+        return;
+    }
+    for (int n : things) {
+        thing(n).type = static_cast<int16_t>(type);
+    }
+    map_data.map_modified = true;
+}
+
+void edit_thing_angle(int x, int y, const std::vector<int>& things) {
+    int r = menu_pick(x + 42, y + 44, "Choose Angle", "East", "NorthEast", "North", "NorthWest",
+                      "West", "SouthWest", "South", "SouthEast");
+    if (r == 0) {
+        return;
+    }
+    for (int n : things) {
+        thing(n).angle = static_cast<int16_t>(45 * (r - 1));
+    }
+    map_data.map_modified = true;
+}
+
+void edit_thing_flags(int x, int y, const std::vector<int>& things) {
+    int r = menu_pick(x + 42, y + 54, "Choose skill", "D12          Easy",
+                      "D3           Medium", "D12, D3      Easy, Medium", "D45          Hard",
+                      "D12, D45     Easy, Hard", "D3, D45      Medium, Hard",
+                      "D12, D3, D45 Easy, Medium, Hard", "Change Deaf", "Change Multi",
+                      "Enter decimal");
+    if (r == 0) {
+        return;
+    }
+    if (r == 10) {
+        int16_t flags = dialog_enter_number(x + 84, y + 158, 1, 31, thing(things.front()).flags);
+        // The range is a hint: any positive value is stored, bits the game ignores too.
+        if (flags < 1) {
+            return;
+        }
+        for (int n : things) {
+            thing(n).flags = flags;
+        }
+    } else {
+        for (int n : things) {
+            Thing& t = thing(n);
+            if (r <= 7) {
+                // The skill bits become r; deaf and multiplayer stay; the rest is cleared.
+                t.flags = static_cast<int16_t>((t.flags & 24) | r);
+            } else {
+                t.flags = static_cast<int16_t>(t.flags ^ (r == 8 ? 8 : 16));
+            }
+        }
+    }
+    map_data.map_modified = true;
+}
+
+void edit_things(int x, int y, const std::vector<int>& things) {
+    switch (panel_thing(x, y, things.front(), true)) {
+    case 1:
+        edit_thing_type(x, y, things);
+        break;
+    case 2:
+        edit_thing_angle(x, y, things);
+        break;
+    case 3:
+        edit_thing_flags(x, y, things);
+        break;
+    case 4:
+        edit_coords<Thing>(things, thing);
+        break;
+    default:
+        break;
+    }
+}
+
+// Stores `value` into one 16-bit field of every listed sector.
+void set_sectors(const std::vector<int>& sectors, int16_t Sector::*field, int16_t value) {
+    for (int n : sectors) {
+        sector(n).*field = value;
+    }
+    map_data.map_modified = true;
+}
+
+void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Sector::*field)[8]) {
+    NameBuffer name = name_buffer(sector(sectors.front()).*field);
+    const std::vector<std::string>& flats = texture_catalogue.flats;
+    dialog_choose_flat(x + 42, y + 54, "Choose texture", static_cast<int>(flats.size()),
+                       flats.data(), name.text);
+    if (name.text[0] == '\0') {
+        return;
+    }
+    for (int n : sectors) {
+        store_name(sector(n).*field, name.text);
+    }
+    map_data.map_modified = true;
+}
+
+// The sector types of the type menu, in its row order; 6 and 15 are unused by the game.
+constexpr int16_t SECTOR_MENU_TYPES[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17};
+constexpr int SECTOR_MENU_COUNT = sizeof SECTOR_MENU_TYPES / sizeof SECTOR_MENU_TYPES[0];
+
+void edit_sector_type(int x, int y, const std::vector<int>& sectors) {
+    const char* rows[SECTOR_MENU_COUNT + 1];
+    for (int i = 0; i < SECTOR_MENU_COUNT; i++) {
+        rows[i] = vocab_sector_type_name(SECTOR_MENU_TYPES[i]);
+    }
+    rows[SECTOR_MENU_COUNT] = "Enter decimal";
+    int r = menu_run(x + 42, y + 84, "Choose type", SECTOR_MENU_COUNT + 1, nullptr, rows,
+                     nullptr, true);
+    if (r == 0) {
+        return;
+    }
+    int16_t type = 0;
+    if (r <= SECTOR_MENU_COUNT) {
+        type = SECTOR_MENU_TYPES[r - 1];
+    } else {
+        type = dialog_enter_number(x + 84, y + 208, 0, 0, sector(sectors.front()).type);
+        if (type < 0) {
+            return;
+        }
+    }
+    set_sectors(sectors, &Sector::type, type);
+}
+
+void edit_sectors(int x, int y, const std::vector<int>& sectors) {
+    const Sector& first = sector(sectors.front());
+    switch (panel_sector(x, y, sectors.front(), true)) {
+    case 1:
+    case 2: {
+        int16_t Sector::*field = menu_last_choice == 1 ? &Sector::floor_height
+                                                       : &Sector::ceil_height;
+        int16_t height = dialog_enter_number(x + 42, y + 34, 0, 0, first.*field);
+        if (height >= LOWEST_TYPED) {
+            set_sectors(sectors, field, height);
+        }
+        break;
+    }
+    case 3:
+        edit_sector_flat(x, y, sectors, &Sector::floor_texture);
+        break;
+    case 4:
+        edit_sector_flat(x, y, sectors, &Sector::ceil_texture);
+        break;
+    case 5:
+    case 7: {
+        int16_t Sector::*field = menu_last_choice == 5 ? &Sector::light : &Sector::tag;
+        // The range is a hint: a light level above 255 is stored as typed.
+        int16_t value = dialog_enter_number(x + 42, y + 74, 0, 255, first.*field);
+        if (value >= 0) {
+            set_sectors(sectors, field, value);
+        }
+        break;
+    }
+    case 6:
+        edit_sector_type(x, y, sectors);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+int edit_choose_type(int x, int y, bool line_types, const int16_t* types) {
+    // Uncatalogued thing types are named in one shared buffer, so each row keeps a copy.
+    char names[MENU_MAX_ITEMS][48];
+    const char* rows[MENU_MAX_ITEMS];
+    int count = 0;
+    while (types != nullptr && count < MENU_MAX_ITEMS && types[count] != -1) {
+        const char* name = line_types ? vocab_linedef_type_name(types[count])
+                                      : vocab_thing_name(types[count]);
+        std::snprintf(names[count], sizeof names[count], "%s", name);
+        rows[count] = names[count];
+        count++;
+    }
+    int r = menu_run(x, y, nullptr, count, nullptr, rows, nullptr, true);
+    return r == 0 ? -1 : types[r - 1];
+}
+
+void edit_objects(int x, int y, int mode, const SelectionList& list) {
+    int count = object_count(mode);
+    std::vector<int> objects;
+    for (int16_t n : selection_walk(list)) {
+        if (n >= 0 && n < count) {
+            objects.push_back(n);
+        }
+    }
+    if (objects.empty()) {
+        return;
+    }
+    switch (mode) {
+    case OBJ_THING:
+        edit_things(x, y, objects);
+        break;
+    case OBJ_LINE:
+        edit_lines(x, y, objects);
+        break;
+    case OBJ_VERTEX:
+        edit_coords<Vertex>(objects, vertex);
+        break;
+    case OBJ_SECTOR:
+        edit_sectors(x, y, objects);
+        break;
+    default:
+        break;
+    }
+}
