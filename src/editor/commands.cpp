@@ -17,6 +17,7 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "map/writer.h"
+#include "props/edit_menus.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
 
@@ -42,8 +43,10 @@ bool command_save_allowed() {
     return check_player_start();
 }
 
-// The edit menus are not in the editor yet: Enter changes nothing.
-void command_edit_objects(int /*mode*/, SelectionList& /*list*/) {}
+// The edit menus open at (0, 30), just under the menu bar.
+void command_edit_objects(int mode, SelectionList& list) {
+    edit_objects(0, 30, mode, list);
+}
 
 // Splitting lines at dropped vertexes is not in the editor yet: a drop only moves them.
 void command_vertexes_dropped(const SelectionList& /*dropped*/) {}
