@@ -162,12 +162,10 @@ bool names_main_wad(const std::string& name) {
 }
 
 // The open WAD that reads the file `name` reaches, or the record that a merge of `name`
-// would open again (same name); the base is never one.
+// would open again (same name). The main WAD never gets here; a base that is a file WAD
+// (the main WAD missing) is backed up like any other.
 WadFile* open_wad_for(const std::string& name) {
-    if (wad_directory.wads == nullptr) {
-        return nullptr;
-    }
-    for (WadFile* w = wad_directory.wads->next; w != nullptr; w = w->next) {
+    for (WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
         if (w->name == name || file_same(w->path, name)) {
             return w;
         }
@@ -271,6 +269,11 @@ WriteStatus map_write(const std::string& name) {
         old_name = open->name;
         old_path = open->path;
         backup = file_resolve(backup_name(target));
+        // An open backup cannot be saved over: it would have to be its own backup.
+        if (::strcasecmp(backup_name(open->name).c_str(), open->name.c_str()) == 0 ||
+            file_same(backup, target)) {
+            return write_failure(temp, name + " is an open backup");
+        }
         if (file_exists(target)) {
             if (file_exists(backup)) {
                 aside = wad_temp_name(backup);

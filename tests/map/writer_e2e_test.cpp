@@ -26,7 +26,7 @@ TEST(SaveEndToEnd, F2SavesTwiceAndGBuildsTheCombinedWad) {
         "key Ins\nkey F2\nwait 2\nkey Enter\nwait 2\n"
         "key Esc\n"
         "key Esc\n";
-    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "E 1\nW\nE 1\nG all.wad\nQ\n",
+    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "E 1\nW\nE 1\nG freedoom2.wad\nG all.wad\nQ\n",
                                    script);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string saved = "Open MAP01.WAD\n   Update MAP01\n";
@@ -35,6 +35,11 @@ TEST(SaveEndToEnd, F2SavesTwiceAndGBuildsTheCombinedWad) {
     EXPECT_NE(r.out.find(saved, first + saved.size()), std::string::npos) << r.out;
     // The backup's record closed once the second save replaced all it provided.
     EXPECT_NE(r.out.find("\n>>\nfreedoom2.wad\nMAP01.WAD\n\n>>\n"), std::string::npos) << r.out;
+    // G over an open WAD writes nothing and says so; a new name builds.
+    EXPECT_NE(r.out.find("\n>>\nFREEDOOM2.WAD is an open WAD; nothing written\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Build WAD FREEDOOM2.WAD"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Build WAD ALL.WAD\n"), std::string::npos) << r.out;
 
     WadRead bak = wad_read_file(dir + "/MAP01.BAK");

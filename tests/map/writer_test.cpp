@@ -340,6 +340,16 @@ TEST_F(WriterTest, BackupFollowsTheFileTheRecordReads) {
     EXPECT_EQ(map_data.things[0].x, 64 + 32);
     load(1);
     EXPECT_EQ(map_data.things[0].x, 999);
+
+    // The open backup cannot become its own backup: refused, nothing changes.
+    auto disk = folder_state(dir);
+    WriteStatus status;
+    captured([&] { status = map_write("MAPS.BAK"); });
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("open backup"), std::string::npos) << status.message;
+    EXPECT_EQ(folder_state(dir), disk);
+    load(3);
+    EXPECT_EQ(map_data.things[0].x, 64 + 32);
 }
 
 // Each failure leaves the files on disk, the open WADs and the map in memory as they were.
