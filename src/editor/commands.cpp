@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 
 #include "check/checks.h"
+#include "edit/misc.h"
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
@@ -47,9 +48,6 @@ bool command_save_allowed() {
 void command_edit_objects(int mode, SelectionList& list) {
     edit_objects(0, 30, mode, list);
 }
-
-// Splitting lines at dropped vertexes is not in the editor yet: a drop only moves them.
-void command_vertexes_dropped(const SelectionList& /*dropped*/) {}
 
 namespace {
 
@@ -196,7 +194,11 @@ void toggle_drag(EditorState& st) {
             if (selection_empty(st.selection)) {
                 selection_add(st.selection, st.highlighted);
             }
-            command_vertexes_dropped(st.selection);
+            // A vertex dropped on a line becomes a corner of it.
+            if (!edit_split_lines_at_vertexes(st.selection)) {
+                show_refusal();
+                st.redraw = true;
+            }
         }
         return;
     }

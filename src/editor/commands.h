@@ -29,5 +29,3 @@ void command_check_menu(EditorState& state, int x, int y);
 bool command_save_allowed();
 // The edit menus (Enter) on `list`, objects of kind `mode`; `list` is never empty.
 void command_edit_objects(int mode, SelectionList& list);
-// After vertexes were dropped at the end of a drag: splits every line that passes one.
-void command_vertexes_dropped(const SelectionList& dropped);

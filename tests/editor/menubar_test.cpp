@@ -1,0 +1,178 @@
+// The frame around the map view: the menu bar's click zones and menus, the keys they give
+// back to the dispatch, the check mark on the current mode, the help screen, and the
+// status line's mode, map name and scale fraction.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/menubar.h"
+#include "editor/state.h"
+#include "editor/status.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "shell/console.h"
+#include "support/map_builder.h"
+#include "support/script_input.h"
+#include "ui/screen_probe.h"
+
+namespace {
+
+// Runs the editor on a small room under `script`; true when it quit by itself, false when
+// the script ran dry first (the screen then shows whatever was waiting for input).
+bool run_editor(const std::string& script) {
+    map_builder_reset();
+    build_square(0, 0, 128);
+    ScriptedInput in(script.c_str());
+    EXPECT_TRUE(in.loaded) << script;
+    gfx_open();
+    pointer_reset();
+    try {
+        editor_run();
+        return true;
+    } catch (const ScriptEnded&) {
+        return false;
+    }
+}
+
+TEST(MenuBar, LeftClickOpensTheTitleUnderThePointer) {
+    struct Case {
+        int x;              // pointer x of the click on the bar
+        int label_x;        // where the menu's first entry stands
+        const char* label;  // that entry, shown as the current one
+    };
+    for (Case c : {Case{0, 28, "Save  F2"}, Case{59, 28, "Save  F2"}, Case{60, 76, "Copy        O"},
+                   Case{107, 76, "Copy        O"}, Case{108, 124, "\xFB Things    T"},
+                   Case{348, 350, "Keys F1"}, Case{639, 350, "Keys F1"}}) {
+        // The menu opens and waits for input the script no longer has.
+        EXPECT_FALSE(run_editor("mouse " + std::to_string(c.x) + " 5 1\n"));
+        Screen s = screen_copy();
+        EXPECT_TRUE(text_at(s, c.label_x, 27, c.label, 15)) << c.x;
+    }
+    // Misc, Objects and Check open no keyed menu: no File, Edit or Help entry appears.
+    for (int x : {172, 228, 276, 347}) {
+        EXPECT_FALSE(run_editor("mouse " + std::to_string(x) + " 5 1\nmouse " +
+                                std::to_string(x) + " 5 0\nwait 4\n"));
+        Screen s = screen_copy();
+        EXPECT_FALSE(text_at(s, 28, 27, "Save  F2", 15)) << x;
+        EXPECT_FALSE(text_at(s, 76, 27, "Copy        O", 15)) << x;
+        EXPECT_FALSE(text_at(s, 350, 27, "Keys F1", 15)) << x;
+    }
+}
+
+TEST(MenuBar, ChosenEntriesAreCarriedOutAsTyped) {
+    // Modes by its hot letter; Edit's Choose map is not needed here.
+    EXPECT_FALSE(run_editor("key Alt+M\nkey l\n"));
+    EXPECT_EQ(editor_state.mode, OBJ_LINE);
+    EXPECT_FALSE(run_editor("key Alt+M\nkey Down Down Enter\n"));
+    EXPECT_EQ(editor_state.mode, OBJ_VERTEX);
+    // Edit, Insert: a new thing at the pointer.
+    EXPECT_FALSE(run_editor("key Alt+E\nkey i\n"));
+    EXPECT_EQ(map_data.things.size(), 1u);
+    // File, Quit on an unchanged map leaves at once.
+    EXPECT_TRUE(run_editor("key Alt+F\nkey q\n"));
+    // A menu left with Esc does nothing, and the editor goes on.
+    EXPECT_FALSE(run_editor("key Alt+F\nkey Esc\nkey t\n"));
+    EXPECT_FALSE(run_editor("key Alt+X\nkey l\n"));
+    EXPECT_EQ(editor_state.mode, OBJ_LINE) << "an Alt key of no title opens nothing";
+}
+
+TEST(MenuBar, ModesMenuMarksTheCurrentMode) {
+    EXPECT_FALSE(run_editor("key s\nkey Alt+M\n"));
+    Screen s = screen_copy();
+    EXPECT_TRUE(text_at(s, 124, 27, "  Things    T", 15));
+    EXPECT_TRUE(text_at(s, 124, 37, "  Lines     L", 0));
+    EXPECT_TRUE(text_at(s, 124, 47, "  Vertexes  V", 0));
+    EXPECT_TRUE(text_at(s, 124, 57, "\xFB Sectors   S", 0));
+}
+
+TEST(HelpScreen, ShownByF1AndByTheHelpMenu) {
+    for (const char* keys : {"key F1\n", "key Alt+H\nkey c\n", "key Alt+H\nkey 1\n"}) {
+        // The help screen waits for a key the script does not have.
+        EXPECT_FALSE(run_editor(keys));
+        Screen s = screen_copy();
+        EXPECT_TRUE(text_at(s, 238, 160, "Esc  Quit", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 180, "E    Choose map", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 290, "Enter Edit", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 310, "D/Mouse right Drag", 0)) << keys;
+        EXPECT_EQ(screen_at(s, 230, 326), 7) << "inside the box";
+    }
+    // Any key leaves it, and the editor redraws.
+    EXPECT_FALSE(run_editor("key F1\nkey Space\nwait 4\n"));
+    EXPECT_FALSE(text_at(screen_copy(), 238, 160, "Esc  Quit", 0));
+}
+
+// Finds `text` in colour 0 on the status line's text row, at any character column.
+bool status_shows(const Screen& s, const std::string& text) {
+    for (int x = 20; x + 8 * static_cast<int>(text.size()) <= GFX_WIDTH; x += 8) {
+        if (text_at(s, x, 472, text, 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(StatusLine, ModeMapScaleAndGrid) {
+    ScriptedInput in("wait 1\n");   // keeps the screen in memory
+    MapIdState saved = map_id;
+    map_id = MapIdState{1, 2, 4};
+    struct Case {
+        float scale;
+        const char* fraction;
+    };
+    for (Case c : {Case{0.125f, "Scale: 1/8"}, Case{1.0f, "Scale: 1/1"}, Case{4.0f, "Scale: 4/1"},
+                   Case{0.1f, "Scale: 1/10"}, Case{2.0f, "Scale: 2/1"},
+                   Case{1.0f / 167, "Scale: 1/167"}}) {
+        gfx_open();
+        editor_state = {};
+        editor_state.view.scale = c.scale;
+        status_draw(OBJ_LINE, 64);
+        Screen s = screen_copy();
+        EXPECT_TRUE(text_at(s, 20, 472, "Mode Lines on E2M4     Free mem: ", 0)) << c.fraction;
+        EXPECT_TRUE(status_shows(s, std::string(c.fraction) + "     Grid: 64")) << c.fraction;
+        EXPECT_TRUE(text_at(s, 20, 4, "File  Edit  Modes  Misc  Objects  Check  Help", 15));
+    }
+    // The underline row, 2 pixels below the titles, marks each title's hot letter: F, E, M,
+    // the i of Misc, O, C, H, and no other letter.
+    gfx_open();
+    status_draw(OBJ_THING, 0);
+    Screen s = screen_copy();
+    auto underlined = [&s](int column) {
+        return colour_count(s, 20 + 8 * column, 12, 27 + 8 * column, 13, 15) > 0;
+    };
+    for (int column : {0, 6, 12, 20, 25, 34, 41}) {
+        EXPECT_TRUE(underlined(column)) << column;
+    }
+    for (int column : {1, 7, 13, 19, 26, 35, 42}) {
+        EXPECT_FALSE(underlined(column)) << column;
+    }
+    // A new map of the other scheme is named all the same.
+    map_id = MapIdState{0, 0, 7};
+    gfx_open();
+    status_draw(OBJ_THING, 0);
+    EXPECT_TRUE(text_at(screen_copy(), 20, 472, "Mode Things on MAP07     Free mem: ", 0));
+    map_id = saved;
+}
+
+TEST(StatusLine, FreeMemoryIsTheSystemsFigure) {
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    editor_state = {};
+    uint32_t before = platform_free_memory();
+    status_draw(OBJ_THING, 0);
+    uint32_t after = platform_free_memory();
+    Screen s = screen_copy();
+    // The figure may move between the two readings; one of them is on screen.
+    bool found = false;
+    std::string prefix = "Mode Things on " + mapid_name() + "     Free mem: ";
+    int x = 20 + 8 * static_cast<int>(prefix.size());
+    for (uint32_t v : {before, after}) {
+        found = found || text_at(s, x, 472, std::to_string(v) + " ", 0);
+    }
+    EXPECT_TRUE(found) << before << " / " << after;
+}
+
+}  // namespace
