@@ -84,6 +84,23 @@ TEST(EditorQuit, EscAsksOnlyWhenTheMapChanged) {
     room_with_things();
     EXPECT_FALSE(run_editor("key Ins\nkey Esc\nkey Y\n"));
     EXPECT_EQ(map_data.things.size(), 4u);
+
+    // Choosing another map asks the same question first.
+    room_with_things();
+    EXPECT_FALSE(run_editor("key Ins\nkey e\nkey n\n"));
+    EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
+    EXPECT_EQ(map_data.things.size(), 4u);
+}
+
+TEST(EditorQuit, EscOrEWithABandOpenOnlyDiscardTheBand) {
+    for (const char* key : {"key Esc\n", "key e\n"}) {
+        room_with_things();
+        // The left button stays down, so the band stays open until the key.
+        EXPECT_FALSE(run_editor(std::string("key 1\n") + mouse(10, 10, 1) + key + "key l\n"));
+        EXPECT_FALSE(editor_state.banding) << key;
+        EXPECT_EQ(editor_state.mode, OBJ_LINE) << key << ": the editor went on";
+        EXPECT_EQ(map_data.things.size(), 3u) << key;
+    }
 }
 
 TEST(EditorDrag, EscWhileDraggingKeepsTheMovedObjectsAndASecondEscAsks) {
