@@ -2,6 +2,7 @@
 // things, vertexes and sectors. The line and side menus are in edit_lines.cpp.
 #include "props/edit_menus.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,9 +73,17 @@ void edit_coords(const std::vector<int>& objects, Access access) {
     Record& first = access(objects.front());
     int dx = x - first.x;
     int dy = y - first.y;
+    // A move that would carry an object past the format's 16-bit coordinates would wrap
+    // it round to the far side of the map; such a move is not made at all, as with a drag.
+    for (int n : objects) {
+        const Record& r = access(n);
+        if (r.x + dx < INT16_MIN || r.x + dx > INT16_MAX || r.y + dy < INT16_MIN ||
+            r.y + dy > INT16_MAX) {
+            return;
+        }
+    }
     for (int n : objects) {
         Record& r = access(n);
-        // Coordinates wrap at 16 bits, as the format's arithmetic does.
         r.x = static_cast<int16_t>(r.x + dx);
         r.y = static_cast<int16_t>(r.y + dy);
     }

@@ -130,6 +130,17 @@ TEST(EditThings, CoordsMoveTheFirstToThePointAndKeepTheOthersOffsets) {
     EXPECT_TRUE(map_data.map_modified);
 }
 
+TEST(EditThings, CoordsThatWouldCarryAThingPastTheMapsRangeMoveNothing) {
+    three_things();
+    map_data.things[1].x = 32000;
+    // The first thing from x 100 to 1000 would take the second to 32900, past 32767.
+    expect_cancelled(OBJ_THING, {0, 1}, {"key 4\ntext 1000\nkey Enter\ntext 0\nkey Enter"});
+    // Within the range the same offsets are kept.
+    run_edit(OBJ_THING, {0, 1}, "key 4\ntext 867\nkey Enter\ntext 0\nkey Enter");
+    EXPECT_EQ(map_data.things[1].x, 32767);
+    EXPECT_EQ(map_data.things[0].x, 867);
+}
+
 TEST(EditThings, EscAtEveryLevelAndCancellingEntriesChangeNothing) {
     three_things();
     expect_cancelled(OBJ_THING, {0, 1, 2},
