@@ -173,11 +173,15 @@ WadFile* open_wad_for(const std::string& name) {
     return nullptr;
 }
 
-WriteStatus write_failure(const std::string& temp, std::string message) {
+// Removes the temporary file and reports: `message` short enough for the message box,
+// `detail` (the files involved) on standard error.
+WriteStatus write_failure(const std::string& temp, std::string message,
+                          const std::string& detail = "") {
     if (!temp.empty()) {
         file_remove(temp);
     }
-    std::fprintf(stderr, "save: %s\n", message.c_str());
+    std::fprintf(stderr, "save: %s%s%s\n", message.c_str(), detail.empty() ? "" : ": ",
+                 detail.c_str());
     return WriteStatus{false, std::move(message)};
 }
 
@@ -233,6 +237,9 @@ WriteStatus map_write(const std::string& name) {
     if (names_main_wad(name)) {
         return write_failure("", name + " is the main WAD");
     }
+    if (wad_target_read_only(name)) {
+        return write_failure("", name + " is read-only");
+    }
     bounding_box_recompute();
     const std::vector<uint8_t> bytes = map_file_bytes();
 
@@ -240,18 +247,18 @@ WriteStatus map_write(const std::string& name) {
     const std::string temp = wad_temp_name(name);
     std::FILE* out = file_create(temp);
     if (out == nullptr) {
-        return write_failure("", "cannot create " + temp);
+        return write_failure("", "cannot create a file for " + name, temp);
     }
     if (!file_write(out, bytes.data(), bytes.size())) {
         std::fclose(out);
-        return write_failure(temp, "cannot write " + temp + " (disk full?)");
+        return write_failure(temp, "cannot write " + name, temp + " (disk full?)");
     }
     if (!file_flush(out)) {
         std::fclose(out);
-        return write_failure(temp, "cannot flush " + temp + " to disk");
+        return write_failure(temp, "cannot flush " + name + " to disk", temp);
     }
     if (std::fclose(out) != 0) {
-        return write_failure(temp, "cannot close " + temp);
+        return write_failure(temp, "cannot close " + name, temp);
     }
 
     // An open WAD of this name moves to its backup name. Its stream stays open on the same
@@ -278,14 +285,14 @@ WriteStatus map_write(const std::string& name) {
             if (file_exists(backup)) {
                 aside = wad_temp_name(backup);
                 if (!file_rename(backup, aside)) {
-                    return write_failure(temp, "cannot rename " + backup + " to " + aside);
+                    return write_failure(temp, "cannot replace the old backup", backup + " to " + aside);
                 }
             }
             if (!file_rename(target, backup)) {
                 if (!aside.empty()) {
                     file_rename(aside, backup);
                 }
-                return write_failure(temp, "cannot rename " + name + " to " + backup);
+                return write_failure(temp, "cannot back up " + name, target + " to " + backup);
             }
             moved = true;
         }
@@ -303,7 +310,7 @@ WriteStatus map_write(const std::string& name) {
             open->name = old_name;
             open->path = old_path;
         }
-        return write_failure(temp, "cannot rename " + temp + " to " + name);
+        return write_failure(temp, "cannot rename onto " + name, temp + " to " + target);
     }
     // The older backup is deleted only now; its record, if one is still open, reads on.
     if (!aside.empty() && !file_remove(aside)) {

@@ -3,6 +3,8 @@
 #include "wad/builder.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -58,6 +60,15 @@ std::string wad_temp_name(const std::string& target) {
     return temp;
 }
 
+bool wad_target_read_only(const std::string& target) {
+    const std::string path = file_resolve(target);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 WadBuildResult wad_build(const std::string& name) {
     WadBuildResult result;
     if (open_wad_named(name) != nullptr) {
@@ -67,6 +78,10 @@ WadBuildResult wad_build(const std::string& name) {
     std::printf("Build WAD %s\n", name.c_str());
     std::fflush(stdout);
     const WadFile* base = wad_directory.wads;
+    if (wad_target_read_only(name)) {
+        result.message = name + " is read-only; nothing written";
+        return result;
+    }
 
     const std::string temp = wad_temp_name(name);
     std::FILE* out = file_create(temp);

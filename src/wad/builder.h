@@ -22,3 +22,8 @@ WadBuildResult wad_build(const std::string& name);
 // A name beside `target` for writing it in full before it replaces `target`: `target`
 // followed by ".$$$" (or ".$$0" ... when that file exists already).
 std::string wad_temp_name(const std::string& target);
+
+// True when `target` exists and may not be written: no write permission bit is set, or this
+// process may not write it. A file replaced through a temporary would otherwise lose its
+// read-only protection without a word.
+bool wad_target_read_only(const std::string& target);

@@ -404,6 +404,22 @@ TEST_F(WriterTest, FailedSaveLosesNothing) {
     }
 }
 
+TEST_F(WriterTest, ReadOnlyTargetIsRefused) {
+    open_main();
+    load(1);
+    save("MAP01.WAD");
+    fs::permissions("MAP01.WAD", fs::perms::owner_read | fs::perms::group_read);
+    auto disk = folder_state(dir);
+    map_data.map_modified = true;
+    WriteStatus status;
+    std::string out = captured([&] { status = map_write("MAP01.WAD"); });
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.message, "MAP01.WAD is read-only");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(folder_state(dir), disk);
+    EXPECT_TRUE(map_data.map_modified);
+}
+
 TEST_F(WriterTest, FailedSaveShowsMessageAndKeepsTheMap) {
     open_main();
     load(1);

@@ -218,6 +218,16 @@ TEST_F(BuilderTest, FailureLeavesNoFileUnderTheName) {
     EXPECT_EQ(wad_read_file("ALL.WAD").count, 6);
 }
 
+TEST_F(BuilderTest, ReadOnlyTargetIsKept) {
+    save_map(1);
+    WadFixture("PWAD").lump("OLD", Bytes{1, 2, 3}).write("ALL.WAD");
+    fs::permissions("ALL.WAD", fs::perms::owner_read);
+    WadBuildResult r = build("ALL.WAD");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("read-only"), std::string::npos) << r.message;
+    EXPECT_EQ(wad_read_file("ALL.WAD").names(), std::vector<std::string>{"OLD"});
+}
+
 TEST_F(BuilderTest, SourceChangedOnDiskIsReportedNotCopied) {
     WadFixture pwad("PWAD");
     pwad.lump("DATA", pattern(5000, 1));
