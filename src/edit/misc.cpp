@@ -8,6 +8,7 @@
 // [SECTION] Menu
 #include "edit/misc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -258,8 +259,12 @@ int edit_free_tag() {
 void geom_rotate_offset(int& dx, int& dy, double angle, double scale) {
     double r = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
     double theta = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + angle;
-    dx = static_cast<int>(std::floor(r * scale * std::cos(theta) + 0.5));
-    dy = static_cast<int>(std::floor(r * scale * std::sin(theta) + 0.5));
+    // Held far beyond any map distance, so that a wild scale cannot overflow the result.
+    auto rounded = [](double v) {
+        return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
+    };
+    dx = rounded(r * scale * std::cos(theta));
+    dy = rounded(r * scale * std::sin(theta));
 }
 
 bool edit_rotate_scale(int kind, const SelectionList& list, double angle, double scale) {

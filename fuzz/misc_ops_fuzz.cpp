@@ -1,0 +1,151 @@
+// Builds a small sound map from the input, then runs misc operations and sector shapes
+// chosen by the input, demanding after each one that every reference is still sound and
+// that no kind passes the record limit.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../tests/support/map_invariant.h"
+#include "edit/misc.h"
+#include "edit/objects.h"
+#include "edit/shapes.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+
+namespace {
+
+struct Input {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    int byte() { return at < size ? data[at++] : 0; }
+    int word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
+    bool done() const { return at >= size; }
+};
+
+// -1 or a number below `count`.
+int reference(Input& in, int count) { return in.byte() % (count + 1) - 1; }
+
+void build_map(Input& in) {
+    map_data = MapData{};
+    int things = in.byte() % 16;
+    int vertexes = in.byte() % 32;
+    int sectors = in.byte() % 12;
+    int sides = in.byte() % 40;
+    int lines = vertexes > 0 ? in.byte() % 40 : 0;
+    for (int i = 0; i < things; ++i) {
+        map_data.things.push_back(
+            {static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word()), 90, 1, 7});
+    }
+    for (int i = 0; i < vertexes; ++i) {
+        map_data.vertexes.push_back(
+            {static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word())});
+    }
+    for (int i = 0; i < sectors; ++i) {
+        Sector sector;
+        sector.floor_height = static_cast<int16_t>(in.word());
+        sector.ceil_height = static_cast<int16_t>(in.word());
+        map_data.sectors.push_back(sector);
+    }
+    for (int i = 0; i < sides; ++i) {
+        SideDef side;
+        side.sector = static_cast<int16_t>(reference(in, sectors));
+        map_data.sides.push_back(side);
+    }
+    for (int i = 0; i < lines; ++i) {
+        LineDef line;
+        line.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
+        line.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
+        line.side1 = static_cast<int16_t>(reference(in, sides));
+        line.side2 = static_cast<int16_t>(reference(in, sides));
+        map_data.lines.push_back(line);
+    }
+}
+
+int count_of(int kind) {
+    switch (kind) {
+        case OBJ_THING: return map_thing_count();
+        case OBJ_LINE: return map_line_count();
+        case OBJ_VERTEX: return map_vertex_count();
+        default: return map_sector_count();
+    }
+}
+
+// A list of up to 8 numbers, now and then one that names nothing.
+SelectionList read_list(Input& in, int kind) {
+    SelectionList list;
+    int length = in.byte() % 9;
+    int count = count_of(kind);
+    for (int i = 0; i < length; ++i) {
+        int n = in.byte() % (count + 2);
+        if (!selection_contains(list, n)) {
+            selection_add(list, n);
+        }
+    }
+    return list;
+}
+
+constexpr int MODES[] = {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Input in{data, size};
+    build_map(in);
+    while (!in.done()) {
+        int mode = MODES[in.byte() % 4];
+        int op = in.byte() % 10;
+        switch (op) {
+            case 0:
+                edit_free_tag();
+                break;
+            case 1: {
+                SelectionList list = read_list(in, mode);
+                // Angles of whole degrees and scales up to 10 times, as the menu gives them.
+                edit_rotate_scale(mode, list, (in.word() % 361) * 0.0174533,
+                                  (in.word() & 0x3FF) % 1001 * 0.01);
+                break;
+            }
+            case 2: {
+                SelectionList list = read_list(in, OBJ_VERTEX);
+                edit_merge_vertexes(list);
+                break;
+            }
+            case 3:
+                edit_split_lines(read_list(in, OBJ_LINE));
+                break;
+            case 4: {
+                SelectionList list = read_list(in, OBJ_SECTOR);
+                edit_merge_sectors(list);
+                break;
+            }
+            case 5:
+                edit_flip_lines(read_list(in, OBJ_LINE), (in.byte() & 1) != 0);
+                break;
+            case 6:
+                edit_split_lines_at_vertexes(read_list(in, OBJ_VERTEX));
+                break;
+            case 7:
+                shape_rectangle(in.word(), in.word(), in.word() % 8001, in.word() % 8001,
+                                reference(in, map_sector_count()));
+                break;
+            case 8:
+                shape_polygon(in.word(), in.word(), in.byte() % 33, in.word() % 2001,
+                              reference(in, map_sector_count()));
+                break;
+            default:
+                shape_stairs(in.word(), in.word(), in.byte() % 65, in.byte() % 81,
+                             in.byte() + 1, in.byte() + 1, in.word(), in.word(),
+                             reference(in, map_sector_count()));
+                break;
+        }
+        std::string fault = map_invariant_fault();
+        if (!fault.empty()) {
+            std::fprintf(stderr, "after operation %d in mode %d: %s\n", op, mode, fault.c_str());
+            std::abort();
+        }
+    }
+    map_data = MapData{};
+    return 0;
+}
