@@ -426,6 +426,20 @@ TEST_F(MiscMenuTest, FreeTagMessage) {
     EXPECT_TRUE(text_at(screen_copy(), MESSAGE_X, MESSAGE_Y, "Free tag number: 3", 15));
 }
 
+TEST_F(MiscMenuTest, TitledWhenCentredAndPlainOnTheMenuBar) {
+    SelectionList selection;
+    script_start("key Esc");
+    misc_menu(-1, -1, OBJ_THING, selection);
+    ASSERT_TRUE(script_consumed());
+    // Width 16 ("Rotate and scale"), two items: x = (640 - 128 - 53) / 2, y = (480 - 48) / 2.
+    EXPECT_TRUE(text_at(screen_copy(), 239, 222, "Misc Operations", 14));
+    script_start("key Esc");
+    misc_menu(178, 19, OBJ_LINE, selection);
+    ASSERT_TRUE(script_consumed());
+    // No title: the first row right under the box's top (black again once Esc left it).
+    EXPECT_TRUE(text_at(screen_copy(), 204, 27, "- Free tag number", 0));
+}
+
 TEST_F(MiscMenuTest, ItemsPerMode) {
     // The third item exists outside things mode only, the fourth and fifth in lines mode.
     struct Case {
@@ -478,6 +492,10 @@ TEST_F(MiscMenuTest, RotateDialogTurnsAndScales) {
     misc_menu(-1, -1, OBJ_THING, selection);
     ASSERT_TRUE(script_consumed());
     EXPECT_EQ(thing_positions(), (std::vector<Position>{{50, -50}, {50, 50}}));
+    // The first label carries the code-page-437 degree sign; the prompt centres the box.
+    int length = static_cast<int>(
+        std::strlen("Give the rotate angle (\370) and scale (%) for the object:"));
+    EXPECT_TRUE(text_at(screen_copy(), 307 - 4 * length + 10, 228, "rotate angle (\370)", 0));
     // The bounds hold: 400 degrees keeps the dialog open until corrected.
     build_vertex(0, 0);
     build_vertex(64, 0);

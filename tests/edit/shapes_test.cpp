@@ -353,6 +353,19 @@ TEST_F(ShapesTest, MenuRaisesSizesToTheirMinimums) {
     EXPECT_EQ(map_line_count(), 3);
 }
 
+TEST_F(ShapesTest, MenuTitledWhenCentred) {
+    script_start("key Esc");
+    shape_menu(-1, -1, 0, 0);
+    ASSERT_TRUE(script_consumed());
+    // Width 12 (the title's length - 2), three items: x = (640 - 96 - 53) / 2 = 245,
+    // y = (480 - 30 - 28) / 2 = 211.
+    EXPECT_TRUE(text_at(screen_copy(), 255, 217, "Insert Sectors", 14));
+    script_start("key Esc");
+    shape_menu(220, 19, 0, 0);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_TRUE(text_at(screen_copy(), 246, 27, "- Rectangle", 0));
+}
+
 TEST_F(ShapesTest, MenuFindsTheEnclosingSector) {
     int e = enclosing_room();
     script_start("key 1 Enter Enter");   // the default 256 x 256, as a pillar
