@@ -13,6 +13,7 @@
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
+#include "edit/shapes.h"
 #include "editor/menubar.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -26,11 +27,28 @@
 // [SECTION] Operations of other parts of the editor
 // ---------------------------------------------------------------------------------------
 
-// The misc operations are not in the editor yet: F8 and Alt+I change nothing.
-void command_misc_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
+// The misc operations (F8, Alt+I) on the mode and the selection. The merges delete objects
+// and renumber the others, so the highlighted number may name another object afterwards:
+// it is dropped then (the selection is left as the merge leaves it).
+void command_misc_menu(EditorState& state, int x, int y) {
+    int lines = map_line_count();
+    int vertexes = map_vertex_count();
+    int sectors = map_sector_count();
+    misc_menu(x, y, state.mode, state.selection);
+    if (map_line_count() < lines || map_vertex_count() < vertexes ||
+        map_sector_count() < sectors) {
+        state.highlighted = -1;
+        state.shown_highlight = -1;
+    }
+    state.redraw = true;
+}
 
-// The sector shapes are not in the editor yet: F9 and Alt+O change nothing.
-void command_shape_menu(EditorState& /*state*/, int /*x*/, int /*y*/) {}
+// The sector shapes (F9, Alt+O) at the pointer's map point, not rounded to the grid. Shapes
+// only add objects, so every number stays.
+void command_shape_menu(EditorState& state, int x, int y) {
+    shape_menu(x, y, view_map_x(pointer.x), view_map_y(pointer.y));
+    state.redraw = true;
+}
 
 // The map checks (F10, Alt+C); the screen is rebuilt after them, and the cross-reference
 // repair drops the highlight and the selection itself.
