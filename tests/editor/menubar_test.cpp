@@ -63,6 +63,16 @@ TEST(MenuBar, LeftClickOpensTheTitleUnderThePointer) {
     }
 }
 
+TEST(MenuBar, ClickThenKeysOrPressDragAndRelease) {
+    // A click released before the menu looked leaves it open for the keyboard: File, Quit.
+    EXPECT_TRUE(run_editor("mouse 30 5 1\nmouse 30 5 0\nkey Down\nkey Enter\n"));
+    // Held from the bar down to Quit's row and released there.
+    EXPECT_TRUE(run_editor("mouse 30 5 1\nmouse 30 6 1\nmouse 40 38 1\nmouse 40 38 0\n"));
+    // Released over the bar: nothing is chosen and the editor goes on.
+    EXPECT_FALSE(run_editor("mouse 30 5 1\nmouse 30 6 1\nmouse 30 6 0\nkey l\n"));
+    EXPECT_EQ(editor_state.mode, OBJ_LINE);
+}
+
 TEST(MenuBar, ChosenEntriesAreCarriedOutAsTyped) {
     // Modes by its hot letter; Edit's Choose map is not needed here.
     EXPECT_FALSE(run_editor("key Alt+M\nkey l\n"));
