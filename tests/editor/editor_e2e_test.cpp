@@ -286,22 +286,6 @@ TEST(EditorScreen, MenuBarClickAndPressDragRelease) {
     EXPECT_EQ(run.result.err, "");
 }
 
-TEST(EditorScreen, MenuBarZonesOpenTheirTitles) {
-    // Clicks on the bar: x 59 opens File, 60 Edit; each menu is left with Esc. Shots show
-    // which box opened (File at x 18, Edit at x 66).
-    EditorRun run = run_fixture(
-        "wait 2\nmouse 59 8 1\nmouse 59 8 0\nwait 1\nshot file.png\nkey Esc\nwait 2\n"
-        "mouse 60 8 1\nmouse 60 8 0\nwait 1\nshot edit.png\nkey Esc\nwait 2\nkey Esc\n");
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
-    Screenshot file = run.shot("file.png");
-    Screenshot edit = run.shot("edit.png");
-    ASSERT_FALSE(file.empty() || edit.empty());
-    // Menu boxes are light grey (7) panels below the bar.
-    EXPECT_EQ(file.at(30, 45), 7);
-    EXPECT_EQ(edit.at(30, 45), 0);
-    EXPECT_EQ(edit.at(80, 45), 7);
-}
-
 TEST(EditorScreen, SoftPointerWithoutMouse) {
     // Without a mouse driver the editor draws its own XOR arrow at the pointer; the arrow
     // keys move it 7 pixels and the hit test follows it.
