@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev libpng-dev zlib1g-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux freedoom
-    xvfb xdotool imagemagick x11-utils
+    xvfb xdotool imagemagick x11-utils libx11-dev
     zdbsp glbsp
 )
 
