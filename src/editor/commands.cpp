@@ -85,6 +85,16 @@ void stop_drag_and_band(EditorState& st) {
     st.redraw = true;
 }
 
+// The arrow keys move the pointer by 7 pixels. With a mouse its own position is moved too:
+// the next reading of the mouse would otherwise put the pointer straight back.
+void pointer_step(int dx, int dy) {
+    pointer.x = static_cast<int16_t>(pointer.x + dx);
+    pointer.y = static_cast<int16_t>(pointer.y + dy);
+    if (pointer.has_mouse) {
+        pointer_move(pointer.x, pointer.y);
+    }
+}
+
 // A refused insert or copy (the record limit) says why in a message box.
 void show_refusal() {
     dialog_confirm(false, edit_state.refusal.empty() ? "Not done" : edit_state.refusal.c_str());
@@ -440,16 +450,16 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
     if (plain) {
         switch (scan) {
         case KEY_UP:
-            pointer.y = static_cast<int16_t>(pointer.y - 7);
+            pointer_step(0, -7);
             return false;
         case KEY_DOWN:
-            pointer.y = static_cast<int16_t>(pointer.y + 7);
+            pointer_step(0, 7);
             return false;
         case KEY_LEFT:
-            pointer.x = static_cast<int16_t>(pointer.x - 7);
+            pointer_step(-7, 0);
             return false;
         case KEY_RIGHT:
-            pointer.x = static_cast<int16_t>(pointer.x + 7);
+            pointer_step(7, 0);
             return false;
         case KEY_PGUP:
         case KEY_PGDN:

@@ -285,6 +285,19 @@ TEST(EditorCommands, ZoomPointerAndPagingKeys) {
     input_reset();
 }
 
+TEST(EditorCommands, ArrowKeysMoveTheMousePointerToo) {
+    room_with_things();
+    // 14 pixels west of thing 2; two steps right put the pointer on it, and the mouse
+    // reading of the next pass keeps it there.
+    Spot s = spot(64, 96);
+    std::string script = "key 1\nmouse " + std::to_string(s.x - 14) + " " + std::to_string(s.y) +
+                         "\nkey Right\nkey Right\nkey Del\n";
+    EXPECT_FALSE(run_editor(script));
+    ASSERT_EQ(map_data.things.size(), 2u);
+    EXPECT_EQ(map_data.things[0].type, 1);
+    EXPECT_EQ(map_data.things[1].type, 3004);
+}
+
 TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
     struct Case {
         const char* answer;   // keys typed into the number entry
