@@ -26,8 +26,8 @@ struct Input {
 
 // A few names that matter to the checks, and now and then raw bytes.
 void read_name(Input& in, char (&field)[8]) {
-    static const char* const NAMES[] = {"-", "F_SKY1", "f_sky1", "STARTAN3", "startan3",
-                                        "FLOOR4_8", "", "BIGDOOR1"};
+    static const char* const NAMES[] = {"-",        "F_SKY1",   "f_sky1", "STARTAN3",
+                                        "startan3", "FLOOR4_8", "",       "BIGDOOR1"};
     int pick = in.byte();
     std::memset(field, 0, sizeof field);
     if (pick < 224) {
@@ -57,8 +57,8 @@ void build_map(Input& in) {
     int lines = in.byte() % 40;
     for (int i = 0; i < vertexes; ++i) {
         // A small grid, so that lines meet and some have no length.
-        map_data.vertexes.push_back({static_cast<int16_t>(in.byte() % 4 * 64),
-                                     static_cast<int16_t>(in.byte() % 4 * 64)});
+        map_data.vertexes.push_back(
+            {static_cast<int16_t>(in.byte() % 4 * 64), static_cast<int16_t>(in.byte() % 4 * 64)});
     }
     for (int i = 0; i < sectors; ++i) {
         Sector s;
@@ -95,11 +95,14 @@ void make_sound() {
         return l.vertex1 < 0 || l.vertex1 >= vertexes || l.vertex2 < 0 || l.vertex2 >= vertexes;
     });
     for (LineDef& l : map_data.lines) {
-        if (l.side1 < 0 || l.side1 >= map_side_count()) l.side1 = -1;
-        if (l.side2 < 0 || l.side2 >= map_side_count()) l.side2 = -1;
+        if (l.side1 < 0 || l.side1 >= map_side_count())
+            l.side1 = -1;
+        if (l.side2 < 0 || l.side2 >= map_side_count())
+            l.side2 = -1;
     }
     for (SideDef& s : map_data.sides) {
-        if (s.sector < 0 || s.sector >= map_sector_count()) s.sector = -1;
+        if (s.sector < 0 || s.sector >= map_sector_count())
+            s.sector = -1;
     }
 }
 
@@ -134,20 +137,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const LineDef& l : map_data.lines) {
         const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
         const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-        if (a.x == b.x && a.y == b.y) fail("a line of no length is left");
-        if (!joined.insert({std::min(l.vertex1, l.vertex2), std::max(l.vertex1, l.vertex2)}).second) {
+        if (a.x == b.x && a.y == b.y)
+            fail("a line of no length is left");
+        if (!joined.insert({std::min(l.vertex1, l.vertex2), std::max(l.vertex1, l.vertex2)})
+                 .second) {
             fail("two lines join the same vertexes");
         }
-        if (((l.flags & 4) != 0) != (l.side2 >= 0)) fail("two-sided flag disagrees with the sides");
+        if (((l.flags & 4) != 0) != (l.side2 >= 0))
+            fail("two-sided flag disagrees with the sides");
         ++uses[static_cast<std::size_t>(l.vertex1)];
         ++uses[static_cast<std::size_t>(l.vertex2)];
     }
     for (int u : uses) {
-        if (u == 0) fail("a lone vertex is left");
+        if (u == 0)
+            fail("a lone vertex is left");
     }
     map_data.map_modified = false;
     check_xrefs();
-    if (map_data.map_modified) fail("a second repair changed the map");
+    if (map_data.map_modified)
+        fail("a second repair changed the map");
     map_data = MapData{};
     check_state = {};
     return 0;

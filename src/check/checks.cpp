@@ -3,6 +3,14 @@
 // Every check is one or two passes over the arrays: the closure test groups the lines by
 // the sectors of their sides first instead of walking every line and vertex for every
 // sector, and the name test looks names up in hash sets of the catalogue's lists.
+//
+// [SECTION] References
+// [SECTION] Names
+// [SECTION] Closure
+// [SECTION] Cross-references
+// [SECTION] Missing textures
+// [SECTION] Menu and boxes
+// [SECTION] The checks
 #include "check/checks.h"
 
 #include <algorithm>
@@ -32,7 +40,7 @@ namespace {
 constexpr int MESSAGE_SIZE = 96;
 
 // ---------------------------------------------------------------------------------------
-// References as the checks read them: a number outside its array names nothing.
+// [SECTION] References: a number outside its array names nothing
 // ---------------------------------------------------------------------------------------
 
 const SideDef* side_at(int number) {
@@ -62,7 +70,7 @@ void show_object(int kind, int number) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Names: 8-character fields, NUL-filled and unterminated when 8 long.
+// [SECTION] Names: 8-character fields, NUL-filled and unterminated when 8 long
 // ---------------------------------------------------------------------------------------
 
 // "-" names no texture: a dash ending the name. An empty field is not "-".
@@ -167,7 +175,7 @@ bool name_listed(const NameSet& set, const char (&field)[8]) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The closure test
+// [SECTION] Closure
 // ---------------------------------------------------------------------------------------
 
 // Each line once for every side it has in a sector, grouped by that sector and in line
@@ -296,7 +304,7 @@ bool closure_reports() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Cross-references
+// [SECTION] Cross-references
 // ---------------------------------------------------------------------------------------
 
 // One mark per line: it joins the same two vertexes as a lower-numbered line, in either
@@ -357,7 +365,7 @@ std::vector<uint8_t> redundant_lines() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Missing textures
+// [SECTION] Missing textures
 // ---------------------------------------------------------------------------------------
 
 enum WhichTexture { TEX_NONE, TEX_UPPER, TEX_LOWER };
@@ -396,7 +404,7 @@ int line_using_side(int side) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// Menu and boxes
+// [SECTION] Menu and boxes
 // ---------------------------------------------------------------------------------------
 
 void check_menu(int x, int y) {
@@ -474,7 +482,7 @@ void check_counts() {
 }
 
 // ---------------------------------------------------------------------------------------
-// The checks
+// [SECTION] The checks
 // ---------------------------------------------------------------------------------------
 
 void check_sectors() {

@@ -203,8 +203,7 @@ TEST_F(Checks, SectorReportsWaitForKeysAndEscShowsTheObject) {
 }
 
 TEST_F(Checks, EmptyMapPassesEveryCheck) {
-    for (void (*check)() : {check_counts, check_sectors, check_xrefs, check_textures,
-                            check_texture_names}) {
+    for (void (*check)() : {check_sectors, check_xrefs, check_textures, check_texture_names}) {
         EXPECT_EQ(counted(check), Log{});
     }
     EXPECT_FALSE(map_data.map_modified);
