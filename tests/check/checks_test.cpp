@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
@@ -31,6 +32,7 @@ protected:
     }
     static void reset() {
         map_builder_reset();
+        editor_state = {};
         check_state = {};
         settings = {};
         texture_catalogue = {};
@@ -190,6 +192,9 @@ TEST_F(Checks, SectorReportsWaitForKeysAndEscShowsTheObject) {
     EXPECT_EQ(log.size(), 3u);
     EXPECT_EQ(check_state.shown_kind, OBJ_SECTOR);
     EXPECT_EQ(check_state.shown_number, low);
+    // The view is centred on the sector: the mean of its lines' ends.
+    EXPECT_EQ(editor_state.view.origin_x, 512 + 64);
+    EXPECT_EQ(editor_state.view.origin_y, 64);
 
     log = scripted(check_sectors, "key Space Space Space Esc");
     EXPECT_EQ(log.back(), "Line 7 has no 1st Side");
