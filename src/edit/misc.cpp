@@ -170,6 +170,88 @@ long line_side_count(const LineDef& line) {
     return (valid_side(line.side1) ? 1 : 0) + (valid_side(line.side2) ? 1 : 0);
 }
 
+// Lines by the square cells of the map their bounding boxes cover, so that a dropped vertex
+// looks at the few lines near it instead of every line of the map.
+struct LineGrid {
+    int x0 = 0;                                // map point of the first cell's corner
+    int y0 = 0;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::vector<int>> cells;       // line numbers per cell, row by row
+};
+
+constexpr int GRID_CELL = 128;          // map units a side
+constexpr int GRID_FROM_VERTEXES = 8;   // more dropped vertexes than this use the grid
+
+int grid_column(const LineGrid& grid, int x) {
+    return std::clamp((x - grid.x0) / GRID_CELL, 0, grid.columns - 1);
+}
+
+int grid_row(const LineGrid& grid, int y) {
+    return std::clamp((y - grid.y0) / GRID_CELL, 0, grid.rows - 1);
+}
+
+// Lists line n in every cell its bounding box covers.
+void grid_add(LineGrid& grid, int n) {
+    const LineDef& line = map_data.lines[n];
+    if (!line_has_vertexes(line)) {
+        return;
+    }
+    const Vertex& a = map_data.vertexes[line.vertex1];
+    const Vertex& b = map_data.vertexes[line.vertex2];
+    int c0 = grid_column(grid, std::min(a.x, b.x));
+    int c1 = grid_column(grid, std::max(a.x, b.x));
+    int r0 = grid_row(grid, std::min(a.y, b.y));
+    int r1 = grid_row(grid, std::max(a.y, b.y));
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            grid.cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) +
+                       static_cast<std::size_t>(c)]
+                .push_back(n);
+        }
+    }
+}
+
+// A grid over every vertex (the positions as they stand: the bounding box is not kept up
+// to date by moves) holding every line.
+void grid_build(LineGrid& grid) {
+    int min_x = 32767, min_y = 32767, max_x = -32768, max_y = -32768;
+    for (const Vertex& v : map_data.vertexes) {
+        min_x = std::min<int>(min_x, v.x);
+        min_y = std::min<int>(min_y, v.y);
+        max_x = std::max<int>(max_x, v.x);
+        max_y = std::max<int>(max_y, v.y);
+    }
+    grid.x0 = min_x;
+    grid.y0 = min_y;
+    grid.columns = (max_x - min_x) / GRID_CELL + 1;
+    grid.rows = (max_y - min_y) / GRID_CELL + 1;
+    grid.cells.assign(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows),
+                      {});
+    for (int n = 0; n < map_line_count(); ++n) {
+        grid_add(grid, n);
+    }
+}
+
+// The lines below `count` listed in the cells the box covers, in number order, each once.
+void grid_candidates(const LineGrid& grid, int xmin, int ymin, int xmax, int ymax, int count,
+                     std::vector<int>& out) {
+    out.clear();
+    for (int r = grid_row(grid, ymin); r <= grid_row(grid, ymax); ++r) {
+        for (int c = grid_column(grid, xmin); c <= grid_column(grid, xmax); ++c) {
+            for (int n : grid.cells[static_cast<std::size_t>(r) *
+                                        static_cast<std::size_t>(grid.columns) +
+                                    static_cast<std::size_t>(c)]) {
+                if (n < count) {
+                    out.push_back(n);
+                }
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 // ---------------------------------------------------------------------------------------
 // [SECTION] Menu
 // ---------------------------------------------------------------------------------------
@@ -384,13 +466,30 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
     std::size_t sides_before = map_data.sides.size();
     bool modified_before = map_data.map_modified;
     bool kept = false;
+    // A few dropped vertexes look at every line; many use a grid of the lines, which costs
+    // a few passes over the map to build.
+    bool gridded = selection_count(list) > GRID_FROM_VERTEXES;
+    LineGrid grid;
+    std::vector<int> candidates;
     for (int16_t v : selection_walk(list)) {
         if (!valid_vertex(v)) {
             continue;
         }
+        if (gridded && grid.cells.empty()) {
+            grid_build(grid);
+        }
         const Vertex at = map_data.vertexes[v];
+        // Lines added while handling this vertex are not looked at for it.
         int count = map_line_count();
-        for (int i = 0; i < count; ++i) {
+        if (gridded) {
+            grid_candidates(grid, at.x - 3, at.y - 3, at.x + 3, at.y + 3, count, candidates);
+        } else {
+            candidates.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                candidates[static_cast<std::size_t>(i)] = i;
+            }
+        }
+        for (int i : candidates) {
             const LineDef& line = map_data.lines[i];
             if (line.vertex1 == v || line.vertex2 == v || !line_has_vertexes(line) ||
                 !search_line_touches_box(i, at.x - 3, at.y - 3, at.x + 3, at.y + 3)) {
@@ -412,6 +511,12 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
                 return false;
             }
             line_split_at(i, v);
+            // Both halves lie where the grid may not have them yet (the dropped vertex can
+            // lie beside the old line); a line listed twice is looked at once.
+            if (gridded) {
+                grid_add(grid, i);
+                grid_add(grid, map_line_count() - 1);
+            }
         }
     }
     return true;
@@ -445,9 +550,11 @@ void misc_menu(int x, int y, int mode, SelectionList& selection) {
         return;
     }
     if (choice == 1) {
+        int tag = edit_free_tag();
         char message[40];
-        std::snprintf(message, sizeof message, "Free tag number: %d", edit_free_tag());
-        message_show(message);
+        std::snprintf(message, sizeof message, "Free tag number: %d", tag);
+        // Every tag the format can hold is taken: 32768 would wrap to a negative tag.
+        message_show(tag > 32767 ? "No free tag number" : message);
         return;
     }
     if (selection_empty(selection)) {

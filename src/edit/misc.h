@@ -18,7 +18,8 @@
 // nothing.
 void misc_menu(int x, int y, int mode, SelectionList& selection);
 
-// The smallest tag number from 1 up that no line and no sector uses.
+// The smallest tag number from 1 up that no line and no sector uses; 32768 when every tag
+// the format can hold is taken.
 int edit_free_tag();
 
 // Turns (counter-clockwise for a positive angle, in radians) and scales the listed objects

@@ -440,6 +440,19 @@ TEST_F(MiscMenuTest, TitledWhenCentredAndPlainOnTheMenuBar) {
     EXPECT_TRUE(text_at(screen_copy(), 204, 27, "- Free tag number", 0));
 }
 
+TEST_F(MiscMenuTest, NoFreeTagWhenEveryTagIsTaken) {
+    map_data.lines.resize(MAP_RECORD_LIMIT);
+    for (int i = 0; i < MAP_RECORD_LIMIT; ++i) {
+        map_data.lines[static_cast<std::size_t>(i)].tag = static_cast<int16_t>(i + 1);
+    }
+    EXPECT_EQ(edit_free_tag(), 32768);
+    SelectionList selection;
+    script_start("key 1 Space");
+    misc_menu(-1, -1, OBJ_THING, selection);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_TRUE(text_at(screen_copy(), MESSAGE_X, MESSAGE_Y, "No free tag number", 15));
+}
+
 TEST_F(MiscMenuTest, ItemsPerMode) {
     // The third item exists outside things mode only, the fourth and fifth in lines mode.
     struct Case {
