@@ -83,7 +83,8 @@ void BM_PlainFreadOfTheSameBytes(benchmark::State& state) {
                 const char* name = reinterpret_cast<const char*>(e + 8);
                 for (const char* want : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
                     if (std::strncmp(name, want, 8) == 0) {
-                        std::vector<uint8_t>& b = lumps.emplace_back(static_cast<std::size_t>(le32(e + 4)));
+                        std::size_t size = static_cast<std::size_t>(le32(e + 4));
+                        std::vector<uint8_t>& b = lumps.emplace_back(size);
                         std::fseek(f, le32(e), SEEK_SET);
                         benchmark::DoNotOptimize(std::fread(b.data(), 1, b.size(), f));
                     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/files.h"
 #include "shell/console.h"
@@ -137,7 +138,8 @@ struct MapRun {
     LumpRef* marker = nullptr;   // the map's marker in the merged directory; none: no run
     LumpRef* last = nullptr;     // the entry the previous lump of the file went to
     bool indexed = false;        // `block` has been filled
-    std::array<std::deque<LumpRef*>, MAP_LUMP_NAMES.size()> block;   // unclaimed, by name
+    std::array<std::vector<LumpRef*>, MAP_LUMP_NAMES.size()> block;  // the block, by name
+    std::array<std::size_t, MAP_LUMP_NAMES.size()> taken = {};       // leading ones claimed
     std::unordered_set<const LumpRef*> claimed;                      // taken in this run
 };
 
@@ -165,13 +167,13 @@ LumpRef* run_place(MapRun& run, WadFile* owner, const WadDirEntry& entry, int in
             }
             run.indexed = true;
         }
-        auto& candidates = run.block[static_cast<std::size_t>(index)];
-        while (!candidates.empty() && run_claimed(run, candidates.front())) {
-            candidates.pop_front();
+        const auto& candidates = run.block[static_cast<std::size_t>(index)];
+        std::size_t& at = run.taken[static_cast<std::size_t>(index)];
+        while (at < candidates.size() && run_claimed(run, candidates[at])) {
+            ++at;
         }
-        if (!candidates.empty()) {
-            target = candidates.front();
-            candidates.pop_front();
+        if (at < candidates.size()) {
+            target = candidates[at++];
         }
     }
     if (target != nullptr) {
@@ -187,7 +189,8 @@ LumpRef* run_place(MapRun& run, WadFile* owner, const WadDirEntry& entry, int in
 }  // namespace
 
 // wad_open with the stream already open when `opened` is given (the merge's trial open).
-static WadFile* wad_open_stream(const std::string& name, const std::string& path, std::FILE* opened) {
+static WadFile* wad_open_stream(const std::string& name, const std::string& path,
+                                std::FILE* opened) {
     WadFile* wad = nullptr;
     // The base record's name is never compared: a file WAD named like it gets its own.
     if (wad_directory.wads != nullptr) {

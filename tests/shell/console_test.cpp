@@ -102,7 +102,8 @@ TEST(Console, LoadReleasesWadsWhoseLumpsWereAllReplaced) {
     b.write(dir + "/b.wad");
     ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-file", "a.wad"}, "L b.wad\nW\nQ\n");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(ends_with(r.out, "\n>>\nOpen B.WAD\n   Update SHARED\n\n>>\nmain.wad\nB.WAD\n\n>>\n"))
+    EXPECT_TRUE(ends_with(r.out,
+                          "\n>>\nOpen B.WAD\n   Update SHARED\n\n>>\nmain.wad\nB.WAD\n\n>>\n"))
         << r.out;
     ProgramResult missing = run_plotwerk(dir, {"-main", "main.wad"}, "L nope.wad\nQ\n");
     EXPECT_TRUE(ends_with(missing.out, "\n>>\nNOPE.WAD no exist\n\n>>\n")) << missing.out;

@@ -303,7 +303,8 @@ TEST_F(DirectoryTest, MarkersMayLieAnywhereAndLumpsMayEndAtTheEndOfTheFile) {
 // line on standard error naming the file and the fault.
 TEST_F(DirectoryTest, MalformedWadsAreRefused) {
     struct Case { const char* what; Bytes bytes; const char* fault; };
-    auto wad = [](const char* id, int64_t count, int64_t offset, std::vector<std::pair<int64_t, int64_t>> entries,
+    using Entries = std::vector<std::pair<int64_t, int64_t>>;   // position, size
+    auto wad = [](const char* id, int64_t count, int64_t offset, Entries entries,
                   std::size_t pad) {
         Bytes b(id, id + 4);
         put32(b, count);
