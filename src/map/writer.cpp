@@ -3,6 +3,7 @@
 #include "map/writer.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,12 +162,20 @@ bool names_main_wad(const std::string& name) {
            file_same(name, main_wad_path());
 }
 
-// The open WAD that reads the file `name` reaches, or the record that a merge of `name`
-// would open again (same name). The main WAD never gets here; a base that is a file WAD
-// (the main WAD missing) is backed up like any other.
+// The open WAD whose stream reads the file `name` reaches (after case-insensitive
+// resolution), or the record that a merge of `name` would open again (same name). The main
+// WAD never gets here; a base that is a file WAD (the main WAD missing) is backed up like
+// any other.
 WadFile* open_wad_for(const std::string& name) {
+    struct stat target {};
+    const bool exists = ::stat(file_resolve(name).c_str(), &target) == 0;
     for (WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-        if (w->name == name || file_same(w->path, name)) {
+        if (w->name == name) {
+            return w;
+        }
+        struct stat reads {};
+        if (exists && w->stream != nullptr && ::fstat(::fileno(w->stream), &reads) == 0 &&
+            reads.st_dev == target.st_dev && reads.st_ino == target.st_ino) {
             return w;
         }
     }

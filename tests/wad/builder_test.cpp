@@ -29,10 +29,18 @@ Bytes pattern(std::size_t size, int seed) {
     return b;
 }
 
+// A map of one line, its ten lumps distinct per `seed` so that misplaced data shows.
 void add_map(WadFixture& wad, const std::string& marker, int seed) {
-    wad.marker(marker);
-    for (const char* n : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
-                          "NODES", "SECTORS", "REJECT", "BLOCKMAP"}) {
+    wad.marker(marker)
+        .lump("THINGS", things_bytes({{seed, seed, 0, 1, 7}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, seed, 0, 0, 0, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{seed, 0, "-", "-", "STARTAN3", 0}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {seed, 64}}));
+    for (const char* n : {"SEGS", "SSECTORS", "NODES"}) {
+        wad.lump(n, pattern(20, seed++));
+    }
+    wad.lump("SECTORS", sectors_bytes({{0, seed, "FLAT1", "FLAT2", 160, 0, 0}}));
+    for (const char* n : {"REJECT", "BLOCKMAP"}) {
         wad.lump(n, pattern(20, seed++));
     }
 }
@@ -180,7 +188,7 @@ TEST_F(BuilderTest, MarkerAtPositionZeroKeptThere) {
     ASSERT_TRUE(w.valid);
     EXPECT_EQ(w.entries[static_cast<std::size_t>(w.find("MAP01"))].position, 12);
     EXPECT_EQ(w.entries[static_cast<std::size_t>(w.find("MAP02"))].position, 0);
-    EXPECT_EQ(w.lump("BLOCKMAP", w.find("MAP02")), pattern(20, 109));
+    EXPECT_EQ(w.lump("BLOCKMAP", w.find("MAP02")), pattern(20, 104));
 }
 
 TEST_F(BuilderTest, OpenWadNamesWriteNothing) {
