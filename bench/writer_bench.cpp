@@ -1,10 +1,11 @@
 // Saving a map and writing the combined WAD, each beside the plain copy of the same bytes:
 // saving freedoom2.wad MAP12 against one fwrite of its file, and G of all 32 saved maps of
-// freedoom2.wad against copying the same bytes as cp does.
+// freedoom2.wad against copying the same bytes as cp does. The counters give the ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -88,47 +89,6 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, boo
     std::fclose(f);
 }
 
-// The whole save: write, flush to disk, back up the open file, rename, merge, reload.
-void BM_SaveMap12(benchmark::State& state) {
-    if (!open_freedoom(12)) {
-        state.SkipWithError("freedoom2.wad is not installed");
-        return;
-    }
-    const std::string target = bench_dir() + "/MAP12.WAD";
-    QuietStdout quiet;
-    for (auto _ : state) {
-        WriteStatus s = map_write(target);
-        if (!s.ok) {
-            state.SkipWithError(s.message.c_str());
-            break;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<int64_t>(fs::file_size(target)));
-}
-BENCHMARK(BM_SaveMap12)->Unit(benchmark::kMicrosecond);
-
-// The same bytes with one fwrite, without and with the flush to disk.
-void BM_FwriteMap12(benchmark::State& state) {
-    if (!open_freedoom(12)) {
-        state.SkipWithError("freedoom2.wad is not installed");
-        return;
-    }
-    {
-        QuietStdout quiet;
-        map_write(bench_dir() + "/MAP12.WAD");
-    }
-    const std::vector<uint8_t> bytes = file_bytes(bench_dir() + "/MAP12.WAD");
-    const std::string target = bench_dir() + "/PLAIN12.WAD";
-    const bool sync = state.range(0) != 0;
-    for (auto _ : state) {
-        write_bytes(target, bytes, sync);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-    state.SetLabel(sync ? "with fsync" : "no fsync");
-}
-BENCHMARK(BM_FwriteMap12)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
 // All 32 maps saved, each to its own file, merged over freedoom2.wad.
 bool save_all_maps() {
     if (!open_freedoom(1)) {
@@ -146,49 +106,101 @@ bool save_all_maps() {
     return true;
 }
 
-void BM_GroupAllMaps(benchmark::State& state) {
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Saving MAP12 (write, flush to disk, backup, rename, merge) beside one fwrite of the same
+// bytes to the same folder, without and with the flush, interleaved so that all three see
+// the same disk. save_over_bound = save / (2 x fwrite + flush); at most 1 meets the target.
+// Arg 1: every save also deletes the older backup, as repeated F2 presses do; arg 0: the
+// older backup is removed outside the timing, so the figure shows the save alone.
+void BM_SaveMap12SideBySide(benchmark::State& state) {
+    if (!open_freedoom(12)) {
+        state.SkipWithError("freedoom2.wad is not installed");
+        return;
+    }
+    const std::string dir = bench_dir();
+    const std::string target = dir + "/MAP12.WAD";
+    const bool delete_older = state.range(0) != 0;
+    QuietStdout quiet;
+    map_write(target);
+    const std::vector<uint8_t> bytes = file_bytes(target);
+    double save = 0;
+    double plain = 0;
+    double synced = 0;
+    for (auto _ : state) {
+        if (!delete_older) {
+            state.PauseTiming();
+            fs::remove(dir + "/MAP12.BAK");
+            state.ResumeTiming();
+        }
+        auto t = std::chrono::steady_clock::now();
+        WriteStatus s = map_write(target);
+        save += seconds_since(t);
+        if (!s.ok) {
+            state.SkipWithError(s.message.c_str());
+            break;
+        }
+        t = std::chrono::steady_clock::now();
+        write_bytes(dir + "/PLAIN12.WAD", bytes, false);
+        plain += seconds_since(t);
+        t = std::chrono::steady_clock::now();
+        write_bytes(dir + "/PLAIN12.WAD", bytes, true);
+        synced += seconds_since(t);
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double flush = synced > plain ? synced - plain : 0;
+    state.counters["save_us"] = 1e6 * save / n;
+    state.counters["fwrite_us"] = 1e6 * plain / n;
+    state.counters["flush_us"] = 1e6 * flush / n;
+    state.counters["save_over_bound"] = save / (2 * plain + flush);
+    state.SetLabel(delete_older ? "older backup deleted" : "no older backup");
+}
+BENCHMARK(BM_SaveMap12SideBySide)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// G of all 32 saved maps beside cp of a file of the same bytes (copy_file does the kernel
+// copy cp does), without and with the flush to disk the group command makes, interleaved.
+// g_over_cp_* <= 1.5 meets the target.
+void BM_GroupAllMapsSideBySide(benchmark::State& state) {
     if (!save_all_maps()) {
         state.SkipWithError("freedoom2.wad is not installed or a save failed");
         return;
     }
-    const std::string target = bench_dir() + "/ALL.WAD";
+    const std::string dir = bench_dir();
+    const std::string all = dir + "/ALL.WAD";
+    const std::string copy = dir + "/COPY.WAD";
     QuietStdout quiet;
+    wad_build(all);
+    double group = 0;
+    double cp = 0;
+    double cp_synced = 0;
     for (auto _ : state) {
-        WadBuildResult r = wad_build(target);
+        auto t = std::chrono::steady_clock::now();
+        WadBuildResult r = wad_build(all);
+        group += seconds_since(t);
         if (!r.ok) {
             state.SkipWithError(r.message.c_str());
             break;
         }
+        t = std::chrono::steady_clock::now();
+        fs::copy_file(all, copy, fs::copy_options::overwrite_existing);
+        cp += seconds_since(t);
+        t = std::chrono::steady_clock::now();
+        fs::copy_file(all, copy, fs::copy_options::overwrite_existing);
+        int fd = ::open(copy.c_str(), O_WRONLY);
+        ::fsync(fd);
+        ::close(fd);
+        cp_synced += seconds_since(t);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(target)));
+    const double n = static_cast<double>(state.iterations());
+    state.counters["g_us"] = 1e6 * group / n;
+    state.counters["cp_us"] = 1e6 * cp / n;
+    state.counters["cp_fsync_us"] = 1e6 * cp_synced / n;
+    state.counters["g_over_cp"] = group / cp;
+    state.counters["g_over_cp_fsync"] = group / cp_synced;
+    state.counters["bytes"] = static_cast<double>(fs::file_size(all));
 }
-BENCHMARK(BM_GroupAllMaps)->Unit(benchmark::kMicrosecond);
-
-// cp of a file holding the same bytes as the combined WAD (copy_file uses the same kernel
-// copy cp does), without and with the flush to disk the group command makes.
-void BM_CopySameBytes(benchmark::State& state) {
-    if (!save_all_maps()) {
-        state.SkipWithError("freedoom2.wad is not installed or a save failed");
-        return;
-    }
-    {
-        QuietStdout quiet;
-        wad_build(bench_dir() + "/ALL.WAD");
-    }
-    const std::string source = bench_dir() + "/ALL.WAD";
-    const std::string target = bench_dir() + "/COPY.WAD";
-    const bool sync = state.range(0) != 0;
-    for (auto _ : state) {
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
-        if (sync) {
-            int fd = ::open(target.c_str(), O_WRONLY);
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(source)));
-    state.SetLabel(sync ? "with fsync" : "no fsync");
-}
-BENCHMARK(BM_CopySameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupAllMapsSideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
