@@ -296,6 +296,13 @@ TEST(EditorCommands, ArrowKeysMoveTheMousePointerToo) {
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[0].type, 1);
     EXPECT_EQ(map_data.things[1].type, 3004);
+
+    // Without a mouse they move the editor's own pointer: five steps up from the centre
+    // (64, 64) reach (64, 99), within the pick box of thing 2.
+    room_with_things();
+    EXPECT_FALSE(run_editor("nomouse\nkey 1\nkey Up Up Up Up Up\nkey Del\n"));
+    ASSERT_EQ(map_data.things.size(), 2u);
+    EXPECT_EQ(map_data.things[1].type, 3004);
 }
 
 TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
