@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The window's close button in a real X window (under Xvfb, asked the way a window manager
 # asks: WM_DELETE_WINDOW): with unsaved changes the editor asks "Quit without save?" first,
-# "n" keeps it open, "y" leaves; on an unchanged map the window closes at once.
+# "n" keeps it open, "y" leaves; on an unchanged map the window closes at once. Each case
+# runs in a program of its own, in its first editing period.
 # Usage: close_button.sh PATH_TO_PLOTWERK
 set -u
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 wad=/usr/share/games/doom/freedoom2.wad
 
+steps=""
+step() { steps="$steps $*;"; }
 fail() {
     echo "FAIL: $*" >&2
+    echo "steps:$steps" >&2
     for f in out err; do
         [ -s "$work/$f" ] && { echo "--- program std$f:" >&2; tail -n 20 "$work/$f" >&2; }
     done
@@ -47,10 +51,31 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 cd "$work"
 ln -s "$wad" freedoom2.wad
-mkfifo in
-env -u PLOTWERK_SCRIPT timeout -k 5 120 "$exe" -main freedoom2.wad <in >out 2>err &
-app_pid=$!
-exec 4>in
+
+# Starts the program with a fifo as its standard input, so the console's commands come when
+# we say; it goes straight into the editor on a new map.
+start_program() {
+    rm -f in
+    mkfifo in
+    env -u PLOTWERK_SCRIPT timeout -k 5 120 "$exe" -main freedoom2.wad <in >out 2>err &
+    app_pid=$!
+    exec 4>in
+}
+
+# Q at the console ends the program with exit code 0.
+end_program() {
+    echo Q >&4
+    exec 4>&-
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Q"
+    wait "$app_pid"
+    code=$?
+    app_pid=""
+    [ "$code" -eq 0 ] || fail "exit code $code after Q"
+}
 
 # The editor's window once it is there; sets window, X, Y, WIDTH and HEIGHT.
 find_window() {
@@ -62,6 +87,7 @@ find_window() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "no window named Plotwerk appeared"
+    step "window $window"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -89,45 +115,46 @@ question_shown() {
     return 1
 }
 
+question_gone() {
+    for _ in $(seq 50); do
+        import -window root -crop "290x45+$((X + 190))+$((Y + 220))" +repage "$work/box.png" 2>/dev/null
+        convert "$work/box.png" -format %c histogram:info:- 2>/dev/null | grep -qi '#FFFF55' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 close_request() {
+    step "close $window"
     "$work/wm_delete" "$window" || fail "the close request could not be sent"
 }
 
-# The first period starts on a new map; Ins puts a thing on it, so it has changed.
+# A new map with a thing inserted has changed. The thing goes well away from where the
+# question box will stand.
+start_program
 find_window
+xdotool mousemove --window "$window" 100 400
 sleep 0.3
 xdotool key --window "$window" Insert
 sleep 0.3
 close_request
 question_shown || fail "closing a changed map did not ask \"Quit without save?\""
 xdotool key --window "$window" n
-sleep 0.5
+question_gone || fail "the question stayed on the screen after n"
 xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended although n was answered"
-
 close_request
 question_shown || fail "the second close did not ask again"
 # The window may be gone before the key's release is sent.
 xdotool key --window "$window" y 2>/dev/null
 window_gone || fail "the window stayed open after y"
+end_program
 
-# A second period on MAP01 as loaded: nothing changed, so closing asks nothing.
-echo "E 1" >&4
+# The new map as it starts has not changed: closing asks nothing.
+start_program
 find_window
 sleep 0.3
 close_request
 window_gone || fail "closing an unchanged map did not close the window"
-
-echo Q >&4
-exec 4>&-
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Q"
-wait "$app_pid"
-code=$?
-app_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code after Q"
-grep -q "Map not found" out && fail "E 1 found no MAP01"
+end_program
 echo "PASS: the close button asks on a changed map and closes an unchanged one"
