@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gfx.h"
+#include "support/wad_fixture.h"
 #include "support/run_program.h"
 #include "support/script_input.h"
 #include "support/wad_reader.h"
@@ -16,7 +17,7 @@ namespace {
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
 
 std::string fresh_dir(const std::string& name) {
-    std::string dir = testing::TempDir() + "/plotwerk_commands_e2e_" + name;
+    std::string dir = fixture_temp_dir() + "/" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "support/wad_fixture.h"
 #include "support/script_input.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST(InputScript, AnEventTheProgramNeverTakesEndsTheRun) {
 }
 
 TEST(InputScript, FileFormAndUnreadableFiles) {
-    std::string path = testing::TempDir() + "/plotwerk_script.txt";
+    std::string path = fixture_temp_dir() + "/script.txt";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("key q\n", f);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/wad_fixture.h"
 #include "support/run_program.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
 
 std::string fresh_dir(const std::string& name) {
-    std::string dir = testing::TempDir() + "/plotwerk_script_e2e_" + name;
+    std::string dir = fixture_temp_dir() + "/" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

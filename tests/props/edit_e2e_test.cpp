@@ -14,7 +14,7 @@
 namespace {
 
 std::string fresh_dir(const std::string& name) {
-    std::string dir = testing::TempDir() + "/plotwerk_props_e2e_" + name;
+    std::string dir = fixture_temp_dir() + "/" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
