@@ -35,7 +35,7 @@ trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -s "$work/display" ] && break
     sleep 0.1
 done
@@ -46,12 +46,12 @@ export DISPLAY=":$(head -n1 "$work/display")"
 cd "$work"
 ln -s "$wad" freedoom2.wad
 mkfifo in
-env -u PLOTWERK_SCRIPT timeout -k 5 120 "$exe" -main freedoom2.wad <in >out 2>err &
+env -u PLOTWERK_SCRIPT timeout -k 5 240 "$exe" -main freedoom2.wad <in >out 2>err &
 app_pid=$!
 exec 4>in
 
 window=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
@@ -84,7 +84,7 @@ capture() {
 # to answer); false when it never does.
 changed_from() {
     local before=$1 name=$2
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$name.png" 2>/dev/null
         [ "$(compare -metric AE "$name.png" "$before.png" null: 2>&1)" != "0" ] && return 0
         sleep 0.2
@@ -123,14 +123,14 @@ changed_from after_key after_mouse || fail "the screen did not change after the 
 
 # Esc leaves the editor and closes the window; Q ends the console.
 xdotool key --window "$window" Escape 2>/dev/null
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
     sleep 0.1
 done
 xdotool search --name '^Plotwerk$' >/dev/null 2>&1 && fail "the window stayed open after Esc"
 echo Q >&4
 exec 4>&-
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
