@@ -73,7 +73,7 @@ namespace {
 // [SECTION] Small helpers
 // ---------------------------------------------------------------------------------------
 
-// The characters of the keys the menus return, with the scan codes the keyboard gives them.
+// Characters of the keys matched by their low byte.
 constexpr int CHAR_ESC = 0x1B;
 constexpr int CHAR_TAB = 0x09;
 constexpr int CHAR_ENTER = 0x0D;
