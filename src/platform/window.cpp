@@ -26,6 +26,15 @@ struct WindowState {
 
 WindowState win;
 
+// SDL's video is started once, by the first editing period that opens the window, and kept
+// until the program ends: starting it again for every period reconnects to the display each
+// time, and on a busy X server such a second start can fail or meet a stale window.
+bool video_started = false;
+
+void video_stop_at_exit() {
+    window_shutdown();
+}
+
 int clamp_int(int v, int low, int high) {
     return v < low ? low : v > high ? high : v;
 }
@@ -103,9 +112,13 @@ bool window_open() {
     // Ctrl+C on the terminal must stay an interrupt, not become a request to close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
-        return false;
+    if (!video_started) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+            return false;
+        }
+        video_started = true;
+        std::atexit(video_stop_at_exit);
     }
     // Without a display SDL falls back to drivers that show nothing and take no input; an
     // editor waiting on them would wait for ever. Only a user who asks for one gets it.
@@ -114,6 +127,7 @@ bool window_open() {
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         std::fprintf(stderr, "cannot open the window: no display to show it on\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_started = false;
         return false;
     }
     SDL_Rect usable{0, 0, GFX_WIDTH, GFX_HEIGHT};
@@ -154,10 +168,20 @@ void window_close() {
     if (win.window != nullptr) {
         SDL_DestroyWindow(win.window);
     }
-    // Video goes away completely, so the terminal is the console's alone until the next
-    // editing period opens the window again.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The window goes away and its events with it, so the terminal is the console's alone
+    // until the next editing period opens the window again.
+    SDL_StopTextInput();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     win = {};
+}
+
+void window_shutdown() {
+    window_close();
+    if (video_started) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_started = false;
+    }
 }
 
 bool window_is_open() {

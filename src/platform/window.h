@@ -6,6 +6,9 @@
 // Opens the resizable "Plotwerk" window (not under PLOTWERK_SCRIPT); false when it cannot.
 bool window_open();
 void window_close();
+// Closes the window and lets go of the display altogether (at exit, and in tests before the
+// display they used goes away); the next window_open connects afresh.
+void window_shutdown();
 bool window_is_open();
 // Shows the screen in the window when it changed since the last present, at most about 60
 // times a second. Called whenever the program polls or waits for input.

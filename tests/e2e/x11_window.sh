@@ -128,6 +128,26 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 xdotool search --name '^Plotwerk$' >/dev/null 2>&1 && fail "the window stayed open after Esc"
+
+# The next editing period opens the window again: E 1 from the console shows MAP01.
+echo "E 1" >&4
+window=""
+for _ in $(seq 600); do
+    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its second window appeared"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared for the second editing period"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+capture second
+[ "$(compare -metric AE second.png first.png null: 2>&1)" != "0" ] || fail "MAP01 looks like the empty map"
+xdotool key --window "$window" Escape 2>/dev/null
+for _ in $(seq 300); do
+    xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --name '^Plotwerk$' >/dev/null 2>&1 && fail "the second window stayed open after Esc"
 echo Q >&4
 exec 4>&-
 for _ in $(seq 300); do

@@ -90,6 +90,7 @@ protected:
 
     static void TearDownTestSuite() {
         gfx_close();
+        window_shutdown();
         input_reset();
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
