@@ -54,3 +54,19 @@ TEST(SaveEndToEnd, F2SavesTwiceAndGBuildsTheCombinedWad) {
     }
     fs::remove_all(dir);
 }
+
+TEST(SaveEndToEnd, EscInOpenMapOnNewMapStartsItAgain) {
+    if (!fs::exists(freedoom_path("freedoom2.wad"))) {
+        GTEST_SKIP() << "freedoom2.wad is not installed";
+    }
+    std::string dir = fixture_temp_dir();
+    // The start's new MAP01 was never saved and freedoom2.wad has a MAP01: "e" then Esc
+    // reads MAP01 from the WAD. Under E 40 (MAP40, in no WAD) Esc starts MAP40 again empty.
+    const std::string script =
+        "key e\nwait 2\nkey Esc\nwait 2\nkey Esc\n"
+        "key e\nwait 2\nkey Esc\nwait 2\nkey Esc\n";
+    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "C 40\nQ\n", script);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Map not found"), std::string::npos) << r.out;
+    fs::remove_all(dir);
+}
