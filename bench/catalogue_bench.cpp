@@ -1,5 +1,6 @@
-// The catalogue and the texture preview on freedoom2.wad, each beside the same data read
-// plainly (no checks, nothing drawn), so that the cost of the careful reading shows.
+// The catalogue (on freedoom2.wad and on freedoom1.wad, which adds TEXTURE2) and the
+// texture preview on freedoom2.wad, each beside the same data read plainly (no checks,
+// nothing drawn), so that the cost of the careful reading shows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,15 +18,15 @@
 
 namespace {
 
-void freedoom_open() {
-    static bool opened = false;
-    if (!opened) {
+void freedoom_open(const char* wad = "freedoom2.wad") {
+    static std::string opened;
+    if (opened != wad) {
         wad_reset();
         // Scripted input that never has a key waiting, so the preview always draws.
         input_script_load_text("wait 1000000000\n");
-        wad_merge("/usr/share/games/doom/freedoom2.wad");
+        wad_merge((std::string("/usr/share/games/doom/") + wad).c_str());
         gfx_open();
-        opened = true;
+        opened = wad;
     }
 }
 
@@ -60,8 +61,8 @@ std::string largest_texture(bool fits) {
     return best;
 }
 
-void BM_CatalogueBuild(benchmark::State& state) {
-    freedoom_open();
+void BM_CatalogueBuild(benchmark::State& state, const char* wad) {
+    freedoom_open(wad);
     for (auto _ : state) {
         catalogue_build();
         benchmark::DoNotOptimize(texture_catalogue.textures.data());
@@ -71,13 +72,21 @@ void BM_CatalogueBuild(benchmark::State& state) {
     catalogue_free();
 }
 
-void BM_CataloguePlain(benchmark::State& state) {
-    freedoom_open();
+// The names of TEXTURE1 and of TEXTURE2 where there is one (freedoom1.wad), read without a
+// check and without looking for names the two share.
+void BM_CataloguePlain(benchmark::State& state, const char* wad) {
+    freedoom_open(wad);
     for (auto _ : state) {
         std::vector<std::string> textures{"-"};
-        std::vector<uint8_t> t = lump_read(lump_find(wad_directory.head, "TEXTURE1"));
-        for (uint32_t i = 0; i < u32(t, 0); ++i) {
-            textures.push_back(name8(t, u32(t, 4 + 4 * i)));
+        for (const char* lump : {"TEXTURE1", "TEXTURE2"}) {
+            LumpRef* entry = lump_find(wad_directory.head, lump);
+            if (entry == nullptr) {
+                continue;
+            }
+            std::vector<uint8_t> t = lump_read(entry);
+            for (uint32_t i = 0; i < u32(t, 0); ++i) {
+                textures.push_back(name8(t, u32(t, 4 + 4 * i)));
+            }
         }
         std::vector<std::string> flats;
         LumpRef* e = lump_find(wad_directory.head, "F_START")->next;
@@ -144,8 +153,10 @@ void BM_PreviewPlain(benchmark::State& state, bool fits) {
 
 }  // namespace
 
-BENCHMARK(BM_CatalogueBuild);
-BENCHMARK(BM_CataloguePlain);
+BENCHMARK_CAPTURE(BM_CatalogueBuild, freedoom2, "freedoom2.wad");
+BENCHMARK_CAPTURE(BM_CataloguePlain, freedoom2, "freedoom2.wad");
+BENCHMARK_CAPTURE(BM_CatalogueBuild, freedoom1, "freedoom1.wad");
+BENCHMARK_CAPTURE(BM_CataloguePlain, freedoom1, "freedoom1.wad");
 BENCHMARK_CAPTURE(BM_Preview, largest, false);
 BENCHMARK_CAPTURE(BM_PreviewPlain, largest, false);
 BENCHMARK_CAPTURE(BM_Preview, largest_fitting_area, true);

@@ -1,5 +1,5 @@
-// Arbitrary TEXTURE1, PNAMES and patch lumps (a well-formed WAD around them) through the
-// catalogue and the texture preview: nothing may read outside a lump or crash.
+// Arbitrary TEXTURE1 (or TEXTURE2), PNAMES and patch lumps (a well-formed WAD around them)
+// through the catalogue and the texture preview: nothing may read outside a lump or crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     static const std::string path =
         "/tmp/plotwerk-texture-fuzz-" + std::to_string(getpid()) + ".wad";
+    // An odd input names its texture lump TEXTURE2, the lump DOOM 1 WADs add.
     WadFixture wad("IWAD");
-    wad.lump("TEXTURE1", texture1).lump("PNAMES", pnames).marker("F_START")
+    wad.lump(size % 2 == 1 ? "TEXTURE2" : "TEXTURE1", texture1)
+        .lump("PNAMES", pnames)
+        .marker("F_START")
         .lump("PATCH", patch).lump("FUZZPAT", patch);
     wad.write(path);
 

@@ -4,7 +4,9 @@
 #include "map/catalogue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 #include "map/game_lumps.h"
 #include "map/preview.h"
@@ -36,21 +38,54 @@ static void catalogue_read_flats() {
     }
 }
 
-// "-" (no texture) and the name of every texture record of the first TEXTURE1.
-static void catalogue_read_textures() {
-    texture_catalogue.textures.push_back("-");
-    LumpRef* lump = lump_find(wad_directory.head, "TEXTURE1");
+// The name of every texture record of the first `lump_name` entry, in the lump's order.
+static std::vector<std::string> catalogue_texture_lump_names(const char* lump_name) {
+    std::vector<std::string> names;
+    LumpRef* lump = lump_find(wad_directory.head, lump_name);
     if (lump == nullptr) {
-        return;
+        return names;
     }
     std::vector<uint8_t> bytes = lump_read(lump);
     LumpBytes view = lump_bytes(bytes);
     std::vector<uint32_t> offsets = texture1_record_offsets(view, 8);
-    texture_catalogue.textures.reserve(offsets.size() + 1);
+    names.reserve(offsets.size());
     for (uint32_t offset : offsets) {
         char name[9];
         lump_name_copy(view, offset, name);
-        texture_catalogue.textures.push_back(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+static std::string catalogue_upper(std::string name) {
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+// "-" (no texture), the names of the first TEXTURE1 and those of the first TEXTURE2 that
+// TEXTURE1 does not define. DOOM 1 WADs keep a large part of their wall textures in
+// TEXTURE2; the game looks names up without regard to case and takes TEXTURE1's
+// definition of a name that is in both.
+static void catalogue_read_textures() {
+    std::vector<std::string>& textures = texture_catalogue.textures;
+    std::vector<std::string> first = catalogue_texture_lump_names("TEXTURE1");
+    std::vector<std::string> second = catalogue_texture_lump_names("TEXTURE2");
+    textures.reserve(1 + first.size() + second.size());
+    textures.push_back("-");
+    textures.insert(textures.end(), first.begin(), first.end());
+    if (second.empty()) {
+        return;
+    }
+    std::unordered_set<std::string> defined;
+    for (const std::string& name : first) {
+        defined.insert(catalogue_upper(name));
+    }
+    for (const std::string& name : second) {
+        if (defined.count(catalogue_upper(name)) == 0) {
+            textures.push_back(name);
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TextureCatalogue {
-    std::vector<std::string> textures;   // TEXTURE1's names with "-" first, sorted by bytes
+    std::vector<std::string> textures;   // "-", TEXTURE1's and TEXTURE2's names; sorted by bytes
     std::vector<std::string> flats;      // every entry between the flat markers, sorted
 };
 

@@ -1,4 +1,5 @@
-// Bounded little-endian reading of the game's texture lumps (TEXTURE1, PNAMES, patches).
+// Bounded little-endian reading of the game's texture lumps (TEXTURE1 and TEXTURE2, PNAMES,
+// patches).
 // Every count and offset in these lumps comes from the WAD and may point anywhere, so
 // nothing here reads a byte without first checking that it lies inside the lump.
 #pragma once
@@ -45,8 +46,8 @@ inline void lump_name_copy(LumpBytes lump, std::size_t offset, char out[9]) {
     out[8] = '\0';
 }
 
-// TEXTURE1 starts with a count and that many offsets of texture records from the lump's
-// start. Returns the offsets of the records whose first `record_bytes` bytes lie inside the
-// lump, in the lump's order; offsets past the lump's end, and a count larger than the lump
-// can hold, are skipped.
+// TEXTURE1 (and TEXTURE2, laid out alike) starts with a count and that many offsets of
+// texture records from the lump's start. Returns the offsets of the records whose first
+// `record_bytes` bytes lie inside the lump, in the lump's order; offsets past the lump's
+// end, and a count larger than the lump can hold, are skipped.
 std::vector<uint32_t> texture1_record_offsets(LumpBytes lump, std::size_t record_bytes);

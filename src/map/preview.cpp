@@ -1,5 +1,5 @@
-// The texture preview: TEXTURE1 record, PNAMES and patch pictures, each read whole and
-// walked with every offset checked against the lump it points into.
+// The texture preview: TEXTURE1 or TEXTURE2 record, PNAMES and patch pictures, each read
+// whole and walked with every offset checked against the lump it points into.
 #include "map/preview.h"
 
 #include <algorithm>
@@ -85,20 +85,31 @@ void patch_draw(int left, int top, int right, int bottom, const char* name) {
     }
 }
 
-void texture_preview(int left, int top, const char* name) {
-    std::vector<uint8_t> texture1_bytes = lump_read_named("TEXTURE1");
-    LumpBytes texture1 = lump_bytes(texture1_bytes);
-    std::size_t record = 0;
-    bool found = false;
-    for (uint32_t offset : texture1_record_offsets(texture1, TEXTURE_HEADER_BYTES)) {
+// Finds the first record of the texture lump `lump_name` whose name matches `name` over 8
+// characters without regard to case; false when the lump or the record is missing.
+static bool texture_record_find(const char* lump_name, const char* name,
+                                std::vector<uint8_t>& bytes, std::size_t& record) {
+    bytes = lump_read_named(lump_name);
+    LumpBytes lump = lump_bytes(bytes);
+    for (uint32_t offset : texture1_record_offsets(lump, TEXTURE_HEADER_BYTES)) {
         char record_name[9];
-        lump_name_copy(texture1, offset, record_name);
+        lump_name_copy(lump, offset, record_name);
         if (strncasecmp(record_name, name, 8) == 0) {
             record = offset;
-            found = true;
-            break;
+            return true;
         }
     }
+    return false;
+}
+
+void texture_preview(int left, int top, const char* name) {
+    // DOOM 1 WADs define part of their textures in TEXTURE2; as in the game, a name that
+    // both lumps define is composed from TEXTURE1's record.
+    std::vector<uint8_t> texture_bytes;
+    std::size_t record = 0;
+    bool found = texture_record_find("TEXTURE1", name, texture_bytes, record) ||
+                 texture_record_find("TEXTURE2", name, texture_bytes, record);
+    LumpBytes texture = lump_bytes(texture_bytes);
 
     // The size label's field, left of the preview area inside the chooser.
     setcolor(7);
@@ -106,9 +117,9 @@ void texture_preview(int left, int top, const char* name) {
     if (!found) {
         return;
     }
-    int width = lump_s16(texture1, record + 12);
-    int height = lump_s16(texture1, record + 14);
-    int patch_count = lump_s16(texture1, record + 20);
+    int width = lump_s16(texture, record + 12);
+    int height = lump_s16(texture, record + 14);
+    int patch_count = lump_s16(texture, record + 20);
     setcolor(0);
     ui_printf(left - 148, top + 40, "%dx%d", width, height);
 
@@ -126,12 +137,12 @@ void texture_preview(int left, int top, const char* name) {
     for (int i = 0; i < patch_count; ++i) {
         std::size_t placement =
             record + TEXTURE_HEADER_BYTES + PLACEMENT_BYTES * static_cast<std::size_t>(i);
-        if (!lump_holds(texture1, static_cast<int64_t>(placement), 6)) {
+        if (!lump_holds(texture, static_cast<int64_t>(placement), 6)) {
             break;
         }
-        int origin_x = lump_s16(texture1, placement);
-        int origin_y = lump_s16(texture1, placement + 2);
-        int patch_number = lump_s16(texture1, placement + 4);
+        int origin_x = lump_s16(texture, placement);
+        int origin_y = lump_s16(texture, placement + 2);
+        int patch_number = lump_s16(texture, placement + 4);
         int64_t name_at = 4 + 8 * static_cast<int64_t>(patch_number);
         if (patch_number < 0 || static_cast<uint32_t>(patch_number) >= pnames_count ||
             !lump_holds(pnames, name_at, 8)) {

@@ -7,9 +7,10 @@ constexpr int PREVIEW_WIDTH = 256;
 constexpr int PREVIEW_HEIGHT = 128;
 
 // Draws the size label left of the preview area (top-left corner at left, top) and the
-// texture of the first TEXTURE1 record whose name matches `name` over 8 characters
-// without regard to case. A name that matches nothing leaves only the label's empty field.
-// Gives up before the patches when a key is waiting, leaving the key to be read.
+// texture of the first TEXTURE1 record, or failing that the first TEXTURE2 record, whose
+// name matches `name` over 8 characters without regard to case. A name that matches
+// nothing leaves only the label's empty field. Gives up before the patches when a key is
+// waiting, leaving the key to be read.
 void texture_preview(int left, int top, const char* name);
 
 // Draws the patch lump `name` (matched exactly) with its top-left corner at (left, top),

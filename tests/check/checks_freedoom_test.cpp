@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 #include "support/map_builder.h"
 #include "support/map_invariant.h"
+#include "support/wad_reader.h"
 #include "wad/directory.h"
 
 namespace {
@@ -156,14 +157,30 @@ Log literal_texture_reports(MapData m) {
     return log;
 }
 
-Log literal_name_reports(const MapData& m) {
+// The wall-texture names the WAD file defines, read straight from it: "-", and every
+// record name of its TEXTURE1 and TEXTURE2, upper-cased.
+std::set<std::string> wad_texture_names(const std::string& path) {
+    WadRead wad = wad_read_file(path);
+    EXPECT_TRUE(wad.valid) << path;
+    std::set<std::string> names{"-"};
+    for (const char* lump : {"TEXTURE1", "TEXTURE2"}) {
+        std::vector<uint8_t> b = wad.lump(lump);
+        for (int32_t i = 0; b.size() >= 4 && i < get32(b, 0); ++i) {
+            auto record = static_cast<std::size_t>(get32(b, 4 + 4 * static_cast<std::size_t>(i)));
+            std::string name;
+            for (std::size_t k = 0; k < 8 && b.at(record + k) != 0; ++k) {
+                name += static_cast<char>(b.at(record + k));
+            }
+            names.insert(upper(name));
+        }
+    }
+    return names;
+}
+
+Log literal_name_reports(const MapData& m, const std::set<std::string>& textures) {
     std::set<std::string> flats;
-    std::set<std::string> textures;
     for (const std::string& n : texture_catalogue.flats) {
         flats.insert(upper(n.substr(0, 8)));
-    }
-    for (const std::string& n : texture_catalogue.textures) {
-        textures.insert(upper(n.substr(0, 8)));
     }
     auto in = [](const std::set<std::string>& list, const char* field) {
         return list.count(upper(name_of(field))) > 0;
@@ -216,6 +233,8 @@ void check_every_map(const char* wad, bool episodes, Totals& totals) {
     wad_reset();
     wad_merge(path);
     catalogue_build();
+    // Against the names the file itself defines, not against the catalogue under test.
+    const std::set<std::string> textures = wad_texture_names(path);
     std::vector<std::string> names;
     for (int a = episodes ? 1 : 0; a <= (episodes ? 4 : 3); ++a) {
         for (int b = episodes ? 1 : 0; b <= 9; ++b) {
@@ -245,7 +264,7 @@ void check_every_map(const char* wad, bool episodes, Totals& totals) {
         map_data = loaded;
 
         log = counted(check_texture_names);
-        EXPECT_EQ(log, literal_name_reports(loaded));
+        EXPECT_EQ(log, literal_name_reports(loaded, textures));
         totals.reports["names"] += log.size();
 
         check_xrefs();

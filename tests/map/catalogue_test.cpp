@@ -115,7 +115,6 @@ TEST_F(CatalogueTest, TexturesSortedByBytesWithDashFirst) {
     ASSERT_EQ(given.size(), 125u);
     WadFixture wad("IWAD");
     wad.lump("TEXTURE1", texture1_bytes(given))
-        .lump("TEXTURE2", texture1_bytes({"ONLYIN2"}))
         .lump("TEXTURE1", texture1_bytes({"SECOND1"}));
     merge(wad, "main.wad");
     catalogue_build();
@@ -129,12 +128,44 @@ TEST_F(CatalogueTest, TexturesSortedByBytesWithDashFirst) {
     EXPECT_EQ(t[124], "TEX121");
     EXPECT_EQ(t[125], "\xC0HIGH");
     for (const std::string& name : t) {
-        EXPECT_NE(name, "ONLYIN2");   // TEXTURE2 is not read
-        EXPECT_NE(name, "SECOND1");   // only the first TEXTURE1 is
+        EXPECT_NE(name, "SECOND1");   // only the first TEXTURE1 is read
     }
 }
 
-TEST_F(CatalogueTest, HostileTexture1ListsOnlyRecordsInsideTheLump) {
+TEST_F(CatalogueTest, Texture2AddsTheNamesTexture1DoesNotDefine) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, Names>> lumps;   // in directory order
+        Names textures;
+    };
+    const std::vector<Case> cases = {
+        // A name in both lumps is listed once, as TEXTURE1 spells it; case does not make
+        // two textures of one name.
+        {"both lumps",
+         {{"TEXTURE1", {"STARTAN3", "both1", "BOTH2"}},
+          {"TEXTURE2", {"ONLYIN2", "BOTH1", "both2", "AAA"}},
+          {"TEXTURE2", {"LATER2"}}},   // only the first TEXTURE2 is read
+         {"-", "AAA", "BOTH2", "ONLYIN2", "STARTAN3", "both1"}},
+        {"TEXTURE2 alone", {{"TEXTURE2", {"ONLYIN2", "ZED"}}}, {"-", "ONLYIN2", "ZED"}},
+        {"empty TEXTURE1", {{"TEXTURE1", {}}, {"TEXTURE2", {"B", "A"}}}, {"-", "A", "B"}},
+        // TEXTURE2 before TEXTURE1 in the directory: TEXTURE1's definition still wins.
+        {"TEXTURE2 first", {{"TEXTURE2", {"wall", "DOOR"}}, {"TEXTURE1", {"WALL"}}},
+         {"-", "DOOR", "WALL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wad_reset();
+        WadFixture wad("IWAD");
+        for (const auto& [name, names] : c.lumps) {
+            wad.lump(name, texture1_bytes(names));
+        }
+        merge(wad, "main.wad");
+        catalogue_build();
+        EXPECT_EQ(texture_catalogue.textures, c.textures);
+    }
+}
+
+TEST_F(CatalogueTest, HostileTextureLumpsListOnlyRecordsInsideTheLump) {
     // The count claims 1000 records but the lump holds 5 offsets: a good one, one far
     // beyond the end, one whose name runs past the end, one "negative", and the good one
     // again (two offsets may share a record).
@@ -156,14 +187,18 @@ TEST_F(CatalogueTest, HostileTexture1ListsOnlyRecordsInsideTheLump) {
         {Bytes{}, {"-"}},           // empty lump
         {Bytes{0, 0, 0, 0}, {"-"}}, // no textures
     };
-    for (const auto& [lump, names] : cases) {
-        wad_reset();
-        WadFixture wad("IWAD");
-        wad.lump("TEXTURE1", lump).marker("F_START").marker("F_END");
-        merge(wad, "main.wad");
-        catalogue_build();
-        EXPECT_EQ(texture_catalogue.textures, names);
-        EXPECT_TRUE(texture_catalogue.flats.empty());
+    // TEXTURE2 is read with the same care.
+    for (const char* lump_name : {"TEXTURE1", "TEXTURE2"}) {
+        SCOPED_TRACE(lump_name);
+        for (const auto& [lump, names] : cases) {
+            wad_reset();
+            WadFixture wad("IWAD");
+            wad.lump(lump_name, lump).marker("F_START").marker("F_END");
+            merge(wad, "main.wad");
+            catalogue_build();
+            EXPECT_EQ(texture_catalogue.textures, names);
+            EXPECT_TRUE(texture_catalogue.flats.empty());
+        }
     }
 }
 

@@ -255,6 +255,44 @@ TEST_F(PreviewTest, NamesMatchWithoutRegardToCase) {
     }
 }
 
+TEST_F(PreviewTest, Texture2IsSearchedAfterTexture1) {
+    WadFixture wad("IWAD");
+    wad.lump("TEXTURE1", texture1_bytes({{"BOTH", 2, 2, {{0, 0, 0}}}}))
+        .lump("TEXTURE2", texture1_bytes({{"both", 4, 4, {{0, 0, 1}}},
+                                          {"onlyin2", 3, 1, {{0, 0, 1}}}}))
+        .lump("TEXTURE2", texture1_bytes({{"LATER", 2, 2, {{0, 0, 0}}}}))
+        .lump("PNAMES", pnames_bytes({"PAT100", "PAT20"}))
+        .lump("PAT100", solid_patch(4, 4, 100))
+        .lump("PAT20", solid_patch(4, 4, 20));
+    merge(wad);
+    struct Case {
+        const char* text;
+        const char* label;   // nullptr: not found
+        int width, height, colour;
+    };
+    const std::vector<Case> cases = {
+        {"both", "2x2", 2, 2, 9},         // TEXTURE1's record, not TEXTURE2's 4x4 one
+        {"ONLYIN2", "3x1", 3, 1, 14},
+        {"LATER", nullptr, 0, 0, 0},      // only the first TEXTURE2 is searched
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        prepare_screen();
+        texture_preview(LEFT, TOP, c.text);
+        EXPECT_EQ(label_as_drawn(), label_reference(c.label));
+        std::vector<int> pixels = area_pixels();
+        int wrong = 0;
+        for (int y = 0; y < PREVIEW_HEIGHT; ++y) {
+            for (int x = 0; x < PREVIEW_WIDTH; ++x) {
+                int want = x < c.width && y < c.height ? c.colour : 0;
+                wrong += pixels[static_cast<std::size_t>(y * PREVIEW_WIDTH + x)] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        expect_nothing_outside();
+    }
+}
+
 TEST_F(PreviewTest, UnmatchedTextShowsOnlyTheEmptyLabelField) {
     WadFixture wad("IWAD");
     wad.lump("TEXTURE1", texture1_bytes({{"STARTAN3", 4, 4, {{0, 0, 0}}}}))
@@ -378,24 +416,35 @@ TEST_F(PreviewTest, DamagedDataDrawsWhatIsValidAndNothingElse) {
     texture1[4 + 4 + 20] = 40;   // the patch count of the one record
     Bytes pnames = pnames_bytes({"BROKEN", "MISSING", "GOOD"});
     pnames[0] = 4;               // counts four names, holds three
-    WadFixture wad("IWAD");
-    wad.lump("TEXTURE1", texture1).lump("PNAMES", pnames).lump("BROKEN", patch)
-        .lump("GOOD", solid_patch(2, 2, 100))
-        .lump("SHORT", Bytes{5, 0, 5});   // not even a header
-    merge(wad);
-    prepare_screen();
-    texture_preview(LEFT, TOP, "DAMAGED");
-    std::vector<int> pixels = area_pixels();
-    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * PREVIEW_WIDTH + x)]; };
-    int wrong = 0;
-    for (int y = 0; y < PREVIEW_HEIGHT; ++y) {
-        for (int x = 0; x < PREVIEW_WIDTH; ++x) {
-            bool drawn = (x == 0 && y < 2) || (x == 2 && y < 3) || ((x == 30 || x == 31) && y < 2);
-            wrong += at(x, y) != (drawn ? 9 : 0);
+    // The same damaged record read from TEXTURE2, behind a TEXTURE1 that lacks it.
+    for (const char* lump_name : {"TEXTURE1", "TEXTURE2"}) {
+        SCOPED_TRACE(lump_name);
+        wad_reset();
+        WadFixture wad("IWAD");
+        if (std::string(lump_name) == "TEXTURE2") {
+            wad.lump("TEXTURE1", texture1_bytes({{"OTHER", 2, 2, {{0, 0, 2}}}}));
         }
+        wad.lump(lump_name, texture1).lump("PNAMES", pnames).lump("BROKEN", patch)
+            .lump("GOOD", solid_patch(2, 2, 100))
+            .lump("SHORT", Bytes{5, 0, 5});   // not even a header
+        merge(wad);
+        prepare_screen();
+        texture_preview(LEFT, TOP, "DAMAGED");
+        std::vector<int> pixels = area_pixels();
+        auto at = [&](int x, int y) {
+            return pixels[static_cast<std::size_t>(y * PREVIEW_WIDTH + x)];
+        };
+        int wrong = 0;
+        for (int y = 0; y < PREVIEW_HEIGHT; ++y) {
+            for (int x = 0; x < PREVIEW_WIDTH; ++x) {
+                bool drawn =
+                    (x == 0 && y < 2) || (x == 2 && y < 3) || ((x == 30 || x == 31) && y < 2);
+                wrong += at(x, y) != (drawn ? 9 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        expect_nothing_outside();
     }
-    EXPECT_EQ(wrong, 0);
-    expect_nothing_outside();
 
     // Patches drawn on their own: a header-less lump and a missing one draw nothing.
     prepare_screen();
@@ -455,9 +504,10 @@ struct Composed {
     std::vector<int> pixels;   // palette index per pixel, -1 where no patch covers it
 };
 
-std::vector<Composed> compose_all_textures(const RawWad& wad) {
+// Every texture of the first lump named `lump` (TEXTURE1 or TEXTURE2).
+std::vector<Composed> compose_all_textures(const RawWad& wad, const char* lump = "TEXTURE1") {
     std::vector<Composed> out;
-    const RawWad::Entry* texture1 = wad.find("TEXTURE1");
+    const RawWad::Entry* texture1 = wad.find(lump);
     const RawWad::Entry* pnames = wad.find("PNAMES");
     uint32_t count = wad.u32(texture1->position);
     for (uint32_t t = 0; t < count; ++t) {
@@ -504,16 +554,8 @@ std::vector<Composed> compose_all_textures(const RawWad& wad) {
     return out;
 }
 
-TEST_F(PreviewTest, EveryFreedoomTextureMatchesItsPlainComposition) {
-    const std::string path = freedoom_path("freedoom2.wad");
-    ASSERT_TRUE(std::ifstream(path).good()) << path;
-    RawWad raw = raw_wad_read(path);
-    std::vector<Composed> textures = compose_all_textures(raw);
-    ASSERT_GT(textures.size(), 800u);
-    testing::internal::CaptureStdout();
-    wad_merge(path);
-    testing::internal::GetCapturedStdout();
-
+// Each texture previewed and compared with its plain composition, pixel and label.
+void expect_previews_match(const std::vector<Composed>& textures) {
     int mismatched_textures = 0;
     for (const Composed& c : textures) {
         prepare_screen();
@@ -542,6 +584,26 @@ TEST_F(PreviewTest, EveryFreedoomTextureMatchesItsPlainComposition) {
         }
     }
     EXPECT_EQ(mismatched_textures, 0);
+}
+
+// freedoom2.wad's TEXTURE1, and freedoom1.wad's TEXTURE2, where a DOOM 1 WAD keeps a
+// good part of its wall textures.
+TEST_F(PreviewTest, EveryFreedoomTextureMatchesItsPlainComposition) {
+    struct Case { const char* wad; const char* lump; std::size_t at_least; };
+    for (const Case& source : {Case{"freedoom2.wad", "TEXTURE1", 800},
+                               Case{"freedoom1.wad", "TEXTURE2", 150}}) {
+        SCOPED_TRACE(source.wad);
+        const std::string path = freedoom_path(source.wad);
+        ASSERT_TRUE(std::ifstream(path).good()) << path;
+        RawWad raw = raw_wad_read(path);
+        std::vector<Composed> textures = compose_all_textures(raw, source.lump);
+        ASSERT_GT(textures.size(), source.at_least);
+        wad_reset();
+        testing::internal::CaptureStdout();
+        wad_merge(path);
+        testing::internal::GetCapturedStdout();
+        expect_previews_match(textures);
+    }
 }
 
 }  // namespace
