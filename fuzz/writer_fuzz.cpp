@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     // The main WAD: MAP01 with one vertex pair, so a save replaces a map it holds.
     {
-        const uint8_t main_wad[] = {'I', 'W', 'A', 'D', 1, 0, 0, 0, 12, 0, 0, 0,
-                                    0,   0,   0,   0,   0, 0, 0, 0, 'M', 'A', 'P', '0', '1', 0, 0, 0};
+        const uint8_t main_wad[] = {'I', 'W', 'A', 'D', 1, 0, 0,   0,   12,  0,   0,   0, 0, 0,
+                                    0,   0,   0,   0,   0, 0, 'M', 'A', 'P', '0', '1', 0, 0, 0};
         std::FILE* f = std::fopen((dir + "/main.wad").c_str(), "wb");
         std::fwrite(main_wad, 1, sizeof main_wad, f);
         std::fclose(f);
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     settings = Settings{};
     settings.main = dir + "/main.wad";
     map_id = MapIdState{};
-    mapid_from_number(1);   // MAP01, which the main WAD holds
+    mapid_from_number(1);  // MAP01, which the main WAD holds
     file_fail = FileFailures{};
     Bytes in{data, size};
     try {

@@ -25,7 +25,7 @@ constexpr std::size_t SAVE_NAME_LIMIT = 12;
 
 // Writes little-endian fields and name fields into a buffer sized beforehand.
 struct ByteCursor {
-    uint8_t* at = nullptr;   // the next byte to write
+    uint8_t* at = nullptr;  // the next byte to write
 
     void put16(int value) {
         at[0] = static_cast<uint8_t>(value & 0xFF);
@@ -90,7 +90,7 @@ std::vector<uint8_t> map_file_bytes() {
     for (const LineDef& l : map_data.lines) {
         c.put16(l.vertex1);
         c.put16(l.vertex2);
-        c.put16(l.flags);   // the whole word: the high byte holds real maps' bits too
+        c.put16(l.flags);  // the whole word: the high byte holds real maps' bits too
         c.put16(l.type);
         c.put16(l.tag);
         c.put16(l.side1);
@@ -279,7 +279,7 @@ WriteStatus map_write(const std::string& name) {
     std::string old_name;
     std::string old_path;
     std::string backup;
-    std::string aside;   // an older backup, kept until the new file is in place
+    std::string aside;  // an older backup, kept until the new file is in place
     bool moved = false;
     if (open != nullptr) {
         old_name = open->name;
@@ -294,7 +294,8 @@ WriteStatus map_write(const std::string& name) {
             if (file_exists(backup)) {
                 aside = wad_temp_name(backup);
                 if (!file_rename(backup, aside)) {
-                    return write_failure(temp, "cannot replace the old backup", backup + " to " + aside);
+                    return write_failure(temp, "cannot replace the old backup",
+                                         backup + " to " + aside);
                 }
             }
             if (!file_rename(target, backup)) {

@@ -7,8 +7,8 @@
 // What became of a save or a group write: `ok`, or a short text for the message box (or
 // the console) saying what failed. A failed write has changed nothing on disk or in memory.
 struct WriteStatus {
-    bool ok = false;        // the file is in place under its name
-    std::string message;    // what failed, fit for a message box; empty when ok
+    bool ok = false;      // the file is in place under its name
+    std::string message;  // what failed, fit for a message box; empty when ok
 };
 
 // Asks for the file to save to, offering the map's source file WAD or its own file name

@@ -110,9 +110,8 @@ WadBuildResult wad_build(const std::string& name) {
         if (offset + int64_t{l->size} > INT32_MAX) {
             return build_failure(result, out, temp, "combined WAD would pass 2 GB");
         }
-        if (l->size > 0 &&
-            (l->owner->stream == nullptr ||
-             std::fseek(l->owner->stream, l->file_position, SEEK_SET) != 0)) {
+        if (l->size > 0 && (l->owner->stream == nullptr ||
+                            std::fseek(l->owner->stream, l->file_position, SEEK_SET) != 0)) {
             return build_failure(result, out, temp,
                                  "cannot read " + lump_name(l) + " of " + l->owner->name);
         }

@@ -6,10 +6,10 @@
 #include <string>
 
 struct WadBuildResult {
-    bool ok = false;          // the combined WAD is in place under its name
-    std::string message;      // what failed or why nothing was written; empty when ok
-    int32_t lump_count = 0;   // entries written to its directory
-    int32_t pieces = 0;       // reads-and-writes of at most 32768 bytes the data took
+    bool ok = false;         // the combined WAD is in place under its name
+    std::string message;     // what failed or why nothing was written; empty when ok
+    int32_t lump_count = 0;  // entries written to its directory
+    int32_t pieces = 0;      // reads-and-writes of at most 32768 bytes the data took
 };
 
 // Prints "Build WAD %s" and writes the combined WAD to `name` through a temporary file
