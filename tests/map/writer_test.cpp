@@ -428,6 +428,8 @@ TEST_F(WriterTest, FailedSaveShowsMessageAndKeepsTheMap) {
     script_start("key Enter\nkey Space");   // the dialog, then the message box
     EXPECT_FALSE(map_save());
     EXPECT_TRUE(script_consumed());
+    // The box says what failed, inside its frame (190..480).
+    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "cannot create a file for MAP01.WAD", 15));
     EXPECT_TRUE(map_data.map_modified);
     EXPECT_EQ(map_thing_count(), 2);
     EXPECT_FALSE(file_exists("MAP01.WAD"));
