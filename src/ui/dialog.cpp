@@ -160,12 +160,25 @@ bool dialog_two_numbers(const char* label1, const char* label2, int max1, int ma
 }
 
 bool dialog_confirm(bool with_prompt, const char* message) {
-    ui_raised_box(190, 220, 480, 265);
+    // The box holds 35 characters; a longer message (a refusal naming a limit, a save
+    // failure naming the file) widens it to the right and, past the screen's edge, moves
+    // it left, so that no text stands outside its box.
+    int left = 190;
+    int right = 480;
+    const int needed = 8 * static_cast<int>(std::strlen(message)) + 20;
+    if (needed > right - left) {
+        right = left + needed;
+        if (right > GFX_WIDTH - 1) {
+            right = GFX_WIDTH - 1;
+            left = right - needed < 0 ? 0 : right - needed;
+        }
+    }
+    ui_raised_box(left, 220, right, 265);
     setcolor(15);
-    ui_printf(200, with_prompt ? 228 : 238, "%s", message);
+    ui_printf(left + 10, with_prompt ? 228 : 238, "%s", message);
     if (with_prompt) {
         setcolor(14);
-        ui_printf(200, 246, "%s", "Y confirm, other key cancel");
+        ui_printf(left + 10, 246, "%s", "Y confirm, other key cancel");
     }
     // Only the lower-case letter answers yes: Shift or Caps Lock turn it into a refusal.
     return (key_read() & 0xFF) == 'y';

@@ -216,6 +216,31 @@ TEST(Confirm, MessageSitsLowerWithoutThePrompt) {
     EXPECT_EQ(colour_count(without, 191, 221, 479, 264, 14), 0);
 }
 
+// A message wider than the box (the record limit's refusal, a save failure naming a
+// 12-character file) gets a box wide enough for it, moved left at the screen's edge.
+TEST(Confirm, LongMessageStaysInsideItsBox) {
+    // 53 characters: the box grows to the right, from 190 to 190 + 8 * 53 + 20 = 634.
+    const char* limit = "Not done: the map would hold more than 32767 vertexes";
+    script_start("key a");
+    dialog_confirm(false, limit);
+    Screen shown = screen_copy();
+    EXPECT_TRUE(text_at(shown, 200, 238, limit, 15));
+    EXPECT_EQ(screen_at(shown, 190, 220), 15);
+    EXPECT_EQ(screen_at(shown, 634, 265), 8);
+    EXPECT_EQ(screen_at(shown, 635, 265), PROBE_BACKGROUND);
+
+    // 70 characters do not fit right of 190: the box ends at the screen's edge, 580 wide.
+    const std::string wide(70, 'W');
+    script_start("key y");
+    EXPECT_TRUE(dialog_confirm(true, wide.c_str()));
+    shown = screen_copy();
+    EXPECT_TRUE(text_at(shown, 69, 228, wide, 15));
+    EXPECT_TRUE(text_at(shown, 69, 246, "Y confirm, other key cancel", 14));
+    EXPECT_EQ(screen_at(shown, 59, 220), 15);
+    EXPECT_EQ(screen_at(shown, 58, 240), PROBE_BACKGROUND);
+    EXPECT_EQ(screen_at(shown, 639, 265), 8);
+}
+
 // ---- name chooser ----
 
 // What the chooser showed on each pass, taken by the preview hook.
