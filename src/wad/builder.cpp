@@ -18,6 +18,8 @@ namespace {
 
 // Lumps are copied in pieces of at most this many bytes, as the game's own tools did.
 constexpr int32_t COPY_PIECE = 32768;
+// The output is written in runs of up to this many bytes, a whole number of pieces.
+constexpr std::size_t GATHER_BYTES = 32 * static_cast<std::size_t>(COPY_PIECE);
 
 void put32(uint8_t* p, int32_t value) {
     uint32_t v = static_cast<uint32_t>(value);
@@ -97,10 +99,10 @@ WadBuildResult wad_build(const std::string& name) {
     }
 
     std::vector<uint8_t> directory;
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(COPY_PIECE) + 2);
-    // Map lumps are mostly small: the output gathers them into large writes.
-    std::vector<char> out_buffer(1 << 20);
-    std::setvbuf(out, out_buffer.data(), _IOFBF, out_buffer.size());
+    // Map lumps are mostly small: pieces are read straight into one large buffer that is
+    // written out whenever the next piece would not fit.
+    std::vector<uint8_t> gather(GATHER_BYTES);
+    std::size_t filled = 0;
     int64_t offset = 12;
     for (const LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
         if (l->owner == base) {
@@ -121,13 +123,17 @@ WadBuildResult wad_build(const std::string& name) {
             std::size_t want = static_cast<std::size_t>(piece);
             // A short read means the file changed under us: stop rather than write a WAD
             // whose lump holds something else.
-            if (std::fread(buffer.data(), 1, want, l->owner->stream) != want) {
+            if (filled + want > gather.size()) {
+                if (!file_write(out, gather.data(), filled)) {
+                    return build_failure(result, out, temp, "cannot write " + temp);
+                }
+                filled = 0;
+            }
+            if (std::fread(gather.data() + filled, 1, want, l->owner->stream) != want) {
                 return build_failure(result, out, temp,
                                      "cannot read " + lump_name(l) + " of " + l->owner->name);
             }
-            if (!file_write(out, buffer.data(), want)) {
-                return build_failure(result, out, temp, "cannot write " + temp);
-            }
+            filled += want;
             left -= piece;
             ++result.pieces;
         }
@@ -141,7 +147,8 @@ WadBuildResult wad_build(const std::string& name) {
         offset += l->size;
         ++result.lump_count;
     }
-    if (!file_write(out, directory.data(), directory.size())) {
+    if (!file_write(out, gather.data(), filled) ||
+        !file_write(out, directory.data(), directory.size())) {
         return build_failure(result, out, temp, "cannot write " + temp);
     }
     put32(header + 4, result.lump_count);
