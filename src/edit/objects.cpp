@@ -34,23 +34,6 @@ namespace {
 // One mark per record of an array.
 using Marks = std::vector<uint8_t>;
 
-int kind_count(int kind) {
-    switch (kind) {
-        case OBJ_THING:
-            return map_thing_count();
-        case OBJ_LINE:
-            return map_line_count();
-        case OBJ_SIDE:
-            return map_side_count();
-        case OBJ_VERTEX:
-            return map_vertex_count();
-        case OBJ_SECTOR:
-            return map_sector_count();
-        default:
-            return 0;
-    }
-}
-
 const char* kind_plural(int kind) {
     switch (kind) {
         case OBJ_THING:
@@ -69,7 +52,7 @@ const char* kind_plural(int kind) {
 // Numbers are signed 16-bit in the format: true when `adding` more records of `kind` still
 // fit. Otherwise the refusal is told on standard error and kept for the editor.
 bool limit_allows(int kind, long adding) {
-    if (kind_count(kind) + adding <= MAP_RECORD_LIMIT) {
+    if (map_object_count(kind) + adding <= MAP_RECORD_LIMIT) {
         return true;
     }
     char message[120];
@@ -80,7 +63,7 @@ bool limit_allows(int kind, long adding) {
     return false;
 }
 
-bool valid_number(int kind, int number) { return number >= 0 && number < kind_count(kind); }
+bool valid_number(int kind, int number) { return number >= 0 && number < map_object_count(kind); }
 
 bool valid_vertex(int number) { return number >= 0 && number < map_vertex_count(); }
 bool valid_side(int number) { return number >= 0 && number < map_side_count(); }
@@ -406,7 +389,7 @@ bool things_or_vertexes_copy(int kind, SelectionList& list) {
     }
     for (std::size_t i = list.numbers.size(); i-- > 0;) {
         int16_t n = list.numbers[i];
-        int16_t copy = static_cast<int16_t>(kind_count(kind));
+        int16_t copy = static_cast<int16_t>(map_object_count(kind));
         int x = kind == OBJ_THING ? map_data.things[n].x : map_data.vertexes[n].x;
         int y = kind == OBJ_THING ? map_data.things[n].y : map_data.vertexes[n].y;
         insert_record(kind, n, x, y);
@@ -511,7 +494,7 @@ bool edit_insert(int kind, int template_number, int x, int y) {
 }
 
 void edit_delete(int kind, SelectionList& list) {
-    int count = kind_count(kind);
+    int count = map_object_count(kind);
     Marks doomed(static_cast<std::size_t>(count), 0);
     bool any = false;
     for (int16_t n : list.numbers) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "map/object_kind.h"
+
 struct LumpRef;
 
 // The format numbers every object with a signed 16-bit value, so no kind may pass this.
@@ -74,6 +76,24 @@ inline int16_t map_line_count() { return static_cast<int16_t>(map_data.lines.siz
 inline int16_t map_side_count() { return static_cast<int16_t>(map_data.sides.size()); }
 inline int16_t map_vertex_count() { return static_cast<int16_t>(map_data.vertexes.size()); }
 inline int16_t map_sector_count() { return static_cast<int16_t>(map_data.sectors.size()); }
+// The count of one kind of object (OBJ_THING .. OBJ_SECTOR); 0 for a number that names
+// no kind.
+inline int map_object_count(int kind) {
+    switch (kind) {
+    case OBJ_THING:
+        return map_thing_count();
+    case OBJ_LINE:
+        return map_line_count();
+    case OBJ_SIDE:
+        return map_side_count();
+    case OBJ_VERTEX:
+        return map_vertex_count();
+    case OBJ_SECTOR:
+        return map_sector_count();
+    default:
+        return 0;
+    }
+}
 
 // Reads the map named by the map id into map_data (which must be empty). Ends the
 // program with "Map not found" when the marker is missing; a lump holding more than

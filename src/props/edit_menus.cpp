@@ -24,21 +24,6 @@ namespace {
 // values below this are all taken as cancelled, the ones from here up are stored.
 constexpr int LOWEST_TYPED = -32700;
 
-int object_count(int mode) {
-    switch (mode) {
-    case OBJ_THING:
-        return map_thing_count();
-    case OBJ_LINE:
-        return map_line_count();
-    case OBJ_VERTEX:
-        return map_vertex_count();
-    case OBJ_SECTOR:
-        return map_sector_count();
-    default:
-        return 0;
-    }
-}
-
 Thing& thing(int n) { return map_data.things[static_cast<std::size_t>(n)]; }
 Vertex& vertex(int n) { return map_data.vertexes[static_cast<std::size_t>(n)]; }
 Sector& sector(int n) { return map_data.sectors[static_cast<std::size_t>(n)]; }
@@ -280,7 +265,7 @@ int edit_choose_type(int x, int y, bool line_types, const int16_t* types) {
 }
 
 void edit_objects(int x, int y, int mode, const SelectionList& list) {
-    int count = object_count(mode);
+    int count = map_object_count(mode);
     std::vector<int> objects;
     for (int16_t n : selection_walk(list)) {
         if (n >= 0 && n < count) {

@@ -15,26 +15,10 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/selection_lists.h"
 #include "ui/screen_probe.h"
 
 namespace {
-
-// A list that reads `numbers` from its head.
-SelectionList list_reading(std::vector<int> numbers) {
-    SelectionList list;
-    for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
-        selection_add(list, *it);
-    }
-    return list;
-}
-
-std::vector<int> from_head(const SelectionList& list) {
-    std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
-        out.push_back(n);
-    }
-    return out;
-}
 
 using Position = std::pair<int, int>;
 

@@ -15,27 +15,13 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/reference_compare.h"
 
 namespace {
 
-int count_of(int kind) {
-    switch (kind) {
-        case OBJ_THING:
-            return map_thing_count();
-        case OBJ_LINE:
-            return map_line_count();
-        case OBJ_SIDE:
-            return map_side_count();
-        case OBJ_VERTEX:
-            return map_vertex_count();
-        default:
-            return map_sector_count();
-    }
-}
-
 // Distinct random numbers of `kind`, at most `most` of them, in a random order.
 SelectionList random_list(std::mt19937& rng, int kind, int most) {
-    int count = count_of(kind);
+    int count = map_object_count(kind);
     SelectionList list;
     if (count == 0) {
         return list;
@@ -50,14 +36,6 @@ SelectionList random_list(std::mt19937& rng, int kind, int most) {
         selection_add(list, all[i]);
     }
     return list;
-}
-
-std::vector<int> from_head(const SelectionList& list) {
-    std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
-        out.push_back(n);
-    }
-    return out;
 }
 
 class Freedoom : public ::testing::Test {
@@ -98,23 +76,7 @@ TEST_F(Freedoom, SetBasedDeleteAndCopyMatchTheLiteralProcedure) {
                     map_data = loaded;
                     // Mostly a handful, now and then hundreds.
                     SelectionList list = random_list(rng, kind, round % 3 == 2 ? 600 : 12);
-                    RefList reference = ref_from_selection(list);
-                    if (copy) {
-                        ASSERT_TRUE(edit_copy(kind, list));
-                    } else {
-                        edit_delete(kind, list);
-                    }
-                    ASSERT_EQ(map_invariant_fault(), "");
-                    MapSnapshot fast = map_snapshot();
-                    map_data = loaded;
-                    if (copy) {
-                        ref_copy(kind, reference);
-                    } else {
-                        ref_delete(kind, reference);
-                    }
-                    EXPECT_EQ(map_difference(fast, map_snapshot()), "");
-                    EXPECT_EQ(from_head(list), ref_numbers(reference));
-                    ref_free(reference);
+                    ASSERT_NO_FATAL_FAILURE(expect_editor_matches_reference(kind, copy, list));
                 }
             }
         }
@@ -129,7 +91,7 @@ std::string random_step(std::mt19937& rng) {
     int y = map_data.min_y + static_cast<int>(rng() % 4000);
     switch (rng() % 8) {
         case 0: {
-            int count = count_of(kind);
+            int count = map_object_count(kind);
             int template_number = count > 0 && rng() % 2 ? static_cast<int>(rng() % count) : -1;
             edit_insert(kind, template_number, x, y);
             return "insert " + std::to_string(kind);
@@ -140,7 +102,7 @@ std::string random_step(std::mt19937& rng) {
             return "delete " + std::to_string(kind);
         }
         case 2:
-            edit_delete_one(kind, static_cast<int>(rng() % (count_of(kind) + 1)));
+            edit_delete_one(kind, static_cast<int>(rng() % (map_object_count(kind) + 1)));
             return "delete one " + std::to_string(kind);
         case 3:
         case 4: {

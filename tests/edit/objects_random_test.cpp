@@ -16,24 +16,9 @@
 
 namespace {
 
-int count_of(int kind) {
-    switch (kind) {
-        case OBJ_THING:
-            return map_thing_count();
-        case OBJ_LINE:
-            return map_line_count();
-        case OBJ_SIDE:
-            return map_side_count();
-        case OBJ_VERTEX:
-            return map_vertex_count();
-        default:
-            return map_sector_count();
-    }
-}
-
 // A few numbers, now and then (one time in `rare`) up to all of them.
 SelectionList random_list(std::mt19937& rng, int kind, int rare = 8) {
-    int count = count_of(kind);
+    int count = map_object_count(kind);
     SelectionList list;
     if (count == 0) {
         return list;
@@ -59,7 +44,7 @@ std::string random_step(std::mt19937& rng) {
     int y = static_cast<int>(rng() % 8000) - 4000;
     switch (rng() % 10) {
         case 0: {
-            int count = count_of(kind);
+            int count = map_object_count(kind);
             int template_number = count > 0 && rng() % 2 ? static_cast<int>(rng() % count) : -1;
             edit_insert(kind, template_number, x, y);
             // What the editor's Insert does with a line that has no end vertex yet.
@@ -75,7 +60,7 @@ std::string random_step(std::mt19937& rng) {
             return "delete " + std::to_string(kind);
         }
         case 3:
-            edit_delete_one(kind, static_cast<int>(rng() % (count_of(kind) + 1)));
+            edit_delete_one(kind, static_cast<int>(rng() % (map_object_count(kind) + 1)));
             return "delete one " + std::to_string(kind);
         case 4:
         case 5:

@@ -14,6 +14,7 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/reference_compare.h"
 
 namespace {
 
@@ -86,24 +87,9 @@ void build_random_rooms(std::mt19937& rng, int cols, int rows) {
     }
 }
 
-int kind_total(int kind) {
-    switch (kind) {
-        case OBJ_THING:
-            return map_thing_count();
-        case OBJ_LINE:
-            return map_line_count();
-        case OBJ_SIDE:
-            return map_side_count();
-        case OBJ_VERTEX:
-            return map_vertex_count();
-        default:
-            return map_sector_count();
-    }
-}
-
 // A random list of distinct numbers of `kind`: sometimes a few, sometimes most of them.
 SelectionList random_list(std::mt19937& rng, int kind) {
-    int count = kind_total(kind);
+    int count = map_object_count(kind);
     std::vector<int> all(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         all[i] = i;
@@ -117,36 +103,10 @@ SelectionList random_list(std::mt19937& rng, int kind) {
     return list;
 }
 
-std::vector<int> from_head(const SelectionList& list) {
-    std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
-        out.push_back(n);
-    }
-    return out;
-}
-
 // Runs the editor's operation and the literal one on the same map and list.
 void compare_on_current_map(std::mt19937& rng, int kind, bool copy) {
     SelectionList list = random_list(rng, kind);
-    MapData start = map_data;
-    RefList reference = ref_from_selection(list);
-    if (copy) {
-        ASSERT_TRUE(edit_copy(kind, list));
-    } else {
-        edit_delete(kind, list);
-    }
-    ASSERT_EQ(map_invariant_fault(), "");
-    MapSnapshot fast = map_snapshot();
-    map_data = start;
-    if (copy) {
-        ref_copy(kind, reference);
-    } else {
-        ref_delete(kind, reference);
-    }
-    EXPECT_EQ(map_difference(fast, map_snapshot()), "");
-    EXPECT_EQ(from_head(list), ref_numbers(reference));
-    ref_free(reference);
-    map_data = start;
+    expect_editor_matches_reference(kind, copy, list);
 }
 
 TEST(ObjectsReference, SetBasedDeleteAndCopyMatchTheLiteralProcedure) {

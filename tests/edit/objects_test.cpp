@@ -12,25 +12,9 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/selection_lists.h"
 
 namespace {
-
-std::vector<int> from_head(const SelectionList& list) {
-    std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
-        out.push_back(n);
-    }
-    return out;
-}
-
-// A list that reads `numbers` from its head.
-SelectionList list_reading(std::vector<int> numbers) {
-    SelectionList list;
-    for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
-        selection_add(list, *it);
-    }
-    return list;
-}
 
 std::string name_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 

@@ -8,16 +8,9 @@
 #include "edit/search.h"
 #include "map/object_kind.h"
 #include "support/map_builder.h"
+#include "support/selection_lists.h"
 
 namespace {
-
-std::vector<int> from_head(const SelectionList& list) {
-    std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
-        out.push_back(n);
-    }
-    return out;
-}
 
 class Search : public ::testing::Test {
 protected:

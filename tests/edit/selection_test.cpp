@@ -4,16 +4,9 @@
 #include <vector>
 
 #include "edit/selection.h"
+#include "support/selection_lists.h"
 
 namespace {
-
-std::vector<int> from_head(const SelectionList& list) {
-    std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
-        out.push_back(n);
-    }
-    return out;
-}
 
 SelectionList list_of(std::initializer_list<int> added) {
     SelectionList list;

@@ -17,26 +17,17 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/selection_lists.h"
 #include "ui/screen_probe.h"
 #include "vocab/lines.h"
 
 namespace {
 
-// A list whose first object (its head) is the first number given, as a selection made by
-// clicking the objects in the reverse order would be.
-SelectionList list_of(std::initializer_list<int> numbers) {
-    SelectionList list;
-    for (auto it = std::rbegin(numbers); it != std::rend(numbers); ++it) {
-        selection_add(list, *it);
-    }
-    return list;
-}
-
 // Runs the edit menus over `numbers` with the scripted `keys` from the editor's origin
 // (0, 30); the script must be used up exactly and the map left sound.
 void run_edit(int mode, std::initializer_list<int> numbers, const std::string& keys) {
     script_start(keys);
-    edit_objects(0, 30, mode, list_of(numbers));
+    edit_objects(0, 30, mode, list_reading(numbers));
     EXPECT_TRUE(script_consumed()) << keys;
     EXPECT_EQ(map_invariant_fault(), "") << keys;
 }
@@ -79,7 +70,7 @@ TEST(EditThings, TypeByClassGoesToEveryListedThing) {
 TEST(EditThings, TheClassMenusOpenBesideTheirRows) {
     three_things();
     script_start("key 1 9 Esc");   // Special
-    edit_objects(0, 30, OBJ_THING, list_of({0}));
+    edit_objects(0, 30, OBJ_THING, list_reading({0}));
     ASSERT_TRUE(script_consumed());
     Screen s = screen_copy();
     EXPECT_TRUE(text_at(s, 10, 36, "Edit Thing 0", 14));
@@ -341,7 +332,7 @@ TEST(EditLines, EscAndNumbersThatNameNothingChangeNothing) {
 TEST(EditSides, Edit2ndSideOnAMixedSelectionReachesEachLinesSide) {
     line_map();
     script_start("key 3 4\ntext 16\nkey Enter");   // Edit 2nd Side, Xoffset
-    edit_objects(0, 30, OBJ_LINE, list_of({0, 1, 2}));
+    edit_objects(0, 30, OBJ_LINE, list_reading({0, 1, 2}));
     ASSERT_TRUE(script_consumed());
     Screen s = screen_copy();
     EXPECT_TRUE(text_at(s, 26, 58, "- Edit 2nd Side", 15));   // the chosen row
