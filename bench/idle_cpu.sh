@@ -11,26 +11,10 @@ seconds=${2:-5}
 map=${3:-}
 wad=/usr/share/games/doom/freedoom2.wad
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    exec 4>&- 2>/dev/null
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/tests/e2e/lib/xvfb.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_work
+xvfb_start 100 || { echo "Xvfb did not start" >&2; exit 1; }
 
 cd "$work"
 ln -s "$wad" freedoom2.wad
@@ -39,12 +23,7 @@ env -u PLOTWERK_SCRIPT "$exe" -main freedoom2.wad <in >out 2>err &
 app_pid=$!
 exec 4>in
 find_window() {
-    window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
-        [ -n "$window" ] && return 0
-        sleep 0.1
-    done
+    window_wait 200 && return 0
     echo "no Plotwerk window appeared" >&2
     cat err >&2
     exit 1
@@ -52,10 +31,7 @@ find_window() {
 find_window
 if [ -n "$map" ]; then
     xdotool key --window "$window" Escape 2>/dev/null
-    for _ in $(seq 100); do
-        xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    window_gone 100
     echo "E $map" >&4
     find_window
 fi

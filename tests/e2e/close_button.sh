@@ -9,96 +9,33 @@ exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 wad=/usr/share/games/doom/freedoom2.wad
 
+. "$here/lib/xvfb.sh"
+
 steps=""
 step() { steps="$steps $*;"; }
-fail() {
-    echo "FAIL: $*" >&2
-    echo "steps:$steps" >&2
-    for f in out err; do
-        [ -s "$work/$f" ] && { echo "--- program std$f:" >&2; tail -n 20 "$work/$f" >&2; }
-    done
-    exit 1
-}
 
-for tool in Xvfb xdotool import convert cc; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
-done
-[ -r "$wad" ] || { echo "FAIL: $wad is missing (Debian package freedoom)" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    exec 4>&- 2>/dev/null
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+xvfb_require Xvfb xdotool import convert cc
+xvfb_work
 
 cc -o "$work/wm_delete" "$here/wm_delete.c" -lX11 2>"$work/cc.txt" ||
     fail "cannot build the close request helper: $(cat "$work/cc.txt")"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start 100 || fail "Xvfb did not start"
 
 cd "$work"
 ln -s "$wad" freedoom2.wad
 
-# Starts the program with a fifo as its standard input, so the console's commands come when
-# we say; it goes straight into the editor on a new map.
-start_program() {
-    rm -f in
-    mkfifo in
-    env -u PLOTWERK_SCRIPT timeout -k 5 120 "$exe" -main freedoom2.wad <in >out 2>err &
-    app_pid=$!
-    exec 4>in
-}
-
-# Q at the console ends the program with exit code 0.
-end_program() {
-    echo Q >&4
-    exec 4>&-
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Q"
-    wait "$app_pid"
-    code=$?
-    app_pid=""
-    [ "$code" -eq 0 ] || fail "exit code $code after Q"
-}
-
 # The editor's window once it is there; sets window, X, Y, WIDTH and HEIGHT.
 find_window() {
-    window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window named Plotwerk appeared"
+    window_wait 200
+    case $? in
+    1) fail "no window named Plotwerk appeared" ;;
+    2) fail "the program ended before its window appeared" ;;
+    esac
     step "window $window"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # Whether the question box stands on the screen: its light grey face and the yellow
@@ -131,7 +68,7 @@ close_request() {
 
 # A new map with a thing inserted has changed. The thing goes well away from where the
 # question box will stand.
-start_program
+program_start 120
 find_window
 xdotool mousemove --window "$window" 100 400
 sleep 0.3
@@ -147,14 +84,14 @@ close_request
 question_shown || fail "the second close did not ask again"
 # The window may be gone before the key's release is sent.
 xdotool key --window "$window" y 2>/dev/null
-window_gone || fail "the window stayed open after y"
-end_program
+window_gone 100 || fail "the window stayed open after y"
+program_quit 100
 
 # The new map as it starts has not changed: closing asks nothing.
-start_program
+program_start 120
 find_window
 sleep 0.3
 close_request
-window_gone || fail "closing an unchanged map did not close the window"
-end_program
+window_gone 100 || fail "closing an unchanged map did not close the window"
+program_quit 100
 echo "PASS: the close button asks on a changed map and closes an unchanged one"

@@ -7,57 +7,23 @@ set -u
 exe=$(realpath "$1")
 wad=/usr/share/games/doom/freedoom2.wad
 
-fail() {
-    echo "FAIL: $*" >&2
-    for f in out err; do
-        [ -s "$work/$f" ] && { echo "--- program std$f:" >&2; tail -n 20 "$work/$f" >&2; }
-    done
-    exit 1
-}
+. "$(dirname "$(realpath "$0")")/lib/xvfb.sh"
 
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
-done
-[ -r "$wad" ] || { echo "FAIL: $wad is missing (Debian package freedoom)" >&2; exit 1; }
+xvfb_require Xvfb xdotool import convert compare
+xvfb_work
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    exec 4>&- 2>/dev/null
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start 300 || fail "Xvfb did not start"
 
 # Run the program with a fifo as its standard input, so the console's Q comes when we say.
 cd "$work"
 ln -s "$wad" freedoom2.wad
-mkfifo in
-env -u PLOTWERK_SCRIPT timeout -k 5 240 "$exe" -main freedoom2.wad <in >out 2>err &
-app_pid=$!
-exec 4>in
+program_start 240
 
-window=""
-for _ in $(seq 600); do
-    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window named Plotwerk appeared"
+window_wait 600
+case $? in
+1) fail "no window named Plotwerk appeared" ;;
+2) fail "the program ended before its window appeared" ;;
+esac
 
 # The window's place on the root window, to cut it out of the screen captures.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -123,40 +89,19 @@ changed_from after_key after_mouse || fail "the screen did not change after the 
 
 # Esc leaves the editor and closes the window; Q ends the console.
 xdotool key --window "$window" Escape 2>/dev/null
-for _ in $(seq 300); do
-    xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --name '^Plotwerk$' >/dev/null 2>&1 && fail "the window stayed open after Esc"
+window_gone 300 || fail "the window stayed open after Esc"
 
 # The next editing period opens the window again: E 1 from the console shows MAP01.
 echo "E 1" >&4
-window=""
-for _ in $(seq 600); do
-    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its second window appeared"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared for the second editing period"
+window_wait 600
+case $? in
+1) fail "no window appeared for the second editing period" ;;
+2) fail "the program ended before its second window appeared" ;;
+esac
 eval "$(xdotool getwindowgeometry --shell "$window")"
 capture second
 [ "$(compare -metric AE second.png first.png null: 2>&1)" != "0" ] || fail "MAP01 looks like the empty map"
 xdotool key --window "$window" Escape 2>/dev/null
-for _ in $(seq 300); do
-    xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --name '^Plotwerk$' >/dev/null 2>&1 && fail "the second window stayed open after Esc"
-echo Q >&4
-exec 4>&-
-for _ in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Q"
-wait "$app_pid"
-code=$?
-app_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code after Q"
+window_gone 300 || fail "the second window stayed open after Esc"
+program_quit 300
 echo "PASS: window ${WIDTH}x${HEIGHT}, $colours colours"
