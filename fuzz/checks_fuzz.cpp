@@ -13,19 +13,12 @@
 #include "check/checks.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
+#include "support/fuzz_input.h"
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int byte() { return at < size ? data[at++] : 0; }
-    int word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
-};
-
 // A few names that matter to the checks, and now and then raw bytes.
-void read_name(Input& in, char (&field)[8]) {
+void read_name(FuzzInput& in, char (&field)[8]) {
     static const char* const NAMES[] = {"-",        "F_SKY1",   "f_sky1", "STARTAN3",
                                         "startan3", "FLOOR4_8", "",       "BIGDOOR1"};
     int pick = in.byte();
@@ -41,7 +34,7 @@ void read_name(Input& in, char (&field)[8]) {
 }
 
 // Small numbers mostly, so that sectors, sides and vertexes are shared; sometimes wild.
-int16_t read_reference(Input& in, int count) {
+int16_t read_reference(FuzzInput& in, int count) {
     int b = in.byte();
     if (b >= 240) {
         return static_cast<int16_t>(in.word());
@@ -49,7 +42,7 @@ int16_t read_reference(Input& in, int count) {
     return static_cast<int16_t>(b % (count + 1) - 1);
 }
 
-void build_map(Input& in) {
+void build_map(FuzzInput& in) {
     map_data = MapData{};
     int vertexes = in.byte() % 24;
     int sectors = in.byte() % 8;
@@ -114,7 +107,7 @@ void fail(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Input in{data, size};
+    FuzzInput in{data, size};
     texture_catalogue = {};
     texture_catalogue.textures = {"-", "BIGDOOR1", "STARTAN3"};
     texture_catalogue.flats = {"F_SKY1", "FLOOR4_8"};

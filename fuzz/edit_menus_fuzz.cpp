@@ -13,30 +13,23 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "props/edit_menus.h"
+#include "support/fuzz_input.h"
+#include "support/script_end.h"
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int byte() { return at < size ? data[at++] : 0; }
-    int word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
-    bool done() const { return at >= size; }
-};
-
 // -1 or a number below `count`.
-int16_t reference(Input& in, int count) {
-    return static_cast<int16_t>(in.byte() % (count + 1) - 1);
+int16_t reference(FuzzInput& in, int count) {
+    return static_cast<int16_t>(fuzz_reference(in, count));
 }
 
-void name_from(Input& in, char (&field)[8]) {
+void name_from(FuzzInput& in, char (&field)[8]) {
     for (char& c : field) {
         c = static_cast<char>(in.byte() % 3 == 0 ? 0 : 'A' + in.byte() % 26);
     }
 }
 
-void build_map(Input& in) {
+void build_map(FuzzInput& in) {
     map_data = MapData{};
     int things = in.byte() % 8;
     int vertexes = in.byte() % 12;
@@ -87,13 +80,7 @@ const char* const KEY_NAMES[] = {"Enter", "Esc", "Backspace", "Tab", "Space", "U
                                  "7",     "8",    "9", "a", "s", "f", "z"};
 constexpr int KEY_NAME_COUNT = sizeof KEY_NAMES / sizeof KEY_NAMES[0];
 
-struct ScriptEnded {};
-
-void script_ended() {
-    throw ScriptEnded{};
-}
-
-void run(Input& in) {
+void run(FuzzInput& in) {
     build_map(in);
     texture_catalogue.textures = {"-", "AASHITTY", "STARTAN3"};
     texture_catalogue.flats = {"FLAT19", "F_SKY1"};
@@ -129,13 +116,9 @@ void run(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool ready = false;
-    if (!ready) {
-        input_script_end_hook = script_ended;
-        ready = true;
-    }
+    script_end_hook_once();
     input_reset();
-    Input in{data, size};
+    FuzzInput in{data, size};
     run(in);
     return 0;
 }

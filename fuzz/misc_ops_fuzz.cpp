@@ -12,22 +12,11 @@
 #include "edit/shapes.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "support/fuzz_input.h"
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int byte() { return at < size ? data[at++] : 0; }
-    int word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
-    bool done() const { return at >= size; }
-};
-
-// -1 or a number below `count`.
-int reference(Input& in, int count) { return in.byte() % (count + 1) - 1; }
-
-void build_map(Input& in) {
+void build_map(FuzzInput& in) {
     map_data = MapData{};
     int things = in.byte() % 16;
     int vertexes = in.byte() % 32;
@@ -50,48 +39,27 @@ void build_map(Input& in) {
     }
     for (int i = 0; i < sides; ++i) {
         SideDef side;
-        side.sector = static_cast<int16_t>(reference(in, sectors));
+        side.sector = static_cast<int16_t>(fuzz_reference(in, sectors));
         map_data.sides.push_back(side);
     }
     for (int i = 0; i < lines; ++i) {
         LineDef line;
         line.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
         line.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
-        line.side1 = static_cast<int16_t>(reference(in, sides));
-        line.side2 = static_cast<int16_t>(reference(in, sides));
+        line.side1 = static_cast<int16_t>(fuzz_reference(in, sides));
+        line.side2 = static_cast<int16_t>(fuzz_reference(in, sides));
         map_data.lines.push_back(line);
     }
 }
 
-int count_of(int kind) {
-    switch (kind) {
-        case OBJ_THING: return map_thing_count();
-        case OBJ_LINE: return map_line_count();
-        case OBJ_VERTEX: return map_vertex_count();
-        default: return map_sector_count();
-    }
-}
-
-// A list of up to 8 numbers, now and then one that names nothing.
-SelectionList read_list(Input& in, int kind) {
-    SelectionList list;
-    int length = in.byte() % 9;
-    int count = count_of(kind);
-    for (int i = 0; i < length; ++i) {
-        int n = in.byte() % (count + 2);
-        if (!selection_contains(list, n)) {
-            selection_add(list, n);
-        }
-    }
-    return list;
-}
+SelectionList read_list(FuzzInput& in, int kind) { return fuzz_list(in, map_object_count(kind)); }
 
 constexpr int MODES[] = {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Input in{data, size};
+    FuzzInput in{data, size};
     build_map(in);
     while (!in.done()) {
         int mode = MODES[in.byte() % 4];
@@ -128,16 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 break;
             case 7:
                 shape_rectangle(in.word(), in.word(), in.word() % 8001, in.word() % 8001,
-                                reference(in, map_sector_count()));
+                                fuzz_reference(in, map_sector_count()));
                 break;
             case 8:
                 shape_polygon(in.word(), in.word(), in.byte() % 33, in.word() % 2001,
-                              reference(in, map_sector_count()));
+                              fuzz_reference(in, map_sector_count()));
                 break;
             default:
                 shape_stairs(in.word(), in.word(), in.byte() % 65, in.byte() % 81,
                              in.byte() + 1, in.byte() + 1, in.word(), in.word(),
-                             reference(in, map_sector_count()));
+                             fuzz_reference(in, map_sector_count()));
                 break;
         }
         std::string fault = map_invariant_fault();

@@ -15,14 +15,9 @@
 #include <string>
 
 #include "platform/input.h"
+#include "support/script_end.h"
 
 namespace {
-
-struct ScriptEnded {};
-
-void script_ended() {
-    throw ScriptEnded{};
-}
 
 int quiet_begin() {
     if (std::getenv("PLOTWERK_FUZZ_VERBOSE") != nullptr) {

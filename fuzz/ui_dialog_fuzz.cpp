@@ -10,19 +10,12 @@
 
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/fuzz_input.h"
+#include "support/script_end.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 
 namespace {
-
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int byte() { return at < size ? data[at++] : 0; }
-    int word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
-    bool done() const { return at >= size; }
-};
 
 const char* const KEY_NAMES[] = {
     "Enter", "Esc", "Backspace", "Tab", "Space", "Up", "Down", "PgUp", "PgDn", "Left",
@@ -30,13 +23,7 @@ const char* const KEY_NAMES[] = {
     "7", "8", "9", "a", "k", "l", "z", "A", "K", "Y", "y", "n", ".", "=", "Alt+F"};
 constexpr int KEY_NAME_COUNT = sizeof KEY_NAMES / sizeof KEY_NAMES[0];
 
-struct ScriptEnded {};
-
-void script_ended() {
-    throw ScriptEnded{};
-}
-
-std::string script_from(Input& in, bool mouse) {
+std::string script_from(FuzzInput& in, bool mouse) {
     std::string script = mouse ? "" : "nomouse\n";
     while (!in.done()) {
         int b = in.byte();
@@ -54,13 +41,13 @@ std::string script_from(Input& in, bool mouse) {
 
 // Loads the rest of the input as the script, then opens the screen and the mouse as an
 // editing period does.
-void start(Input& in, bool mouse) {
+void start(FuzzInput& in, bool mouse) {
     input_script_load_text(script_from(in, mouse).c_str());
     gfx_open();
     pointer_reset();
 }
 
-std::vector<std::string> names_from(Input& in) {
+std::vector<std::string> names_from(FuzzInput& in) {
     std::vector<std::string> names;
     int count = in.byte() % 14;
     for (int i = 0; i < count; i++) {
@@ -77,7 +64,7 @@ std::vector<std::string> names_from(Input& in) {
     return names;
 }
 
-void run(Input& in) {
+void run(FuzzInput& in) {
     int which = in.byte() % 6;
     if (which == 0) {
         int16_t value = static_cast<int16_t>(in.word());
@@ -149,13 +136,9 @@ void run(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool ready = false;
-    if (!ready) {
-        input_script_end_hook = script_ended;
-        ready = true;
-    }
+    script_end_hook_once();
     input_reset();
-    Input in{data, size};
+    FuzzInput in{data, size};
     try {
         run(in);
     } catch (const ScriptEnded&) {

@@ -17,23 +17,17 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/fuzz_input.h"
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int byte() { return at < size ? data[at++] : 0; }
-    int16_t word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
-    // A small number mostly, now and then any 16-bit value.
-    int16_t reference(int count) {
-        int b = byte();
-        return b < 16 ? word() : static_cast<int16_t>(b % (count + 1) - 1);
-    }
-};
+// A small number mostly, now and then any 16-bit value.
+int16_t reference(FuzzInput& in, int count) {
+    int b = in.byte();
+    return b < 16 ? in.word() : static_cast<int16_t>(b % (count + 1) - 1);
+}
 
-void build_map(Input& in) {
+void build_map(FuzzInput& in) {
     map_data = MapData{};
     int things = in.byte() % 8;
     int vertexes = in.byte() % 24;
@@ -59,15 +53,15 @@ void build_map(Input& in) {
     }
     for (int i = 0; i < sides; ++i) {
         SideDef s;
-        s.sector = in.reference(sectors);
+        s.sector = reference(in, sectors);
         map_data.sides.push_back(s);
     }
     for (int i = 0; i < lines; ++i) {
         LineDef l;
-        l.vertex1 = in.reference(vertexes);
-        l.vertex2 = in.reference(vertexes);
-        l.side1 = in.reference(sides);
-        l.side2 = in.reference(sides);
+        l.vertex1 = reference(in, vertexes);
+        l.vertex2 = reference(in, vertexes);
+        l.side1 = reference(in, sides);
+        l.side2 = reference(in, sides);
         l.flags = static_cast<uint16_t>(in.word());
         l.type = static_cast<int16_t>(in.byte() % 3);
         l.tag = static_cast<int16_t>(in.byte() % 4);
@@ -90,7 +84,7 @@ void screen_open() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     screen_open();
-    Input in{data, size};
+    FuzzInput in{data, size};
     build_map(in);
     editor_state = {};
     editor_state.view.origin_x = in.word();
@@ -115,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<uint8_t> before(gfx_pixels(), gfx_pixels() + GFX_WIDTH * GFX_HEIGHT);
     for (int k = 0; k < 4; ++k) {
         int kind = in.byte() % 6;
-        int number = in.reference(static_cast<int>(map_data.lines.size()));
+        int number = reference(in, static_cast<int>(map_data.lines.size()));
         int colour = COLOURS[in.byte() % 3];
         map_draw_object(kind, number, colour);
         map_draw_object(kind, number, colour);
