@@ -15,6 +15,7 @@
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "shell/console.h"
+#include "support/plain_passes.h"
 #include "wad/directory.h"
 
 namespace {
@@ -44,17 +45,6 @@ const MapData* map12() {
         kept = map_data;
     }
     return kept.lines.empty() ? nullptr : &kept;
-}
-
-template <typename Record>
-unsigned long fields_sum(const std::vector<Record>& array) {
-    unsigned long sum = 0;
-    const auto* words = reinterpret_cast<const uint16_t*>(array.data());
-    std::size_t count = array.size() * sizeof(Record) / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        sum += words[i];
-    }
-    return sum;
 }
 
 // Seconds of one plain pass: every 16-bit field of every line and vertex read once.

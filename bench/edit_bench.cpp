@@ -19,6 +19,7 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "shell/console.h"
+#include "support/plain_passes.h"
 #include "wad/directory.h"
 
 namespace {
@@ -112,18 +113,6 @@ MapData map_with_lone_vertexes(const MapData& single) {
     MapData out = single;
     std::erase_if(out.lines, [](const LineDef& l) { return l.vertex1 % 5 == 0 || l.vertex2 % 5 == 0; });
     return out;
-}
-
-// One plain pass: every 16-bit field of every record of the touched arrays is read.
-template <typename Record>
-unsigned long fields_sum(const std::vector<Record>& array) {
-    unsigned long sum = 0;
-    const auto* words = reinterpret_cast<const uint16_t*>(array.data());
-    std::size_t count = array.size() * sizeof(Record) / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        sum += words[i];
-    }
-    return sum;
 }
 
 unsigned long plain_pass(const MapData& m, unsigned uses) {

@@ -14,13 +14,10 @@
 #include <vector>
 
 #include "platform/gfx.h"
+#include "support/plain_passes.h"
 
 namespace {
 constexpr const char* WAD_PATH = "/usr/share/games/doom/freedoom2.wad";
-
-struct ScreenLine {
-    int x1, y1, x2, y2;
-};
 
 struct MapLines {
     std::vector<int16_t> vx, vy;              // VERTEXES
@@ -121,65 +118,7 @@ std::vector<ScreenLine> screen_lines(double scale) {
     return out;
 }
 
-// Liang-Barsky in floating point: the part of the line inside the screen, end points rounded
-// (the reference only needs lines of the same on-screen length, not the same pixels).
-bool clip_to_screen(ScreenLine& l) {
-    double x1 = l.x1, y1 = l.y1, dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-    double t0 = 0.0, t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1, (GFX_WIDTH - 1) - x1, y1, (GFX_HEIGHT - 1) - y1};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0) {
-                return false;
-            }
-            continue;
-        }
-        double t = q[k] / p[k];
-        if (p[k] < 0) {
-            t0 = t > t0 ? t : t0;
-        } else {
-            t1 = t < t1 ? t : t1;
-        }
-    }
-    if (t0 > t1) {
-        return false;
-    }
-    auto clamp = [](double v, int hi) {
-        int r = static_cast<int>(std::lround(v));
-        return r < 0 ? 0 : r > hi ? hi : r;
-    };
-    ScreenLine c{clamp(x1 + t0 * dx, GFX_WIDTH - 1), clamp(y1 + t0 * dy, GFX_HEIGHT - 1),
-                 clamp(x1 + t1 * dx, GFX_WIDTH - 1), clamp(y1 + t1 * dy, GFX_HEIGHT - 1)};
-    l = c;
-    return true;
-}
-
 uint8_t plain[GFX_WIDTH * GFX_HEIGHT];
-
-template <bool CHECK>
-void plain_bresenham(int x1, int y1, int x2, int y2, uint8_t colour) {
-    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (!CHECK || (x1 >= 0 && y1 >= 0 && x1 < GFX_WIDTH && y1 < GFX_HEIGHT)) {
-            plain[y1 * GFX_WIDTH + x1] = colour;
-        }
-        if (x1 == x2 && y1 == y2) {
-            break;
-        }
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
-}
 
 // Scale 1/8 and 4 as benchmark arguments: the denominator for 1/8, the factor otherwise.
 double scale_of(const benchmark::State& state) {
@@ -222,7 +161,7 @@ void BM_PlainUnclipped(benchmark::State& state) {
     for (auto _ : state) {
         colour = static_cast<uint8_t>((colour + 1) & 15);
         for (const ScreenLine& l : lines) {
-            plain_bresenham<true>(l.x1, l.y1, l.x2, l.y2, colour);
+            plain_bresenham<true>(plain, l.x1, l.y1, l.x2, l.y2, colour);
         }
         benchmark::DoNotOptimize(plain[colour]);
         benchmark::ClobberMemory();
@@ -246,7 +185,7 @@ void BM_PlainPreclipped(benchmark::State& state) {
     for (auto _ : state) {
         colour = static_cast<uint8_t>((colour + 1) & 15);
         for (const ScreenLine& l : lines) {
-            plain_bresenham<false>(l.x1, l.y1, l.x2, l.y2, colour);
+            plain_bresenham<false>(plain, l.x1, l.y1, l.x2, l.y2, colour);
         }
         benchmark::DoNotOptimize(plain[colour]);
         benchmark::ClobberMemory();
@@ -304,7 +243,7 @@ void BM_PlainClipping(benchmark::State& state) {
                 continue;
             }
             if (clip_to_screen(l)) {
-                plain_bresenham<false>(l.x1, l.y1, l.x2, l.y2, colour);
+                plain_bresenham<false>(plain, l.x1, l.y1, l.x2, l.y2, colour);
             }
         }
         benchmark::DoNotOptimize(plain[colour]);

@@ -32,6 +32,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "shell/console.h"
+#include "support/plain_passes.h"
 #include "wad/directory.h"
 
 namespace {
@@ -80,37 +81,6 @@ void view_on_map_centre(float scale) {
     editor_state.view.origin_y = static_cast<int16_t>((map_data.min_y + map_data.max_y) / 2);
 }
 
-struct ScreenLine {
-    int x1, y1, x2, y2;
-};
-
-// Plain Bresenham; with `checked` each pixel is tested against the screen.
-template <bool checked>
-void bresenham(uint8_t* screen, int x1, int y1, int x2, int y2, uint8_t colour) {
-    int dx = std::abs(x2 - x1);
-    int dy = -std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1;
-    int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (!checked || (x1 >= 0 && y1 >= 0 && x1 < GFX_WIDTH && y1 < GFX_HEIGHT)) {
-            screen[y1 * GFX_WIDTH + x1] = colour;
-        }
-        if (x1 == x2 && y1 == y2) {
-            break;
-        }
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
-}
-
 // The map's lines as the view shows them, in screen pixels.
 std::vector<ScreenLine> screen_lines() {
     std::vector<ScreenLine> out;
@@ -121,40 +91,6 @@ std::vector<ScreenLine> screen_lines() {
                        view_screen_y(b.y)});
     }
     return out;
-}
-
-// Liang-Barsky to the screen rectangle, rounded to the nearest pixel; false when nothing
-// is left.
-bool clip_to_screen(ScreenLine& s) {
-    double x1 = s.x1, y1 = s.y1, dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-    double t0 = 0.0, t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1, GFX_WIDTH - 1 - x1, y1, GFX_HEIGHT - 1 - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) {
-                return false;
-            }
-            continue;
-        }
-        double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    auto px = [](double v, int hi) {
-        int r = static_cast<int>(std::lround(v));
-        return r < 0 ? 0 : r > hi ? hi : r;
-    };
-    ScreenLine c{px(x1 + t0 * dx, GFX_WIDTH - 1), px(y1 + t0 * dy, GFX_HEIGHT - 1),
-                 px(x1 + t1 * dx, GFX_WIDTH - 1), px(y1 + t1 * dy, GFX_HEIGHT - 1)};
-    s = c;
-    return true;
 }
 
 // Seconds per call of `pass`, over enough calls to take about 0.2 s.
@@ -190,8 +126,8 @@ void BM_Redraw(benchmark::State& state, int mode, float scale) {
         for (const LineDef& l : map_data.lines) {
             const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
             const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-            bresenham<true>(screen, view_screen_x(a.x), view_screen_y(a.y), view_screen_x(b.x),
-                            view_screen_y(b.y), 15);
+            plain_bresenham<true>(screen, view_screen_x(a.x), view_screen_y(a.y),
+                                  view_screen_x(b.x), view_screen_y(b.y), 15);
         }
         benchmark::DoNotOptimize(screen);
     });
@@ -204,7 +140,7 @@ void BM_Redraw(benchmark::State& state, int mode, float scale) {
     double preclipped = seconds_per([&] {
         std::memset(screen, 0, plain_screen.size());
         for (const ScreenLine& s : clipped) {
-            bresenham<false>(screen, s.x1, s.y1, s.x2, s.y2, 15);
+            plain_bresenham<false>(screen, s.x1, s.y1, s.x2, s.y2, 15);
         }
         benchmark::DoNotOptimize(screen);
     });
