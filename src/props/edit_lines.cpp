@@ -20,19 +20,26 @@
 
 namespace {
 
-// As with sectors: an offset below this counts as a cancelled entry.
-constexpr int LOWEST_TYPED = -32700;
-
 // The flag a two-sided line must carry; the game draws its middle texture see-through.
 constexpr int LINE_FLAG_TWO_SIDED = 4;
 
 LineDef& line(int n) { return map_data.lines[static_cast<std::size_t>(n)]; }
 SideDef& side(int n) { return map_data.sides[static_cast<std::size_t>(n)]; }
 
-void store_name(char (&field)[8], const char* name) {
-    std::memset(field, 0, sizeof field);
-    std::size_t length = std::strlen(name);
-    std::memcpy(field, name, length < sizeof field ? length : sizeof field);
+// Stores `value` into one 16-bit field of every listed line.
+void set_lines(const std::vector<int>& lines, int16_t LineDef::*field, int16_t value) {
+    for (int n : lines) {
+        line(n).*field = value;
+    }
+    map_data.map_modified = true;
+}
+
+// Stores `value` into one 16-bit field of every side of the list.
+void set_sides(const SelectionList& sides, int16_t SideDef::*field, int16_t value) {
+    for (int16_t n : selection_walk(sides)) {
+        side(n).*field = value;
+    }
+    map_data.map_modified = true;
 }
 
 // ---- the line's own fields ----
@@ -70,10 +77,7 @@ void edit_line_type(int x, int y, const std::vector<int>& lines) {
     if (type < 0) {
         return;
     }
-    for (int n : lines) {
-        line(n).type = static_cast<int16_t>(type);
-    }
-    map_data.map_modified = true;
+    set_lines(lines, &LineDef::type, static_cast<int16_t>(type));
 }
 
 void edit_line_tag(int x, int y, const std::vector<int>& lines) {
@@ -81,10 +85,7 @@ void edit_line_tag(int x, int y, const std::vector<int>& lines) {
     if (tag < 0) {
         return;
     }
-    for (int n : lines) {
-        line(n).tag = tag;
-    }
-    map_data.map_modified = true;
+    set_lines(lines, &LineDef::tag, tag);
 }
 
 // The dialog starts from 0 and 0; a pair is stored only when both name vertexes.
@@ -112,10 +113,7 @@ void edit_line_side(int x, int y, const std::vector<int>& lines, int16_t LineDef
     if (number < -1 || number > last) {
         return;
     }
-    for (int n : lines) {
-        line(n).*field = number;
-    }
-    map_data.map_modified = true;
+    set_lines(lines, field, number);
 }
 
 void edit_line_fields(int x, int y, const std::vector<int>& lines) {
@@ -149,29 +147,25 @@ void edit_line_fields(int x, int y, const std::vector<int>& lines) {
 bool side_exists(int n) { return n >= 0 && n < map_side_count(); }
 
 void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::*field)[8]) {
-    char name[9] = {};
-    std::memcpy(name, side(selection_head(sides)).*field, 8);
+    NameBuffer name = edit_name_buffer(side(selection_head(sides)).*field);
     const std::vector<std::string>& textures = texture_catalogue.textures;
     dialog_choose_texture(x + 84, y + 88, "Choose texture", static_cast<int>(textures.size()),
-                          textures.data(), name);
-    if (name[0] == '\0') {
+                          textures.data(), name.text);
+    if (name.text[0] == '\0') {
         return;
     }
     for (int16_t n : selection_walk(sides)) {
-        store_name(side(n).*field, name);
+        edit_store_name(side(n).*field, name.text);
     }
     map_data.map_modified = true;
 }
 
 void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef::*field) {
     int16_t offset = dialog_enter_number(x + 84, y + 118, 0, 0, side(selection_head(sides)).*field);
-    if (offset < LOWEST_TYPED) {
+    if (offset < EDIT_LOWEST_TYPED) {
         return;
     }
-    for (int16_t n : selection_walk(sides)) {
-        side(n).*field = offset;
-    }
-    map_data.map_modified = true;
+    set_sides(sides, field, offset);
 }
 
 void edit_side_sector(int x, int y, const SelectionList& sides) {
@@ -180,10 +174,7 @@ void edit_side_sector(int x, int y, const SelectionList& sides) {
     if (number < 0 || number > last) {
         return;
     }
-    for (int16_t n : selection_walk(sides)) {
-        side(n).sector = number;
-    }
-    map_data.map_modified = true;
+    set_sides(sides, &SideDef::sector, number);
 }
 
 // The side editor over `sides`, showing its first side; changes go to every side of the
@@ -255,12 +246,13 @@ int new_side() {
     return map_side_count() - 1;
 }
 
-// Gives every listed line that lacks one a first side. All or nothing: when the sides
-// would not all fit, none is added.
-void add_first_sides(const std::vector<int>& lines) {
+// Gives every listed line that lacks one a first side and, with `second`, every one-sided
+// line a second side, which makes it two-sided: both middle textures "-" and the flags
+// byte just "2s". All or nothing: when the sides would not all fit, none is added.
+void add_sides(const std::vector<int>& lines, bool second) {
     int adding = 0;
     for (int n : lines) {
-        adding += line(n).side1 < 0 ? 1 : 0;
+        adding += line(n).side1 < 0 || (second && line(n).side2 < 0) ? 1 : 0;
     }
     if (adding == 0 || !sides_fit(adding)) {
         return;
@@ -269,29 +261,11 @@ void add_first_sides(const std::vector<int>& lines) {
         if (line(n).side1 < 0) {
             int16_t number = static_cast<int16_t>(new_side());
             line(n).side1 = number;
-        }
-    }
-}
-
-// Gives a line without a first side one, and a one-sided line a second side, which makes
-// it two-sided: both middle textures "-" and the flags byte just "2s".
-void add_second_sides(const std::vector<int>& lines) {
-    int adding = 0;
-    for (int n : lines) {
-        adding += line(n).side1 < 0 || line(n).side2 < 0 ? 1 : 0;
-    }
-    if (adding == 0 || !sides_fit(adding)) {
-        return;
-    }
-    for (int n : lines) {
-        if (line(n).side1 < 0) {
+        } else if (second && line(n).side2 < 0) {
             int16_t number = static_cast<int16_t>(new_side());
-            line(n).side1 = number;
-        } else if (line(n).side2 < 0) {
-            int16_t number = static_cast<int16_t>(new_side());
-            store_name(side(number).middle_texture, "-");
+            edit_store_name(side(number).middle_texture, "-");
             if (side_exists(line(n).side1)) {
-                store_name(side(line(n).side1).middle_texture, "-");
+                edit_store_name(side(line(n).side1).middle_texture, "-");
             }
             LineDef& l = line(n);
             l.side2 = number;
@@ -330,14 +304,14 @@ void edit_lines(int x, int y, const std::vector<int>& lines) {
         if (has_first) {
             edit_sides_of_lines(x, y, lines, false);
         } else {
-            add_first_sides(lines);
+            add_sides(lines, false);
         }
         break;
     case 3:
         if (has_second) {
             edit_sides_of_lines(x, y, lines, true);
         } else {
-            add_second_sides(lines);
+            add_sides(lines, true);
         }
         break;
     default:

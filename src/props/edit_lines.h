@@ -1,7 +1,31 @@
-// The line branch of the edit menus, for edit_menus.cpp.
+// The line branch of the edit menus, for edit_menus.cpp, and the small pieces both
+// branches use to read and store a field.
 #pragma once
 
+#include <cstring>
 #include <vector>
+
+// A number entry for a height or an offset left with Esc gives NUMBER_CANCELLED; the
+// values below this are all taken as cancelled, the ones from here up are stored.
+constexpr int EDIT_LOWEST_TYPED = -32700;
+
+// Stores `name` into an 8-character name field: cut at 8, the rest zeros.
+inline void edit_store_name(char (&field)[8], const char* name) {
+    std::memset(field, 0, sizeof field);
+    std::size_t length = std::strlen(name);
+    std::memcpy(field, name, length < sizeof field ? length : sizeof field);
+}
+
+// A chooser's buffer: a name field's 8 characters and a terminator.
+struct NameBuffer {
+    char text[9] = {};   // the name, terminated even when it fills the field
+};
+
+inline NameBuffer edit_name_buffer(const char (&field)[8]) {
+    NameBuffer buffer;
+    std::memcpy(buffer.text, field, 8);
+    return buffer;
+}
 
 // The line menus over `lines` (existing line numbers, first object first; not empty).
 void edit_lines(int x, int y, const std::vector<int>& lines);

@@ -20,30 +20,9 @@
 
 namespace {
 
-// A number entry for a height or an offset left with Esc gives NUMBER_CANCELLED; the
-// values below this are all taken as cancelled, the ones from here up are stored.
-constexpr int LOWEST_TYPED = -32700;
-
 Thing& thing(int n) { return map_data.things[static_cast<std::size_t>(n)]; }
 Vertex& vertex(int n) { return map_data.vertexes[static_cast<std::size_t>(n)]; }
 Sector& sector(int n) { return map_data.sectors[static_cast<std::size_t>(n)]; }
-
-void store_name(char (&field)[8], const char* name) {
-    std::memset(field, 0, sizeof field);
-    std::size_t length = std::strlen(name);
-    std::memcpy(field, name, length < sizeof field ? length : sizeof field);
-}
-
-// The chooser's buffer: the field's 8 characters and a terminator.
-struct NameBuffer {
-    char text[9] = {};
-};
-
-NameBuffer name_buffer(const char (&field)[8]) {
-    NameBuffer buffer;
-    std::memcpy(buffer.text, field, 8);
-    return buffer;
-}
 
 // Asks for a point and moves the listed things or vertexes so that the first lands on
 // it and the others keep their offsets to it. The dialog starts from 0, 0 rather than
@@ -169,7 +148,7 @@ void set_sectors(const std::vector<int>& sectors, int16_t Sector::*field, int16_
 }
 
 void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Sector::*field)[8]) {
-    NameBuffer name = name_buffer(sector(sectors.front()).*field);
+    NameBuffer name = edit_name_buffer(sector(sectors.front()).*field);
     const std::vector<std::string>& flats = texture_catalogue.flats;
     dialog_choose_flat(x + 42, y + 54, "Choose texture", static_cast<int>(flats.size()),
                        flats.data(), name.text);
@@ -177,7 +156,7 @@ void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Secto
         return;
     }
     for (int n : sectors) {
-        store_name(sector(n).*field, name.text);
+        edit_store_name(sector(n).*field, name.text);
     }
     map_data.map_modified = true;
 }
@@ -217,7 +196,7 @@ void edit_sectors(int x, int y, const std::vector<int>& sectors) {
         int16_t Sector::*field = menu_last_choice == 1 ? &Sector::floor_height
                                                        : &Sector::ceil_height;
         int16_t height = dialog_enter_number(x + 42, y + 34, 0, 0, first.*field);
-        if (height >= LOWEST_TYPED) {
+        if (height >= EDIT_LOWEST_TYPED) {
             set_sectors(sectors, field, height);
         }
         break;
