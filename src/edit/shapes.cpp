@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,8 +136,27 @@ bool too_small() {
 
 void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
 
-// A dialog's value raised to its minimum.
-int at_least(int16_t value, int minimum) { return std::max<int>(value, minimum); }
+// One dialog of two measures of a shape: its labels and hints, the values it starts from,
+// and the least value each is raised to before the shape is built.
+struct MeasurePair {
+    const char* labels[2];   // the two prompts
+    int hints[2];            // the ranges the dialog shows
+    int16_t start[2];        // the values it opens with
+    int least[2];            // the smallest value each is taken as
+};
+
+// Asks for the pair into `out`, each raised to its least; false when the dialog is left.
+bool measures_ask(const MeasurePair& pair, int (&out)[2]) {
+    int16_t first = pair.start[0];
+    int16_t second = pair.start[1];
+    if (!dialog_two_numbers(pair.labels[0], pair.labels[1], pair.hints[0], pair.hints[1], &first,
+                            &second)) {
+        return false;
+    }
+    out[0] = std::max<int>(first, pair.least[0]);
+    out[1] = std::max<int>(second, pair.least[1]);
+    return true;
+}
 
 }  // namespace
 
@@ -287,41 +307,42 @@ void shape_menu(int x, int y, int cx, int cy) {
     bool built = true;
     switch (choice) {
         case 1: {
-            int16_t width = 256;
-            int16_t height = 256;
-            if (!dialog_two_numbers("Width", "Height", 8000, 8000, &width, &height)) {
+            int size[2];
+            if (!measures_ask({{"Width", "Height"}, {8000, 8000}, {256, 256}, {8, 8}}, size)) {
                 return;
             }
-            built = shape_rectangle(cx, cy, at_least(width, 8), at_least(height, 8), e);
+            built = shape_rectangle(cx, cy, size[0], size[1], e);
             break;
         }
         case 2: {
-            int16_t sides = 8;
-            int16_t radius = 256;
-            if (!dialog_two_numbers("Number of sides", "Radius", 32, 2000, &sides, &radius)) {
+            int polygon[2];
+            if (!measures_ask({{"Number of sides", "Radius"}, {32, 2000}, {8, 256}, {3, 8}},
+                              polygon)) {
                 return;
             }
-            built = shape_polygon(cx, cy, at_least(sides, 3), at_least(radius, 8), e);
+            built = shape_polygon(cx, cy, polygon[0], polygon[1], e);
             break;
         }
         case 3: {
-            int16_t steps = 8;
-            int16_t height = 24;
-            int16_t width = 128;
-            int16_t depth = 32;
-            int16_t floor = 0;
-            int16_t ceiling = 512;
-            if (!dialog_two_numbers("Number Of Steps", "Step Height", 64, 80, &steps,
-                                    &height) ||
-                !dialog_two_numbers("Step Width", "Step Depth", 256, 256, &width, &depth)) {
+            int step[2];
+            int area[2];
+            // Stairs inside a sector take its heights; outside every sector they are asked for.
+            int heights[2] = {0, 512};
+            if (!measures_ask({{"Number Of Steps", "Step Height"}, {64, 80}, {8, 24}, {2, 1}},
+                              step) ||
+                !measures_ask({{"Step Width", "Step Depth"}, {256, 256}, {128, 32}, {1, 1}},
+                              area)) {
                 return;
             }
-            if (e < 0 &&
-                !dialog_two_numbers("Floor Height", "Ceil Height", 0, 0, &floor, &ceiling)) {
+            if (e < 0 && !measures_ask({{"Floor Height", "Ceil Height"},
+                                        {0, 0},
+                                        {0, 512},
+                                        {INT16_MIN, INT16_MIN}},
+                                       heights)) {
                 return;
             }
-            built = shape_stairs(cx, cy, at_least(steps, 2), at_least(height, 1),
-                                 at_least(width, 1), at_least(depth, 1), floor, ceiling, e);
+            built = shape_stairs(cx, cy, step[0], step[1], area[0], area[1], heights[0],
+                                 heights[1], e);
             break;
         }
         default:
