@@ -19,8 +19,38 @@ namespace {
 struct DrawState {
     std::vector<int> vertex_sx;   // screen images of the vertexes during a full redraw,
     std::vector<int> vertex_sy;   //   kept between redraws so they are allocated once
+    std::vector<uint8_t> bars;    // the bars' rows as they stood before an XOR drawing
 };
 DrawState draw;
+
+// The menu bar (rows 0-16) and the status line (rows 469-479) frame the map, and the full
+// redraw draws them last. Highlight, selection and tag partners are XORed on afterwards;
+// an object near the screen's edge would scribble over the bars' text and stay there
+// until the next full redraw, so the bars' rows are put back as they stood. Drawing and
+// undrawing an object still cancel out everywhere else.
+constexpr int MENU_BAR_ROWS = 17;
+constexpr int STATUS_LINE_TOP = 469;
+constexpr std::size_t BAR_TOP_PIXELS = std::size_t{GFX_WIDTH} * MENU_BAR_ROWS;
+constexpr std::size_t BAR_BOTTOM_OFFSET = std::size_t{GFX_WIDTH} * STATUS_LINE_TOP;
+constexpr std::size_t BAR_BOTTOM_PIXELS = std::size_t{GFX_WIDTH} * (GFX_HEIGHT - STATUS_LINE_TOP);
+
+void bars_keep() {
+    const uint8_t* screen = gfx_pixels();
+    draw.bars.assign(screen, screen + BAR_TOP_PIXELS);
+    draw.bars.insert(draw.bars.end(), screen + BAR_BOTTOM_OFFSET,
+                     screen + BAR_BOTTOM_OFFSET + BAR_BOTTOM_PIXELS);
+}
+
+void bars_put_back() {
+    const uint8_t* screen = gfx_pixels();
+    for (std::size_t i = 0; i < draw.bars.size(); ++i) {
+        std::size_t at = i < BAR_TOP_PIXELS ? i : BAR_BOTTOM_OFFSET + (i - BAR_TOP_PIXELS);
+        if (screen[at] != draw.bars[i]) {
+            putpixel(static_cast<int>(at % GFX_WIDTH), static_cast<int>(at / GFX_WIDTH),
+                     draw.bars[i]);
+        }
+    }
+}
 
 // A width-3 line reaches one pixel beyond its mathematical course.
 constexpr int SCREEN_MARGIN = 1;
@@ -258,7 +288,10 @@ void map_redraw(int mode, int grid) {
     status_draw(mode, grid);
 }
 
-void map_draw_object(int kind, int number, int colour) {
+namespace {
+
+// map_draw_object without the bars kept: tag partners and selections call it in turn.
+void object_draw(int kind, int number, int colour) {
     const MapData& m = map_data;
     if (number < 0) {
         return;
@@ -291,7 +324,7 @@ void map_draw_object(int kind, int number, int colour) {
             if (colour != DRAW_TAG_PARTNER && l.tag > 0) {
                 for (std::size_t s = 0; s < m.sectors.size(); ++s) {
                     if (m.sectors[s].tag == l.tag) {
-                        map_draw_object(OBJ_SECTOR, static_cast<int>(s), DRAW_TAG_PARTNER);
+                        object_draw(OBJ_SECTOR, static_cast<int>(s), DRAW_TAG_PARTNER);
                     }
                 }
             }
@@ -321,7 +354,7 @@ void map_draw_object(int kind, int number, int colour) {
             if (colour != DRAW_TAG_PARTNER && tag > 0) {
                 for (std::size_t i = 0; i < m.lines.size(); ++i) {
                     if (m.lines[i].tag == tag) {
-                        map_draw_object(OBJ_LINE, static_cast<int>(i), DRAW_TAG_PARTNER);
+                        object_draw(OBJ_LINE, static_cast<int>(i), DRAW_TAG_PARTNER);
                     }
                 }
             }
@@ -335,8 +368,18 @@ void map_draw_object(int kind, int number, int colour) {
     setwritemode(GFX_COPY_PUT);
 }
 
+}  // namespace
+
+void map_draw_object(int kind, int number, int colour) {
+    bars_keep();
+    object_draw(kind, number, colour);
+    bars_put_back();
+}
+
 void map_draw_selection(int kind, const SelectionList& list) {
+    bars_keep();
     for (int16_t n : selection_walk(list)) {
-        map_draw_object(kind, n, DRAW_SELECTION);
+        object_draw(kind, n, DRAW_SELECTION);
     }
+    bars_put_back();
 }

@@ -26,7 +26,9 @@ void map_direction(int x, int y, int angle);
 void map_redraw(int mode, int grid);
 // One object in XOR mode and the given colour, with its tag partners in colour 12 unless
 // the colour is 12 itself. Leaves width 1 and copy mode. A number that names no object, and
-// any side, draws nothing.
+// any side, draws nothing. The rows of the menu bar and the status line are left as they
+// were, so the bars' text stays readable whatever lies under them.
 void map_draw_object(int kind, int number, int colour);
-// Every object of the list in the selection colour, in list order.
+// Every object of the list in the selection colour, in list order; the bars' rows are left
+// as they were, as by map_draw_object.
 void map_draw_selection(int kind, const SelectionList& list);
