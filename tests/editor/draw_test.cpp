@@ -16,16 +16,10 @@
 #include "platform/gfx.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
+#include "support/screen_copy.h"
 #include "support/script_input.h"
 
 namespace {
-
-using Screen = std::vector<uint8_t>;
-
-Screen screen_copy() {
-    const uint8_t* p = gfx_pixels();
-    return Screen(p, p + GFX_WIDTH * GFX_HEIGHT);
-}
 
 int changed_pixels(const Screen& before) {
     const uint8_t* p = gfx_pixels();

@@ -13,6 +13,7 @@
 
 #include "platform/font.h"
 #include "platform/gfx.h"
+#include "support/screen_copy.h"
 
 namespace {
 struct DecodedFont {
@@ -58,14 +59,6 @@ DecodedFont decode_font() {
     }
     font.glyph_count = (font.data[2] & 1) ? 512 : 256;
     return font;
-}
-
-void screen_reset() {
-    cleardevice();
-    setcolor(15);
-    setfillstyle(15);
-    setwritemode(GFX_COPY_PUT);
-    setlinestyle(1);
 }
 
 // The 8x8 cell at (x, y) as rows of bits: pixel set in `colour` = 1.

@@ -14,35 +14,10 @@
 #include <vector>
 
 #include "platform/gfx.h"
+#include "support/screen_copy.h"
 
 namespace {
 __extension__ typedef __int128 Wide;
-
-using Screen = std::vector<uint8_t>;
-
-// The device in its opening state, without opening a window.
-void screen_reset() {
-    cleardevice();
-    setcolor(15);
-    setfillstyle(15);
-    setwritemode(GFX_COPY_PUT);
-    setlinestyle(1);
-}
-
-Screen screen_copy() {
-    const uint8_t* p = gfx_pixels();
-    return Screen(p, p + GFX_WIDTH * GFX_HEIGHT);
-}
-
-// Random colours everywhere, so that XOR and "leaves the rest alone" are visible.
-void screen_noise(uint32_t seed) {
-    std::mt19937 rng(seed);
-    for (int y = 0; y < GFX_HEIGHT; ++y) {
-        for (int x = 0; x < GFX_WIDTH; ++x) {
-            putpixel(x, y, static_cast<int>(rng() & 15));
-        }
-    }
-}
 
 void set_ref(Screen& s, int64_t x, int64_t y, uint8_t colour) {
     if (x >= 0 && y >= 0 && x < GFX_WIDTH && y < GFX_HEIGHT) {

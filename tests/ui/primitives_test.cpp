@@ -9,33 +9,15 @@
 
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/screen_copy.h"
 #include "support/script_input.h"
 #include "ui/primitives.h"
 
 namespace {
-using Screen = std::vector<uint8_t>;
-
-void screen_reset() {
-    cleardevice();
-    setcolor(15);
-    setfillstyle(15);
-    setwritemode(GFX_COPY_PUT);
-    setlinestyle(1);
+// The device in its opening state and the text cursor as it starts.
+void screen_and_cursor_reset() {
+    screen_reset();
     ui_text_cursor = {};
-}
-
-Screen screen_copy() {
-    const uint8_t* p = gfx_pixels();
-    return Screen(p, p + GFX_WIDTH * GFX_HEIGHT);
-}
-
-void screen_noise(uint32_t seed) {
-    std::mt19937 rng(seed);
-    for (int y = 0; y < GFX_HEIGHT; ++y) {
-        for (int x = 0; x < GFX_WIDTH; ++x) {
-            putpixel(x, y, static_cast<int>(rng() & 15));
-        }
-    }
 }
 
 // What a raised box from (x1, y1) to (x2, y2), x1 < x2 and y1 < y2, shows at (x, y).
@@ -64,7 +46,7 @@ TEST(UiBoxes, RaisedBoxHasTheInnerBevelOnlyWhenMoreThan20High) {
     pointer_reset();
     pointer_show(false);
     for (int height : {20, 21, 40, 5}) {
-        screen_reset();
+        screen_and_cursor_reset();
         screen_noise(static_cast<uint32_t>(height));
         Screen before = screen_copy();
         int x1 = 50, y1 = 60, x2 = 150, y2 = 60 + height;
@@ -100,7 +82,7 @@ TEST(UiBoxes, RaisedBoxHasTheInnerBevelOnlyWhenMoreThan20High) {
 TEST(UiBoxes, SunkenFieldIsDarkAboveLightBelowAndBlackInside) {
     ScriptedInput script("key a\n");
     pointer_reset();
-    screen_reset();
+    screen_and_cursor_reset();
     screen_noise(5u);
     ui_sunken_field(100, 100, 200, 140);   // tall enough that a bevel would show
     EXPECT_EQ(getcolor(), 0);
@@ -125,7 +107,7 @@ TEST(UiBoxes, SunkenFieldIsDarkAboveLightBelowAndBlackInside) {
 }
 
 TEST(UiBoxes, FlatBarFillsInTheCurrentColourWithoutOutline) {
-    screen_reset();
+    screen_and_cursor_reset();
     setcolor(3);
     setfillstyle(12);
     ui_flat_bar(10, 10, 20, 15);
@@ -139,7 +121,7 @@ TEST(UiBoxes, FlatBarFillsInTheCurrentColourWithoutOutline) {
 
 TEST(UiText, PrintfFormatsAndMovesTheTextCursorDownTenPixels) {
     // What outtextxy draws for the same texts.
-    screen_reset();
+    screen_and_cursor_reset();
     setcolor(14);
     outtextxy(0, 0, "x=12 y=-7");
     outtextxy(0, 10, "second");
@@ -148,7 +130,7 @@ TEST(UiText, PrintfFormatsAndMovesTheTextCursorDownTenPixels) {
     outtextxy(200, 50, "keeps y");
     Screen expected = screen_copy();
 
-    screen_reset();
+    screen_and_cursor_reset();
     setcolor(14);
     ui_printf(-1, -1, "x=%d y=%d", 12, -7);   // the very first text goes to (0, 0)
     ui_printf(-1, -1, "%s", "second");
@@ -166,11 +148,11 @@ TEST(UiText, PrintfFormatsAndMovesTheTextCursorDownTenPixels) {
 
 TEST(UiText, PrintfCutsLongTextsAt119Characters) {
     std::string line(300, 'M');
-    screen_reset();
+    screen_and_cursor_reset();
     outtextxy(0, 0, std::string(119, 'M').c_str());
     outtextxy(-119 * 8 + 600, 20, std::string(119, 'M').c_str());
     Screen expected = screen_copy();
-    screen_reset();
+    screen_and_cursor_reset();
     ui_printf(0, 0, "%s", line.c_str());
     // A text cursor left of the screen brings the cut into view: the 119th character ends
     // at x 600.
@@ -183,7 +165,7 @@ TEST(UiSoftPointer, DrawnTwiceLeavesTheScreenAsBefore) {
     ScriptedInput script("nomouse\nkey a\n");
     pointer_reset();
     for (auto [x, y] : {std::pair{320, 240}, std::pair{0, 0}, std::pair{635, 470}}) {
-        screen_reset();
+        screen_and_cursor_reset();
         screen_noise(11u);
         Screen before = screen_copy();
         pointer.x = static_cast<int16_t>(x);

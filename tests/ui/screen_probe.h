@@ -10,8 +10,7 @@
 
 #include "platform/gfx.h"
 #include "platform/input.h"
-
-using Screen = std::vector<uint8_t>;
+#include "support/screen_copy.h"
 
 // Background the tests paint before a dialog, so that box edges stand out against it.
 constexpr int PROBE_BACKGROUND = 4;
@@ -41,11 +40,6 @@ inline void script_start(const std::string& script) {
 // True when the code under test read exactly the script's input and left the closing F10.
 inline bool script_consumed() {
     return key_read() == KEY_F10;
-}
-
-inline Screen screen_copy() {
-    const uint8_t* pixels = gfx_pixels();
-    return Screen(pixels, pixels + GFX_WIDTH * GFX_HEIGHT);
 }
 
 inline int screen_at(const Screen& screen, int x, int y) {
