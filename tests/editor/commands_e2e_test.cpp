@@ -16,13 +16,6 @@ namespace {
 
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
 
-std::string fresh_dir(const std::string& name) {
-    std::string dir = fixture_temp_dir() + "/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // A screenshot as a Screen for the text checks, which draw in memory only.
 Screen shot_screen(const std::string& path) {
     Screenshot shot = read_screenshot(path);

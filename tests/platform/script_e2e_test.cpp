@@ -13,13 +13,6 @@ namespace {
 
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
 
-std::string fresh_dir(const std::string& name) {
-    std::string dir = fixture_temp_dir() + "/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 int colour_count(const Screenshot& shot) {
     bool seen[16] = {};
     int count = 0;

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string fresh_dir(const std::string& name) {
-    std::string dir = fixture_temp_dir() + "/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // A room from (-512, -512) to (512, 512), so that the editor's first view (scale 1/8,
 // centred on the room) shows map point (x, y) at screen (320 + x / 8, 240 - y / 8).
 // (The program starts with a new empty map; the scripts leave it with Esc for "E 1".)

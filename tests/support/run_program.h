@@ -1,6 +1,7 @@
-// Runs the real executable for end-to-end tests: arguments, standard input, a scripted-input
-// file, and what came back (standard output, standard error, exit code). Also reads the PNG
-// screenshots the script's "shot" lines write back into colour indexes.
+// Runs the real executable for end-to-end tests: a fresh folder for the run, arguments,
+// standard input, a scripted-input file, and what came back (standard output, standard
+// error, exit code). Also reads the PNG screenshots the script's "shot" lines write back
+// into colour indexes.
 #pragma once
 
 #include <png.h>
@@ -10,12 +11,22 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/gfx.h"
+#include "support/wad_fixture.h"
+
+// A new empty folder `name` in a fresh temporary folder, for one run's files.
+inline std::string fresh_dir(const std::string& name) {
+    std::string dir = fixture_temp_dir() + "/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 struct ProgramResult {
     int exit_code = -1;   // exit status, or -1 when the program did not exit normally
