@@ -43,7 +43,7 @@ void quiet_end(int saved) {
 
 void run_script(const std::string& text) {
     input_reset();
-    input_script_end_hook = script_ended;
+    input_script_end_hook = script_ended_throw;
     if (!input_script_load_text(text.c_str()) || text.find("shot") != std::string::npos) {
         return;
     }

@@ -13,28 +13,13 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/map_invariant.h"
 #include "support/script_input.h"
 #include "ui/screen_probe.h"
 
 namespace {
-
-// Runs the editor on map_data under `script` (no window: the screen stays in memory). True
-// when the editor quit by itself, false when it asked for more input than the script held;
-// editor_state, map_data and the screen are left as they stood.
-bool run_editor(const std::string& script) {
-    ScriptedInput in(script.c_str());
-    EXPECT_TRUE(in.loaded) << script;
-    gfx_open();
-    pointer_reset();
-    try {
-        editor_run();
-        return true;
-    } catch (const ScriptEnded&) {
-        return false;
-    }
-}
 
 // Screen point of a map point once "key 1" (scale 1, pointer at the centre) has run: the
 // editor starts centred on the bounding box.
@@ -67,27 +52,27 @@ void room_with_things() {
 
 TEST(EditorQuit, EscAsksOnlyWhenTheMapChanged) {
     room_with_things();
-    EXPECT_TRUE(run_editor("key Esc\n")) << "no question on an unchanged map";
+    EXPECT_TRUE(editor_run_script("key Esc\n")) << "no question on an unchanged map";
     EXPECT_TRUE(map_data.things.empty()) << "the map is released on quitting";
 
     room_with_things();
     // Ins changes the map; "n" declines, so the editor runs on until the script ends.
-    EXPECT_FALSE(run_editor("key Ins\nkey Esc\nkey n\n"));
+    EXPECT_FALSE(editor_run_script("key Ins\nkey Esc\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things.size(), 4u);
 
     room_with_things();
-    EXPECT_TRUE(run_editor("key Ins\nkey Esc\nkey y\n"));
+    EXPECT_TRUE(editor_run_script("key Ins\nkey Esc\nkey y\n"));
     EXPECT_TRUE(map_data.things.empty());
 
     // An upper-case Y is no yes.
     room_with_things();
-    EXPECT_FALSE(run_editor("key Ins\nkey Esc\nkey Y\n"));
+    EXPECT_FALSE(editor_run_script("key Ins\nkey Esc\nkey Y\n"));
     EXPECT_EQ(map_data.things.size(), 4u);
 
     // Choosing another map asks the same question first.
     room_with_things();
-    EXPECT_FALSE(run_editor("key Ins\nkey e\nkey n\n"));
+    EXPECT_FALSE(editor_run_script("key Ins\nkey e\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things.size(), 4u);
 }
@@ -96,7 +81,7 @@ TEST(EditorQuit, EscOrEWithABandOpenOnlyDiscardTheBand) {
     for (const char* key : {"key Esc\n", "key e\n"}) {
         room_with_things();
         // The left button stays down, so the band stays open until the key.
-        EXPECT_FALSE(run_editor(std::string("key 1\n") + mouse(10, 10, 1) + key + "key l\n"));
+        EXPECT_FALSE(editor_run_script(std::string("key 1\n") + mouse(10, 10, 1) + key + "key l\n"));
         EXPECT_FALSE(editor_state.banding) << key;
         EXPECT_EQ(editor_state.mode, OBJ_LINE) << key << ": the editor went on";
         EXPECT_EQ(map_data.things.size(), 3u) << key;
@@ -106,14 +91,14 @@ TEST(EditorQuit, EscOrEWithABandOpenOnlyDiscardTheBand) {
 TEST(EditorDrag, EscWhileDraggingKeepsTheMovedObjectsAndASecondEscAsks) {
     room_with_things();
     std::string script = "key 1\n" + mouse(32, 32) + "key d\n" + mouse(64, 0) + "key Esc\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     EXPECT_FALSE(editor_state.dragging);
     EXPECT_EQ(map_data.things[0].x, 64);
     EXPECT_EQ(map_data.things[0].y, 0);
     EXPECT_TRUE(map_data.map_modified);
 
     room_with_things();
-    EXPECT_FALSE(run_editor(script + "key Esc\nkey n\n"));
+    EXPECT_FALSE(editor_run_script(script + "key Esc\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things[0].x, 64);
 }
@@ -123,7 +108,7 @@ TEST(EditorDrag, DroppedVertexSplitsTheLineItLandsOn) {
     build_square(0, 0, 128);
     build_vertex(64, 160);   // vertex 4, above the north wall (line 1)
     std::string script = "key 1\nkey v\n" + mouse(64, 160) + "key d\n" + mouse(64, 128) + "key d\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     EXPECT_EQ(map_data.vertexes[4].x, 64);
     EXPECT_EQ(map_data.vertexes[4].y, 128);
     ASSERT_EQ(map_data.lines.size(), 5u);
@@ -142,7 +127,7 @@ TEST(EditorSelect, ClickTogglesAndTheBandAddsWhatItSwept) {
     // things: both are selected, the last found leads.
     std::string band = "key 1\n" + mouse(10, 60) + mouse(10, 60, 1) + mouse(110, 10, 1) +
                        mouse(110, 10, 0);
-    EXPECT_FALSE(run_editor(band));
+    EXPECT_FALSE(editor_run_script(band));
     EXPECT_EQ(selection_count(editor_state.selection), 2);
     EXPECT_TRUE(selection_contains(editor_state.selection, 0));
     EXPECT_TRUE(selection_contains(editor_state.selection, 1));
@@ -151,7 +136,7 @@ TEST(EditorSelect, ClickTogglesAndTheBandAddsWhatItSwept) {
 
     // A click beside a selected thing takes it out again; the band it opens holds nothing.
     room_with_things();
-    EXPECT_FALSE(run_editor(band + mouse(98, 34) + mouse(98, 34, 1) + mouse(98, 34, 0)));
+    EXPECT_FALSE(editor_run_script(band + mouse(98, 34) + mouse(98, 34, 1) + mouse(98, 34, 0)));
     EXPECT_EQ(selection_count(editor_state.selection), 1);
     EXPECT_TRUE(selection_contains(editor_state.selection, 0));
 }
@@ -160,7 +145,7 @@ TEST(EditorDelete, SelectionWithoutTheHighlightedObjectIsWhatGoes) {
     room_with_things();
     std::string script = "key 1\n" + mouse(32, 32) + mouse(32, 32, 1) + mouse(32, 32, 0) +
                          mouse(64, 96) + "key Del\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[0].type, 3004);
     EXPECT_EQ(map_data.things[1].type, 2001) << "the highlighted thing stays";
@@ -168,7 +153,7 @@ TEST(EditorDelete, SelectionWithoutTheHighlightedObjectIsWhatGoes) {
 
     // With nothing selected the highlighted object goes.
     room_with_things();
-    EXPECT_FALSE(run_editor("key 1\n" + mouse(64, 96) + "key Del\n"));
+    EXPECT_FALSE(editor_run_script("key 1\n" + mouse(64, 96) + "key Del\n"));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[1].type, 3004);
 }
@@ -176,7 +161,7 @@ TEST(EditorDelete, SelectionWithoutTheHighlightedObjectIsWhatGoes) {
 TEST(EditorCopy, CopiesFollowThePointerUntilDropped) {
     room_with_things();
     std::string script = "key 1\n" + mouse(96, 32) + "key o\n" + mouse(96, 0) + "key d\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[1].x, 96);
     EXPECT_EQ(map_data.things[1].y, 32) << "the original stays";
@@ -292,7 +277,7 @@ TEST(EditorCommands, ArrowKeysMoveTheMousePointerToo) {
     Spot s = spot(64, 96);
     std::string script = "key 1\nmouse " + std::to_string(s.x - 14) + " " + std::to_string(s.y) +
                          "\nkey Right\nkey Right\nkey Del\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[0].type, 1);
     EXPECT_EQ(map_data.things[1].type, 3004);
@@ -300,7 +285,7 @@ TEST(EditorCommands, ArrowKeysMoveTheMousePointerToo) {
     // Without a mouse they move the editor's own pointer: five steps up from the centre
     // (64, 64) reach (64, 99), within the pick box of thing 2.
     room_with_things();
-    EXPECT_FALSE(run_editor("nomouse\nkey 1\nkey Up Up Up Up Up\nkey Del\n"));
+    EXPECT_FALSE(editor_run_script("nomouse\nkey 1\nkey Up Up Up Up Up\nkey Del\n"));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[1].type, 3004);
 }
@@ -317,7 +302,7 @@ TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
     for (Case c : {Case{"text 2\nkey Enter\n", 2, 64, 96}, Case{"text 3\nkey Enter\n", 0, 64, 64},
                    Case{"text -1\nkey Enter\n", 0, 64, 64}, Case{"text 1\nkey Esc\n", 0, 64, 64}}) {
         room_with_things();
-        EXPECT_FALSE(run_editor(std::string("key r\n") + c.answer));
+        EXPECT_FALSE(editor_run_script(std::string("key r\n") + c.answer));
         EXPECT_EQ(editor_state.highlighted, c.highlighted) << c.answer;
         EXPECT_EQ(editor_state.view.origin_x, c.origin_x) << c.answer;
         EXPECT_EQ(editor_state.view.origin_y, c.origin_y) << c.answer;
@@ -327,7 +312,7 @@ TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
 TEST(EditorInsert, ThingOnTheGridCopiedFromTheHighlightedOne) {
     room_with_things();
     // Grid 64; the pointer on thing 1 at (96, 32), which snaps to (128, 64).
-    EXPECT_FALSE(run_editor("key 1\nkey g\nkey g\nkey g\n" + mouse(96, 32) + "key Ins\n"));
+    EXPECT_FALSE(editor_run_script("key 1\nkey g\nkey g\nkey g\n" + mouse(96, 32) + "key Ins\n"));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[3].x, 128);
     EXPECT_EQ(map_data.things[3].y, 64);
@@ -336,7 +321,7 @@ TEST(EditorInsert, ThingOnTheGridCopiedFromTheHighlightedOne) {
 
     // Without a grid the point under the pointer is taken as it is.
     room_with_things();
-    EXPECT_FALSE(run_editor("key 1\n" + mouse(101, 37) + "key Ins\n"));
+    EXPECT_FALSE(editor_run_script("key 1\n" + mouse(101, 37) + "key Ins\n"));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[3].x, 101);
     EXPECT_EQ(map_data.things[3].y, 37);
@@ -349,7 +334,7 @@ TEST(EditorInsert, LineAsksForBothVertexesWithinRange) {
     // dialog stays on the second field, where 2 replaces it. "t" then reaches the editor.
     std::string script = "key 1\nkey l\n" + mouse(0, 64) +
                          "key Ins\nkey Enter\ntext 9\nkey Enter\ntext 2\nkey Enter\nkey t\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.lines.size(), 5u);
     EXPECT_EQ(map_data.lines[4].vertex1, 0);
     EXPECT_EQ(map_data.lines[4].vertex2, 2);
@@ -366,7 +351,7 @@ TEST(EditorInsert, LineWithOneVertexAcceptsOnlyVertexZero) {
     // with the values as typed, and takes 0.
     std::string script = "key l\nkey Ins\nkey Enter\ntext 3\nkey Enter\n"
                          "key Enter\ntext 0\nkey Enter\nkey t\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.lines.size(), 1u);
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.lines[0].vertex2, 0);
@@ -378,7 +363,7 @@ TEST(EditorInsert, LineWithOneVertexAcceptsOnlyVertexZero) {
 TEST(EditorInsert, LineWithoutVertexesAddsNothingAndAsksNothing) {
     map_builder_reset();
     build_thing(0, 0);
-    EXPECT_FALSE(run_editor("key l\nkey Ins\nkey t\n"));
+    EXPECT_FALSE(editor_run_script("key l\nkey Ins\nkey t\n"));
     EXPECT_TRUE(map_data.lines.empty());
     EXPECT_FALSE(map_data.map_modified);
     EXPECT_EQ(editor_state.mode, OBJ_THING) << "\"t\" reached the editor, no dialog took it";
@@ -388,7 +373,7 @@ TEST(EditorInsert, CancelledLineLeavesTheMapAsItWas) {
     map_builder_reset();
     build_square(0, 0, 128);
     build_vertex(200, 200);   // placed for the next line, used by none yet
-    EXPECT_FALSE(run_editor("key l\nkey Ins\nkey Esc\n"));
+    EXPECT_FALSE(editor_run_script("key l\nkey Ins\nkey Esc\n"));
     EXPECT_EQ(map_data.lines.size(), 4u);
     EXPECT_EQ(map_data.vertexes.size(), 5u) << "the unused vertex survives the cancel";
     EXPECT_FALSE(map_data.map_modified);
@@ -401,7 +386,7 @@ TEST(EditorInsert, SelectedLinesBecomeASectorInSectorsMode) {
     // The band from outside the south-west corner past the north-east one takes all four.
     std::string script = "key 1\nkey l\n" + mouse(-10, -10) + mouse(-10, -10, 1) +
                          mouse(140, 140, 1) + mouse(140, 140, 0) + "key Ins\n";
-    EXPECT_FALSE(run_editor(script));
+    EXPECT_FALSE(editor_run_script(script));
     EXPECT_EQ(editor_state.mode, OBJ_SECTOR);
     ASSERT_EQ(map_data.sectors.size(), 2u);
     EXPECT_EQ(editor_state.highlighted, 1);
@@ -419,7 +404,7 @@ TEST(EditorInsert, InsertAndCopyAtTheRecordLimitAreRefusedWithAMessage) {
         map_builder_reset();
         map_data.things.resize(MAP_RECORD_LIMIT);   // all at (0, 0), under the pointer
         edit_state = {};
-        EXPECT_FALSE(run_editor(std::string("key 1\n") + mouse(0, 0) + keys));
+        EXPECT_FALSE(editor_run_script(std::string("key 1\n") + mouse(0, 0) + keys));
         EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT)) << keys;
         EXPECT_FALSE(map_data.map_modified) << keys;
         EXPECT_FALSE(editor_state.dragging) << keys;

@@ -15,6 +15,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "shell/console.h"
+#include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/script_input.h"
 #include "ui/screen_probe.h"
@@ -26,16 +27,7 @@ namespace {
 bool run_editor(const std::string& script) {
     map_builder_reset();
     build_square(0, 0, 128);
-    ScriptedInput in(script.c_str());
-    EXPECT_TRUE(in.loaded) << script;
-    gfx_open();
-    pointer_reset();
-    try {
-        editor_run();
-        return true;
-    } catch (const ScriptEnded&) {
-        return false;
-    }
+    return editor_run_script(script);
 }
 
 TEST(MenuBar, LeftClickOpensTheTitleUnderThePointer) {
