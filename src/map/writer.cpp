@@ -235,6 +235,10 @@ std::string save_dialog() {
         if (text[0] == '\0' || !names_main_wad(text)) {
             break;
         }
+        // The dialog comes again with the same name; without a word the refusal would look
+        // like a key that did nothing.
+        const std::string refusal = std::string(text) + " is the main WAD";
+        dialog_confirm(false, refusal.c_str());
     }
     return text;
 }

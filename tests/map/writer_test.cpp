@@ -283,8 +283,10 @@ TEST_F(WriterTest, MainWadRefusedByAnyNameThatReachesIt) {
     fs::create_hard_link("doom2.wad", "hard.wad");
     for (const char* typed : {"doom2.wad", "DOOM2.WAD", "./doom2.wad", "link.wad", "hard.wad",
                               "./DOOM2.WAD"}) {
-        // Refused: the dialog comes again, and Esc then cancels.
-        EXPECT_EQ(dialog(std::string("text ") + typed + "\nkey Enter\nkey Esc"), "") << typed;
+        // Refused: a message says why (one key closes it), the dialog comes again, and Esc
+        // then cancels.
+        EXPECT_EQ(dialog(std::string("text ") + typed + "\nkey Enter\nkey a\nkey Esc"), "")
+            << typed;
         auto before = folder_state(dir);
         WriteStatus status;
         captured([&] { status = map_write(typed); });
