@@ -59,6 +59,16 @@ protected:
     std::string write(const WadFixture& wad, const std::string& file) {
         return wad.write(dir + "/" + file);
     }
+    // Merges base.wad, an IWAD of three ten-lump maps MAP01-MAP03; its path.
+    std::string merge_three_map_base() {
+        WadFixture base("IWAD");
+        add_map10(base, "MAP01");
+        add_map10(base, "MAP02");
+        add_map10(base, "MAP03");
+        std::string base_path = write(base, "base.wad");
+        merge(base_path);
+        return base_path;
+    }
 
     std::string dir;
 };
@@ -99,12 +109,7 @@ TEST_F(DirectoryTest, BaseKeepsEveryEntryInOrderWithDuplicates) {
 }
 
 TEST_F(DirectoryTest, TenLumpMapsReplaceInPlaceWithOneUpdateLinePerMarker) {
-    WadFixture base("IWAD");
-    add_map10(base, "MAP01");
-    add_map10(base, "MAP02");
-    add_map10(base, "MAP03");
-    std::string base_path = write(base, "base.wad");
-    merge(base_path);
+    std::string base_path = merge_three_map_base();
     std::vector<std::string> before = entry_names();
 
     WadFixture file;
@@ -124,12 +129,7 @@ TEST_F(DirectoryTest, TenLumpMapsReplaceInPlaceWithOneUpdateLinePerMarker) {
 }
 
 TEST_F(DirectoryTest, SavedSixLumpMapOverTenLumpMapKeepsAllItsLumpsWithItsMarker) {
-    WadFixture base("IWAD");
-    add_map10(base, "MAP01");
-    add_map10(base, "MAP02");
-    add_map10(base, "MAP03");
-    std::string base_path = write(base, "base.wad");
-    merge(base_path);
+    std::string base_path = merge_three_map_base();
     std::vector<std::string> before = entry_names();
 
     WadFixture saved;
