@@ -8,6 +8,7 @@
 #include <string>
 
 #include "map/object_kind.h"
+#include "vocab/type_groups.h"
 
 TEST(LinedefTypes, NamesOfNotableTypes) {
     struct Case {
@@ -47,24 +48,11 @@ TEST(LinedefTypes, CategoriesHoldEveryNamedTypeOnceExceptTwo) {
         "Doors",        "Turbo Doors, Floors", "Ceils",   "Floors Raise",
         "Floors Lower", "Lifts, Crush",        "Special",
     };
-    std::set<int> categorised;
     int total = 0;
-    for (int k = 0; k < LINEDEF_CATEGORY_COUNT; k++) {
-        const VocabTypeGroup& group = LINEDEF_TYPE_CATEGORIES[k];
-        SCOPED_TRACE(group.name);
-        EXPECT_STREQ(group.name, menu_rows[k]);
-        EXPECT_GT(group.count, 0);
-        EXPECT_LE(group.count, 30);  // the type menu shows at most 30 rows
-        EXPECT_EQ(group.types[group.count], -1);
-        for (int i = 0; i < group.count; i++) {
-            int type = group.types[i];
-            EXPECT_TRUE(categorised.insert(type).second) << type << " twice";
-            if (type != 72) {
-                EXPECT_STRNE(vocab_linedef_type_name(type), "") << type << " has no name";
-            }
-        }
-        total += group.count;
-    }
+    // 72 stands in a category without a name of its own.
+    std::set<int> categorised = expect_type_groups(
+        LINEDEF_TYPE_CATEGORIES, LINEDEF_CATEGORY_COUNT, menu_rows,
+        [](int type) { return type == 72 || vocab_linedef_type_name(type)[0] != '\0'; }, total);
     EXPECT_EQ(total, 142);
     EXPECT_EQ(categorised.count(72), 1u);
 

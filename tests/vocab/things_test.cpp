@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "vocab/type_groups.h"
+
 namespace {
 
 // True when the catalogue knows the type, i.e. its name is not just its digits.
@@ -91,21 +93,9 @@ TEST(ThingCatalogue, ClassesHoldEveryNamedTypeButLampOnce) {
     const char* const menu_rows[THING_CLASS_COUNT] = {
         "Player", "Enemy", "Weapon", "Bonus", "Misc", "Lights", "Deads", "Hang bodies", "Special",
     };
-    std::set<int> classed;
     int total = 0;
-    for (int k = 0; k < THING_CLASS_COUNT; k++) {
-        const VocabTypeGroup& group = THING_CLASSES[k];
-        SCOPED_TRACE(group.name);
-        EXPECT_STREQ(group.name, menu_rows[k]);
-        EXPECT_GT(group.count, 0);
-        EXPECT_LE(group.count, 30);  // the type menu shows at most 30 rows
-        EXPECT_EQ(group.types[group.count], -1);
-        for (int i = 0; i < group.count; i++) {
-            EXPECT_TRUE(classed.insert(group.types[i]).second) << group.types[i] << " twice";
-            EXPECT_TRUE(catalogued(group.types[i])) << group.types[i] << " has no name";
-        }
-        total += group.count;
-    }
+    std::set<int> classed =
+        expect_type_groups(THING_CLASSES, THING_CLASS_COUNT, menu_rows, catalogued, total);
     EXPECT_EQ(total, 119);
 
     // Over every value a type field can hold: 120 names, all classed but 2028.
