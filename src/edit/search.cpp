@@ -53,6 +53,17 @@ int first_point_in_box(const std::vector<Record>& points, const Box& box) {
     return -1;
 }
 
+// Adds every thing or vertex of `points` that lies in the box to `found`, in number order.
+template <typename Record>
+void add_points_in_box(SelectionList& found, const std::vector<Record>& points, const Box& box) {
+    int count = static_cast<int>(points.size());
+    for (int i = 0; i < count; ++i) {
+        if (box_holds(box, points[i].x, points[i].y)) {
+            selection_add(found, i);
+        }
+    }
+}
+
 // The vertexes of the map, with their count, for loops over the lines.
 struct VertexTable {
     const Vertex* at = map_data.vertexes.data();
@@ -201,24 +212,12 @@ SelectionList search_all_in_box(int kind, int x0, int y0, int x1, int y1) {
     Box box = box_ordered(x0, y0, x1, y1);
     SelectionList found;
     switch (kind) {
-        case OBJ_THING: {
-            int count = map_thing_count();
-            for (int i = 0; i < count; ++i) {
-                if (box_holds(box, map_data.things[i].x, map_data.things[i].y)) {
-                    selection_add(found, i);
-                }
-            }
+        case OBJ_THING:
+            add_points_in_box(found, map_data.things, box);
             break;
-        }
-        case OBJ_VERTEX: {
-            int count = map_vertex_count();
-            for (int i = 0; i < count; ++i) {
-                if (box_holds(box, map_data.vertexes[i].x, map_data.vertexes[i].y)) {
-                    selection_add(found, i);
-                }
-            }
+        case OBJ_VERTEX:
+            add_points_in_box(found, map_data.vertexes, box);
             break;
-        }
         case OBJ_LINE: {
             int count = map_line_count();
             for (int i = 0; i < count; ++i) {

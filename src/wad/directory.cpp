@@ -96,12 +96,18 @@ int32_t read_le32(const uint8_t* p) {
     fatal_error("open error");
 }
 
-LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
+// A new lump of `owner` for its directory entry, not yet linked into the directory.
+LumpRef& lump_from_entry(WadFile* owner, const WadDirEntry& entry) {
     LumpRef& lump = lump_new(owner->directory.size());
     lump.owner = owner;
     lump.file_position = entry.file_position;
     lump.size = entry.size;
     std::memcpy(lump.name, entry.name, 8);
+    return lump;
+}
+
+LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
+    LumpRef& lump = lump_from_entry(owner, entry);
     if (wad_directory.tail == nullptr) {
         wad_directory.head = &lump;
     } else {
@@ -112,11 +118,7 @@ LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
 }
 
 LumpRef* lump_insert_after(LumpRef* before, WadFile* owner, const WadDirEntry& entry) {
-    LumpRef& lump = lump_new(owner->directory.size());
-    lump.owner = owner;
-    lump.file_position = entry.file_position;
-    lump.size = entry.size;
-    std::memcpy(lump.name, entry.name, 8);
+    LumpRef& lump = lump_from_entry(owner, entry);
     lump.next = before->next;
     before->next = &lump;
     if (wad_directory.tail == before) {
