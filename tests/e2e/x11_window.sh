@@ -87,8 +87,11 @@ sleep 0.3
 xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 4))
 changed_from after_key after_mouse || fail "the screen did not change after the pointer moved"
 
-# Esc leaves the editor and closes the window; Q ends the console.
+# Esc leaves the editor and closes the window; Q ends the console. The window goes away on
+# the press, so xdotool may fail before it sends the release: the X server would then hold
+# Esc down, and the next window, told so when it gains the focus, would take it for a press.
 xdotool key --window "$window" Escape 2>/dev/null
+xdotool keyup Escape 2>/dev/null
 window_gone 300 || fail "the window stayed open after Esc"
 
 # The next editing period opens the window again: E 1 from the console shows MAP01.
@@ -102,6 +105,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 capture second
 [ "$(compare -metric AE second.png first.png null: 2>&1)" != "0" ] || fail "MAP01 looks like the empty map"
 xdotool key --window "$window" Escape 2>/dev/null
+xdotool keyup Escape 2>/dev/null
 window_gone 300 || fail "the second window stayed open after Esc"
 program_quit 300
 echo "PASS: window ${WIDTH}x${HEIGHT}, $colours colours"
