@@ -10,7 +10,10 @@
 //   IdlePass: one pass of the editor's loop with nothing happening (pointer read, hit test
 //     in lines mode, key poll, edge test; no redraw) against one plain pass that reads both
 //     end vertexes of every line. Target <= 1.
-// Run: build/plotwerk_bench --benchmark_filter='Redraw|IdlePass'
+//   HighlightMove: the pointer moving from one line to another, the old highlight taken off
+//     and the new one put on in XOR (two map_draw_object calls, each keeping the menu bar's
+//     and the status line's rows as they were), against the full redraw that it spares.
+// Run: build/plotwerk_bench --benchmark_filter='Redraw|IdlePass|HighlightMove'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -228,3 +231,49 @@ BENCHMARK_CAPTURE(BM_Redraw, Lines/scale_4, OBJ_LINE, 4.0f)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_Redraw, Vertexes/scale_4, OBJ_VERTEX, 4.0f)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Redraw, Sectors/scale_4, OBJ_SECTOR, 4.0f)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
+
+void BM_HighlightMove(benchmark::State& state) {
+    if (!map12_loaded()) {
+        state.SkipWithError("freedoom2.wad is not installed");
+        return;
+    }
+    screen_open();
+    editor_start();
+    map_redraw(OBJ_LINE, 0);
+    // The two longest lines, so each drawing has a fair number of pixels to XOR.
+    int first = 0;
+    int second = 0;
+    long longest = -1;
+    long next = -1;
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        const LineDef& l = map_data.lines[i];
+        const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        long dx = a.x - b.x;
+        long dy = a.y - b.y;
+        long length = dx * dx + dy * dy;
+        if (length > longest) {
+            next = longest;
+            second = first;
+            longest = length;
+            first = static_cast<int>(i);
+        } else if (length > next) {
+            next = length;
+            second = static_cast<int>(i);
+        }
+    }
+    double redraw = seconds_per([] { map_redraw(OBJ_LINE, 0); });
+    auto start = Clock::now();
+    for (auto _ : state) {
+        map_draw_object(OBJ_LINE, first, 14);
+        map_draw_object(OBJ_LINE, second, 14);
+        std::swap(first, second);
+        benchmark::DoNotOptimize(gfx_pixels());
+    }
+    double move = std::chrono::duration<double>(Clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    state.counters["move_us"] = move * 1e6;
+    state.counters["redraw_us"] = redraw * 1e6;
+    state.counters["over_redraw"] = move / redraw;
+}
+BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "editor/state.h"
@@ -36,20 +37,28 @@ constexpr std::size_t BAR_BOTTOM_PIXELS = std::size_t{GFX_WIDTH} * (GFX_HEIGHT -
 
 void bars_keep() {
     const uint8_t* screen = gfx_pixels();
-    draw.bars.assign(screen, screen + BAR_TOP_PIXELS);
-    draw.bars.insert(draw.bars.end(), screen + BAR_BOTTOM_OFFSET,
-                     screen + BAR_BOTTOM_OFFSET + BAR_BOTTOM_PIXELS);
+    draw.bars.resize(BAR_TOP_PIXELS + BAR_BOTTOM_PIXELS);
+    std::memcpy(draw.bars.data(), screen, BAR_TOP_PIXELS);
+    std::memcpy(draw.bars.data() + BAR_TOP_PIXELS, screen + BAR_BOTTOM_OFFSET, BAR_BOTTOM_PIXELS);
+}
+
+// Puts back the pixels of one bar that differ from the kept ones; most drawings touch none.
+void bar_put_back(const uint8_t* kept, std::size_t offset, std::size_t count) {
+    const uint8_t* screen = gfx_pixels() + offset;
+    if (std::memcmp(screen, kept, count) == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (screen[i] != kept[i]) {
+            std::size_t at = offset + i;
+            putpixel(static_cast<int>(at % GFX_WIDTH), static_cast<int>(at / GFX_WIDTH), kept[i]);
+        }
+    }
 }
 
 void bars_put_back() {
-    const uint8_t* screen = gfx_pixels();
-    for (std::size_t i = 0; i < draw.bars.size(); ++i) {
-        std::size_t at = i < BAR_TOP_PIXELS ? i : BAR_BOTTOM_OFFSET + (i - BAR_TOP_PIXELS);
-        if (screen[at] != draw.bars[i]) {
-            putpixel(static_cast<int>(at % GFX_WIDTH), static_cast<int>(at / GFX_WIDTH),
-                     draw.bars[i]);
-        }
-    }
+    bar_put_back(draw.bars.data(), 0, BAR_TOP_PIXELS);
+    bar_put_back(draw.bars.data() + BAR_TOP_PIXELS, BAR_BOTTOM_OFFSET, BAR_BOTTOM_PIXELS);
 }
 
 // A width-3 line reaches one pixel beyond its mathematical course.
