@@ -119,6 +119,16 @@ std::FILE* file_create(const std::string& name) {
     return std::fopen(file_resolve(name).c_str(), "wb");
 }
 
+std::string file_read_rest(std::FILE* stream) {
+    std::string text;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        text.append(chunk, n);
+    }
+    return text;
+}
+
 bool file_write(std::FILE* stream, const void* data, std::size_t size) {
     if (injected_failure(file_fail.write)) {
         return false;

@@ -15,6 +15,9 @@ std::string file_resolve(const std::string& name);
 bool file_exists(const std::string& name);
 std::FILE* file_open_read(const std::string& name);     // binary; nullptr on failure
 std::FILE* file_create(const std::string& name);        // binary, truncating; nullptr on failure
+// Everything from the stream's position to its end (a read error ends it early); the
+// stream stays open.
+std::string file_read_rest(std::FILE* stream);
 // Writes all `size` bytes; false when the stream takes fewer.
 bool file_write(std::FILE* stream, const void* data, std::size_t size);
 bool file_rename(const std::string& from, const std::string& to);

@@ -707,12 +707,7 @@ bool input_script_load_file(const char* path) {
         input.env_checked = true;
         return false;
     }
-    std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, n);
-    }
+    std::string text = file_read_rest(file);
     std::fclose(file);
     if (text.find('\0') != std::string::npos) {
         std::fprintf(stderr, "script %s: not a text file\n", path);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/input.h"
 
 uint32_t memory_available_from(const char* meminfo) {
@@ -35,12 +36,7 @@ uint32_t platform_free_memory() {
     if (in == nullptr) {
         return 0;
     }
-    std::string text;
-    char chunk[1024];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, n);
-    }
+    std::string text = file_read_rest(in);
     std::fclose(in);
     return memory_available_from(text.c_str());
 }
