@@ -77,6 +77,21 @@ void lump_read_records(const LumpRef* lump, std::vector<Record>& records, int co
     records.assign(first, first + got / sizeof(Record));
 }
 
+// Stores one line read from `p` with its checked vertexes and sides into `l` and marks
+// (0) the two vertexes it uses.
+void line_store(LineDef& l, const uint8_t* p, int16_t v1, int16_t v2, int16_t side1,
+                int16_t side2, int16_t* marks) {
+    l.side1 = side1;
+    l.side2 = side2;
+    l.vertex1 = v1;
+    l.vertex2 = v2;
+    l.type = get16(p + 6);
+    l.tag = get16(p + 8);
+    l.flags = static_cast<uint16_t>(get16(p + 4));
+    marks[v1] = 0;
+    marks[v2] = 0;
+}
+
 // Decodes the lines when every reference is sound, marking (0) the vertexes they use;
 // false, leaving the lines half filled, at the first reference that names nothing.
 bool lines_decode_sound(const uint8_t* line_in, int line_count, int vertex_count,
@@ -98,16 +113,7 @@ bool lines_decode_sound(const uint8_t* line_in, int line_count, int vertex_count
             static_cast<unsigned>(side2 + 1) >= sides_or_none) {
             return false;
         }
-        LineDef& l = out[i];
-        l.side1 = side1;
-        l.side2 = side2;
-        l.vertex1 = v1;
-        l.vertex2 = v2;
-        l.type = get16(p + 6);
-        l.tag = get16(p + 8);
-        l.flags = static_cast<uint16_t>(get16(p + 4));
-        marks[v1] = 0;
-        marks[v2] = 0;
+        line_store(out[i], p, v1, v2, side1, side2, marks);
     }
     return true;
 }
@@ -142,16 +148,7 @@ void lines_decode_repairing(const char* m, const uint8_t* line_in, int line_coun
             side2 = -1;
         }
         // Filled in place: a copy of a record built from 16-bit stores stalls.
-        LineDef& l = map_data.lines.emplace_back();
-        l.side1 = side1;
-        l.side2 = side2;
-        l.vertex1 = v1;
-        l.vertex2 = v2;
-        l.type = get16(p + 6);
-        l.tag = get16(p + 8);
-        l.flags = static_cast<uint16_t>(get16(p + 4));
-        marks[v1] = 0;
-        marks[v2] = 0;
+        line_store(map_data.lines.emplace_back(), p, v1, v2, side1, side2, marks);
     }
 }
 
