@@ -151,21 +151,27 @@ void BM_RasterLine(benchmark::State& state) {
     set_counters(state, lines.size());
 }
 
+// The timed plain walk over `lines` into `plain`, in a new colour each pass.
+template <bool checked>
+void plain_passes(benchmark::State& state, const std::vector<ScreenLine>& lines) {
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        colour = static_cast<uint8_t>((colour + 1) & 15);
+        for (const ScreenLine& l : lines) {
+            plain_bresenham<checked>(plain, l.x1, l.y1, l.x2, l.y2, colour);
+        }
+        benchmark::DoNotOptimize(plain[colour]);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_PlainUnclipped(benchmark::State& state) {
     std::vector<ScreenLine> lines = screen_lines(scale_of(state));
     if (lines.empty()) {
         state.SkipWithError("freedoom2.wad MAP12 not found");
         return;
     }
-    uint8_t colour = 0;
-    for (auto _ : state) {
-        colour = static_cast<uint8_t>((colour + 1) & 15);
-        for (const ScreenLine& l : lines) {
-            plain_bresenham<true>(plain, l.x1, l.y1, l.x2, l.y2, colour);
-        }
-        benchmark::DoNotOptimize(plain[colour]);
-        benchmark::ClobberMemory();
-    }
+    plain_passes<true>(state, lines);
     set_counters(state, lines.size());
 }
 
@@ -175,21 +181,8 @@ void BM_PlainPreclipped(benchmark::State& state) {
         state.SkipWithError("freedoom2.wad MAP12 not found");
         return;
     }
-    std::vector<ScreenLine> lines;
-    for (ScreenLine l : all) {
-        if (clip_to_screen(l)) {
-            lines.push_back(l);
-        }
-    }
-    uint8_t colour = 0;
-    for (auto _ : state) {
-        colour = static_cast<uint8_t>((colour + 1) & 15);
-        for (const ScreenLine& l : lines) {
-            plain_bresenham<false>(plain, l.x1, l.y1, l.x2, l.y2, colour);
-        }
-        benchmark::DoNotOptimize(plain[colour]);
-        benchmark::ClobberMemory();
-    }
+    std::vector<ScreenLine> lines = lines_on_screen(all);
+    plain_passes<false>(state, lines);
     set_counters(state, all.size());
     state.counters["on_screen"] = static_cast<double>(lines.size());
 }
@@ -203,12 +196,7 @@ BENCHMARK(BM_PlainPreclipped)->Arg(8)->Arg(4);
 namespace {
 // `line` over the lines cut to the screen beforehand: the drawing loop alone, without clipping.
 void BM_RasterLinePreclipped(benchmark::State& state) {
-    std::vector<ScreenLine> lines;
-    for (ScreenLine l : screen_lines(scale_of(state))) {
-        if (clip_to_screen(l)) {
-            lines.push_back(l);
-        }
-    }
+    std::vector<ScreenLine> lines = lines_on_screen(screen_lines(scale_of(state)));
     cleardevice();
     int colour = 0;
     for (auto _ : state) {

@@ -134,12 +134,7 @@ void BM_Redraw(benchmark::State& state, int mode, float scale) {
         }
         benchmark::DoNotOptimize(screen);
     });
-    std::vector<ScreenLine> clipped;
-    for (ScreenLine s : screen_lines()) {
-        if (clip_to_screen(s)) {
-            clipped.push_back(s);
-        }
-    }
+    std::vector<ScreenLine> clipped = lines_on_screen(screen_lines());
     double preclipped = seconds_per([&] {
         std::memset(screen, 0, plain_screen.size());
         for (const ScreenLine& s : clipped) {

@@ -76,6 +76,17 @@ inline bool clip_to_screen(ScreenLine& l) {
     return true;
 }
 
+// The parts of `lines` left on the screen, cut as clip_to_screen cuts them.
+inline std::vector<ScreenLine> lines_on_screen(const std::vector<ScreenLine>& lines) {
+    std::vector<ScreenLine> kept;
+    for (ScreenLine l : lines) {
+        if (clip_to_screen(l)) {
+            kept.push_back(l);
+        }
+    }
+    return kept;
+}
+
 // The sum of every 16-bit field of every record of `array`: each field read once.
 template <typename Record>
 unsigned long fields_sum(const std::vector<Record>& array) {
