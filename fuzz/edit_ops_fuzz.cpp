@@ -11,47 +11,9 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "support/fuzz_input.h"
+#include "support/fuzz_map.h"
 
 namespace {
-
-void build_map(FuzzInput& in) {
-    map_data = MapData{};
-    int things = in.byte() % 16;
-    int vertexes = in.byte() % 32;
-    int sectors = in.byte() % 12;
-    int sides = in.byte() % 40;
-    int lines = vertexes > 0 ? in.byte() % 40 : 0;
-    for (int i = 0; i < things; ++i) {
-        map_data.things.push_back({static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word()),
-                                   90, 1, 7});
-    }
-    for (int i = 0; i < vertexes; ++i) {
-        map_data.vertexes.push_back({static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word())});
-    }
-    for (const Vertex& v : map_data.vertexes) {
-        map_data.min_x = std::min(map_data.min_x, v.x);
-        map_data.max_x = std::max(map_data.max_x, v.x);
-        map_data.min_y = std::min(map_data.min_y, v.y);
-        map_data.max_y = std::max(map_data.max_y, v.y);
-    }
-    for (int i = 0; i < sectors; ++i) {
-        map_data.sectors.push_back(Sector{});
-    }
-    for (int i = 0; i < sides; ++i) {
-        SideDef side;
-        side.sector = static_cast<int16_t>(fuzz_reference(in, sectors));
-        map_data.sides.push_back(side);
-    }
-    for (int i = 0; i < lines; ++i) {
-        LineDef line;
-        line.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
-        line.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
-        line.side1 = static_cast<int16_t>(fuzz_reference(in, sides));
-        line.side2 = static_cast<int16_t>(fuzz_reference(in, sides));
-        line.flags = static_cast<uint16_t>(in.byte());
-        map_data.lines.push_back(line);
-    }
-}
 
 // Kind 6 names no kind; its lists and numbers are drawn as for sectors.
 int count_of(int kind) { return map_object_count(kind == 6 ? OBJ_SECTOR : kind); }
@@ -62,7 +24,7 @@ SelectionList read_list(FuzzInput& in, int kind) { return fuzz_list(in, count_of
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
-    build_map(in);
+    fuzz_build_map(in, {.line_flags = true, .bounding_box = true});
     while (!in.done()) {
         int kind = 1 + in.byte() % 6;   // 6 names no kind
         int op = in.byte() % 9;

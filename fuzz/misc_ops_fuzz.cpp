@@ -13,44 +13,9 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "support/fuzz_input.h"
+#include "support/fuzz_map.h"
 
 namespace {
-
-void build_map(FuzzInput& in) {
-    map_data = MapData{};
-    int things = in.byte() % 16;
-    int vertexes = in.byte() % 32;
-    int sectors = in.byte() % 12;
-    int sides = in.byte() % 40;
-    int lines = vertexes > 0 ? in.byte() % 40 : 0;
-    for (int i = 0; i < things; ++i) {
-        map_data.things.push_back(
-            {static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word()), 90, 1, 7});
-    }
-    for (int i = 0; i < vertexes; ++i) {
-        map_data.vertexes.push_back(
-            {static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word())});
-    }
-    for (int i = 0; i < sectors; ++i) {
-        Sector sector;
-        sector.floor_height = static_cast<int16_t>(in.word());
-        sector.ceil_height = static_cast<int16_t>(in.word());
-        map_data.sectors.push_back(sector);
-    }
-    for (int i = 0; i < sides; ++i) {
-        SideDef side;
-        side.sector = static_cast<int16_t>(fuzz_reference(in, sectors));
-        map_data.sides.push_back(side);
-    }
-    for (int i = 0; i < lines; ++i) {
-        LineDef line;
-        line.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
-        line.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
-        line.side1 = static_cast<int16_t>(fuzz_reference(in, sides));
-        line.side2 = static_cast<int16_t>(fuzz_reference(in, sides));
-        map_data.lines.push_back(line);
-    }
-}
 
 SelectionList read_list(FuzzInput& in, int kind) { return fuzz_list(in, map_object_count(kind)); }
 
@@ -60,7 +25,7 @@ constexpr int MODES[] = {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
-    build_map(in);
+    fuzz_build_map(in, {.sector_heights = true});
     while (!in.done()) {
         int mode = MODES[in.byte() % 4];
         int op = in.byte() % 10;
