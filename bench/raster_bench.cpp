@@ -130,15 +130,8 @@ void set_counters(benchmark::State& state, std::size_t lines) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines));
 }
 
-void BM_RasterLine(benchmark::State& state) {
-    std::vector<ScreenLine> lines = screen_lines(scale_of(state));
-    if (lines.empty()) {
-        state.SkipWithError("freedoom2.wad MAP12 not found");
-        return;
-    }
-    cleardevice();
-    setwritemode(GFX_COPY_PUT);
-    setlinestyle(1);
+// The timed `line` calls over `lines`, in a new colour each pass.
+void raster_passes(benchmark::State& state, const std::vector<ScreenLine>& lines) {
     int colour = 0;
     for (auto _ : state) {
         setcolor(++colour & 15);
@@ -148,6 +141,18 @@ void BM_RasterLine(benchmark::State& state) {
         benchmark::DoNotOptimize(gfx_pixels()[colour]);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_RasterLine(benchmark::State& state) {
+    std::vector<ScreenLine> lines = screen_lines(scale_of(state));
+    if (lines.empty()) {
+        state.SkipWithError("freedoom2.wad MAP12 not found");
+        return;
+    }
+    cleardevice();
+    setwritemode(GFX_COPY_PUT);
+    setlinestyle(1);
+    raster_passes(state, lines);
     set_counters(state, lines.size());
 }
 
@@ -198,15 +203,7 @@ namespace {
 void BM_RasterLinePreclipped(benchmark::State& state) {
     std::vector<ScreenLine> lines = lines_on_screen(screen_lines(scale_of(state)));
     cleardevice();
-    int colour = 0;
-    for (auto _ : state) {
-        setcolor(++colour & 15);
-        for (const ScreenLine& l : lines) {
-            line(l.x1, l.y1, l.x2, l.y2);
-        }
-        benchmark::DoNotOptimize(gfx_pixels()[colour]);
-        benchmark::ClobberMemory();
-    }
+    raster_passes(state, lines);
     state.counters["on_screen"] = static_cast<double>(lines.size());
 }
 }  // namespace
