@@ -102,6 +102,8 @@ case $? in
 2) fail "the program ended before its second window appeared" ;;
 esac
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# Keys go to the focused window; with no window manager the new window must be given it.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 capture second
 [ "$(compare -metric AE second.png first.png null: 2>&1)" != "0" ] || fail "MAP01 looks like the empty map"
 xdotool key --window "$window" Escape 2>/dev/null
