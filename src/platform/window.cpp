@@ -113,9 +113,18 @@ bool window_open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!video_started) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
-            return false;
+        // A display is named, so only a real one will do: a busy X server that is slow to
+        // answer must not make SDL settle for a driver that shows nothing. It gets a few tries.
+        if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        }
+        int tries = 0;
+        while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (++tries == 3) {
+                std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+                return false;
+            }
+            SDL_Delay(300);
         }
         video_started = true;
         std::atexit(video_stop_at_exit);
