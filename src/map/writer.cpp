@@ -356,6 +356,9 @@ bool open_map_dialog() {
     dialog_choose_name(-1, -1, "Open map:", static_cast<int>(names.size()), names.data(), 5, text,
                        0, 0, nullptr);
     if (text[0] != '\0') {
+        // Free text (a directory without maps) may name no map the game knows; such a
+        // name leaves the map as it was, as the console does.
+        const MapIdState before = map_id;
         int episode = 0;
         int map = 0;
         if (map_id.scheme == 1 && std::sscanf(text, "E%dM%d", &episode, &map) == 2) {
@@ -363,6 +366,9 @@ bool open_map_dialog() {
             map_id.map = static_cast<int16_t>(map < 1 ? map + 1 : map);
         } else if (map_id.scheme == 0 && std::sscanf(text, "MAP%d", &map) == 1) {
             mapid_from_number(static_cast<int16_t>(map));
+        }
+        if (!mapid_valid()) {
+            map_id = before;
         }
     }
     return lump_find(wad_directory.head, mapid_name().c_str()) != nullptr;

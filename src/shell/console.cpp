@@ -126,6 +126,14 @@ std::string mapid_name() {
     return name;
 }
 
+bool mapid_valid() {
+    int low = map_id.scheme == 1 ? 1 : 0;
+    bool digits =
+        map_id.episode >= low && map_id.episode <= 9 && map_id.map >= low && map_id.map <= 9;
+    // MAP00 has the form but is no map of the game (-1 to -9 would lead there).
+    return digits && map_id.episode + map_id.map > 0;
+}
+
 void edit_map(bool create) {
     // The lists are rebuilt every period, so a WAD loaded at the console shows up.
     catalogue_build();
@@ -180,8 +188,14 @@ int console_run(int count, char** arguments) {
         } else if (command == "Q") {
             break;
         } else if (command == "E" || command == "C") {
+            const MapIdState before = map_id;
             mapid_from_number(console_number(words));
-            edit_map(command == "C");
+            if (mapid_valid()) {
+                edit_map(command == "C");
+            } else {
+                map_id = before;
+                std::fputs("map numbers run from 0 to 99\n", stdout);
+            }
         } else if (command == "L" || command == "G") {
             if (words.size() < 2) {
                 std::fputs("need wad name\n", stdout);

@@ -18,5 +18,10 @@ int console_run(int count, char** arguments);
 void mapid_from_number(int16_t n);
 // The map's name under the current scheme: "E2M4", "MAP07".
 std::string mapid_name();
+// Whether that name is a map marker the game knows: one digit each for episode and map
+// (E1M1 to E9M9, MAP01 to MAP99). Numbers below 0 or above 99 make names such as "MAP0-4",
+// "MAP00" or "MAP100", which no WAD holds as a map: merged, their lumps would replace
+// another map's.
+bool mapid_valid();
 // One editing period; with `create` the map starts empty.
 void edit_map(bool create);
