@@ -65,75 +65,6 @@ void bounding_box_recompute() {
     }
 }
 
-// The whole map file in the game's layouts: header, the five lumps, the directory.
-std::vector<uint8_t> map_file_bytes() {
-    const int32_t things = map_thing_count() * 10;
-    const int32_t lines = map_line_count() * 14;
-    const int32_t sides = map_side_count() * 30;
-    const int32_t vertexes = map_vertex_count() * 4;
-    const int32_t sectors = map_sector_count() * 26;
-    const int32_t directory = 12 + things + lines + sides + vertexes + sectors;
-
-    std::vector<uint8_t> out(static_cast<std::size_t>(directory) + 6 * 16);
-    ByteCursor c{out.data()};
-    std::memcpy(c.at, "IWAD", 4);
-    c.at += 4;
-    c.put32(6);
-    c.put32(directory);
-    for (const Thing& t : map_data.things) {
-        c.put16(t.x);
-        c.put16(t.y);
-        c.put16(t.angle);
-        c.put16(t.type);
-        c.put16(t.flags);
-    }
-    for (const LineDef& l : map_data.lines) {
-        c.put16(l.vertex1);
-        c.put16(l.vertex2);
-        c.put16(l.flags);  // the whole word: the high byte holds real maps' bits too
-        c.put16(l.type);
-        c.put16(l.tag);
-        c.put16(l.side1);
-        c.put16(l.side2);
-    }
-    for (const SideDef& s : map_data.sides) {
-        c.put16(s.x_offset);
-        c.put16(s.y_offset);
-        c.put_field(s.upper_texture);
-        c.put_field(s.lower_texture);
-        c.put_field(s.middle_texture);
-        c.put16(s.sector);
-    }
-    for (const Vertex& v : map_data.vertexes) {
-        c.put16(v.x);
-        c.put16(v.y);
-    }
-    for (const Sector& s : map_data.sectors) {
-        c.put16(s.floor_height);
-        c.put16(s.ceil_height);
-        c.put_field(s.floor_texture);
-        c.put_field(s.ceil_texture);
-        c.put16(s.light);
-        c.put16(s.type);
-        c.put16(s.tag);
-    }
-    // A lump without records has size 0 at the place where it would begin.
-    const std::string marker = mapid_name();
-    const struct {
-        const char* name;
-        int32_t size;
-    } lumps[6] = {{marker.c_str(), 0}, {"THINGS", things},     {"LINEDEFS", lines},
-                  {"SIDEDEFS", sides}, {"VERTEXES", vertexes}, {"SECTORS", sectors}};
-    int32_t position = 12;
-    for (const auto& lump : lumps) {
-        c.put32(position);
-        c.put32(lump.size);
-        c.put_name(lump.name);
-        position += lump.size;
-    }
-    return out;
-}
-
 // The name with the part from its last "." (within the last path component) replaced by
 // ".BAK", or ".BAK" appended when it has none.
 std::string backup_name(const std::string& name) {
@@ -225,6 +156,76 @@ bool scheme_marker(const LumpRef* l, std::string& name) {
 }
 
 }  // namespace
+
+// Header, the five lumps in the game's layouts, the directory.
+std::vector<uint8_t> map_file_bytes() {
+    const int32_t things = map_thing_count() * 10;
+    const int32_t lines = map_line_count() * 14;
+    const int32_t sides = map_side_count() * 30;
+    const int32_t vertexes = map_vertex_count() * 4;
+    const int32_t sectors = map_sector_count() * 26;
+    const int32_t directory = 12 + things + lines + sides + vertexes + sectors;
+
+    std::vector<uint8_t> out(static_cast<std::size_t>(directory) + 6 * 16);
+    ByteCursor c{out.data()};
+    std::memcpy(c.at, "IWAD", 4);
+    c.at += 4;
+    c.put32(6);
+    c.put32(directory);
+    for (const Thing& t : map_data.things) {
+        c.put16(t.x);
+        c.put16(t.y);
+        c.put16(t.angle);
+        c.put16(t.type);
+        c.put16(t.flags);
+    }
+    for (const LineDef& l : map_data.lines) {
+        c.put16(l.vertex1);
+        c.put16(l.vertex2);
+        c.put16(l.flags);  // the whole word: the high byte holds real maps' bits too
+        c.put16(l.type);
+        c.put16(l.tag);
+        c.put16(l.side1);
+        c.put16(l.side2);
+    }
+    for (const SideDef& s : map_data.sides) {
+        c.put16(s.x_offset);
+        c.put16(s.y_offset);
+        c.put_field(s.upper_texture);
+        c.put_field(s.lower_texture);
+        c.put_field(s.middle_texture);
+        c.put16(s.sector);
+    }
+    for (const Vertex& v : map_data.vertexes) {
+        c.put16(v.x);
+        c.put16(v.y);
+    }
+    for (const Sector& s : map_data.sectors) {
+        c.put16(s.floor_height);
+        c.put16(s.ceil_height);
+        c.put_field(s.floor_texture);
+        c.put_field(s.ceil_texture);
+        c.put16(s.light);
+        c.put16(s.type);
+        c.put16(s.tag);
+    }
+    // A lump without records has size 0 at the place where it would begin.
+    const std::string marker = mapid_name();
+    const struct {
+        const char* name;
+        int32_t size;
+    } lumps[6] = {{marker.c_str(), 0}, {"THINGS", things},     {"LINEDEFS", lines},
+                  {"SIDEDEFS", sides}, {"VERTEXES", vertexes}, {"SECTORS", sectors}};
+    int32_t position = 12;
+    for (const auto& lump : lumps) {
+        c.put32(position);
+        c.put32(lump.size);
+        c.put_name(lump.name);
+        position += lump.size;
+    }
+    return out;
+}
+
 
 std::string save_dialog() {
     char text[81] = {};

@@ -2,7 +2,9 @@
 // open-map dialog of the editor's choose-map command.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // What became of a save or a group write: `ok`, or a short text for the message box (or
 // the console) saying what failed. A failed write has changed nothing on disk or in memory.
@@ -10,6 +12,9 @@ struct WriteStatus {
     bool ok = false;      // the file is in place under its name
     std::string message;  // what failed, fit for a message box; empty when ok
 };
+
+// The whole six-lump file of map_data under the map id's marker name, as map_write stores it.
+std::vector<uint8_t> map_file_bytes();
 
 // Asks for the file to save to, offering the map's source file WAD or its own file name
 // ("MAP01.WAD", "E2M4.WAD"); refuses the main WAD by name in any case and by file identity.

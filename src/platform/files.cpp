@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,4 +171,65 @@ bool file_same(const std::string& a, const std::string& b) {
         return false;
     }
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::FILE* file_create_new(const std::string& name) {
+    if (injected_failure(file_fail.create)) {
+        return nullptr;
+    }
+    int fd = ::open(file_resolve(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (f == nullptr) {
+        ::close(fd);
+    }
+    return f;
+}
+
+bool file_flush_folder(const std::string& name) {
+    std::string path = file_resolve(name);
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
+    std::string target = file_resolve(name);
+    std::FILE* f = nullptr;
+    std::string temp;
+    // The process number and a counter make the name unique to this writer; O_EXCL makes
+    // sure of it even against a stale file or another program that picked the same name.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100 && f == nullptr; ++attempt) {
+        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
+        f = file_create_new(temp);
+        if (f == nullptr && errno != EEXIST) {
+            break;
+        }
+    }
+    if (f == nullptr) {
+        return "cannot create " + temp;
+    }
+    bool written = file_write(f, data, size);
+    bool flushed = written && file_flush(f);
+    bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed) {
+        file_remove(temp);
+        return (written ? "cannot flush " : "cannot write ") + temp;
+    }
+    if (!file_rename(temp, target)) {
+        file_remove(temp);
+        return "cannot rename " + temp + " to " + target;
+    }
+    // The rename is done; a folder that cannot be flushed still holds the new file.
+    file_flush_folder(target);
+    return "";
 }

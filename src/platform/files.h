@@ -24,6 +24,16 @@ bool file_rename(const std::string& from, const std::string& to);
 bool file_remove(const std::string& name);
 // fflush + fsync; false on failure.
 bool file_flush(std::FILE* stream);
+// Creates a new file that did not exist (O_CREAT|O_EXCL), binary, for writing; nullptr
+// when the name is taken or cannot be created. Two programs never share such a file.
+std::FILE* file_create_new(const std::string& name);
+// Flushes the folder that holds `name` (its directory entry changes reach the disk).
+bool file_flush_folder(const std::string& name);
+// Puts exactly these bytes under `name`, whole or not at all: they go to a uniquely named
+// temporary beside it (created exclusively), are flushed to disk and renamed over `name`,
+// then the folder is flushed. Returns "" when done, else a short text naming the failed
+// step; a failure leaves `name` as it was and removes the temporary when it can.
+std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size);
 // Both names reach the same file (device and inode), after case-insensitive resolution.
 bool file_same(const std::string& a, const std::string& b);
 

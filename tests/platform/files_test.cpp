@@ -102,3 +102,48 @@ TEST(Files, InjectedFailuresHitTheCountedCallOnceAndLeaveFilesAlone) {
     EXPECT_EQ(slurp(kept), "keep");
     file_fail = {};
 }
+
+TEST(Files, AtomicReplacementLeavesTheOldFileWholeWhenAnyStepFails) {
+    std::string dir = fixture_temp_dir();
+    std::string target = dir + "/recover.wad";
+    touch(target, "old");
+    const std::string fresh = "new bytes";
+    struct Step {
+        int FileFailures::*counter;
+        const char* says;
+    } steps[] = {{&FileFailures::create, "cannot create"},
+                 {&FileFailures::write, "cannot write"},
+                 {&FileFailures::flush, "cannot flush"},
+                 {&FileFailures::rename, "cannot rename"}};
+    for (const Step& step : steps) {
+        file_fail = {};
+        file_fail.*step.counter = 0;
+        std::string failure = file_replace_atomic(target, fresh.data(), fresh.size());
+        file_fail = {};
+        EXPECT_EQ(failure.rfind(step.says, 0), 0u) << failure;
+        EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), "old");
+    }
+    EXPECT_EQ(file_replace_atomic(target, fresh.data(), fresh.size()), "");
+    EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), fresh);
+
+    // Nothing but the target is left in the folder: no temporary survives a failure.
+    std::FILE* listing = ::popen(("ls -A " + dir).c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    std::string names;
+    int c;
+    while ((c = std::fgetc(listing)) != EOF) {
+        names += static_cast<char>(c);
+    }
+    ::pclose(listing);
+    EXPECT_EQ(names, "recover.wad\n");
+}
+
+TEST(Files, ExclusiveCreateRefusesAnExistingName) {
+    std::string dir = fixture_temp_dir();
+    touch(dir + "/taken", "mine");
+    EXPECT_EQ(file_create_new(dir + "/taken"), nullptr);
+    EXPECT_EQ(slurp(std::fopen((dir + "/taken").c_str(), "rb")), "mine");
+    std::FILE* f = file_create_new(dir + "/free");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
