@@ -356,9 +356,24 @@ std::string recovery_write(const std::string& path, const std::vector<uint8_t>& 
     return file_replace_atomic(path, bytes.data(), bytes.size());
 }
 
-// Writes the changed map unless its recovery file already holds exactly these bytes. ""
-// when the file holds them afterwards.
-std::string write_changed_map() {
+// The written file is no longer wanted: the map was saved or given up.
+void forget_written() {
+    remove_if_there(recovery.written_path);
+    recovery.written_path.clear();
+    recovery.written.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Signals
+// ---------------------------------------------------------------------------------------
+
+extern "C" void recovery_note_signal(int signal_number) {
+    noted_signal = signal_number;
+}
+
+}  // namespace
+
+std::string recovery_write_map() {
     RecoveryState& r = recovery;
     const std::string path = recovery_path();
     std::vector<uint8_t> bytes = map_file_bytes();
@@ -377,23 +392,6 @@ std::string write_changed_map() {
     r.written = std::move(bytes);
     return "";
 }
-
-// The written file is no longer wanted: the map was saved or given up.
-void forget_written() {
-    remove_if_there(recovery.written_path);
-    recovery.written_path.clear();
-    recovery.written.clear();
-}
-
-// ---------------------------------------------------------------------------------------
-// [SECTION] Signals
-// ---------------------------------------------------------------------------------------
-
-extern "C" void recovery_note_signal(int signal_number) {
-    noted_signal = signal_number;
-}
-
-}  // namespace
 
 void recovery_install() {
     struct sigaction action {};
@@ -425,7 +423,7 @@ void recovery_check_signal() {
         std::_Exit(128 + signal_number);
     }
     input_poll_hook = nullptr;
-    const std::string failed = write_changed_map();
+    const std::string failed = recovery_write_map();
     gfx_close();
     if (failed.empty()) {
         std::printf("Unsaved changes of %s written to %s\n", mapid_name().c_str(),
@@ -505,7 +503,7 @@ void recovery_tick() {
     if (!map_data.map_modified) {
         return;
     }
-    const std::string failed = write_changed_map();
+    const std::string failed = recovery_write_map();
     if (failed.empty() || r.failure_reported) {
         return;
     }

@@ -27,6 +27,11 @@ void recovery_start();
 // written is reported once and never stops the editing.
 void recovery_tick();
 
+// Writes the map being edited to its recovery file now, unless the file already holds
+// exactly these bytes; "" when it holds them afterwards, else what failed. The autosave
+// and the signals write through it.
+std::string recovery_write_map();
+
 // A successful save: the map's recovery file and any file put aside for it are removed.
 void recovery_saved();
 
