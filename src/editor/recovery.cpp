@@ -301,16 +301,9 @@ bool recovery_decode(const std::string& b, RecoveredMap* map, std::string* why) 
     return true;
 }
 
-// Puts the recovery file's map into map_data, marked changed; the marker stays, so a save
-// offers the map's own source. False with `why` set, map_data untouched, when it cannot.
-bool recovery_load(const std::string& path, std::string* why) {
-    std::FILE* in = file_open_read(path);
-    if (in == nullptr) {
-        *why = "cannot open it";
-        return false;
-    }
-    const std::string bytes = file_read_rest(in);
-    std::fclose(in);
+}  // namespace
+
+bool recovery_load_bytes(const std::string& bytes, std::string* why) {
     RecoveredMap map;
     if (!recovery_decode(bytes, &map, why)) {
         return false;
@@ -336,6 +329,19 @@ bool recovery_load(const std::string& path, std::string* why) {
     }
     map_data.map_modified = true;
     return true;
+}
+
+namespace {
+
+bool recovery_load(const std::string& path, std::string* why) {
+    std::FILE* in = file_open_read(path);
+    if (in == nullptr) {
+        *why = "cannot open it";
+        return false;
+    }
+    const std::string bytes = file_read_rest(in);
+    std::fclose(in);
+    return recovery_load_bytes(bytes, why);
 }
 
 // ---------------------------------------------------------------------------------------

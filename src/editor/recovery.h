@@ -32,6 +32,11 @@ void recovery_tick();
 // and the signals write through it.
 std::string recovery_write_map();
 
+// Puts the map of a recovery file's bytes into map_data, marked changed; the marker stays,
+// so a save offers the map's own source. False with `why` set and map_data untouched when
+// the bytes are no map this program wrote or a reference in them names nothing.
+bool recovery_load_bytes(const std::string& bytes, std::string* why);
+
 // A successful save: the map's recovery file and any file put aside for it are removed.
 void recovery_saved();
 
