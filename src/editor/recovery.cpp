@@ -49,6 +49,8 @@ struct RecoveryState {
     std::string written_path;        // the recovery file that holds `written`, or ""
     std::vector<uint8_t> written;    // the bytes last written there (or recovered from it)
     bool failure_reported = false;   // a failed write was reported; never again this run
+    const LumpRef* offered_marker = nullptr;   // the map the last offer was made for: its
+    MapIdState offered_id;                     //   marker and its map id
 };
 
 RecoveryState recovery;
@@ -446,15 +448,26 @@ void recovery_check_signal() {
 // [SECTION] Editing periods
 // ---------------------------------------------------------------------------------------
 
-void recovery_start() {
+namespace {
+
+// The map being edited is the one the last offer was made for.
+bool same_map_as_offered() {
+    const RecoveryState& r = recovery;
+    return map_data.marker == r.offered_marker && map_id.scheme == r.offered_id.scheme &&
+           map_id.episode == r.offered_id.episode && map_id.map == r.offered_id.map;
+}
+
+// A map has just been opened: its recovery file, when one is newer than its source, is
+// named on the console and offered.
+void recovery_offer() {
     RecoveryState& r = recovery;
-    r.in_editor = true;
-    r.last_check_ms = clock_ms();
-    r.was_modified = map_data.map_modified;
     r.written_path.clear();
     r.written.clear();
+    r.was_modified = map_data.map_modified;
+    r.offered_marker = map_data.marker;
+    r.offered_id = map_id;
     r.period_path = recovery_path();
-    const std::string& path = r.period_path;
+    const std::string path = r.period_path;
     if (path.empty() || !newer_than_source(path)) {
         return;
     }
@@ -492,12 +505,24 @@ void recovery_start() {
     std::fflush(stdout);
 }
 
+}  // namespace
+
+void recovery_start() {
+    recovery.in_editor = true;
+    recovery.last_check_ms = clock_ms();
+    recovery_offer();
+}
+
 void recovery_tick() {
     RecoveryState& r = recovery;
     if (r.was_modified && !map_data.map_modified) {
         forget_written();
     }
     r.was_modified = map_data.map_modified;
+    // The choose-map command opened another map (a save updates what was offered).
+    if (!same_map_as_offered() && !map_data.map_modified) {
+        recovery_offer();
+    }
     if (settings.autosave <= 0) {
         return;
     }
@@ -532,6 +557,8 @@ void recovery_saved() {
     }
     r.period_path = recovery_path();
     r.was_modified = map_data.map_modified;
+    r.offered_marker = map_data.marker;
+    r.offered_id = map_id;
 }
 
 void recovery_end() {

@@ -20,7 +20,8 @@ void recovery_check_signal();
 // aside, where it stays until the map is saved. Starts the autosave's clock.
 void recovery_start();
 
-// Once a pass of the editor's loop: at most once every `autosave` seconds, a changed map
+// Once a pass of the editor's loop: a map the choose-map command opened is offered its
+// recovery file as at the start; at most once every `autosave` seconds, a changed map
 // that differs from what was last written goes to the recovery file, by the same writer
 // and the same safe replacement as a save. A map that stopped being changed without a save
 // (the user confirmed leaving it) has its recovery file removed. A file that cannot be

@@ -168,6 +168,18 @@ TEST_F(RecoveryEndToEnd, DecliningKeepsTheFileAsideUntilTheNextSave) {
     EXPECT_TRUE(files_in(recover_folder(dir)).empty());
 }
 
+TEST_F(RecoveryEndToEnd, TheChooseMapCommandOffersItTooAndAConfirmedQuitRemovesIt) {
+    change_then_signal(SIGTERM);
+    ASSERT_FALSE(only_recovery_file(dir).empty());
+    // In the start's new map MAP01, "e" and Enter open Freedoom's MAP01: recovered with
+    // "y", then left without saving, confirmed with "y".
+    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "Q\n",
+                                   "key e\nwait 2\nkey Enter\nwait 2\nkey y\nkey Esc\nkey y\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Recovered MAP01 from "), std::string::npos) << r.out;
+    EXPECT_TRUE(files_in(recover_folder(dir)).empty());
+}
+
 TEST_F(RecoveryEndToEnd, NoFileAfterAnHourIdleASaveOrAConfirmedQuit) {
     struct Case {
         const char* what;
