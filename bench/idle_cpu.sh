@@ -19,7 +19,8 @@ xvfb_start 100 || { echo "Xvfb did not start" >&2; exit 1; }
 cd "$work"
 ln -s "$wad" freedoom2.wad
 mkfifo in
-env -u PLOTWERK_SCRIPT "$exe" -main freedoom2.wad <in >out 2>err &
+# A state folder of its own: a recovery file of the user's would be offered first.
+env -u PLOTWERK_SCRIPT XDG_STATE_HOME="$work/state" "$exe" -main freedoom2.wad <in >out 2>err &
 app_pid=$!
 exec 4>in
 find_window() {

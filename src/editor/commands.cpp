@@ -15,6 +15,7 @@
 #include "edit/selection.h"
 #include "edit/shapes.h"
 #include "editor/menubar.h"
+#include "editor/recovery.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
@@ -158,7 +159,11 @@ void save(EditorState& st) {
         return;
     }
     MapCounts before = map_counts();
-    if (map_save() && !(map_counts() == before)) {
+    const bool saved = map_save();
+    if (saved) {
+        recovery_saved();
+    }
+    if (saved && !(map_counts() == before)) {
         forget_numbers(st);
     }
 }

@@ -10,6 +10,7 @@
 #include "editor/draw.h"
 #include "editor/menubar.h"
 #include "editor/pick.h"
+#include "editor/recovery.h"
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -237,8 +238,11 @@ bool editor_pass() {
 
 void editor_run() {
     editor_start();
+    recovery_start();
     while (editor_pass()) {
+        recovery_tick();
     }
+    recovery_end();
 }
 
 void editor_forget_numbers() {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/keymap.h"
@@ -27,6 +28,7 @@
 
 PointerState pointer;
 void (*input_script_end_hook)() = nullptr;
+void (*input_poll_hook)() = nullptr;
 
 // ============================================================================
 // [SECTION] state
@@ -92,6 +94,7 @@ struct InputState {
     long wait_left = 0;               // polls of the current `wait` still to find nothing
     long stuck_polls = 0;             // polls since the program last took an event
     int stuck_line = 0;               // line of the event it does not take
+    int64_t clock_ms = 0;             // the test clock: CLOCK_SCRIPT_POLL_MS a poll
 };
 
 InputState input;
@@ -343,6 +346,7 @@ bool script_untaken(int line) {
 // Delivers events up to the first one this poll can report (see input.h). False when the
 // script ran dry or got stuck and the end hook returned.
 bool script_poll(PollKind kind) {
+    input.clock_ms += CLOCK_SCRIPT_POLL_MS;
     for (;;) {
         if (input.mouse_waiting) {
             if (kind == POLL_POINTER) {
@@ -362,7 +366,9 @@ bool script_poll(PollKind kind) {
         }
         if (input.wait_left > 0) {
             if (kind == POLL_READ) {
-                input.wait_left = 0;   // key_read waits them out
+                // key_read waits them out, and the time they stand for passes.
+                input.clock_ms += input.wait_left * CLOCK_SCRIPT_POLL_MS;
+                input.wait_left = 0;
                 continue;
             }
             --input.wait_left;
@@ -533,6 +539,12 @@ void cursor_update() {
     }
 }
 
+void poll_hook() {
+    if (input_poll_hook != nullptr) {
+        input_poll_hook();
+    }
+}
+
 }  // namespace
 
 // ============================================================================
@@ -541,6 +553,7 @@ void cursor_update() {
 
 bool key_peek() {
     ensure_script_checked();
+    poll_hook();
     input.alt_latched = false;
     if (input.script_loaded) {
         return script_poll(POLL_PEEK) && input.key_count > 0;
@@ -559,6 +572,7 @@ bool key_peek() {
 
 KeyCode key_read() {
     ensure_script_checked();
+    poll_hook();
     input.alt_latched = false;
     if (input.script_loaded) {
         if (!script_poll(POLL_READ)) {
@@ -584,6 +598,7 @@ KeyCode key_read() {
         }
         int due = window_present_due_ms();
         window_events(due >= 0 ? (due == 0 ? 1 : due) : 100);
+        poll_hook();
         if (!window_is_open()) {
             return KEY_ESC;
         }
@@ -649,6 +664,7 @@ bool pointer_visible() {
 
 void pointer_read(int16_t* x, int16_t* y, int* buttons) {
     ensure_script_checked();
+    poll_hook();
     input.alt_latched = false;
     int pressed = 0;
     if (input.script_loaded) {
@@ -689,6 +705,10 @@ void pointer_move(int16_t x, int16_t y) {
 // ============================================================================
 // [SECTION] script services
 // ============================================================================
+
+int64_t input_script_clock_ms() {
+    return input.clock_ms;
+}
 
 bool input_script_active() {
     ensure_script_checked();

@@ -84,6 +84,15 @@ void input_reset();
 // and key_read returns Esc, and it is called again at every further poll.
 extern void (*input_script_end_hook)();
 
+// The test clock of scripted input (platform/clock.h), in milliseconds since the script
+// was loaded; 0 without a script.
+int64_t input_script_clock_ms();
+
+// Called at the start of every poll (key_peek, key_read, pointer_read) and while key_read
+// waits for a key, so that something that must not wait for the editor's next pass (a
+// signal noted by its handler) is acted on even inside a menu or dialog. None by default.
+extern void (*input_poll_hook)();
+
 // Whether the mouse driver's own cursor is shown: its hide counter stands at zero. It is
 // hidden after pointer_reset until the first pointer_show(false).
 bool pointer_visible();

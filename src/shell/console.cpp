@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -153,6 +154,7 @@ void edit_map(bool create) {
 
 int console_run(int count, char** arguments) {
     mem_install_new_handler();
+    recovery_install();
     settings_read_file();
     settings_parse_command_line(count, arguments);
 
@@ -171,7 +173,9 @@ int console_run(int count, char** arguments) {
         std::fputs("\n>>", stdout);
         std::fflush(stdout);
         // End of input at the prompt is taken as "Q": a script piped in ends cleanly.
+        recovery_check_signal();
         bool got = console_read_line(line);
+        recovery_check_signal();
         std::fputs("\n", stdout);
         if (!got) {
             break;

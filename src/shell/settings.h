@@ -15,6 +15,8 @@ struct Settings {
     std::string ceiltex = "F_SKY1";        // ceiling flat of new sectors
     int16_t ceilheight = 256;              // ceiling height of new sectors
     int16_t floorheight = 0;               // floor height of new sectors
+    int16_t autosave = 60;                 // seconds between recovery-file writes of a
+                                           //   changed map; 0 (or less) turns them off
 };
 
 extern Settings settings;

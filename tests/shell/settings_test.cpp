@@ -109,3 +109,11 @@ TEST_F(SettingsTest, CommandLineIntegersUnknownOptionsAndLastArguments) {
 TEST_F(SettingsTest, ArgumentWithoutDashPrintsUsageAndExitsZero) {
     EXPECT_EXIT(parse({"-bogus", "bogus"}), ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(SettingsTest, AutosaveIntervalFromFileAndCommandLine) {
+    EXPECT_EQ(settings.autosave, 60);
+    settings_read_file_named(write_inf("AutoSave=0\n").c_str());
+    EXPECT_EQ(settings.autosave, 0);
+    parse({"-autosave", "15"});
+    EXPECT_EQ(settings.autosave, 15);
+}

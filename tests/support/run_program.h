@@ -4,9 +4,12 @@
 // into colour indexes.
 #pragma once
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdint>
@@ -55,7 +58,8 @@ inline std::string shell_quote(const std::string& s) {
 
 // Runs PLOTWERK_EXE in `dir` with `args` (already split), feeding `input` on standard input.
 // The `script` text is written to dir/script.txt and passed as PLOTWERK_SCRIPT; an empty one
-// stands for a script that leaves each editing period with Esc. Bounded by `timeout_seconds` (the program is killed after it).
+// stands for a script that leaves each editing period with Esc. The run's state folder
+// (XDG_STATE_HOME, where recovery files go) is dir/state. Bounded by `timeout_seconds` (the program is killed after it).
 inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std::string>& args,
                                   const std::string& input, const std::string& script = "",
                                   int timeout_seconds = 120) {
@@ -81,6 +85,9 @@ inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std:
         s << text;
         command += "PLOTWERK_SCRIPT=" + shell_quote(script_path) + " ";
     }
+    // The run's own state folder: a recovery file of the user's, or of another run, must
+    // never be offered to this one.
+    command += "XDG_STATE_HOME=" + shell_quote(dir + "/state") + " ";
     command += "timeout -k 5 " + std::to_string(timeout_seconds) + " " + shell_quote(PLOTWERK_EXE);
     for (const auto& a : args) {
         command += " " + shell_quote(a);
@@ -95,6 +102,116 @@ inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std:
     r.out = read_text_file(out_path);
     r.err = read_text_file(err_path);
     return r;
+}
+
+// A run of PLOTWERK_EXE started without waiting for it, for tests that signal or kill it
+// while it runs. Files and environment as run_plotwerk gives them; each "NAME=value" of
+// `env` is added after them and wins (XDG_STATE_HOME among them).
+struct RunningProgram {
+    pid_t pid = -1;    // the program's process, -1 when it could not be started
+    std::string dir;   // the folder it runs in
+};
+
+inline RunningProgram start_plotwerk(const std::string& dir, const std::vector<std::string>& args,
+                                     const std::string& input, const std::string& script,
+                                     const std::vector<std::string>& env = {}) {
+    {
+        std::ofstream in(dir + "/stdin.txt", std::ios::binary);
+        in << input;
+        std::ofstream s(dir + "/script.txt", std::ios::binary);
+        s << script;
+    }
+    // Everything the child needs is built before the fork.
+    std::vector<std::string> words = {PLOTWERK_EXE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string var = *e;
+        if (var.rfind("PLOTWERK_SCRIPT=", 0) != 0 && var.rfind("XDG_STATE_HOME=", 0) != 0) {
+            vars.push_back(var);
+        }
+    }
+    vars.push_back("PLOTWERK_SCRIPT=" + dir + "/script.txt");
+    vars.push_back("XDG_STATE_HOME=" + dir + "/state");
+    for (const std::string& var : env) {
+        std::string name = var.substr(0, var.find('=') + 1);
+        std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        vars.push_back(var);
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& v : vars) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    const std::string in_path = dir + "/stdin.txt";
+    const std::string out_path = dir + "/stdout.txt";
+    const std::string err_path = dir + "/stderr.txt";
+    RunningProgram run;
+    run.dir = dir;
+    run.pid = fork();
+    if (run.pid == 0) {
+        int in = open(in_path.c_str(), O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0 || dup2(in, 0) < 0 ||
+            dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return run;
+}
+
+// Waits for a started run to end, killing it (SIGKILL) after `timeout_seconds`; what came
+// back, with `signal` set when a signal ended it.
+struct FinishedProgram : ProgramResult {
+    int signal = 0;   // the signal that ended the program, 0 when it exited
+};
+
+inline FinishedProgram finish_plotwerk(const RunningProgram& run, int timeout_seconds = 120) {
+    FinishedProgram r;
+    if (run.pid <= 0) {
+        return r;
+    }
+    int status = 0;
+    for (int tenths = 0;; ++tenths) {
+        pid_t done = waitpid(run.pid, &status, WNOHANG);
+        if (done == run.pid) {
+            break;
+        }
+        if (done < 0) {
+            return r;
+        }
+        if (tenths == timeout_seconds * 10) {
+            kill(run.pid, SIGKILL);
+        }
+        usleep(100000);
+    }
+    if (WIFEXITED(status)) {
+        r.exit_code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        r.signal = WTERMSIG(status);
+    }
+    r.out = read_text_file(run.dir + "/stdout.txt");
+    r.err = read_text_file(run.dir + "/stderr.txt");
+    return r;
+}
+
+// Waits up to `seconds` for `path` to exist; false when it never came.
+inline bool wait_for_file(const std::string& path, int seconds) {
+    for (int tenths = 0; tenths < seconds * 10; ++tenths) {
+        if (std::filesystem::exists(path)) {
+            return true;
+        }
+        usleep(100000);
+    }
+    return std::filesystem::exists(path);
 }
 
 // A screenshot read back as colour indexes (GFX_WIDTH * GFX_HEIGHT, row by row); empty when

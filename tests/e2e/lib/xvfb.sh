@@ -55,13 +55,14 @@ xvfb_start() {
 }
 
 # Starts the program on freedoom2.wad in the work folder with a fifo as its standard input
-# on fd 4, so the console's commands come when the script says; `timeout` ends it after
+# on fd 4, so the console's commands come when the script says, and a state folder of its
+# own (no recovery file of the user's is offered); `timeout` ends it after
 # SECONDS at the latest.
 program_start() {
     local seconds=$1
     rm -f in
     mkfifo in
-    env -u PLOTWERK_SCRIPT timeout -k 5 "$seconds" "$exe" -main freedoom2.wad <in >out 2>err &
+    env -u PLOTWERK_SCRIPT XDG_STATE_HOME="$work/state" timeout -k 5 "$seconds" "$exe" -main freedoom2.wad <in >out 2>err &
     app_pid=$!
     exec 4>in
 }

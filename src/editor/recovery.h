@@ -1,0 +1,55 @@
+// Unsaved work kept safe: the recovery file of the map being edited, written by the
+// autosave and on SIGHUP, SIGTERM and SIGINT, and offered back when the map is opened again.
+#pragma once
+
+#include <string>
+
+// Installs the handlers of SIGHUP, SIGTERM and SIGINT (they only note the signal) and the
+// input poll hook that acts on a noted one. Called once at start-up.
+void recovery_install();
+
+// Acts on a signal noted since the last call: a changed map in the editor is written to its
+// recovery file and the program ends with exit code 5 and a line saying where the file is;
+// with no changed map the signal ends the program as it would have by default. Returns
+// when no signal came.
+void recovery_check_signal();
+
+// The start of an editing period, after editor_start: a recovery file of this map that is
+// newer than the map's source is named on the console and offered ("Recover unsaved
+// changes from HH:MM?"). Yes puts its map in map_data, marked changed; no moves the file
+// aside, where it stays until the map is saved. Starts the autosave's clock.
+void recovery_start();
+
+// Once a pass of the editor's loop: a map the choose-map command opened is offered its
+// recovery file as at the start; at most once every `autosave` seconds, a changed map
+// that differs from what was last written goes to the recovery file, by the same writer
+// and the same safe replacement as a save. A map that stopped being changed without a save
+// (the user confirmed leaving it) has its recovery file removed. A file that cannot be
+// written is reported once and never stops the editing.
+void recovery_tick();
+
+// Writes the map being edited to its recovery file now, unless the file already holds
+// exactly these bytes; "" when it holds them afterwards, else what failed. The autosave
+// and the signals write through it.
+std::string recovery_write_map();
+
+// Puts the map of a recovery file's bytes into map_data, marked changed; the marker stays,
+// so a save offers the map's own source. False with `why` set and map_data untouched when
+// the bytes are no map this program wrote or a reference in them names nothing.
+bool recovery_load_bytes(const std::string& bytes, std::string* why);
+
+// A successful save: the map's recovery file and any file put aside for it are removed.
+void recovery_saved();
+
+// The end of an editing period; a map still marked changed was left without saving, as the
+// user confirmed, and its recovery file goes.
+void recovery_end();
+
+// The folder of the recovery files: $XDG_STATE_HOME/plotwerk/recover, else
+// $HOME/.local/state/plotwerk/recover; "" when neither variable is set.
+std::string recovery_folder();
+
+// The recovery file of the map being edited, named after the map and its source WAD
+// ("MAP12-freedoom2.wad-1a2b3c4d.wad", "MAP01-new.wad" for a map created new); "" without
+// a recovery folder.
+std::string recovery_path();
