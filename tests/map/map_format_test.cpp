@@ -34,21 +34,7 @@ std::string captured(const std::function<void()>& run) {
     return ::testing::internal::GetCapturedStdout();
 }
 
-// The names and bytes of the entries from `marker` up to the next map marker (or the end).
-std::vector<std::pair<std::string, Bytes>> run_of(const WadRead& wad, const std::string& marker) {
-    std::vector<std::pair<std::string, Bytes>> run;
-    int at = wad.find(marker);
-    for (int i = at; at >= 0 && i < static_cast<int>(wad.entries.size()); ++i) {
-        const WadEntryRead& e = wad.entries[static_cast<std::size_t>(i)];
-        if (i > at && e.name.rfind("MAP", 0) == 0) {
-            break;
-        }
-        run.emplace_back(e.name, wad.data(e));
-    }
-    return run;
-}
-
-// The same for the merged directory, read through the entries' owners.
+// One map's entries in the merged directory, as wad_map_run gives them for a file.
 std::vector<std::pair<std::string, Bytes>> merged_run_of(const std::string& marker) {
     std::vector<std::pair<std::string, Bytes>> run;
     const LumpRef* m = lump_find(wad_directory.head, marker.c_str());
@@ -161,7 +147,7 @@ TEST_F(MapFormatTest, AFileWadsForeignMapsKeepTheirLumpsAndGroupByteForByte) {
     open(doom_main({"MAP01", "MAP05"}), {{"FOREIGN.WAD", pwad}});
     const WadRead source = wad_read_file("FOREIGN.WAD");
     for (const char* m : {"MAP01", "MAP02", "MAP03", "MAP04", "MAP05"}) {
-        EXPECT_EQ(merged_run_of(m), run_of(source, m)) << m;
+        EXPECT_EQ(merged_run_of(m), wad_map_run(source, m)) << m;
     }
 
     WadBuildResult built;
@@ -173,7 +159,7 @@ TEST_F(MapFormatTest, AFileWadsForeignMapsKeepTheirLumpsAndGroupByteForByte) {
     ASSERT_TRUE(group.valid);
     EXPECT_EQ(group.entries.size(), source.entries.size());
     for (const char* m : {"MAP01", "MAP02", "MAP03", "MAP04", "MAP05"}) {
-        EXPECT_EQ(run_of(group, m), run_of(source, m)) << m;
+        EXPECT_EQ(wad_map_run(group, m), wad_map_run(source, m)) << m;
     }
 }
 

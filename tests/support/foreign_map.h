@@ -10,8 +10,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/wad_fixture.h"
+#include "support/wad_reader.h"
 
 struct HexenThing { int tid, x, y, z, angle, type, flags, special, arg0; };
 struct HexenLine { int v1, v2, flags, special, arg0, side1, side2; };
@@ -124,4 +127,20 @@ inline WadFixture mixed_map_wad() {
     add_doom_room(wad, "MAP02", 256);
     add_udmf_map(wad, "MAP03");
     return wad;
+}
+
+// The names and bytes of a WAD file's entries from `marker` up to the next "MAP" marker or
+// the end: one map's lumps as the file holds them.
+inline std::vector<std::pair<std::string, Bytes>> wad_map_run(const WadRead& wad,
+                                                              const std::string& marker) {
+    std::vector<std::pair<std::string, Bytes>> run;
+    const int at = wad.find(marker);
+    for (int i = at; at >= 0 && i < static_cast<int>(wad.entries.size()); ++i) {
+        const WadEntryRead& e = wad.entries[static_cast<std::size_t>(i)];
+        if (i > at && e.name.rfind("MAP", 0) == 0) {
+            break;
+        }
+        run.emplace_back(e.name, wad.data(e));
+    }
+    return run;
 }
