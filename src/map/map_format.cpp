@@ -54,7 +54,8 @@ std::vector<WadDirEntry> directory_on_disk(const std::string& path) {
     }
     struct stat st {};
     uint8_t header[12];
-    if (::fstat(::fileno(f), &st) == 0 && std::fread(header, 1, sizeof header, f) == sizeof header &&
+    if (::fstat(::fileno(f), &st) == 0 &&
+        std::fread(header, 1, sizeof header, f) == sizeof header &&
         (std::memcmp(header, "IWAD", 4) == 0 || std::memcmp(header, "PWAD", 4) == 0)) {
         const int64_t count = le32(header + 4);
         const int64_t offset = le32(header + 8);

@@ -51,8 +51,8 @@ TEST(ForeignMapProgram, EAndCNameTheFormatAndTheConsoleGoesOn) {
         std::string message;
     };
     const Case cases[] = {
-        {"a Hexen map alone, over Freedoom", hexen, {"-main", "freedoom2.wad", "-file", "FOREIGN.WAD"},
-         HEXEN_MAP01},
+        {"a Hexen map alone, over Freedoom", hexen,
+         {"-main", "freedoom2.wad", "-file", "FOREIGN.WAD"}, HEXEN_MAP01},
         {"a UDMF map alone, as the main WAD", udmf, {"-main", "FOREIGN.WAD"}, UDMF_MAP01},
     };
     for (const Case& c : cases) {

@@ -70,7 +70,8 @@ protected:
         map_id = MapIdState{};
     }
     // Merges `main` as the main WAD, then each of `files` in order.
-    void open(const WadFixture& main, const std::vector<std::pair<std::string, WadFixture>>& files) {
+    void open(const WadFixture& main,
+              const std::vector<std::pair<std::string, WadFixture>>& files) {
         main.write("doom2.wad");
         settings.main = "doom2.wad";
         captured([] { wad_merge("doom2.wad"); });
