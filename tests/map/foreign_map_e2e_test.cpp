@@ -68,13 +68,14 @@ TEST(ForeignMapProgram, EAndCNameTheFormatAndTheConsoleGoesOn) {
     }
 }
 
-TEST(ForeignMapProgram, BesideADoomMapTheDoomMapEditsAndGroupKeepsEveryMapWhole) {
+TEST(ForeignMapProgram, BesideThemTheDoomMapOpensAndSavesAndGroupKeepsEveryMapWhole) {
     const std::string dir = fresh_dir("mixed");
     mixed_map_wad().write(dir + "/MIXED.WAD");
     const Bytes before = read_file_bytes(dir + "/MIXED.WAD");
     ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad", "-file", "MIXED.WAD"},
                                    "E 1\nE 3\nC 3\nE 2\nG OUT.WAD\nQ\n",
-                                   "key Esc\nwait 2\nshot doom.png\nkey Esc\n");
+                                   "key Esc\nwait 2\nshot doom.png\n"
+                                   "key F2\ntext map02.wad\nkey Enter\nwait 2\nkey Esc\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(count_of(r.out, refused(HEXEN_MAP01)), 1) << r.out;
     EXPECT_EQ(count_of(r.out, refused(UDMF_MAP03)), 2) << r.out;
@@ -85,11 +86,16 @@ TEST(ForeignMapProgram, BesideADoomMapTheDoomMapEditsAndGroupKeepsEveryMapWhole)
     gfx_open();
     EXPECT_TRUE(text_at(as_screen(shot), 20, 472, "Mode Things on MAP02", 0));
 
+    // The Doom map saved on its own holds the same records it was read from.
+    const WadRead saved = wad_read_file(dir + "/MAP02.WAD");
+    ASSERT_TRUE(saved.valid);
+    const WadRead source = wad_read_file(dir + "/MIXED.WAD");
+    EXPECT_EQ(wad_map_run(saved, "MAP02"), wad_map_run(source, "MAP02"));
+
     EXPECT_EQ(read_file_bytes(dir + "/MIXED.WAD"), before);
     for (const auto& e : fs::directory_iterator(dir)) {
         EXPECT_NE(e.path().extension(), ".BAK") << e.path();
     }
-    const WadRead source = wad_read_file(dir + "/MIXED.WAD");
     const WadRead group = wad_read_file(dir + "/OUT.WAD");
     ASSERT_TRUE(group.valid);
     EXPECT_EQ(group.names(), source.names());
