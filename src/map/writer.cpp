@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "map/map_format.h"
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/settings.h"
@@ -254,6 +255,10 @@ WriteStatus map_write(const std::string& name) {
     if (wad_target_read_only(name)) {
         return write_failure("", name + " is read-only");
     }
+    // A map of another format under this map's name in the target would be replaced.
+    if (std::string foreign = map_format_file_refusal(name, mapid_name()); !foreign.empty()) {
+        return write_failure("", std::move(foreign));
+    }
     bounding_box_recompute();
     const std::vector<uint8_t> bytes = map_file_bytes();
 
@@ -351,11 +356,25 @@ bool open_map_dialog() {
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Maps in another format are listed with their format's mark; choosing one says why it
+    // does not open, and the dialog comes again.
+    std::vector<std::string> refusals = map_format_list_marks(names);
 
     char text[13] = {};
     std::strncpy(text, mapid_name().c_str(), 12);
-    dialog_choose_name(-1, -1, "Open map:", static_cast<int>(names.size()), names.data(), 5, text,
-                       0, 0, nullptr);
+    for (;;) {
+        dialog_choose_name(-1, -1, "Open map:", static_cast<int>(names.size()), names.data(), 5,
+                           text, 0, 0, nullptr);
+        const auto chosen = std::find(names.begin(), names.end(), text);
+        if (chosen == names.end()) {
+            break;
+        }
+        const std::string& refusal = refusals[static_cast<std::size_t>(chosen - names.begin())];
+        if (refusal.empty()) {
+            break;
+        }
+        dialog_confirm(false, refusal.c_str());
+    }
     if (text[0] != '\0') {
         // Free text (a directory without maps) may name no map the game knows; such a
         // name leaves the map as it was, as the console does.
@@ -372,7 +391,9 @@ bool open_map_dialog() {
             map_id = before;
         }
     }
-    return lump_find(wad_directory.head, mapid_name().c_str()) != nullptr;
+    // A new map named like a map in another format (the start's MAP01) opens nothing.
+    const LumpRef* marker = lump_find(wad_directory.head, mapid_name().c_str());
+    return marker != nullptr && map_format_of(marker) == MapFormat::DOOM;
 }
 
 bool map_save() {

@@ -25,13 +25,15 @@ std::string save_dialog();
 // SECTORS to `name`: first to a temporary file beside it, flushed to disk, then an open WAD
 // of that name is moved to its ".BAK" name and the temporary renamed into place. On success
 // clears map_modified, merges the file and releases orphaned WADs. On failure nothing is
-// renamed or deleted, every open WAD reads what it read and map_modified stays. Never ends
-// the program.
+// renamed or deleted, every open WAD reads what it read and map_modified stays. A target
+// that holds a Hexen or UDMF map under this map's name is refused. Never ends the program.
 WriteStatus map_write(const std::string& name);
 
 // Lets the user choose a map of the merged directory (markers of the current naming scheme)
-// and sets the map id from the choice; Esc leaves it as it was. True when the map id names
-// a map of the merged directory, false when it names none (a new map never saved).
+// and sets the map id from the choice; Esc leaves it as it was. Maps in another format are
+// listed with their format's mark; choosing one shows why it does not open and the dialog
+// comes again. True when the map id names a Doom-format map of the merged directory, false
+// when it names none (a new map never saved) or a map in another format.
 bool open_map_dialog();
 
 // The editor's save command after the player-start test: save_dialog, map_write, then the

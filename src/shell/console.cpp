@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "map/map_data.h"
+#include "map/map_format.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "wad/builder.h"
@@ -194,7 +195,13 @@ int console_run(int count, char** arguments) {
         } else if (command == "E" || command == "C") {
             const MapIdState before = map_id;
             mapid_from_number(console_number(words));
-            if (mapid_valid()) {
+            // A map in another format is named and left alone: read as Doom records it
+            // would be a wreck, and a new map of its name would be saved over it.
+            const std::string foreign = mapid_valid() ? map_format_refusal(mapid_name()) : "";
+            if (!foreign.empty()) {
+                map_id = before;
+                std::printf("%s\n", foreign.c_str());
+            } else if (mapid_valid()) {
                 edit_map(command == "C");
             } else {
                 map_id = before;

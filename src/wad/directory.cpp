@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "map/map_format.h"
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
@@ -36,10 +37,15 @@ LumpRef& lump_new(std::size_t room_hint) {
     return lump_blocks.back().emplace_back();
 }
 
-// The lumps that follow a map's marker in the game's WADs, in their usual order.
-constexpr std::array<const char*, 10> MAP_LUMP_NAMES = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+// The lumps that follow a map's marker in the game's WADs, in their usual order, then those
+// of the maps in other formats: Hexen's BEHAVIOR (and its script source), UDMF's TEXTMAP to
+// ENDMAP. They stay in their map's run when a file WAD is merged; appended at the end
+// instead, a second map's BEHAVIOR or TEXTMAP would replace the first one's, and the
+// group write would lose it.
+constexpr std::array<const char*, 16> MAP_LUMP_NAMES = {
+    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",    "SSECTORS",
+    "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS",
+    "TEXTMAP",  "ZNODES",   "DIALOGUE", "ENDMAP",
 };
 
 // Names compare as strncmp over 8 characters does: equal up to the first NUL or all 8.
@@ -69,6 +75,14 @@ int map_lump_index(const char* name) {
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
+
+}  // namespace
+
+bool wad_is_map_lump(const char* name) {
+    return map_lump_index(name) >= 0;
+}
+
+namespace {
 
 // A map's marker: "ExMy" or "MAPxy". Both forms count whatever the current scheme is, so a
 // map file of the other game still keeps its lumps with its own marker.
@@ -341,9 +355,11 @@ void wad_merge(const std::string& name, const std::string& path) {
     }
     // Entries are never removed and never change their names, so "E3M1" is in the merged
     // directory exactly when some merged WAD's directory holds it: only the new one needs
-    // a look, and its directory is one array rather than a list.
+    // a look, and its directory is one array rather than a list. A Hexen or UDMF E3M1 is
+    // no map this program edits and says nothing about how its maps are named.
     for (std::size_t i = 0; i < wad->directory.size() && !e3m1_merged; ++i) {
-        e3m1_merged = name_equal(wad->directory[i].name, "E3M1");
+        e3m1_merged = name_equal(wad->directory[i].name, "E3M1") &&
+                      map_format_in_directory(*wad, i) == MapFormat::DOOM;
     }
     map_id.scheme = e3m1_merged ? 1 : 0;
     wad_directory.base_merged = true;

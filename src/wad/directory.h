@@ -68,6 +68,9 @@ void wad_seek(WadFile* wad, int32_t position);
 std::size_t wad_read(WadFile* wad, void* destination, std::size_t count);
 // Reads a whole lump into a buffer; an empty buffer for a missing or empty lump.
 std::vector<uint8_t> lump_read(const LumpRef* lump);
+// Whether `name` (8 characters, NUL-filled) is one of the lumps that belong to the map whose
+// marker precedes them: the Doom layout's ten, Hexen's and UDMF's.
+bool wad_is_map_lump(const char* name);
 // The entry's name as a terminated text of at most 8 characters.
 std::string lump_name(const LumpRef* lump);
 // Forgets every WAD and entry (tests only; the program never frees the directory).
