@@ -14,6 +14,7 @@
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "edit/shapes.h"
+#include "editor/history.h"
 #include "editor/menubar.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -77,6 +78,8 @@ namespace {
 constexpr int CHAR_ESC = 0x1B;
 constexpr int CHAR_TAB = 0x09;
 constexpr int CHAR_ENTER = 0x0D;
+constexpr int CHAR_CTRL_Y = KEY_CTRL_Y & 0xFF;
+constexpr int CHAR_CTRL_Z = KEY_CTRL_Z & 0xFF;
 
 // Ends a drag and discards an open rubber band.
 void stop_drag_and_band(EditorState& st) {
@@ -141,7 +144,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     // map_choose releases the map, asks for the next one and reads it; Esc in its dialog
     // reads the same map again.
     map_choose();
-    map_data.map_modified = false;
+    history_start();
     // The numbers of the old map name nothing in the new one.
     st.highlighted = -1;
     st.shown_highlight = -1;
@@ -158,7 +161,11 @@ void save(EditorState& st) {
         return;
     }
     MapCounts before = map_counts();
-    if (map_save() && !(map_counts() == before)) {
+    if (!map_save()) {
+        return;
+    }
+    history_saved();
+    if (!(map_counts() == before)) {
         forget_numbers(st);
     }
 }
@@ -506,6 +513,13 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         if (st.highlighted >= 0) {
             edit_highlighted(st);
         }
+        return false;
+    case 'u':
+    case CHAR_CTRL_Z:
+        history_undo(st);
+        return false;
+    case CHAR_CTRL_Y:
+        history_redo(st);
         return false;
     default:
         break;

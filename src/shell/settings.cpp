@@ -33,6 +33,7 @@ const OptionRow* option_table() {
         {"ceiltex", OPT_STRING, &settings.ceiltex},
         {"ceilheight", OPT_INTEGER, &settings.ceilheight},
         {"floorheight", OPT_INTEGER, &settings.floorheight},
+        {"undomem", OPT_INTEGER, &settings.undomem},
         {nullptr, OPT_END, nullptr},
     };
     return rows;

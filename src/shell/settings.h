@@ -1,4 +1,4 @@
-// The nine settings, read from "Plotwerk.inf" and then from the command line.
+// The settings, read from "Plotwerk.inf" and then from the command line.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct Settings {
     std::string ceiltex = "F_SKY1";        // ceiling flat of new sectors
     int16_t ceilheight = 256;              // ceiling height of new sectors
     int16_t floorheight = 0;               // floor height of new sectors
+    int16_t undomem = 256;                 // megabytes the undo history may hold
 };
 
 extern Settings settings;
