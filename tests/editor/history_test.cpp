@@ -12,6 +12,7 @@
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "shell/settings.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
@@ -184,6 +185,17 @@ TEST(EditorHistory, ChoosingAnotherMapClearsTheHistory) {
     EXPECT_TRUE(undo_history.active);
     EXPECT_FALSE(history_can_undo());
     EXPECT_FALSE(map_data.map_modified);
+}
+
+TEST(EditorHistory, SettingUndomemOfNothingStillKeepsTheLastStep) {
+    room_with_things();
+    settings.undomem = 0;
+    ASSERT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) +
+                                   "key Ins\nkey Ins\nkey Ins\nkey u\nkey u\n"));
+    settings = {};
+    EXPECT_EQ(map_data.things.size(), 5u) << "one insert undone, the older ones dropped";
+    EXPECT_FALSE(history_can_undo());
+    EXPECT_TRUE(map_data.map_modified);
 }
 
 }  // namespace

@@ -109,3 +109,11 @@ TEST_F(SettingsTest, CommandLineIntegersUnknownOptionsAndLastArguments) {
 TEST_F(SettingsTest, ArgumentWithoutDashPrintsUsageAndExitsZero) {
     EXPECT_EXIT(parse({"-bogus", "bogus"}), ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(SettingsTest, UndoMemoryFromTheFileAndTheCommandLine) {
+    EXPECT_EQ(settings.undomem, 256);
+    settings_read_file_named(write_inf("UndoMem=16\n").c_str());
+    EXPECT_EQ(settings.undomem, 16);
+    parse({"-undomem", "2"});
+    EXPECT_EQ(settings.undomem, 2);
+}
