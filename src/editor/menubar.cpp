@@ -47,7 +47,7 @@ KeyCode modes_menu(int mode) {
 KeyCode edit_menu() {
     std::string undo = history_undo_text();
     std::string redo = history_redo_text();
-    std::size_t width = std::max<std::size_t>(std::max(undo.size(), redo.size()) + 2, 13);
+    std::size_t width = std::max<std::size_t>(std::max(undo.size(), redo.size()) + 3, 13);
     undo.resize(width - 1, ' ');
     undo += "U";
     redo.resize(width - 2, ' ');
