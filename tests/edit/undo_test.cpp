@@ -71,6 +71,21 @@ TEST_F(UndoTest, StepsHoldOnlyTheKindsThatChanged) {
     EXPECT_EQ(undo_history.states[2].vertexes, after.vertexes);
 }
 
+TEST_F(UndoTest, VertexMoveOnFreedoomMap12StoresTheVertexesAlone) {
+    if (!freedoom2_load(12)) {
+        GTEST_SKIP() << "freedoom2.wad not installed";
+    }
+    undo_start(std::size_t{1} << 30);
+    std::size_t base = undo_history.bytes;
+    map_data.vertexes[100].y += 16;
+    ASSERT_EQ(record("move"), UNDO_STEP);
+    EXPECT_EQ(undo_history.states[1].sides, undo_history.states[0].sides);
+    EXPECT_EQ(undo_history.states[1].lines, undo_history.states[0].lines);
+    std::size_t vertexes = map_data.vertexes.size() * sizeof(Vertex);
+    EXPECT_GE(undo_history.bytes - base, vertexes);
+    EXPECT_LT(undo_history.bytes - base, vertexes + 1024) << "one VERTEXES array and the step";
+}
+
 TEST_F(UndoTest, UndoAndRedoRestoreMapSelectionAndTheModifiedFlag) {
     two_rooms();
     MapSnapshot start = map_snapshot();
