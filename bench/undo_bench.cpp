@@ -9,7 +9,6 @@
 //                         heap's own figure is given beside the history's count)
 // Run: build/plotwerk_bench --benchmark_filter=Undo
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <chrono>
@@ -168,7 +167,8 @@ void BM_UndoMemoryOfHundredVertexMoves(benchmark::State& state) {
         std::size_t before = mallinfo2().uordblks;
         undo_start(std::size_t{1} << 30);
         for (int i = 0; i < 100; ++i) {
-            Vertex& v = map_data.vertexes[static_cast<std::size_t>(i * 37) % map_data.vertexes.size()];
+            Vertex& v =
+                map_data.vertexes[static_cast<std::size_t>(i * 37) % map_data.vertexes.size()];
             v.y = static_cast<int16_t>(v.y + 8);
             undo_record("move", OBJ_VERTEX, none, OBJ_VERTEX, none, false);
         }
@@ -178,11 +178,14 @@ void BM_UndoMemoryOfHundredVertexMoves(benchmark::State& state) {
     }
     double vertex_copies = 100.0 * static_cast<double>(start->vertexes.size() * sizeof(Vertex));
     double map = static_cast<double>(map_bytes(*start));
-    state.counters["beyond_map_over_vertex_copies"] = (static_cast<double>(counted) - map) / vertex_copies;
-    state.counters["heap_beyond_map_over_vertex_copies"] = (static_cast<double>(heap) - map) / vertex_copies;
+    state.counters["beyond_map_over_vertex_copies"] =
+        (static_cast<double>(counted) - map) / vertex_copies;
+    state.counters["heap_beyond_map_over_vertex_copies"] =
+        (static_cast<double>(heap) - map) / vertex_copies;
     state.counters["history_kb"] = static_cast<double>(counted) / 1024.0;
     state.counters["map_kb"] = map / 1024.0;
-    state.counters["vertexes_kb"] = static_cast<double>(start->vertexes.size() * sizeof(Vertex)) / 1024.0;
+    state.counters["vertexes_kb"] =
+        static_cast<double>(start->vertexes.size() * sizeof(Vertex)) / 1024.0;
     map_data = MapData{};
 }
 BENCHMARK(BM_UndoMemoryOfHundredVertexMoves)->Iterations(5);

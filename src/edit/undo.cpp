@@ -88,7 +88,7 @@ void drop_redo_branch() {
         h.steps.pop_back();
     }
     if (h.saved > static_cast<long>(h.at)) {
-        h.saved = -1;   // the saved state was undone and then replaced by a new change
+        h.saved = -1;  // the saved state was undone and then replaced by a new change
     }
 }
 
@@ -162,8 +162,8 @@ void undo_clear() {
     undo_history = UndoHistory{};
 }
 
-UndoRecorded undo_record(const char* label, int mode_before, const SelectionList& before, int mode_after,
-                 const SelectionList& after, bool amend) {
+UndoRecorded undo_record(const char* label, int mode_before, const SelectionList& before,
+                         int mode_after, const SelectionList& after, bool amend) {
     UndoHistory& h = undo_history;
     if (!h.active || map_matches(h.states[h.at])) {
         return UNDO_NO_CHANGE;

@@ -3,7 +3,6 @@
 #include "editor/history.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "edit/selection.h"
 #include "edit/undo.h"
@@ -17,13 +16,13 @@ namespace {
 // What the recording point remembers between the start and the end of an action, and over
 // the actions of one drag.
 struct HistoryActions {
-    int mode_before = OBJ_THING;     // edit mode and selection as the action found them
+    int mode_before = OBJ_THING;  // edit mode and selection as the action found them
     SelectionList selection_before;
-    bool was_dragging = false;       // a drag was going on when the action began
-    int drag_mode = OBJ_THING;       // edit mode and selection as the drag found them
+    bool was_dragging = false;  // a drag was going on when the action began
+    int drag_mode = OBJ_THING;  // edit mode and selection as the drag found them
     SelectionList drag_selection;
-    std::string drag_label;          // "move", or "copy" for the drag of new copies
-    bool drag_open = false;          // the last step is the drag's and grows while it goes on
+    std::string drag_label;  // "move", or "copy" for the drag of new copies
+    bool drag_open = false;  // the last step is the drag's and grows while it goes on
 };
 
 HistoryActions actions;
@@ -33,14 +32,14 @@ constexpr int CHAR_ENTER = 0x0D;
 
 const char* edit_label(int mode) {
     switch (mode) {
-    case OBJ_LINE:
-        return "edit lines";
-    case OBJ_VERTEX:
-        return "edit vertexes";
-    case OBJ_SECTOR:
-        return "edit sectors";
-    default:
-        return "edit things";
+        case OBJ_LINE:
+            return "edit lines";
+        case OBJ_VERTEX:
+            return "edit vertexes";
+        case OBJ_SECTOR:
+            return "edit sectors";
+        default:
+            return "edit things";
     }
 }
 
@@ -62,14 +61,14 @@ std::string action_label(KeyCode key) {
         return "save";
     }
     switch (c) {
-    case 'o':
-        return "copy";
-    case 'd':
-        return "move";
-    case CHAR_ENTER:
-        return edit_label(actions.mode_before);
-    default:
-        break;
+        case 'o':
+            return "copy";
+        case 'd':
+            return "move";
+        case CHAR_ENTER:
+            return edit_label(actions.mode_before);
+        default:
+            break;
     }
     std::string chosen = menu_first_choice();
     // The check menu names its checks; what changes the map is the repair they make.

@@ -1,6 +1,8 @@
 // The undo history on its own: storage shared between states, the saved-state marker, a step
 // that grows (a drag), the memory budget, and random sequences of every kind of change on
 // built maps and on freedoom2 MAP01, undone, redone and interleaved with new changes.
+#include "edit/undo.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "edit/objects.h"
-#include "edit/undo.h"
 #include "map/map_data.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
@@ -40,7 +41,7 @@ UndoRecorded record(const char* label) {
 }
 
 class UndoTest : public ::testing::Test {
-protected:
+   protected:
     void TearDown() override {
         undo_clear();
         map_data = MapData{};

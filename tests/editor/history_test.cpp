@@ -2,13 +2,14 @@
 // one step per action and per whole drag, the keys and the Edit menu rows, the selection
 // brought back, map_modified following the history, texture fills one step each, and the
 // history ending with the map it belongs to.
+#include "editor/history.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "edit/undo.h"
 #include "editor/editor.h"
-#include "editor/history.h"
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
@@ -26,8 +27,8 @@ namespace {
 std::string mouse(int mx, int my, int buttons = 0) {
     int cx = (map_data.min_x + map_data.max_x) / 2;
     int cy = (map_data.min_y + map_data.max_y) / 2;
-    return "mouse " + std::to_string(320 + mx - cx) + " " + std::to_string(240 - (my - cy)) +
-           " " + std::to_string(buttons) + "\n";
+    return "mouse " + std::to_string(320 + mx - cx) + " " + std::to_string(240 - (my - cy)) + " " +
+           std::to_string(buttons) + "\n";
 }
 
 // A 128-unit square room (vertexes 0-3, lines 0-3, sector 0) holding three things.
@@ -56,8 +57,7 @@ TEST(EditorHistory, DeleteUndoneBringsBackMapAndSelectionAndRedoDeletesAgain) {
     EXPECT_EQ(history_undo_text(), "Undo");
 
     room_with_things();
-    ASSERT_FALSE(editor_run_script("key 1\n" + band_all() +
-                                   "key Del\nkey Ctrl+Z\nkey Ctrl+Y\n"));
+    ASSERT_FALSE(editor_run_script("key 1\n" + band_all() + "key Del\nkey Ctrl+Z\nkey Ctrl+Y\n"));
     EXPECT_TRUE(map_data.things.empty());
     EXPECT_TRUE(map_data.map_modified);
     EXPECT_EQ(history_undo_text(), "Undo delete");
@@ -82,13 +82,13 @@ TEST(EditorHistory, EditMenuNamesTheStepsAndGreysWhatCannotBeDone) {
 TEST(EditorHistory, WholeDragWithItsSplitIsOneStep) {
     map_builder_reset();
     build_square(0, 0, 128);
-    build_vertex(64, 200);   // vertex 4, above the north wall (line 1)
+    build_vertex(64, 200);  // vertex 4, above the north wall (line 1)
     MapSnapshot start = map_snapshot();
     // Dragged with the right button in several moves, a key on the way, dropped on the
     // north wall, which splits there.
-    std::string script = "key 1\nkey v\n" + mouse(64, 200) + mouse(64, 200, 2) +
-                         mouse(64, 180, 2) + "wait 2\n" + mouse(64, 160, 2) + "key Right\n" +
-                         mouse(64, 128, 2) + "wait 2\n" + mouse(64, 128, 0) + "wait 2\n";
+    std::string script = "key 1\nkey v\n" + mouse(64, 200) + mouse(64, 200, 2) + mouse(64, 180, 2) +
+                         "wait 2\n" + mouse(64, 160, 2) + "key Right\n" + mouse(64, 128, 2) +
+                         "wait 2\n" + mouse(64, 128, 0) + "wait 2\n";
     ASSERT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.lines.size(), 5u) << "the wall was split";
     EXPECT_EQ(undo_history.steps.size(), 1u);
@@ -123,14 +123,15 @@ TEST(EditorHistory, CopyWithItsDragIsOneStepAndUndoWhileDraggingEndsTheDrag) {
 
 TEST(EditorHistory, UndoneToTheSavedStateQuitsWithoutAQuestion) {
     room_with_things();
-    EXPECT_TRUE(editor_run_script("key 1\n" + mouse(32, 32) + "key Ins\nkey Ins\nkey u\nkey u\n"
+    EXPECT_TRUE(editor_run_script("key 1\n" + mouse(32, 32) +
+                                  "key Ins\nkey Ins\nkey u\nkey u\n"
                                   "key Esc\n"));
     EXPECT_FALSE(undo_history.active) << "leaving the editor ends the history";
 
     // One undo of two: still changed, so Esc asks.
     room_with_things();
-    EXPECT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) +
-                                   "key Ins\nkey Ins\nkey u\nkey Esc\nkey n\n"));
+    EXPECT_FALSE(
+        editor_run_script("key 1\n" + mouse(32, 32) + "key Ins\nkey Ins\nkey u\nkey Esc\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things.size(), 4u);
 }
@@ -150,7 +151,7 @@ TEST(EditorHistory, EachTextureFillAndTheCrossReferenceRepairAreStepsOfTheirOwn)
     build_square(0, 0, 128);
     build_name(map_data.sides[0].middle_texture, "-");
     build_name(map_data.sides[2].middle_texture, "-");
-    build_vertex(500, 500);   // no line uses it: the cross-reference repair removes it
+    build_vertex(500, 500);  // no line uses it: the cross-reference repair removes it
     MapData two_missing = map_data;
     // Missing textures: both reports answered with a key that fills.
     ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey Space\nkey Space\n"));
@@ -190,8 +191,8 @@ TEST(EditorHistory, ChoosingAnotherMapClearsTheHistory) {
 TEST(EditorHistory, SettingUndomemOfNothingStillKeepsTheLastStep) {
     room_with_things();
     settings.undomem = 0;
-    ASSERT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) +
-                                   "key Ins\nkey Ins\nkey Ins\nkey u\nkey u\n"));
+    ASSERT_FALSE(
+        editor_run_script("key 1\n" + mouse(32, 32) + "key Ins\nkey Ins\nkey Ins\nkey u\nkey u\n"));
     settings = {};
     EXPECT_EQ(map_data.things.size(), 5u) << "one insert undone, the older ones dropped";
     EXPECT_FALSE(history_can_undo());

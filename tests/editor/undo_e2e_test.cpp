@@ -41,7 +41,7 @@ std::vector<uint8_t> saved_after(const std::string& name, const std::string& scr
 }
 
 class UndoE2e : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         if (!std::filesystem::exists(FREEDOOM2)) {
             GTEST_SKIP() << FREEDOOM2 << " is missing";
@@ -65,9 +65,9 @@ TEST_F(UndoE2e, DragUndoneAndRedoneSavesWhatTheDragAloneSaves) {
     std::vector<uint8_t> plain = saved_after("drag_none", OPEN_MAP12 + SAVE_AND_QUIT);
     std::vector<uint8_t> dragged =
         saved_after("drag", OPEN_MAP12 + "key v\n" + BAND_ALL + DRAG + SAVE_AND_QUIT);
-    std::vector<uint8_t> again = saved_after(
-        "drag_again",
-        OPEN_MAP12 + "key v\n" + BAND_ALL + DRAG + "key Ctrl+Z\nkey Ctrl+Y\n" + SAVE_AND_QUIT);
+    std::vector<uint8_t> again =
+        saved_after("drag_again", OPEN_MAP12 + "key v\n" + BAND_ALL + DRAG +
+                                      "key Ctrl+Z\nkey Ctrl+Y\n" + SAVE_AND_QUIT);
     std::vector<uint8_t> back = saved_after(
         "drag_back", OPEN_MAP12 + "key v\n" + BAND_ALL + DRAG + "key Ctrl+Z\n" + SAVE_AND_QUIT);
     ASSERT_FALSE(dragged.empty());
@@ -81,12 +81,14 @@ TEST_F(UndoE2e, EachTextureFillOfTheMapCheckIsUndoneOnItsOwn) {
     // check.
     const std::string check = OPEN_MAP12 + "key F10\nkey 4\n";
     std::vector<uint8_t> plain = saved_after("fill_none", OPEN_MAP12 + SAVE_AND_QUIT);
-    std::vector<uint8_t> one = saved_after("fill_one", check + "key Space\nkey Esc\n" +
-                                                           SAVE_AND_QUIT);
+    std::vector<uint8_t> one =
+        saved_after("fill_one", check + "key Space\nkey Esc\n" + SAVE_AND_QUIT);
     std::vector<uint8_t> two_less_one = saved_after(
         "fill_two_undo_one", check + "key Space\nkey Space\nkey Esc\nkey u\n" + SAVE_AND_QUIT);
-    std::vector<uint8_t> none = saved_after("fill_one_undone", check + "key Space\nkey Esc\n"
-                                                                       "key u\n" + SAVE_AND_QUIT);
+    std::vector<uint8_t> none = saved_after("fill_one_undone", check +
+                                                                   "key Space\nkey Esc\n"
+                                                                   "key u\n" +
+                                                                   SAVE_AND_QUIT);
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(one, plain) << "the fill changed a side";
     EXPECT_EQ(two_less_one, one);
@@ -104,8 +106,9 @@ TEST_F(UndoE2e, UndoneToTheSavedFormEscAsksNothingAndPastASaveItAsks) {
     // Saved after the Del, the undo makes the map differ from its file.
     dir = fresh_dir("undo_quit_saved");
     r = run_plotwerk(dir, {"-main", FREEDOOM2}, "Q\n",
-                     OPEN_MAP12 + "key l\n" + BAND_ALL + "key Del\nkey F2\nkey Enter\nwait 2\n"
-                                  "key u\nkey Esc\nshot question.png\nkey y\n");
+                     OPEN_MAP12 + "key l\n" + BAND_ALL +
+                         "key Del\nkey F2\nkey Enter\nwait 2\n"
+                         "key u\nkey Esc\nshot question.png\nkey y\n");
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
     ScriptedInput in("wait 1\n");
     Screenshot shot = read_screenshot(dir + "/question.png");
