@@ -95,6 +95,22 @@ TEST_F(UndoE2e, EachTextureFillOfTheMapCheckIsUndoneOnItsOwn) {
     EXPECT_EQ(none, plain);
 }
 
+TEST_F(UndoE2e, UndomemOfNothingOnTheCommandLineKeepsOnlyTheLastStep) {
+    // Every line deleted, then every thing: two undos.
+    const std::string script = OPEN_MAP12 + "key l\n" + BAND_ALL + "key Del\nkey t\n" +
+                               BAND_ALL + "key Del\nkey u\nkey u\n" + SAVE_AND_QUIT;
+    std::string dir = fresh_dir("undomem_0");
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-undomem", "0"}, "Q\n", script);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    WadRead kept_one = wad_read_file(dir + "/MAP12.WAD");
+    ASSERT_TRUE(kept_one.valid);
+    EXPECT_FALSE(kept_one.lump("THINGS").empty()) << "the things' delete was undone";
+    EXPECT_TRUE(kept_one.lump("LINEDEFS").empty()) << "the lines' delete was dropped";
+
+    std::vector<uint8_t> plain = saved_after("undomem_plain", OPEN_MAP12 + SAVE_AND_QUIT);
+    EXPECT_EQ(saved_after("undomem_default", script), plain);
+}
+
 TEST_F(UndoE2e, UndoneToTheSavedFormEscAsksNothingAndPastASaveItAsks) {
     // Without a question, Esc goes straight to the console, which reads Q: exit code 0. A
     // question would wait for a key the script does not have (exit code 3).
