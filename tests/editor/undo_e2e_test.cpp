@@ -97,8 +97,8 @@ TEST_F(UndoE2e, EachTextureFillOfTheMapCheckIsUndoneOnItsOwn) {
 
 TEST_F(UndoE2e, UndomemOfNothingOnTheCommandLineKeepsOnlyTheLastStep) {
     // Every line deleted, then every thing: two undos.
-    const std::string script = OPEN_MAP12 + "key l\n" + BAND_ALL + "key Del\nkey t\n" +
-                               BAND_ALL + "key Del\nkey u\nkey u\n" + SAVE_AND_QUIT;
+    const std::string script = OPEN_MAP12 + "key l\n" + BAND_ALL + "key Del\nkey t\n" + BAND_ALL +
+                               "key Del\nkey u\nkey u\n" + SAVE_AND_QUIT;
     std::string dir = fresh_dir("undomem_0");
     ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-undomem", "0"}, "Q\n", script);
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
