@@ -21,6 +21,7 @@
 #include "edit/objects.h"
 #include "edit/selection.h"
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "editor/view.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
@@ -382,8 +383,10 @@ bool texture_offer(int line, int side, const char* what, const std::string& sett
         return false;
     }
     name_store(field, setting);
-    // A filled texture is a change like any other: the map must be saved to keep it.
+    // A filled texture is a change like any other: the map must be saved to keep it. Each
+    // fill was answered on its own, so each can be undone on its own.
     map_data.map_modified = true;
+    history_record_change("texture fill");
     return true;
 }
 

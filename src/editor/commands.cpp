@@ -14,6 +14,7 @@
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "edit/shapes.h"
+#include "editor/history.h"
 #include "editor/menubar.h"
 #include "editor/recovery.h"
 #include "editor/view.h"
@@ -78,6 +79,8 @@ namespace {
 constexpr int CHAR_ESC = 0x1B;
 constexpr int CHAR_TAB = 0x09;
 constexpr int CHAR_ENTER = 0x0D;
+constexpr int CHAR_CTRL_Y = KEY_CTRL_Y & 0xFF;
+constexpr int CHAR_CTRL_Z = KEY_CTRL_Z & 0xFF;
 
 // Ends a drag and discards an open rubber band.
 void stop_drag_and_band(EditorState& st) {
@@ -142,7 +145,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     // map_choose releases the map, asks for the next one and reads it; Esc in its dialog
     // reads the same map again.
     map_choose();
-    map_data.map_modified = false;
+    history_start();
     // The numbers of the old map name nothing in the new one.
     st.highlighted = -1;
     st.shown_highlight = -1;
@@ -159,11 +162,12 @@ void save(EditorState& st) {
         return;
     }
     MapCounts before = map_counts();
-    const bool saved = map_save();
-    if (saved) {
-        recovery_saved();
+    if (!map_save()) {
+        return;
     }
-    if (saved && !(map_counts() == before)) {
+    history_saved();
+    recovery_saved();
+    if (!(map_counts() == before)) {
         forget_numbers(st);
     }
 }
@@ -511,6 +515,13 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         if (st.highlighted >= 0) {
             edit_highlighted(st);
         }
+        return false;
+    case 'u':
+    case CHAR_CTRL_Z:
+        history_undo(st);
+        return false;
+    case CHAR_CTRL_Y:
+        history_redo(st);
         return false;
     default:
         break;

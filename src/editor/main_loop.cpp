@@ -8,6 +8,7 @@
 #include "edit/selection.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/history.h"
 #include "editor/menubar.h"
 #include "editor/pick.h"
 #include "editor/recovery.h"
@@ -135,6 +136,7 @@ void editor_start() {
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
     // Without a mouse driver the editor draws its own pointer for the whole run.
     pointer.soft_pointer = !pointer.has_mouse;
+    history_start();
 }
 
 bool editor_pass() {
@@ -203,6 +205,7 @@ bool editor_pass() {
             key = key_read();
             shift = key_shift_state();
         }
+        history_before_action(st);
         if ((shift & SHIFT_ALT) != 0) {
             key = menubar_run(st, key);
             st.redraw = true;
@@ -214,8 +217,11 @@ bool editor_pass() {
         // Any command may have changed the map, even one that asks for no redraw.
         pick_forget();
         if (quit) {
+            history_end();
             return false;
         }
+        // The one place where the editor's changes become steps of the undo history.
+        history_after_action(st, key);
         if (pointer.soft_pointer) {
             ui_soft_pointer();
         }

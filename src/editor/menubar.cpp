@@ -1,7 +1,12 @@
 // The menu bar's pull-down menus and the help screen.
 #include "editor/menubar.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "editor/commands.h"
+#include "editor/history.h"
 #include "map/object_kind.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"
@@ -37,6 +42,26 @@ KeyCode modes_menu(int mode) {
                             {sectors, KEY_CHAR_S, 'S'}});
 }
 
+// The Edit menu. Its undo and redo rows name the step they take back or carry out again,
+// and are grey when there is none.
+KeyCode edit_menu() {
+    std::string undo = history_undo_text();
+    std::string redo = history_redo_text();
+    std::size_t width = std::max<std::size_t>(std::max(undo.size(), redo.size()) + 3, 13);
+    undo.resize(width - 1, ' ');
+    undo += "U";
+    redo.resize(width - 2, ' ');
+    redo += "^Y";
+    return menu_pick_keyed(66, MENU_TOP,
+                           {{"Copy        O", KEY_CHAR_O, 'C'},
+                            {"Insert    Ins", KEY_INS, 'I'},
+                            {"Delete    Del", KEY_DEL, 'D'},
+                            {"Search      R", KEY_CHAR_R, 'S'},
+                            {"Choose map  E", KEY_CHAR_E, 'M'},
+                            {undo.c_str(), KEY_CTRL_Z, 'U', history_can_undo()},
+                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()}});
+}
+
 }  // namespace
 
 KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
@@ -46,12 +71,7 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
         return menu_pick_keyed(18, MENU_TOP,
                                {{"Save  F2", KEY_F2, 'S'}, {"Quit  Esc", KEY_ESC, 'Q'}});
     case KEY_ALT_E:
-        return menu_pick_keyed(66, MENU_TOP,
-                               {{"Copy        O", KEY_CHAR_O, 'C'},
-                                {"Insert    Ins", KEY_INS, 'I'},
-                                {"Delete    Del", KEY_DEL, 'D'},
-                                {"Search      R", KEY_CHAR_R, 'S'},
-                                {"Choose map  E", KEY_CHAR_E, 'M'}});
+        return edit_menu();
     case KEY_ALT_M:
         return modes_menu(st.mode);
     case KEY_ALT_I:
@@ -76,9 +96,10 @@ void help_show() {
         "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
         "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
         "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
-        "D/Mouse right Drag",
+        "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",
     };
-    ui_raised_box(228, 150, 405, 328);   // leaves the colour black for the text
+    // Leaves the colour black for the text; one row of 10 pixels per line.
+    ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));
     int y = 160;
     for (const char* text : LINES) {
         ui_printf(238, y, "%s", text);

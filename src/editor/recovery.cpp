@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "editor/history.h"
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -481,6 +482,9 @@ void recovery_offer() {
     if (yes) {
         std::string why;
         if (recovery_load(path, &why)) {
+            // One undo step leads from the map on disk to the recovered one, so the
+            // recovered map counts as changed and u brings back what the file holds.
+            history_record_change("recover");
             r.written_path = path;
             r.written = map_file_bytes();
             r.was_modified = true;

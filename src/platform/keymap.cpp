@@ -183,6 +183,13 @@ KeyCode keymap_from_name(const std::string& name) {
             return code(char_key(letter).scan, 0);
         }
     }
+    // Ctrl with a letter gives the letter's scan code and its control character, 1 to 26.
+    if (name.size() == 6 && same_name(name.substr(0, 5), "ctrl+")) {
+        int letter = std::tolower(static_cast<unsigned char>(name[5]));
+        if (letter >= 'a' && letter <= 'z') {
+            return code(char_key(letter).scan, letter - 'a' + 1);
+        }
+    }
     return 0;
 }
 

@@ -34,6 +34,7 @@ const OptionRow* option_table() {
         {"ceilheight", OPT_INTEGER, &settings.ceilheight},
         {"floorheight", OPT_INTEGER, &settings.floorheight},
         {"autosave", OPT_INTEGER, &settings.autosave},
+        {"undomem", OPT_INTEGER, &settings.undomem},
         {nullptr, OPT_END, nullptr},
     };
     return rows;

@@ -1,4 +1,4 @@
-// The nine settings, read from "Plotwerk.inf" and then from the command line.
+// The settings, read from "Plotwerk.inf" and then from the command line.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct Settings {
     int16_t floorheight = 0;               // floor height of new sectors
     int16_t autosave = 60;                 // seconds between recovery-file writes of a
                                            //   changed map; 0 (or less) turns them off
+    int16_t undomem = 256;                 // megabytes the undo history may hold
 };
 
 extern Settings settings;

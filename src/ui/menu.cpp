@@ -3,6 +3,7 @@
 #include "ui/menu.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gfx.h"
@@ -12,6 +13,9 @@
 int16_t menu_last_choice = 0;
 
 namespace {
+
+// The first item chosen since menu_choice_forget; empty when none was.
+char first_choice[48] = {};
 
 enum MenuStyle { STYLE_NUMBERED, STYLE_KEYED, STYLE_DISPLAY };
 
@@ -173,7 +177,21 @@ int menu_run(int x, int y, const char* title, int count, const char* hots,
         return 0;
     }
     int chosen = run_interaction(m, hots);
-    return chosen >= 0 && chosen < m.count ? chosen + 1 : 0;
+    if (chosen < 0 || chosen >= m.count) {
+        return 0;
+    }
+    if (first_choice[0] == '\0') {
+        std::snprintf(first_choice, sizeof first_choice, "%s", labels[chosen]);
+    }
+    return chosen + 1;
+}
+
+const char* menu_first_choice() {
+    return first_choice;
+}
+
+void menu_choice_forget() {
+    first_choice[0] = '\0';
 }
 
 int menu_pick(int x, int y, const char* title, std::initializer_list<const char*> labels) {

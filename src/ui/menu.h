@@ -24,6 +24,12 @@ struct MenuEntry {
 // panels store it and the edit menus read it. menu_run itself never touches it.
 extern int16_t menu_last_choice;
 
+// The text of the first item chosen in an interactive menu since menu_choice_forget, ""
+// when none was: it names what a command that runs menus carried out (the undo history's
+// step names).
+const char* menu_first_choice();
+void menu_choice_forget();
+
 // Draws a menu with its top left at (x, y) (a negative value centres the box on that axis)
 // and, when `interactive`, runs it until an item is chosen or the menu is left.
 //   title    may be null;

@@ -56,7 +56,8 @@ TEST(Keymap, SdlKeysWithModifiersGiveBiosCodes) {
         {SDLK_EQUALS, KMOD_LALT, 0x8300}, {SDLK_COMMA, KMOD_LALT, 0}, {SDLK_UP, KMOD_LALT, 0},
         // Ctrl+letter: the control character
         {SDLK_c, KMOD_LCTRL, 0x2E03}, {SDLK_a, KMOD_RCTRL | KMOD_LSHIFT, 0x1E01},
-        {SDLK_RETURN, KMOD_LCTRL, 0x1C0A},
+        {SDLK_RETURN, KMOD_LCTRL, 0x1C0A}, {SDLK_z, KMOD_LCTRL, 0x2C1A},
+        {SDLK_y, KMOD_RCTRL | KMOD_CAPS, 0x1519},
         // keys that put nothing in the buffer
         {SDLK_LSHIFT, KMOD_LSHIFT, 0}, {SDLK_LALT, KMOD_LALT, 0}, {SDLK_CAPSLOCK, 0, 0},
         {SDLK_F11, 0, 0}, {SDLK_PRINTSCREEN, 0, 0}, {0xDF, 0, 0},
@@ -98,9 +99,12 @@ TEST(Keymap, ScriptKeyNames) {
         {"F1", KEY_F1}, {"F2", KEY_F2}, {"F8", KEY_F8}, {"F9", KEY_F9}, {"F10", KEY_F10},
         {"Alt+F", KEY_ALT_F}, {"Alt+e", KEY_ALT_E}, {"alt+M", KEY_ALT_M}, {"Alt+I", KEY_ALT_I},
         {"Alt+O", KEY_ALT_O}, {"Alt+C", KEY_ALT_C}, {"Alt+H", KEY_ALT_H}, {"Alt+Z", 0x2C00},
+        // Ctrl+letter: the scan code and the control character
+        {"Ctrl+Z", 0x2C1A}, {"ctrl+y", 0x1519}, {"CTRL+A", 0x1E01},
         // not keys
         {"F0", 0}, {"F11", 0}, {"F01", 0}, {"F1x", 0}, {"Alt+1", 0}, {"Alt+", 0},
-        {"Alt+FF", 0}, {"Escape", 0}, {"ab", 0}, {"", 0},
+        {"Alt+FF", 0}, {"Escape", 0}, {"ab", 0}, {"", 0}, {"Ctrl+1", 0}, {"Ctrl+", 0},
+        {"Ctrl+ZZ", 0},
     };
     for (const NameCase& c : cases) {
         EXPECT_EQ(keymap_from_name(c.name), c.expected) << "name \"" << c.name << "\"";

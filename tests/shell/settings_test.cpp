@@ -117,3 +117,11 @@ TEST_F(SettingsTest, AutosaveIntervalFromFileAndCommandLine) {
     parse({"-autosave", "15"});
     EXPECT_EQ(settings.autosave, 15);
 }
+
+TEST_F(SettingsTest, UndoMemoryFromTheFileAndTheCommandLine) {
+    EXPECT_EQ(settings.undomem, 256);
+    settings_read_file_named(write_inf("UndoMem=16\n").c_str());
+    EXPECT_EQ(settings.undomem, 16);
+    parse({"-undomem", "2"});
+    EXPECT_EQ(settings.undomem, 2);
+}

@@ -1,0 +1,237 @@
+// The editor's recording point for the undo history, the undo and redo commands and the
+// names of the steps.
+#include "editor/history.h"
+
+#include <cctype>
+
+#include "edit/selection.h"
+#include "edit/undo.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "shell/settings.h"
+#include "ui/menu.h"
+
+namespace {
+
+// What the recording point remembers between the start and the end of an action, and over
+// the actions of one drag.
+struct HistoryActions {
+    int mode_before = OBJ_THING;  // edit mode and selection as the action found them
+    SelectionList selection_before;
+    bool was_dragging = false;  // a drag was going on when the action began
+    int drag_mode = OBJ_THING;  // edit mode and selection as the drag found them
+    SelectionList drag_selection;
+    std::string drag_label;  // "move", or "copy" for the drag of new copies
+    bool drag_open = false;  // the last step is the drag's and grows while it goes on
+};
+
+HistoryActions actions;
+
+constexpr int CHAR_ESC = 0x1B;
+constexpr int CHAR_ENTER = 0x0D;
+
+const char* edit_label(int mode) {
+    switch (mode) {
+        case OBJ_LINE:
+            return "edit lines";
+        case OBJ_VERTEX:
+            return "edit vertexes";
+        case OBJ_SECTOR:
+            return "edit sectors";
+        default:
+            return "edit things";
+    }
+}
+
+// The name of what the action of `key` did: the command's own name, or for the operation
+// menus (misc, shapes, checks) the item chosen in them.
+std::string action_label(KeyCode key) {
+    int c = key & 0xFF;
+    int scan = key & 0xFF00;
+    bool plain = c == 0 || c == 0xE0;
+    if (plain && scan == (KEY_DEL & 0xFF00)) {
+        return "delete";
+    }
+    if (plain && scan == (KEY_INS & 0xFF00)) {
+        return actions.mode_before == OBJ_LINE && !selection_empty(actions.selection_before)
+                   ? "sector from lines"
+                   : "insert";
+    }
+    if (plain && scan == KEY_F2) {
+        return "save";
+    }
+    switch (c) {
+        case 'o':
+            return "copy";
+        case 'd':
+            return "move";
+        case CHAR_ENTER:
+            return edit_label(actions.mode_before);
+        default:
+            break;
+    }
+    std::string chosen = menu_first_choice();
+    // The check menu names its checks; what changes the map is the repair they make.
+    if (chosen == "Xreferences") {
+        return "cross-reference repair";
+    }
+    if (chosen == "missing textures") {
+        return "texture fill";
+    }
+    if (chosen.empty()) {
+        return "change";
+    }
+    for (char& ch : chosen) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return chosen;
+}
+
+// The keys that drop a drag as its own end: "d" (the right button's release too), and Esc
+// and "e", which leave the dragged objects where they are.
+bool drops_the_drag(KeyCode key) {
+    int c = key & 0xFF;
+    return c == 'd' || c == 'e' || c == CHAR_ESC;
+}
+
+// Records the drag's changes so far into its one step.
+void record_drag(const EditorState& st) {
+    UndoRecorded r = undo_record(actions.drag_label.c_str(), actions.drag_mode,
+                                 actions.drag_selection, st.mode, st.selection, actions.drag_open);
+    if (r == UNDO_STEP) {
+        actions.drag_open = true;
+    } else if (r == UNDO_STEP_GONE) {
+        actions.drag_open = false;
+    }
+}
+
+std::string menu_text(const char* verb, const char* label) {
+    std::string text = verb;
+    if (label != nullptr) {
+        text += " ";
+        text += label;
+    }
+    return text;
+}
+
+// Hands back what undo_undo or undo_redo restored; the highlight and any drag are dropped.
+void apply_restored(EditorState& st, int mode, SelectionList& selection) {
+    st.mode = mode;
+    st.selection = std::move(selection);
+    st.highlighted = -1;
+    st.shown_highlight = -1;
+}
+
+void end_drag_and_band(EditorState& st) {
+    st.dragging = false;
+    st.banding = false;
+    actions.drag_open = false;
+    st.redraw = true;
+}
+
+}  // namespace
+
+void history_start() {
+    // A budget of 0 (or less) still keeps the last step.
+    int megabytes = settings.undomem > 0 ? settings.undomem : 0;
+    undo_start(static_cast<std::size_t>(megabytes) << 20);
+    actions = {};
+    map_data.map_modified = false;
+}
+
+void history_end() {
+    undo_clear();
+    actions = {};
+}
+
+void history_before_action(const EditorState& st) {
+    menu_choice_forget();
+    actions.was_dragging = st.dragging;
+    if (st.dragging) {
+        // The objects have followed the pointer since the last action: that is the drag's.
+        record_drag(st);
+    } else {
+        actions.drag_open = false;
+    }
+    actions.mode_before = st.mode;
+    actions.selection_before = st.selection;
+}
+
+void history_after_action(EditorState& st, KeyCode key) {
+    if (!undo_history.active) {
+        return;
+    }
+    if (!actions.was_dragging && st.dragging) {
+        // A drag begins ("d"), or the copies just made begin to follow the pointer ("o").
+        actions.drag_label = action_label(key);
+        actions.drag_mode = actions.mode_before;
+        actions.drag_selection = actions.selection_before;
+        actions.drag_open = false;
+        record_drag(st);
+    } else if (actions.was_dragging && (st.dragging || drops_the_drag(key))) {
+        // The drag goes on, or its own key dropped it (a dropped vertex may split lines).
+        record_drag(st);
+        if (!st.dragging) {
+            actions.drag_open = false;
+        }
+    } else {
+        undo_record(action_label(key).c_str(), actions.mode_before, actions.selection_before,
+                    st.mode, st.selection, false);
+        actions.drag_open = false;
+    }
+    // Operations set map_modified even when they change nothing: the history decides.
+    map_data.map_modified = undo_modified();
+}
+
+void history_record_change(const char* label) {
+    if (!undo_history.active) {
+        return;
+    }
+    undo_record(label, actions.mode_before, actions.selection_before, editor_state.mode,
+                editor_state.selection, false);
+    actions.mode_before = editor_state.mode;
+    actions.selection_before = editor_state.selection;
+}
+
+void history_undo(EditorState& st) {
+    end_drag_and_band(st);
+    int mode = st.mode;
+    SelectionList selection;
+    if (undo_undo(&mode, &selection)) {
+        apply_restored(st, mode, selection);
+    }
+}
+
+void history_redo(EditorState& st) {
+    end_drag_and_band(st);
+    int mode = st.mode;
+    SelectionList selection;
+    if (undo_redo(&mode, &selection)) {
+        apply_restored(st, mode, selection);
+    }
+}
+
+void history_saved() {
+    // The map read back from the file is what the file holds, even where the reading
+    // differs from what was written.
+    undo_record("save", actions.mode_before, actions.selection_before, editor_state.mode,
+                editor_state.selection, false);
+    undo_mark_saved();
+    map_data.map_modified = false;
+}
+
+std::string history_undo_text() {
+    return menu_text("Undo", undo_label());
+}
+
+std::string history_redo_text() {
+    return menu_text("Redo", redo_label());
+}
+
+bool history_can_undo() {
+    return undo_label() != nullptr;
+}
+
+bool history_can_redo() {
+    return redo_label() != nullptr;
+}
