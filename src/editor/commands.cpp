@@ -8,6 +8,9 @@
 // [SECTION] Dispatch
 #include "editor/commands.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "check/checks.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
@@ -15,6 +18,7 @@
 #include "edit/selection.h"
 #include "edit/shapes.h"
 #include "editor/menubar.h"
+#include "editor/play.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
@@ -116,6 +120,12 @@ MapCounts map_counts() {
                      map_sector_count()};
 }
 
+bool vertexes_same(const std::vector<Vertex>& old) {
+    return old.size() == map_data.vertexes.size() &&
+           std::equal(old.begin(), old.end(), map_data.vertexes.begin(),
+                      [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; });
+}
+
 void forget_numbers(EditorState& st) {
     selection_free(st.selection);
     st.highlighted = -1;
@@ -158,7 +168,10 @@ void save(EditorState& st) {
         return;
     }
     MapCounts before = map_counts();
-    if (map_save() && !(map_counts() == before)) {
+    // The node builder may hand the vertexes back in another order (zdbsp numbers them as
+    // the lines use them): the same count then no longer means the same numbers.
+    const std::vector<Vertex> vertexes = map_data.vertexes;
+    if (map_save() && (!(map_counts() == before) || !vertexes_same(vertexes))) {
         forget_numbers(st);
     }
 }
@@ -501,6 +514,10 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         if (st.highlighted >= 0) {
             copy(st);
         }
+        return false;
+    case 'p':
+        play_map();
+        st.redraw = true;
         return false;
     case CHAR_ENTER:
         if (st.highlighted >= 0) {

@@ -33,6 +33,10 @@ const OptionRow* option_table() {
         {"ceiltex", OPT_STRING, &settings.ceiltex},
         {"ceilheight", OPT_INTEGER, &settings.ceilheight},
         {"floorheight", OPT_INTEGER, &settings.floorheight},
+        {"nodebuilder", OPT_STRING, &settings.nodebuilder},
+        {"nodetime", OPT_INTEGER, &settings.nodetime},
+        {"port", OPT_STRING, &settings.port},
+        {"portargs", OPT_STRING, &settings.portargs},
         {nullptr, OPT_END, nullptr},
     };
     return rows;

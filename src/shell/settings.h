@@ -1,4 +1,4 @@
-// The nine settings, read from "Plotwerk.inf" and then from the command line.
+// The settings, read from "Plotwerk.inf" and then from the command line.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,12 @@ struct Settings {
     std::string ceiltex = "F_SKY1";        // ceiling flat of new sectors
     int16_t ceilheight = 256;              // ceiling height of new sectors
     int16_t floorheight = 0;               // floor height of new sectors
+    std::string nodebuilder = "zdbsp";     // builds the nodes of a saved map: zdbsp, glbsp, a
+                                           //   path to either, or none
+    int16_t nodetime = 60;                 // seconds the node builder may take
+    std::string port = "";                 // the game that plays the map; empty: the first of
+                                           //   chocolate-doom, crispy-doom, dsda-doom, woof found
+    std::string portargs = "";             // further arguments for the port, split at blanks
 };
 
 extern Settings settings;

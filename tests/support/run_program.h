@@ -81,6 +81,9 @@ inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std:
         s << text;
         command += "PLOTWERK_SCRIPT=" + shell_quote(script_path) + " ";
     }
+    // The play-test's WAD and anything else cached stays in the run's folder, never in the
+    // home of whoever runs the tests.
+    command += "XDG_CACHE_HOME=" + shell_quote(dir + "/.cache") + " ";
     command += "timeout -k 5 " + std::to_string(timeout_seconds) + " " + shell_quote(PLOTWERK_EXE);
     for (const auto& a : args) {
         command += " " + shell_quote(a);
