@@ -93,8 +93,8 @@ void BM_NodesOnSaveOfMap12SideBySide(benchmark::State& state) {
         step += seconds_since(start);
 
         start = std::chrono::steady_clock::now();
-        const ProcessResult r = process_run({zdbsp, "-m", "MAP12", "-q", "-R", "-o", alone_out, alone_in},
-                                            60000, nullptr, nullptr);
+        const ProcessResult r = process_run(
+            {zdbsp, "-m", "MAP12", "-q", "-R", "-o", alone_out, alone_in}, 60000, nullptr, nullptr);
         builder += seconds_since(start);
         if (r.exit_code != 0 || lump_find(wad_directory.head, "SEGS") == nullptr) {
             state.SkipWithError("zdbsp failed");

@@ -56,8 +56,8 @@ std::string main_wad_file() {
 
 void show_failure(const std::string& message, const std::string& output) {
     std::fprintf(stderr, "play: %s\n", message.c_str());
-    dialog_message_lines(message, process_last_lines(output, DIALOG_MESSAGE_LINES - 1,
-                                                     DIALOG_MESSAGE_WIDTH));
+    dialog_message_lines(
+        message, process_last_lines(output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH));
 }
 
 }  // namespace
@@ -157,9 +157,9 @@ void play_map() {
             dialog_message_lines("nodebuilder is none: the map cannot be played without nodes",
                                  {"set nodebuilder to zdbsp or glbsp"});
         } else if (nodes.outcome == NodesOutcome::MISSING) {
-            dialog_message_lines(settings.nodebuilder +
-                                     " not found: the map cannot be played without nodes",
-                                 {"set nodebuilder to an installed builder"});
+            dialog_message_lines(
+                settings.nodebuilder + " not found: the map cannot be played without nodes",
+                {"set nodebuilder to an installed builder"});
         } else if (nodes.outcome == NodesOutcome::FAILED) {
             dialog_message_lines(nodes.message + ": the map cannot be played", nodes.output);
         }
@@ -167,7 +167,8 @@ void play_map() {
     }
 
     const std::vector<std::string> argv = play_arguments(port, wad);
-    std::string shown = "Playing " + mapid_name() + " in " + argv[0].substr(argv[0].rfind('/') + 1) + "...";
+    std::string shown =
+        "Playing " + mapid_name() + " in " + argv[0].substr(argv[0].rfind('/') + 1) + "...";
     dialog_notice(shown.c_str());
     const ProcessResult run = process_run(argv, 0, poll_idle, nullptr);
     file_remove(wad);

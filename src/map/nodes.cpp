@@ -26,8 +26,8 @@ namespace {
 constexpr int DEFAULT_NODE_SECONDS = 60;
 
 // The lumps of a map, in the game's order after its marker.
-constexpr const char* MAP_LUMPS[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                       "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+constexpr const char* MAP_LUMPS[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                       "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 struct Entry {
     std::string name;
@@ -59,9 +59,11 @@ bool wad_entries(const std::vector<uint8_t>& bytes, std::vector<Entry>& entries)
         Entry entry;
         entry.position = le32(e);
         entry.size = le32(e + 4);
-        entry.name.assign(reinterpret_cast<const char*>(e + 8), strnlen(reinterpret_cast<const char*>(e + 8), 8));
+        entry.name.assign(reinterpret_cast<const char*>(e + 8),
+                          strnlen(reinterpret_cast<const char*>(e + 8), 8));
         if (entry.size < 0 ||
-            (entry.size > 0 && (entry.position < 0 || int64_t{entry.position} + entry.size > file_size))) {
+            (entry.size > 0 &&
+             (entry.position < 0 || int64_t{entry.position} + entry.size > file_size))) {
             return false;
         }
         entries.push_back(entry);
@@ -80,9 +82,9 @@ int map_lump(const std::string& name) {
 
 // A lump, or a map: a marker and the map lumps that follow it.
 struct Unit {
-    const Entry* head = nullptr;        // the lump, or the marker
-    const Entry* lumps[10] = {};        // a map's lumps by MAP_LUMPS index (first of each)
-    bool map = false;                   // a marker with at least one map lump after it
+    const Entry* head = nullptr;  // the lump, or the marker
+    const Entry* lumps[10] = {};  // a map's lumps by MAP_LUMPS index (first of each)
+    bool map = false;             // a marker with at least one map lump after it
 };
 
 std::vector<Unit> wad_units(const std::vector<Entry>& entries) {
@@ -116,7 +118,8 @@ Bytes lump_of(const std::vector<uint8_t>& file, const Entry* e) {
 }
 
 bool same_bytes(Bytes a, Bytes b) {
-    return a.size == b.size && (a.size == 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.size)) == 0);
+    return a.size == b.size &&
+           (a.size == 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.size)) == 0);
 }
 
 int16_t le16(const uint8_t* p) {
@@ -158,8 +161,10 @@ std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
         int32_t b2 = 0;
         int32_t a1 = 0;
         int32_t a2 = 0;
-        const bool known_b = vertex_at(vertexes_b, le16(lb), b1) && vertex_at(vertexes_b, le16(lb + 2), b2);
-        const bool known_a = vertex_at(vertexes_a, le16(la), a1) && vertex_at(vertexes_a, le16(la + 2), a2);
+        const bool known_b =
+            vertex_at(vertexes_b, le16(lb), b1) && vertex_at(vertexes_b, le16(lb + 2), b2);
+        const bool known_a =
+            vertex_at(vertexes_a, le16(la), a1) && vertex_at(vertexes_a, le16(la + 2), a2);
         if (std::memcmp(lb + 4, la + 4, 10) != 0 || known_b != known_a ||
             (known_b && (b1 != a1 || b2 != a2))) {
             return "the builder changed " + map + "'s line " + std::to_string(i);
@@ -309,7 +314,7 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
     const std::string out = wad_temp_name(path);
 
     dialog_notice("Building nodes...");
-    input_close_requested();   // a close pressed before the save is the main loop's Esc
+    input_close_requested();  // a close pressed before the save is the main loop's Esc
     const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
     const auto start = std::chrono::steady_clock::now();
     const ProcessResult run =
@@ -338,8 +343,9 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
     }
     if (run.exit_code != 0) {
         file_remove(out);
-        const std::string how = run.signal != 0 ? "was killed by signal " + std::to_string(run.signal)
-                                                : "failed (exit " + std::to_string(run.exit_code) + ")";
+        const std::string how = run.signal != 0
+                                    ? "was killed by signal " + std::to_string(run.signal)
+                                    : "failed (exit " + std::to_string(run.exit_code) + ")";
         return failure(r, name + " " + how, lines);
     }
     const std::vector<uint8_t> after = file_bytes(out, read);

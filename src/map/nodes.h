@@ -8,11 +8,11 @@
 #include <vector>
 
 enum class NodesOutcome {
-    BUILT,       // the file now holds the map with its nodes
-    SKIPPED,     // the nodebuilder setting is "none"
-    MISSING,     // the builder is not installed; the message says so
-    FAILED,      // it failed, ran out of time or gave a result that did not read back
-    CANCELLED,   // the close button was pressed; the builder was killed
+    BUILT,      // the file now holds the map with its nodes
+    SKIPPED,    // the nodebuilder setting is "none"
+    MISSING,    // the builder is not installed; the message says so
+    FAILED,     // it failed, ran out of time or gave a result that did not read back
+    CANCELLED,  // the close button was pressed; the builder was killed
 };
 
 struct NodesResult {
@@ -23,7 +23,7 @@ struct NodesResult {
 };
 
 struct NodesState {
-    bool missing_told = false;   // this editing period has said the builder is missing
+    bool missing_told = false;  // this editing period has said the builder is missing
 };
 
 extern NodesState nodes_state;

@@ -92,8 +92,8 @@ std::string process_find(const std::string& program) {
     return "";
 }
 
-ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_ms,
-                          ProcessPoll poll, void* context) {
+ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_ms, ProcessPoll poll,
+                          void* context) {
     ProcessResult result;
     if (argv.empty()) {
         result.failure = "no program named";
@@ -118,8 +118,8 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     posix_spawnattr_init(&attributes);
     // A group of its own: a port's helper processes die with it, and a terminal's Ctrl+C
     // meant for the editor does not reach the game.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -138,8 +138,8 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     }
     args.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(),
-                                      environ);
+    const int spawned =
+        ::posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_fds[1]);
@@ -158,7 +158,9 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     int status = 0;
     while (!ended) {
         if (pipe_open) {
-            struct pollfd p {pipe_fds[0], POLLIN, 0};
+            struct pollfd p {
+                pipe_fds[0], POLLIN, 0
+            };
             ::poll(&p, 1, POLL_INTERVAL_MS);
             pipe_open = drain(pipe_fds[0], result.output);
         } else {

@@ -3,19 +3,20 @@
 // together, bounded by a time limit and killed on the caller's demand.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // What became of one run.
 struct ProcessResult {
-    bool started = false;     // the program was found and started
-    bool timed_out = false;   // killed when the time limit ran out
-    bool cancelled = false;   // killed because the poll asked for it
-    int exit_code = -1;       // its exit status when it exited by itself, else -1
-    int signal = 0;           // the signal that ended it, else 0
-    std::string output;       // standard output and error as they came, at most the last
-                              //   PROCESS_OUTPUT_KEEP bytes
-    std::string failure;      // why it could not be started; empty when it was
+    bool started = false;    // the program was found and started
+    bool timed_out = false;  // killed when the time limit ran out
+    bool cancelled = false;  // killed because the poll asked for it
+    int exit_code = -1;      // its exit status when it exited by itself, else -1
+    int signal = 0;          // the signal that ended it, else 0
+    std::string output;      // standard output and error as they came, at most the last
+                             //   PROCESS_OUTPUT_KEEP bytes
+    std::string failure;     // why it could not be started; empty when it was
 };
 
 // The most output a run keeps: the tail, which is where a program says what went wrong.
@@ -29,8 +30,8 @@ using ProcessPoll = bool (*)(void* context);
 // input from /dev/null, in a process group of its own so that everything it starts is
 // killed with it. `time_limit_ms` <= 0 means no limit; `poll` may be null. Waits until the
 // program has ended; never ends this program.
-ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_ms,
-                          ProcessPoll poll, void* context);
+ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_ms, ProcessPoll poll,
+                          void* context);
 
 // The executable file a program name reaches: the name itself when it holds a "/", else
 // the first match in each folder of PATH and then /usr/games. "" when there is none.

@@ -2,7 +2,6 @@
 // records what it was given, chocolate-doom itself, a port that fails or is missing, and
 // node builders that fail, hang or are missing. Each leaves the map and the files as they were.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -69,7 +68,7 @@ bool box_shown(const Screenshot& shot) {
 const char* const MAP12 = "E 12\nQ\n";
 
 class PlayEndToEnd : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         if (!fs::exists(freedoom_path("freedoom2.wad"))) {
             GTEST_SKIP() << "freedoom2.wad is not installed";
@@ -90,20 +89,21 @@ protected:
 
 TEST_F(PlayEndToEnd, PortGetsTheOpenWadsAndTheUnsavedMapWithNodes) {
     // The stand-in keeps its arguments and the WAD given last before -warp.
-    const std::string port = stand_in(
-        tools, "port",
-        "printf '%s\\n' \"$@\" > " + dir + "/args.txt\n"
-        "while [ \"$2\" != -warp ]; do shift; done\ncp \"$1\" " + dir + "/tools/played.wad\n");
+    const std::string port = stand_in(tools, "port",
+                                      "printf '%s\\n' \"$@\" > " + dir +
+                                          "/args.txt\n"
+                                          "while [ \"$2\" != -warp ]; do shift; done\ncp \"$1\" " +
+                                          dir + "/tools/played.wad\n");
     // A thing is inserted, the map played unsaved, then saved: the save holds the thing,
     // so editing went on with the map as it was.
     const std::string script =
         "key Esc\n"
         "key Ins\nwait 2\nkey p\nwait 2\n"
         "key F2\nwait 2\nkey Enter\nwait 2\nkey Esc\n";
-    const ProgramResult r =
-        run_plotwerk(dir, {"-main", "freedoom2.wad", "-file", "extra.wad", "-port", port,
-                           "-portargs", " -nomusic  -nosound"},
-                     MAP12, script);
+    const ProgramResult r = run_plotwerk(dir,
+                                         {"-main", "freedoom2.wad", "-file", "extra.wad", "-port",
+                                          port, "-portargs", " -nomusic  -nosound"},
+                                         MAP12, script);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> args = lines_of(read_text_file(dir + "/args.txt"));
@@ -120,11 +120,11 @@ TEST_F(PlayEndToEnd, PortGetsTheOpenWadsAndTheUnsavedMapWithNodes) {
     const WadRead saved = wad_read_file(dir + "/MAP12.WAD");
     const WadRead original = wad_read_file(freedoom_path("freedoom2.wad"));
     ASSERT_TRUE(played.valid && saved.valid);
-    EXPECT_EQ(played.names(),
-              (std::vector<std::string>{"MAP12", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                        "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT",
-                                        "BLOCKMAP"}));
-    EXPECT_EQ(played.lump("THINGS").size(), original.lump("THINGS", original.find("MAP12")).size() + 10);
+    EXPECT_EQ(played.names(), (std::vector<std::string>{"MAP12", "THINGS", "LINEDEFS", "SIDEDEFS",
+                                                        "VERTEXES", "SEGS", "SSECTORS", "NODES",
+                                                        "SECTORS", "REJECT", "BLOCKMAP"}));
+    EXPECT_EQ(played.lump("THINGS").size(),
+              original.lump("THINGS", original.find("MAP12")).size() + 10);
     EXPECT_TRUE(played.lump("THINGS") == saved.lump("THINGS"));
     // The temporary WAD is gone; the save is the only file the run made.
     EXPECT_EQ(user_files(dir), (std::vector<std::string>{"EXTRA.WAD", "MAP12.WAD"}));
@@ -135,14 +135,15 @@ TEST_F(PlayEndToEnd, ChocolateDoomPlaysTheMapBeingEdited) {
         GTEST_SKIP() << "chocolate-doom is not installed";
     }
     // Still running after three seconds counts as playing; timeout then ends it (124).
-    const std::string port = stand_in(
-        tools, "choco",
-        "HOME=" + dir + "/tools SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-        "timeout 3 /usr/games/chocolate-doom \"$@\"\n"
-        "code=$?\n[ $code = 124 ] && echo played > " + tools + "/played.txt && exit 0\nexit $code\n");
-    const ProgramResult r = run_plotwerk(
-        dir, {"-main", "freedoom2.wad", "-port", port, "-portargs", "-nosound"}, MAP12,
-        "key Esc\nkey Ins\nwait 2\nkey p\nwait 2\nkey Esc\nkey y\n");
+    const std::string port = stand_in(tools, "choco",
+                                      "HOME=" + dir +
+                                          "/tools SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                          "timeout 3 /usr/games/chocolate-doom \"$@\"\n"
+                                          "code=$?\n[ $code = 124 ] && echo played > " +
+                                          tools + "/played.txt && exit 0\nexit $code\n");
+    const ProgramResult r =
+        run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port, "-portargs", "-nosound"}, MAP12,
+                     "key Esc\nkey Ins\nwait 2\nkey p\nwait 2\nkey Esc\nkey y\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_text_file(tools + "/played.txt"), "played\n");
@@ -150,14 +151,15 @@ TEST_F(PlayEndToEnd, ChocolateDoomPlaysTheMapBeingEdited) {
 }
 
 TEST_F(PlayEndToEnd, FailingAndMissingPortsSayWhy) {
-    const std::string failing =
-        stand_in(tools, "failing", "echo 'W_Init: Init WADfiles.'\necho 'I_Error: no map' >&2\nexit 3\n");
+    const std::string failing = stand_in(
+        tools, "failing", "echo 'W_Init: Init WADfiles.'\necho 'I_Error: no map' >&2\nexit 3\n");
     struct Case {
         std::string port;
         std::string message;
     } cases[] = {
         {failing, "play: " + failing + " ended with exit code 3\n"},
-        {"plotwerk-no-such-port", "play: plotwerk-no-such-port not found: set port to a Doom port\n"},
+        {"plotwerk-no-such-port",
+         "play: plotwerk-no-such-port not found: set port to a Doom port\n"},
     };
     for (const Case& c : cases) {
         // The message box takes the Space; without it the Esc would be taken there and the
@@ -183,7 +185,8 @@ TEST_F(PlayEndToEnd, FailingHangingAndMissingBuildersKeepTheSixLumpSave) {
         std::string message;
     } cases[] = {
         {{"-nodebuilder", failing}, "nodes: " + failing + " failed (exit 1)\n"},
-        {{"-nodebuilder", hanging, "-nodetime", "1"}, "nodes: " + hanging + " took more than 1 s\n"},
+        {{"-nodebuilder", hanging, "-nodetime", "1"},
+         "nodes: " + hanging + " took more than 1 s\n"},
         {{"-nodebuilder", "plotwerk-no-builder"}, "nodes: plotwerk-no-builder not found\n"},
     };
     const WadRead original = wad_read_file(freedoom_path("freedoom2.wad"));
@@ -193,10 +196,11 @@ TEST_F(PlayEndToEnd, FailingHangingAndMissingBuildersKeepTheSixLumpSave) {
         // Two saves: the box comes at the first (its Space), a missing builder is told once
         // a period, the others every time.
         const bool missing = c.args[1] == "plotwerk-no-builder";
-        const std::string script = std::string("key Esc\n") +
-                                   "key F2\nwait 2\nkey Enter\nwait 2\nshot box.png\nkey Space\nwait 2\n"
-                                   "key F2\nwait 2\nkey Enter\nwait 2\n" +
-                                   (missing ? "" : "key Space\nwait 2\n") + "key Esc\n";
+        const std::string script =
+            std::string("key Esc\n") +
+            "key F2\nwait 2\nkey Enter\nwait 2\nshot box.png\nkey Space\nwait 2\n"
+            "key F2\nwait 2\nkey Enter\nwait 2\n" +
+            (missing ? "" : "key Space\nwait 2\n") + "key Esc\n";
         const ProgramResult r = run_plotwerk(dir, args, MAP12, script);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(r.err, c.message + c.message);

@@ -1,9 +1,8 @@
 // Every map of freedoom1 and freedoom2 saved as F2 saves it (write, nodes from zdbsp, and
 // once from glbsp, reload): the reloaded map is the map saved, and chocolate-doom plays the
 // file (still running after a few seconds with the dummy video driver).
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +72,8 @@ struct Game {
 // chocolate-doom on the saved file, its output to `log`, the dummy video and no sound.
 Game game_start(const std::string& iwad, const std::string& wad, const std::string& map,
                 const std::string& log) {
-    std::vector<std::string> argv = {"/usr/games/chocolate-doom", "-iwad", iwad, "-file", wad,
-                                     "-warp"};
+    std::vector<std::string> argv = {
+        "/usr/games/chocolate-doom", "-iwad", iwad, "-file", wad, "-warp"};
     if (map[0] == 'E') {
         argv.push_back(map.substr(1, 1));
         argv.push_back(map.substr(3, 1));
@@ -119,13 +118,14 @@ void expect_all_play(const std::string& iwad, const std::vector<std::string>& ma
                 ::waitpid(g.pid, &status, 0);
             }
             const std::vector<uint8_t> log = read_file_bytes(g.log);
-            EXPECT_TRUE(running) << g.map << " ended early:\n" << std::string(log.begin(), log.end());
+            EXPECT_TRUE(running) << g.map << " ended early:\n"
+                                 << std::string(log.begin(), log.end());
         }
     }
 }
 
 class FreedoomNodes : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         old_cwd = fs::current_path().string();
         old_home = process_env("HOME");

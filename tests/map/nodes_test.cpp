@@ -1,8 +1,9 @@
 // The node builder step on small fixture files: the read-back check of a builder's output,
 // builders that fail, hang, write rubbish or are missing (the file stays as it was), and the
 // real zdbsp and glbsp on a file of two maps and another lump.
-#include <gtest/gtest.h>
+#include "map/nodes.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "map/nodes.h"
 #include "platform/process.h"
 #include "shell/settings.h"
 #include "support/wad_fixture.h"
@@ -44,7 +44,7 @@ std::string stand_in(const std::string& dir, const std::string& name, const std:
 }
 
 class NodesTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         settings = {};
         dir = fixture_temp_dir();

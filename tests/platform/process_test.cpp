@@ -1,7 +1,8 @@
 // The process runner: exit codes and output of a real program, the time limit, the poll's
 // kill, a program that is not there, and the last lines shown in message boxes.
-#include <gtest/gtest.h>
+#include "platform/process.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "support/wad_fixture.h"
 
 namespace {
@@ -38,7 +38,8 @@ bool count_polls(void* context) {
 TEST(Process, ExitCodeAndBothStreamsInOrder) {
     const std::string dir = fixture_temp_dir();
     // The arguments arrive as given, a blank and a quote inside one of them included.
-    const std::string script = stand_in(dir, "talk", "echo out \"$1\"\necho err \"$2\" >&2\nexit 7\n");
+    const std::string script =
+        stand_in(dir, "talk", "echo out \"$1\"\necho err \"$2\" >&2\nexit 7\n");
     PollCount polls;
     const ProcessResult r = process_run({script, "a b", "it's"}, 5000, count_polls, &polls);
     EXPECT_TRUE(r.started);
