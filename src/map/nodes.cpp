@@ -5,7 +5,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -316,11 +315,8 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
     dialog_notice("Building nodes...");
     input_close_requested();  // a close pressed before the save is the main loop's Esc
     const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
-    const auto start = std::chrono::steady_clock::now();
     const ProcessResult run =
         process_run(builder_arguments(builder, map, in, out), seconds * 1000, poll_close, nullptr);
-    r.builder_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     file_remove(in);
     const std::vector<std::string> lines =
         process_last_lines(run.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH);

@@ -19,7 +19,6 @@ struct NodesResult {
     NodesOutcome outcome = NodesOutcome::SKIPPED;
     std::string message;              // one line for a message box; empty when built
     std::vector<std::string> output;  // the builder's last lines of output on failure
-    double builder_seconds = 0;       // how long the builder itself ran
 };
 
 struct NodesState {
