@@ -162,11 +162,12 @@ TEST_F(PlayEndToEnd, FailingAndMissingPortsSayWhy) {
          "play: plotwerk-no-such-port not found: set port to a Doom port\n"},
     };
     for (const Case& c : cases) {
-        // The message box takes the Space; without it the Esc would be taken there and the
-        // script run dry.
-        const ProgramResult r =
-            run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", c.port}, MAP12,
-                         "key Esc\nkey p\nwait 2\nshot box.png\nkey Space\nwait 2\nkey Esc\n");
+        // Once by the key, once from the File menu. The message box takes the Space; without
+        // it the Esc would be taken there and the script run dry.
+        const ProgramResult r = run_plotwerk(
+            dir, {"-main", "freedoom2.wad", "-port", c.port}, MAP12,
+            std::string("key Esc\n") + (c.port == failing ? "key p\n" : "key Alt+F\nkey p\n") +
+                "wait 2\nshot box.png\nkey Space\nwait 2\nkey Esc\n");
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(r.err, c.message);
         const Screenshot box = read_screenshot(dir + "/box.png");
