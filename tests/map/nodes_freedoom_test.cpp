@@ -65,25 +65,30 @@ std::string geometry_difference(const MapSnapshot& a, const MapSnapshot& b) {
 
 struct Game {
     pid_t pid = -1;
-    std::string map;
+    std::string what;
     std::string log;
 };
 
-// chocolate-doom on the saved file, its output to `log`, the dummy video and no sound.
-Game game_start(const std::string& iwad, const std::string& wad, const std::string& map,
-                const std::string& log) {
-    std::vector<std::string> argv = {
-        "/usr/games/chocolate-doom", "-iwad", iwad, "-file", wad, "-warp"};
-    if (map[0] == 'E') {
-        argv.push_back(map.substr(1, 1));
-        argv.push_back(map.substr(3, 1));
+// One game to start: the port, the file with the map, the map.
+struct Play {
+    std::string port;
+    std::string wad;
+    std::string map;
+};
+
+// The port on the file, its output to `log`, no sound (the video driver is the dummy).
+Game game_start(const std::string& iwad, const Play& play, const std::string& log) {
+    std::vector<std::string> argv = {play.port, "-iwad", iwad, "-file", play.wad, "-warp"};
+    if (play.map[0] == 'E') {
+        argv.push_back(play.map.substr(1, 1));
+        argv.push_back(play.map.substr(3, 1));
     } else {
-        argv.push_back(map.substr(3));
+        argv.push_back(play.map.substr(3));
     }
     for (const char* a : {"-skill", "3", "-nosound", "-nomusic"}) {
         argv.emplace_back(a);
     }
-    Game g{-1, map, log};
+    Game g{-1, play.map + " in " + play.port, log};
     g.pid = ::fork();
     if (g.pid == 0) {
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -100,14 +105,14 @@ Game game_start(const std::string& iwad, const std::string& wad, const std::stri
     return g;
 }
 
-// Starts the games in batches; each must still be running after PLAY_SECONDS.
-void expect_all_play(const std::string& iwad, const std::vector<std::string>& maps,
-                     const std::string& dir) {
-    for (std::size_t first = 0; first < maps.size(); first += PLAY_BATCH) {
+// Starts the games in batches; each must (or, with `playable` false, must not) still be
+// running after PLAY_SECONDS.
+void expect_all_play(const std::string& iwad, const std::vector<Play>& plays,
+                     const std::string& dir, bool playable = true) {
+    for (std::size_t first = 0; first < plays.size(); first += PLAY_BATCH) {
         std::vector<Game> games;
-        for (std::size_t i = first; i < std::min(maps.size(), first + PLAY_BATCH); ++i) {
-            games.push_back(game_start(iwad, dir + "/" + maps[i] + ".WAD", maps[i],
-                                       dir + "/" + maps[i] + ".log"));
+        for (std::size_t i = first; i < std::min(plays.size(), first + PLAY_BATCH); ++i) {
+            games.push_back(game_start(iwad, plays[i], dir + "/game" + std::to_string(i) + ".log"));
         }
         ::sleep(PLAY_SECONDS);
         for (Game& g : games) {
@@ -118,10 +123,19 @@ void expect_all_play(const std::string& iwad, const std::vector<std::string>& ma
                 ::waitpid(g.pid, &status, 0);
             }
             const std::vector<uint8_t> log = read_file_bytes(g.log);
-            EXPECT_TRUE(running) << g.map << " ended early:\n"
-                                 << std::string(log.begin(), log.end());
+            EXPECT_EQ(running, playable) << g.what << (playable ? " ended early" : " ran") << ":\n"
+                                         << std::string(log.begin(), log.end());
         }
     }
+}
+
+// Each map in chocolate-doom from its own saved file.
+std::vector<Play> in_chocolate_doom(const std::vector<std::string>& maps, const std::string& dir) {
+    std::vector<Play> plays;
+    for (const std::string& m : maps) {
+        plays.push_back({"/usr/games/chocolate-doom", dir + "/" + m + ".WAD", m});
+    }
+    return plays;
 }
 
 class FreedoomNodes : public ::testing::Test {
@@ -212,7 +226,7 @@ TEST_F(FreedoomNodes, EveryMapSavedWithZdbspNodesPlaysInChocolateDoom) {
             }
         }
         EXPECT_EQ(maps.size(), std::string(wad) == "freedoom1.wad" ? 36u : 32u);
-        expect_all_play(settings.main, maps, dir);
+        expect_all_play(settings.main, in_chocolate_doom(maps, dir), dir);
     }
 }
 
@@ -226,5 +240,37 @@ TEST_F(FreedoomNodes, GlbspNodesPlayToo) {
     wad_merge(settings.main);
     ::testing::internal::GetCapturedStdout();
     save_with_nodes("MAP12");
-    expect_all_play(settings.main, {"MAP12"}, dir);
+    expect_all_play(settings.main, in_chocolate_doom({"MAP12"}, dir), dir);
+}
+
+TEST_F(FreedoomNodes, EveryInstalledPortPlaysTheSaveAndNoneWithoutNodes) {
+    if (!ready("freedoom2.wad")) {
+        GTEST_SKIP() << "freedoom2.wad, zdbsp or chocolate-doom is not installed";
+    }
+    settings.main = freedoom_path("freedoom2.wad");
+    ::testing::internal::CaptureStdout();
+    wad_merge(settings.main);
+    ::testing::internal::GetCapturedStdout();
+    save_with_nodes("MAP12");
+    std::vector<Play> plays;
+    for (const char* port : {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"}) {
+        const std::string found = process_find(port);
+        if (!found.empty()) {
+            plays.push_back({found, dir + "/MAP12.WAD", "MAP12"});
+        }
+    }
+    expect_all_play(settings.main, plays, dir);
+
+    // The six lumps alone, as saved with nodebuilder none: no port gets far with them,
+    // which is what makes the games above a test of the nodes.
+    settings.nodebuilder = "none";
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(map_write("SIX.WAD").ok);
+    nodes_after_save("SIX.WAD");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wad_read_file("SIX.WAD").entries.size(), 6u);
+    for (Play& p : plays) {
+        p.wad = dir + "/SIX.WAD";
+    }
+    expect_all_play(settings.main, plays, dir, false);
 }
