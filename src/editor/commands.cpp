@@ -8,6 +8,9 @@
 // [SECTION] Dispatch
 #include "editor/commands.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "check/checks.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
@@ -17,6 +20,7 @@
 #include "editor/history.h"
 #include "editor/menubar.h"
 #include "editor/recovery.h"
+#include "editor/play.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
@@ -120,6 +124,12 @@ MapCounts map_counts() {
                      map_sector_count()};
 }
 
+bool vertexes_same(const std::vector<Vertex>& old) {
+    return old.size() == map_data.vertexes.size() &&
+           std::equal(old.begin(), old.end(), map_data.vertexes.begin(),
+                      [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; });
+}
+
 void forget_numbers(EditorState& st) {
     selection_free(st.selection);
     st.highlighted = -1;
@@ -162,12 +172,15 @@ void save(EditorState& st) {
         return;
     }
     MapCounts before = map_counts();
+    // The node builder may hand the vertexes back in another order (zdbsp numbers them as
+    // the lines use them): the same count then no longer means the same numbers.
+    const std::vector<Vertex> vertexes = map_data.vertexes;
     if (!map_save()) {
         return;
     }
     history_saved();
     recovery_saved();
-    if (!(map_counts() == before)) {
+    if (!(map_counts() == before) || !vertexes_same(vertexes)) {
         forget_numbers(st);
     }
 }
@@ -510,6 +523,10 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         if (st.highlighted >= 0) {
             copy(st);
         }
+        return false;
+    case 'p':
+        play_map();
+        st.redraw = true;
         return false;
     case CHAR_ENTER:
         if (st.highlighted >= 0) {

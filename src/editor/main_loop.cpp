@@ -15,6 +15,7 @@
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
+#include "map/nodes.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "props/panel.h"
@@ -131,6 +132,7 @@ KeyCode editor_menu_bar_key(int x) {
 
 void editor_start() {
     editor_state = {};
+    nodes_state = {};
     pick_forget();
     map_data.map_modified = false;
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);

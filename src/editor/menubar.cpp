@@ -17,7 +17,7 @@ namespace {
 // dispatch exactly as typed.
 constexpr KeyCode KEY_CHAR_O = 0x186F, KEY_CHAR_R = 0x1372, KEY_CHAR_E = 0x1265,
                   KEY_CHAR_T = 0x1474, KEY_CHAR_L = 0x266C, KEY_CHAR_V = 0x2F76,
-                  KEY_CHAR_S = 0x1F73;
+                  KEY_CHAR_S = 0x1F73, KEY_CHAR_P = 0x1970;
 
 // The check mark of the PC character set, put before the current mode's entry.
 constexpr char CHECK_MARK = static_cast<char>(0xFB);
@@ -69,7 +69,9 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     switch (static_cast<KeyCode>(alt_key & 0xFF00)) {
     case KEY_ALT_F:
         return menu_pick_keyed(18, MENU_TOP,
-                               {{"Save  F2", KEY_F2, 'S'}, {"Quit  Esc", KEY_ESC, 'Q'}});
+                               {{"Save  F2", KEY_F2, 'S'},
+                                {"Quit  Esc", KEY_ESC, 'Q'},
+                                {"Play  P", KEY_CHAR_P, 'P'}});
     case KEY_ALT_E:
         return edit_menu();
     case KEY_ALT_M:
@@ -96,7 +98,7 @@ void help_show() {
         "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
         "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
         "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
-        "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",
+        "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

@@ -12,6 +12,7 @@
 
 #include "map/map_data.h"
 #include "map/map_format.h"
+#include "map/nodes.h"
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/settings.h"
@@ -406,6 +407,7 @@ bool map_save() {
         dialog_confirm(false, status.message.c_str());
         return false;
     }
+    nodes_after_save(name);
     map_free();
     map_load();
     return true;

@@ -83,6 +83,7 @@ struct InputState {
     int warp_wx = -1;             // window position of the last pointer_move: the motion
     int warp_wy = -1;             // event it causes must not move the pointer again
     KeyTextFilter text_filter;    // pairs character keys with their text events
+    bool close_requested = false; // the close button was pressed since input_close_requested
 
     bool env_checked = false;         // PLOTWERK_SCRIPT has been looked at
     bool script_loaded = false;       // input comes from the script
@@ -489,6 +490,7 @@ void handle_event(const SDL_Event& event) {
                 // Closing the window is Esc: the editor's own question guards unsaved work.
                 flush_text_pending();
                 key_push(KEY_ESC, false);
+                input.close_requested = true;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // The release of a button held while focus went elsewhere may never come.
                 input.mouse_changed = input.mouse_changed || input.mouse_buttons != 0;
@@ -568,6 +570,18 @@ bool key_peek() {
         window_present();
     }
     return input.key_count > 0;
+}
+
+bool input_close_requested() {
+    ensure_script_checked();
+    if (input.script_loaded || !window_is_open()) {
+        return false;
+    }
+    window_present();
+    window_events(0);
+    const bool requested = input.close_requested;
+    input.close_requested = false;
+    return requested;
 }
 
 KeyCode key_read() {

@@ -30,6 +30,10 @@ struct PointerState {
 extern PointerState pointer;
 
 bool key_peek();          // a key waits; removes nothing
+// While another program runs: shows the window as it stands, takes its events (keys typed
+// meanwhile wait in the buffer) and says whether the close button was pressed since the
+// last call. The close also leaves its Esc in the buffer. Always false under a script.
+bool input_close_requested();
 KeyCode key_read();       // waits for and removes the next key
 int key_shift_state();    // SHIFT_ALT held, SHIFT_SCROLL_LOCK on
 

@@ -35,6 +35,10 @@ const OptionRow* option_table() {
         {"floorheight", OPT_INTEGER, &settings.floorheight},
         {"autosave", OPT_INTEGER, &settings.autosave},
         {"undomem", OPT_INTEGER, &settings.undomem},
+        {"nodebuilder", OPT_STRING, &settings.nodebuilder},
+        {"nodetime", OPT_INTEGER, &settings.nodetime},
+        {"port", OPT_STRING, &settings.port},
+        {"portargs", OPT_STRING, &settings.portargs},
         {nullptr, OPT_END, nullptr},
     };
     return rows;

@@ -2,6 +2,7 @@
 // the name chooser.
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -182,6 +183,35 @@ bool dialog_confirm(bool with_prompt, const char* message) {
     }
     // Only the lower-case letter answers yes: Shift or Caps Lock turn it into a refusal.
     return (key_read() & 0xFF) == 'y';
+}
+
+void dialog_message_lines(const std::string& title, const std::vector<std::string>& lines) {
+    const std::size_t shown = std::min<std::size_t>(lines.size(), DIALOG_MESSAGE_LINES);
+    std::size_t widest = std::min<std::size_t>(title.size(), DIALOG_MESSAGE_WIDTH);
+    for (std::size_t i = 0; i < shown; ++i) {
+        widest = std::max(widest, std::min<std::size_t>(lines[i].size(), DIALOG_MESSAGE_WIDTH));
+    }
+    const int width = std::max(290, 8 * static_cast<int>(widest) + 20);
+    const int height = 30 + 10 * static_cast<int>(shown) + (shown > 0 ? 6 : 0);
+    const int left = (GFX_WIDTH - width) / 2;
+    const int top = (GFX_HEIGHT - height) / 2;
+    ui_raised_box(left, top, left + width - 1, top + height - 1);
+    setcolor(15);
+    ui_printf(left + 10, top + 10, "%.*s", DIALOG_MESSAGE_WIDTH, title.c_str());
+    setcolor(0);
+    for (std::size_t i = 0; i < shown; ++i) {
+        ui_printf(left + 10, top + 26 + 10 * static_cast<int>(i), "%.*s", DIALOG_MESSAGE_WIDTH,
+                  lines[i].c_str());
+    }
+    key_read();
+}
+
+void dialog_notice(const char* message) {
+    const int width = std::max(290, 8 * static_cast<int>(std::strlen(message)) + 20);
+    const int left = std::max(0, (GFX_WIDTH - width) / 2);
+    ui_raised_box(left, 220, std::min(GFX_WIDTH - 1, left + width - 1), 255);
+    setcolor(15);
+    ui_printf(left + 10, 233, "%s", message);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -42,6 +43,15 @@ bool dialog_two_numbers(const char* label1, const char* label2, int max1, int ma
 // and returns true only for a lower-case y. Without the prompt it is a message any key
 // dismisses.
 bool dialog_confirm(bool with_prompt, const char* message);
+
+// A box of several lines, centred: `title` in white, then `lines` in light grey (each cut
+// to the box's width, at most DIALOG_MESSAGE_LINES). Any key dismisses it.
+constexpr int DIALOG_MESSAGE_LINES = 12;
+constexpr int DIALOG_MESSAGE_WIDTH = 76;   // characters a line may show
+void dialog_message_lines(const std::string& title, const std::vector<std::string>& lines);
+
+// A one-line box, centred, that reads no key: it stands until the caller draws over it.
+void dialog_notice(const char* message);
 
 // Lets the user choose one of `count` names sorted in byte order (strcmp order), or type
 // free text of up to 12 characters when count is 0. `text` is the caller's buffer: the

@@ -28,7 +28,9 @@ TEST(MiscEndToEnd, ShapesFromTheKeysAndTheMenuBarAreSaved) {
         "key Alt+I\nkey 1\nkey Space\nwait 2\n"                        // free tag: nothing changes
         "key F2\nkey y\nwait 2\nkey Enter\nwait 2\n"                   // no player 1: save anyway
         "key Esc\n";
-    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "Q\n", script);
+    // The records as the editor wrote them, before a node builder renumbers the vertexes.
+    ProgramResult r =
+        run_plotwerk(dir, {"-main", "freedoom2.wad", "-nodebuilder", "none"}, "Q\n", script);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     WadRead wad = wad_read_file(dir + "/MAP01.WAD");
     ASSERT_TRUE(wad.valid) << r.out << r.err;

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The editor's start opens a new map, left at once; the console then edits MAP01.
+// Without nodes a saved map is the writer's bytes alone, comparable with a recovery file.
+#define FREEDOOM2 "-main", "freedoom2.wad", "-nodebuilder", "none"
 const char* const EDIT_MAP01 = "E 1\nQ\n";
 const char* const LEAVE_NEW_MAP = "key Esc\n";
 const char* const SAVE_OFFERED = "key F2\nwait 2\nkey Enter\nwait 2\n";
@@ -52,7 +54,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 class RecoveryEndToEnd : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         if (!fs::exists(freedoom_path("freedoom2.wad"))) {
             GTEST_SKIP() << "freedoom2.wad is not installed";
@@ -71,10 +73,9 @@ protected:
     // the screenshot tells the test that the change is made. Autosave is off, so only the
     // signal can write the recovery file.
     FinishedProgram change_then_signal(int signal_number) {
-        const std::string script = std::string(LEAVE_NEW_MAP) +
-                                   "key Ins\nwait 2\nshot changed.png\nwait 1000000000\n";
-        RunningProgram run =
-            start_plotwerk(dir, {"-main", "freedoom2.wad", "-autosave", "0"}, EDIT_MAP01, script);
+        const std::string script =
+            std::string(LEAVE_NEW_MAP) + "key Ins\nwait 2\nshot changed.png\nwait 1000000000\n";
+        RunningProgram run = start_plotwerk(dir, {FREEDOOM2, "-autosave", "0"}, EDIT_MAP01, script);
         EXPECT_TRUE(wait_for_file(dir + "/changed.png", 60));
         kill(run.pid, signal_number);
         return finish_plotwerk(run, 60);
@@ -84,23 +85,22 @@ protected:
     void expect_changed_map01(const std::string& path, int added) {
         WadRead file = wad_read_file(path);
         ASSERT_TRUE(file.valid) << path;
-        EXPECT_EQ(file.names(), (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS",
-                                                          "SIDEDEFS", "VERTEXES", "SECTORS"}));
+        EXPECT_EQ(file.names(), (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS",
+                                                          "VERTEXES", "SECTORS"}));
         std::vector<uint8_t> things = file.lump("THINGS");
         ASSERT_EQ(things.size(), original_things.size() + 10u * static_cast<unsigned>(added));
         EXPECT_TRUE(std::equal(original_things.begin(), original_things.end(), things.begin()));
     }
 
-    std::vector<uint8_t> original_things;   // MAP01's THINGS lump in freedoom2.wad
-    std::string dir;                        // the runs' folder; its state folder is dir/state
+    std::vector<uint8_t> original_things;  // MAP01's THINGS lump in freedoom2.wad
+    std::string dir;                       // the runs' folder; its state folder is dir/state
 };
 
 }  // namespace
 
 TEST_F(RecoveryEndToEnd, KilledAfterTheIntervalTheNextRunRecoversTheChangedMap) {
-    const std::string script =
-        std::string(LEAVE_NEW_MAP) + "key Ins\nwait 7000\nwait 1000000000\n";
-    RunningProgram run = start_plotwerk(dir, {"-main", "freedoom2.wad"}, EDIT_MAP01, script);
+    const std::string script = std::string(LEAVE_NEW_MAP) + "key Ins\nwait 7000\nwait 1000000000\n";
+    RunningProgram run = start_plotwerk(dir, {FREEDOOM2}, EDIT_MAP01, script);
     bool written = false;
     for (int tenths = 0; tenths < 600 && !written; ++tenths) {
         written = !only_recovery_file(dir).empty();
@@ -117,9 +117,9 @@ TEST_F(RecoveryEndToEnd, KilledAfterTheIntervalTheNextRunRecoversTheChangedMap) 
     const std::string recovered = read_text_file(path);
 
     // The next run asks, "y" takes the changed map, and F2 saves it where offered.
-    ProgramResult next = run_plotwerk(dir, {"-main", "freedoom2.wad"}, EDIT_MAP01,
-                                      std::string(LEAVE_NEW_MAP) + "key y\n" + SAVE_OFFERED +
-                                          "key Esc\n");
+    ProgramResult next =
+        run_plotwerk(dir, {FREEDOOM2}, EDIT_MAP01,
+                     std::string(LEAVE_NEW_MAP) + "key y\n" + SAVE_OFFERED + "key Esc\n");
     ASSERT_EQ(next.exit_code, 0) << next.out << next.err;
     EXPECT_NE(next.out.find("Unsaved changes of MAP01 from "), std::string::npos) << next.out;
     EXPECT_NE(next.out.find("Recovered MAP01 from " + path + "\n"), std::string::npos) << next.out;
@@ -148,8 +148,8 @@ TEST_F(RecoveryEndToEnd, DecliningKeepsTheFileAsideUntilTheNextSave) {
     ASSERT_FALSE(path.empty());
     const std::string bytes = read_text_file(path);
 
-    ProgramResult declined = run_plotwerk(dir, {"-main", "freedoom2.wad"}, EDIT_MAP01,
-                                          std::string(LEAVE_NEW_MAP) + "key n\nkey Esc\n");
+    ProgramResult declined =
+        run_plotwerk(dir, {FREEDOOM2}, EDIT_MAP01, std::string(LEAVE_NEW_MAP) + "key n\nkey Esc\n");
     ASSERT_EQ(declined.exit_code, 0) << declined.out << declined.err;
     const std::string aside = path.substr(0, path.size() - 4) + ".declined.wad";
     EXPECT_NE(declined.out.find("Recovery file kept as " + aside), std::string::npos)
@@ -159,9 +159,9 @@ TEST_F(RecoveryEndToEnd, DecliningKeepsTheFileAsideUntilTheNextSave) {
 
     // A file put aside is not asked about again (the Ins would answer the question); the
     // next save of the map removes it.
-    ProgramResult saved = run_plotwerk(dir, {"-main", "freedoom2.wad"}, EDIT_MAP01,
-                                       std::string(LEAVE_NEW_MAP) + "key Ins\n" + SAVE_OFFERED +
-                                           "key Esc\n");
+    ProgramResult saved =
+        run_plotwerk(dir, {FREEDOOM2}, EDIT_MAP01,
+                     std::string(LEAVE_NEW_MAP) + "key Ins\n" + SAVE_OFFERED + "key Esc\n");
     ASSERT_EQ(saved.exit_code, 0) << saved.out << saved.err;
     EXPECT_EQ(saved.out.find("Unsaved changes of"), std::string::npos) << saved.out;
     expect_changed_map01(dir + "/MAP01.WAD", 1);
@@ -173,7 +173,7 @@ TEST_F(RecoveryEndToEnd, TheChooseMapCommandOffersItTooAndAConfirmedQuitRemovesI
     ASSERT_FALSE(only_recovery_file(dir).empty());
     // In the start's new map MAP01, "e" and Enter open Freedoom's MAP01: recovered with
     // "y", then left without saving, confirmed with "y".
-    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "Q\n",
+    ProgramResult r = run_plotwerk(dir, {FREEDOOM2}, "Q\n",
                                    "key e\nwait 2\nkey Enter\nwait 2\nkey y\nkey Esc\nkey y\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Recovered MAP01 from "), std::string::npos) << r.out;
@@ -183,19 +183,20 @@ TEST_F(RecoveryEndToEnd, TheChooseMapCommandOffersItTooAndAConfirmedQuitRemovesI
 TEST_F(RecoveryEndToEnd, NoFileAfterAnHourIdleASaveOrAConfirmedQuit) {
     struct Case {
         const char* what;
-        const char* script;   // after the new map is left, in MAP01
+        const char* script;  // after the new map is left, in MAP01
     };
     const Case cases[] = {
         {"unchanged for an hour", "wait 360000\nkey Esc\n"},
-        {"saved, then idle for an hour", "key Ins\nkey F2\nwait 2\nkey Enter\nwait 360000\nkey Esc\n"},
+        {"saved, then idle for an hour",
+         "key Ins\nkey F2\nwait 2\nkey Enter\nwait 360000\nkey Esc\n"},
         {"changed past the interval, then left without saving",
          "key Ins\nwait 7000\nkey Esc\nkey y\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir + "/state");
-        ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad"}, EDIT_MAP01,
-                                       std::string(LEAVE_NEW_MAP) + c.script);
+        ProgramResult r =
+            run_plotwerk(dir, {FREEDOOM2}, EDIT_MAP01, std::string(LEAVE_NEW_MAP) + c.script);
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_TRUE(files_in(recover_folder(dir)).empty());
     }
@@ -210,7 +211,7 @@ TEST_F(RecoveryEndToEnd, UnwritableStateFolderIsReportedOnceAndEditingGoesOn) {
     const std::string script = std::string(LEAVE_NEW_MAP) +
                                "key Ins\nwait 7000\nkey Space\nkey Ins\nwait 7000\n" +
                                SAVE_OFFERED + "key Esc\n";
-    RunningProgram run = start_plotwerk(dir, {"-main", "freedoom2.wad"}, EDIT_MAP01, script,
+    RunningProgram run = start_plotwerk(dir, {FREEDOOM2}, EDIT_MAP01, script,
                                         {"XDG_STATE_HOME=" + dir + "/blocked"});
     FinishedProgram r = finish_plotwerk(run, 120);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;

@@ -72,7 +72,10 @@ TEST(ForeignMapProgram, BesideThemTheDoomMapOpensAndSavesAndGroupKeepsEveryMapWh
     const std::string dir = fresh_dir("mixed");
     mixed_map_wad().write(dir + "/MIXED.WAD");
     const Bytes before = read_file_bytes(dir + "/MIXED.WAD");
-    ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad", "-file", "MIXED.WAD"},
+    ProgramResult r = run_plotwerk(dir,
+                                   // Without nodes the saved records compare as read.
+                                   {"-main", "freedoom2.wad", "-file", "MIXED.WAD",
+                                    "-nodebuilder", "none"},
                                    "E 1\nE 3\nC 3\nE 2\nG OUT.WAD\nQ\n",
                                    "key Esc\nwait 2\nshot doom.png\n"
                                    "key F2\ntext map02.wad\nkey Enter\nwait 2\nkey Esc\n");

@@ -88,6 +88,9 @@ inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std:
     // The run's own state folder: a recovery file of the user's, or of another run, must
     // never be offered to this one.
     command += "XDG_STATE_HOME=" + shell_quote(dir + "/state") + " ";
+    // The play-test's WAD and anything else cached stays in the run's folder, never in the
+    // home of whoever runs the tests.
+    command += "XDG_CACHE_HOME=" + shell_quote(dir + "/.cache") + " ";
     command += "timeout -k 5 " + std::to_string(timeout_seconds) + " " + shell_quote(PLOTWERK_EXE);
     for (const auto& a : args) {
         command += " " + shell_quote(a);

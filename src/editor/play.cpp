@@ -1,0 +1,182 @@
+// The play-test command: the temporary WAD in the cache folder, the port's command line
+// and the wait for the game, with the messages for everything that can go wrong.
+#include "editor/play.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "map/map_data.h"
+#include "map/nodes.h"
+#include "map/writer.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/process.h"
+#include "shell/console.h"
+#include "shell/settings.h"
+#include "ui/dialog.h"
+#include "wad/directory.h"
+
+namespace {
+
+constexpr const char* KNOWN_PORTS[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
+
+// Creates the folder and every missing folder above it; false when one cannot be made.
+bool folder_make(const std::string& path) {
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == '/') {
+            const std::string part = path.substr(0, at);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The game runs as long as the player likes: the window is kept drawn meanwhile, and a
+// close pressed now leaves its Esc for the editor once the game is over.
+bool poll_idle(void*) {
+    input_close_requested();
+    return true;
+}
+
+// Where the main WAD was read from.
+std::string main_wad_file() {
+    const WadFile* base = wad_directory.wads;
+    if (base != nullptr && base->name == settings.main) {
+        return base->path;
+    }
+    return wad_find_main(settings.main);
+}
+
+void show_failure(const std::string& message, const std::string& output) {
+    std::fprintf(stderr, "play: %s\n", message.c_str());
+    dialog_message_lines(
+        message, process_last_lines(output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH));
+}
+
+}  // namespace
+
+std::string play_cache_folder() {
+    const std::string cache = process_env("XDG_CACHE_HOME");
+    if (!cache.empty()) {
+        return cache + "/plotwerk";
+    }
+    const std::string home = process_env("HOME");
+    return home.empty() ? std::string() : home + "/.cache/plotwerk";
+}
+
+std::string play_port() {
+    if (!settings.port.empty()) {
+        return process_find(settings.port);
+    }
+    for (const char* port : KNOWN_PORTS) {
+        std::string found = process_find(port);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> play_arguments(const std::string& port, const std::string& wad) {
+    std::vector<std::string> argv = {port, "-iwad", main_wad_file(), "-file"};
+    const WadFile* base = wad_directory.wads;
+    for (const WadFile* w = base == nullptr ? nullptr : base->next; w != nullptr; w = w->next) {
+        bool seen = false;
+        for (std::size_t i = 4; i < argv.size(); ++i) {
+            seen = seen || argv[i] == w->path;
+        }
+        if (!seen) {
+            argv.push_back(w->path);
+        }
+    }
+    argv.push_back(wad);
+    argv.push_back("-warp");
+    if (map_id.scheme == 1) {
+        argv.push_back(std::to_string(map_id.episode));
+        argv.push_back(std::to_string(map_id.map));
+    } else {
+        argv.push_back(std::to_string(map_id.episode * 10 + map_id.map));
+    }
+    argv.push_back("-skill");
+    argv.push_back("3");
+    const std::string& extra = settings.portargs;
+    std::size_t at = 0;
+    while (at < extra.size()) {
+        while (at < extra.size() && (extra[at] == ' ' || extra[at] == '\t')) {
+            ++at;
+        }
+        std::size_t stop = at;
+        while (stop < extra.size() && extra[stop] != ' ' && extra[stop] != '\t') {
+            ++stop;
+        }
+        if (stop > at) {
+            argv.push_back(extra.substr(at, stop - at));
+        }
+        at = stop;
+    }
+    return argv;
+}
+
+void play_map() {
+    const std::string port = play_port();
+    if (port.empty()) {
+        const std::string message =
+            settings.port.empty()
+                ? "no port found (chocolate-doom, crispy-doom, dsda-doom, woof): set port"
+                : settings.port + " not found: set port to a Doom port";
+        std::fprintf(stderr, "play: %s\n", message.c_str());
+        dialog_message_lines(message, {"in Plotwerk.inf (port=NAME) or with -port NAME"});
+        return;
+    }
+    const std::string folder = play_cache_folder();
+    if (folder.empty() || !folder_make(folder)) {
+        show_failure("cannot make the cache folder " + folder, "");
+        return;
+    }
+    const std::string wad =
+        folder + "/play-" + std::to_string(static_cast<long>(::getpid())) + ".wad";
+    const std::vector<uint8_t> bytes = map_file_bytes();
+    const std::string written = file_replace_atomic(wad, bytes.data(), bytes.size());
+    if (!written.empty()) {
+        show_failure("cannot write " + wad + ": " + written, "");
+        return;
+    }
+
+    // Without nodes no port can load the map; a builder that is off or missing is said.
+    const NodesResult nodes = nodes_build(wad, mapid_name());
+    if (nodes.outcome != NodesOutcome::BUILT) {
+        file_remove(wad);
+        if (nodes.outcome == NodesOutcome::SKIPPED) {
+            dialog_message_lines("nodebuilder is none: the map cannot be played without nodes",
+                                 {"set nodebuilder to zdbsp or glbsp"});
+        } else if (nodes.outcome == NodesOutcome::MISSING) {
+            dialog_message_lines(
+                settings.nodebuilder + " not found: the map cannot be played without nodes",
+                {"set nodebuilder to an installed builder"});
+        } else if (nodes.outcome == NodesOutcome::FAILED) {
+            dialog_message_lines(nodes.message + ": the map cannot be played", nodes.output);
+        }
+        return;
+    }
+
+    const std::vector<std::string> argv = play_arguments(port, wad);
+    std::string shown =
+        "Playing " + mapid_name() + " in " + argv[0].substr(argv[0].rfind('/') + 1) + "...";
+    dialog_notice(shown.c_str());
+    const ProcessResult run = process_run(argv, 0, poll_idle, nullptr);
+    file_remove(wad);
+    if (!run.started) {
+        show_failure(run.failure, "");
+    } else if (run.signal != 0) {
+        show_failure(port + " was ended by signal " + std::to_string(run.signal), run.output);
+    } else if (run.exit_code != 0) {
+        show_failure(port + " ended with exit code " + std::to_string(run.exit_code), run.output);
+    }
+}

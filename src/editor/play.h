@@ -1,0 +1,26 @@
+// The play-test: the map as it stands in the editor, written to a WAD of its own in the
+// user's cache folder, given nodes and played in a source port on top of the open WADs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The folder the play-test's WAD goes to: $XDG_CACHE_HOME/plotwerk, else
+// $HOME/.cache/plotwerk. "" when neither variable is set.
+std::string play_cache_folder();
+
+// The port the setting names, or, when it is empty, the first of chocolate-doom,
+// crispy-doom, dsda-doom and woof found in PATH or /usr/games; "" when there is none.
+std::string play_port();
+
+// The port's argument vector: the port, -iwad the main WAD, -file every open file WAD in
+// merge order and then `wad`, -warp the map, -skill 3, then the portargs setting split at
+// blanks.
+std::vector<std::string> play_arguments(const std::string& port, const std::string& wad);
+
+// The editor's play command: writes the map with the map writer's bytes (map_data and the
+// user's files stay as they are), builds its nodes, starts the port and waits for it with
+// the window shown; the temporary WAD is removed afterwards. Every failure is a message box
+// (the port's or the builder's last lines of output, or the setting to change). The caller
+// redraws afterwards.
+void play_map();

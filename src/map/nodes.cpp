@@ -1,0 +1,384 @@
+// The node builder step: which builder the setting names and how it is called, the copy it
+// works on, the read-back check of its output and the replacement of the saved file.
+#include "map/nodes.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "map/map_data.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/process.h"
+#include "shell/console.h"
+#include "shell/settings.h"
+#include "ui/dialog.h"
+#include "wad/builder.h"
+#include "wad/directory.h"
+
+NodesState nodes_state;
+
+namespace {
+
+constexpr int DEFAULT_NODE_SECONDS = 60;
+
+// The lumps of a map, in the game's order after its marker.
+constexpr const char* MAP_LUMPS[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                       "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+
+struct Entry {
+    std::string name;
+    int32_t position = 0;
+    int32_t size = 0;
+};
+
+int32_t le32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) |
+                                (static_cast<uint32_t>(p[3]) << 24));
+}
+
+// The directory of a WAD held in memory; false when it is no sound WAD.
+bool wad_entries(const std::vector<uint8_t>& bytes, std::vector<Entry>& entries) {
+    if (bytes.size() < 12 ||
+        (std::memcmp(bytes.data(), "IWAD", 4) != 0 && std::memcmp(bytes.data(), "PWAD", 4) != 0)) {
+        return false;
+    }
+    const int64_t count = le32(bytes.data() + 4);
+    const int64_t offset = le32(bytes.data() + 8);
+    const auto file_size = static_cast<int64_t>(bytes.size());
+    if (count < 0 || offset < 0 || offset + count * 16 > file_size) {
+        return false;
+    }
+    entries.clear();
+    for (int64_t i = 0; i < count; ++i) {
+        const uint8_t* e = bytes.data() + offset + i * 16;
+        Entry entry;
+        entry.position = le32(e);
+        entry.size = le32(e + 4);
+        entry.name.assign(reinterpret_cast<const char*>(e + 8),
+                          strnlen(reinterpret_cast<const char*>(e + 8), 8));
+        if (entry.size < 0 ||
+            (entry.size > 0 &&
+             (entry.position < 0 || int64_t{entry.position} + entry.size > file_size))) {
+            return false;
+        }
+        entries.push_back(entry);
+    }
+    return true;
+}
+
+int map_lump(const std::string& name) {
+    for (int i = 0; i < 10; ++i) {
+        if (name == MAP_LUMPS[i]) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A lump, or a map: a marker and the map lumps that follow it.
+struct Unit {
+    const Entry* head = nullptr;  // the lump, or the marker
+    const Entry* lumps[10] = {};  // a map's lumps by MAP_LUMPS index (first of each)
+    bool map = false;             // a marker with at least one map lump after it
+};
+
+std::vector<Unit> wad_units(const std::vector<Entry>& entries) {
+    std::vector<Unit> units;
+    for (std::size_t i = 0; i < entries.size();) {
+        Unit u;
+        u.head = &entries[i++];
+        while (i < entries.size() && map_lump(entries[i].name) >= 0) {
+            const int k = map_lump(entries[i].name);
+            if (u.lumps[k] == nullptr) {
+                u.lumps[k] = &entries[i];
+            }
+            u.map = true;
+            ++i;
+        }
+        units.push_back(u);
+    }
+    return units;
+}
+
+struct Bytes {
+    const uint8_t* data = nullptr;
+    int32_t size = 0;
+};
+
+Bytes lump_of(const std::vector<uint8_t>& file, const Entry* e) {
+    if (e == nullptr || e->size == 0) {
+        return {};
+    }
+    return {file.data() + e->position, e->size};
+}
+
+bool same_bytes(Bytes a, Bytes b) {
+    return a.size == b.size &&
+           (a.size == 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.size)) == 0);
+}
+
+int16_t le16(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+// A line's end at vertex `v` of a VERTEXES lump; false when the lump has no such vertex.
+bool vertex_at(Bytes vertexes, int16_t v, int32_t& xy) {
+    if (v < 0 || (int32_t{v} + 1) * 4 > vertexes.size) {
+        return false;
+    }
+    std::memcpy(&xy, vertexes.data + 4 * v, 4);
+    return true;
+}
+
+// The same map: things, sides and sectors byte for byte, and line for line the same
+// flags, type, tag, sides and end points. The builder may renumber the vertexes (zdbsp puts
+// them in the order the lines use them) and adds those of its segs; its node lumps are its
+// own.
+std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
+                     const std::vector<uint8_t>& after, const Unit& a) {
+    const std::string& map = b.head->name;
+    for (int k : {0, 2, 7}) {
+        if (!same_bytes(lump_of(before, b.lumps[k]), lump_of(after, a.lumps[k]))) {
+            return "the builder changed " + map + "'s " + MAP_LUMPS[k];
+        }
+    }
+    const Bytes lines_b = lump_of(before, b.lumps[1]);
+    const Bytes lines_a = lump_of(after, a.lumps[1]);
+    const Bytes vertexes_b = lump_of(before, b.lumps[3]);
+    const Bytes vertexes_a = lump_of(after, a.lumps[3]);
+    if (lines_b.size / 14 != lines_a.size / 14) {
+        return "the builder changed " + map + "'s LINEDEFS";
+    }
+    for (int32_t i = 0; i < lines_b.size / 14; ++i) {
+        const uint8_t* lb = lines_b.data + 14 * i;
+        const uint8_t* la = lines_a.data + 14 * i;
+        int32_t b1 = 0;
+        int32_t b2 = 0;
+        int32_t a1 = 0;
+        int32_t a2 = 0;
+        const bool known_b =
+            vertex_at(vertexes_b, le16(lb), b1) && vertex_at(vertexes_b, le16(lb + 2), b2);
+        const bool known_a =
+            vertex_at(vertexes_a, le16(la), a1) && vertex_at(vertexes_a, le16(la + 2), a2);
+        if (std::memcmp(lb + 4, la + 4, 10) != 0 || known_b != known_a ||
+            (known_b && (b1 != a1 || b2 != a2))) {
+            return "the builder changed " + map + "'s line " + std::to_string(i);
+        }
+    }
+    return "";
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path, bool& ok) {
+    std::vector<uint8_t> bytes;
+    std::FILE* in = file_open_read(path);
+    ok = in != nullptr;
+    if (in != nullptr) {
+        const std::string text = file_read_rest(in);
+        ok = std::ferror(in) == 0;
+        std::fclose(in);
+        bytes.assign(text.begin(), text.end());
+    }
+    return bytes;
+}
+
+bool file_put(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* out = file_create_new(path);
+    if (out == nullptr) {
+        return false;
+    }
+    const bool ok = file_write(out, bytes.data(), bytes.size());
+    return std::fclose(out) == 0 && ok;
+}
+
+// The builder's output reaches the disk before it takes the saved file's name.
+bool file_sync(const std::string& path) {
+    std::FILE* f = file_open_read(path);
+    if (f == nullptr) {
+        return false;
+    }
+    const bool ok = ::fsync(::fileno(f)) == 0;
+    std::fclose(f);
+    return ok;
+}
+
+bool is_glbsp(const std::string& builder) {
+    const std::size_t slash = builder.rfind('/');
+    const std::string base = slash == std::string::npos ? builder : builder.substr(slash + 1);
+    return ::strcasestr(base.c_str(), "glbsp") != nullptr;
+}
+
+std::vector<std::string> builder_arguments(const std::string& builder, const std::string& map,
+                                           const std::string& in, const std::string& out) {
+    if (is_glbsp(builder)) {
+        // -xu: the editor's map keeps every line and side it has; -xp: no progress bar
+        // in the output shown on failure.
+        return {builder, "-xu", "-xp", in, "-o", out};
+    }
+    // -m: the other maps of a multi-map file are copied as they are; -q: unused sides and
+    // sectors stay, so the file still reads back as the map that was saved; -R: a reject
+    // table of the full size, all zeroes, which the game reads without guessing.
+    return {builder, "-m", map, "-q", "-R", "-o", out, in};
+}
+
+bool poll_close(void*) {
+    return !input_close_requested();
+}
+
+NodesResult failure(NodesResult r, std::string message, std::vector<std::string> output = {}) {
+    r.outcome = NodesOutcome::FAILED;
+    r.message = std::move(message);
+    r.output = std::move(output);
+    std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+    return r;
+}
+
+}  // namespace
+
+std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                        const std::string& map) {
+    std::vector<Entry> entries_b;
+    std::vector<Entry> entries_a;
+    if (!wad_entries(before, entries_b)) {
+        return "the saved file is no WAD";
+    }
+    if (!wad_entries(after, entries_a)) {
+        return "the result is no WAD";
+    }
+    const std::vector<Unit> b = wad_units(entries_b);
+    const std::vector<Unit> a = wad_units(entries_a);
+    bool map_found = false;
+    // Every lump and map of the file, in order; the builder may add lumps of its own
+    // (glbsp's GL_ lumps) between them.
+    std::size_t at = 0;
+    for (const Unit& ub : b) {
+        while (at < a.size() && (a[at].head->name != ub.head->name || a[at].map != ub.map)) {
+            ++at;
+        }
+        if (at == a.size()) {
+            return "the result lost " + ub.head->name;
+        }
+        const Unit& ua = a[at++];
+        if (!ub.map) {
+            if (!same_bytes(lump_of(before, ub.head), lump_of(after, ua.head))) {
+                return "the builder changed " + ub.head->name;
+            }
+            continue;
+        }
+        const std::string fault = map_kept(before, ub, after, ua);
+        if (!fault.empty()) {
+            return fault;
+        }
+        if (::strcasecmp(ub.head->name.c_str(), map.c_str()) == 0 && !map_found) {
+            map_found = true;
+            for (int k = 0; k < 10; ++k) {
+                if (ua.lumps[k] == nullptr) {
+                    return "the result's " + map + " has no " + MAP_LUMPS[k];
+                }
+            }
+        }
+    }
+    return map_found ? "" : "the result does not hold " + map;
+}
+
+NodesResult nodes_build(const std::string& path, const std::string& map) {
+    NodesResult r;
+    const std::string& setting = settings.nodebuilder;
+    if (setting.empty() || ::strcasecmp(setting.c_str(), "none") == 0) {
+        return r;
+    }
+    const std::string builder = process_find(setting);
+    if (builder.empty()) {
+        r.outcome = NodesOutcome::MISSING;
+        r.message = setting + " not found";
+        std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+        return r;
+    }
+
+    bool read = false;
+    const std::vector<uint8_t> before = file_bytes(path, read);
+    if (!read) {
+        return failure(r, "cannot read " + path + " for the node builder");
+    }
+    // The builder reads a copy and writes a file of its own: the saved file is not open to
+    // it, whatever it does.
+    const std::string in = wad_temp_name(path);
+    if (!file_put(in, before)) {
+        file_remove(in);
+        return failure(r, "cannot copy " + path + " for the node builder");
+    }
+    const std::string out = wad_temp_name(path);
+
+    dialog_notice("Building nodes...");
+    input_close_requested();  // a close pressed before the save is the main loop's Esc
+    const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
+    const ProcessResult run =
+        process_run(builder_arguments(builder, map, in, out), seconds * 1000, poll_close, nullptr);
+    file_remove(in);
+    const std::vector<std::string> lines =
+        process_last_lines(run.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH);
+    const std::string name = setting;
+
+    if (run.cancelled) {
+        file_remove(out);
+        r.outcome = NodesOutcome::CANCELLED;
+        r.message = name + " stopped by the close button";
+        std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+        return r;
+    }
+    if (!run.started) {
+        file_remove(out);
+        return failure(r, run.failure, lines);
+    }
+    if (run.timed_out) {
+        file_remove(out);
+        return failure(r, name + " took more than " + std::to_string(seconds) + " s", lines);
+    }
+    if (run.exit_code != 0) {
+        file_remove(out);
+        const std::string how = run.signal != 0
+                                    ? "was killed by signal " + std::to_string(run.signal)
+                                    : "failed (exit " + std::to_string(run.exit_code) + ")";
+        return failure(r, name + " " + how, lines);
+    }
+    const std::vector<uint8_t> after = file_bytes(out, read);
+    const std::string fault = read ? nodes_check(before, after, map) : "no output file";
+    if (!fault.empty()) {
+        file_remove(out);
+        return failure(r, name + ": " + fault, lines);
+    }
+    if (!file_sync(out) || !file_rename(out, path)) {
+        file_remove(out);
+        return failure(r, "cannot put the nodes into " + path);
+    }
+    file_flush_folder(path);
+    r.outcome = NodesOutcome::BUILT;
+    return r;
+}
+
+void nodes_after_save(const std::string& name) {
+    const NodesResult r = nodes_build(file_resolve(name), mapid_name());
+    switch (r.outcome) {
+        case NodesOutcome::BUILT:
+            // The directory still reads the file as written; the reload must see the nodes.
+            wad_merge(name);
+            wad_release_orphans();
+            std::fflush(stdout);
+            break;
+        case NodesOutcome::MISSING:
+            if (!nodes_state.missing_told) {
+                nodes_state.missing_told = true;
+                dialog_confirm(false, (r.message + ": the map was saved without nodes").c_str());
+            }
+            break;
+        case NodesOutcome::FAILED:
+            dialog_message_lines(r.message + ": the map was saved without nodes", r.output);
+            break;
+        case NodesOutcome::SKIPPED:
+        case NodesOutcome::CANCELLED:
+            break;
+    }
+}

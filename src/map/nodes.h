@@ -1,0 +1,48 @@
+// Node building: the configured node builder (zdbsp or glbsp) adds SEGS, SSECTORS, NODES,
+// REJECT and BLOCKMAP to a map file, so that the game can play it. The builder works on a
+// copy; its output replaces the file only when it read back sound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class NodesOutcome {
+    BUILT,      // the file now holds the map with its nodes
+    SKIPPED,    // the nodebuilder setting is "none"
+    MISSING,    // the builder is not installed; the message says so
+    FAILED,     // it failed, ran out of time or gave a result that did not read back
+    CANCELLED,  // the close button was pressed; the builder was killed
+};
+
+struct NodesResult {
+    NodesOutcome outcome = NodesOutcome::SKIPPED;
+    std::string message;              // one line for a message box; empty when built
+    std::vector<std::string> output;  // the builder's last lines of output on failure
+};
+
+struct NodesState {
+    bool missing_told = false;  // this editing period has said the builder is missing
+};
+
+extern NodesState nodes_state;
+
+// Runs the builder of the nodebuilder setting on map `map` of the WAD at `path`, showing
+// "Building nodes..." while it runs and ending it at the nodetime limit or the close button.
+// On success the file at `path` is replaced by the builder's checked output; otherwise it
+// is left exactly as it was. Touches neither the merged directory nor map_data; shows no
+// message box. Never ends the program.
+NodesResult nodes_build(const std::string& path, const std::string& map);
+
+// Checks a builder's output against the file it was given: "" when `after` is a WAD that
+// holds `map` with all ten map lumps, the map's own records as they were (the builder's
+// vertexes only added at the end), and every other lump of `before` in order, other maps'
+// node lumps aside. Else what is wrong, in a few words.
+std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                        const std::string& map);
+
+// The save command's step after the file `name` was written: nodes_build on it, then the
+// file merged again when the nodes were added (so the reload reads them), the missing
+// builder told once a period, a failure shown with the builder's last lines. The saved
+// file stands in every case.
+void nodes_after_save(const std::string& name);

@@ -1,0 +1,44 @@
+// Running another program (a node builder, a source port): started from an argument
+// vector with posix_spawn, never through a shell, its standard output and error captured
+// together, bounded by a time limit and killed on the caller's demand.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What became of one run.
+struct ProcessResult {
+    bool started = false;    // the program was found and started
+    bool timed_out = false;  // killed when the time limit ran out
+    bool cancelled = false;  // killed because the poll asked for it
+    int exit_code = -1;      // its exit status when it exited by itself, else -1
+    int signal = 0;          // the signal that ended it, else 0
+    std::string output;      // standard output and error as they came, at most the last
+                             //   PROCESS_OUTPUT_KEEP bytes
+    std::string failure;     // why it could not be started; empty when it was
+};
+
+// The most output a run keeps: the tail, which is where a program says what went wrong.
+constexpr std::size_t PROCESS_OUTPUT_KEEP = 64 * 1024;
+
+// Called about every 20 ms while the program runs; returning false kills it. The caller
+// keeps its window alive here.
+using ProcessPoll = bool (*)(void* context);
+
+// Runs argv[0] (a path, or a name looked up with process_find) with the arguments, standard
+// input from /dev/null, in a process group of its own so that everything it starts is
+// killed with it. `time_limit_ms` <= 0 means no limit; `poll` may be null. Waits until the
+// program has ended; never ends this program.
+ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_ms, ProcessPoll poll,
+                          void* context);
+
+// The executable file a program name reaches: the name itself when it holds a "/", else
+// the first match in each folder of PATH and then /usr/games. "" when there is none.
+std::string process_find(const std::string& program);
+
+// The last `count` non-empty lines of a program's output, each at most `width` characters.
+std::vector<std::string> process_last_lines(const std::string& output, int count, int width);
+
+// The environment variable's value, or "" when it is not set.
+std::string process_env(const char* name);

@@ -1,0 +1,199 @@
+// The node builder step on small fixture files: the read-back check of a builder's output,
+// builders that fail, hang, write rubbish or are missing (the file stays as it was), and the
+// real zdbsp and glbsp on a file of two maps and another lump.
+#include "map/nodes.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "shell/settings.h"
+#include "support/wad_fixture.h"
+#include "support/wad_reader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A square room with a player start, under `marker`.
+WadFixture& square_map(WadFixture& wad, const std::string& marker, int size = 256) {
+    return wad.marker(marker)
+        .lump("THINGS", things_bytes({{size / 2, size / 2, 90, 1, 7}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
+                                       {1, 2, 1, 0, 0, 1, -1},
+                                       {2, 3, 1, 0, 0, 2, -1},
+                                       {3, 0, 1, 0, 0, 3, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {0, size}, {size, size}, {size, 0}}))
+        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+}
+
+std::string stand_in(const std::string& dir, const std::string& name, const std::string& body) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+class NodesTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        settings = {};
+        dir = fixture_temp_dir();
+    }
+    void TearDown() override {
+        settings = {};
+        fs::remove_all(dir);
+    }
+    // The files in the test's folder: a failed build leaves no temporary behind.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(NodesTest, CheckTakesABuildersOutputAndRefusesWhatLosesTheMap) {
+    WadFixture saved("IWAD");
+    square_map(saved, "MAP01").lump("COLORMAP", Bytes(64, 7));
+    const Bytes before = saved.bytes();
+
+    // As zdbsp writes it: vertexes renumbered in the order the lines use them, one added
+    // for a seg, the node lumps in the game's order.
+    auto built = [](bool with_segs, int moved_x, const std::string& other) {
+        WadFixture w("IWAD");
+        w.marker("MAP01")
+            .lump("THINGS", things_bytes({{128, 128, 90, 1, 7}}))
+            .lump("LINEDEFS", lines_bytes({{3, 2, 1, 0, 0, 0, -1},
+                                           {2, 1, 1, 0, 0, 1, -1},
+                                           {1, 0, 1, 0, 0, 2, -1},
+                                           {0, 3, 1, 0, 0, 3, -1}}))
+            .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                           {0, 0, "-", "-", "STARTAN3", 0},
+                                           {0, 0, "-", "-", "STARTAN3", 0},
+                                           {0, 0, "-", "-", "STARTAN3", 0}}))
+            .lump("VERTEXES",
+                  vertexes_bytes({{256, 0}, {256, 256}, {0, 256}, {moved_x, 0}, {128, 0}}));
+        if (with_segs) {
+            w.lump("SEGS", Bytes(48, 1));
+        }
+        w.lump("SSECTORS", Bytes(4, 1))
+            .lump("NODES", {})
+            .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}))
+            .lump("REJECT", Bytes(1, 0))
+            .lump("BLOCKMAP", Bytes(20, 0))
+            .lump(other, Bytes(64, 7));
+        return w.bytes();
+    };
+    struct Case {
+        Bytes after;
+        std::string fault;
+    } cases[] = {
+        {built(true, 0, "COLORMAP"), ""},
+        {built(false, 0, "COLORMAP"), "the result's MAP01 has no SEGS"},
+        {built(true, 8, "COLORMAP"), "the builder changed MAP01's line 0"},
+        {built(true, 0, "PLAYPAL"), "the result lost COLORMAP"},
+        {Bytes{'P', 'W', 'A', 'D', 1, 0, 0, 0}, "the result is no WAD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nodes_check(before, c.after, "MAP01"), c.fault);
+    }
+    EXPECT_EQ(nodes_check(before, built(true, 0, "COLORMAP"), "MAP02"),
+              "the result does not hold MAP02");
+}
+
+TEST_F(NodesTest, FailingHangingAndRubbishBuildersLeaveTheFileAsItWas) {
+    WadFixture saved("IWAD");
+    const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");
+    const Bytes original = read_file_bytes(path);
+    const std::string tools = fixture_temp_dir();
+    struct Case {
+        std::string body;
+        int seconds;
+        std::string message;
+        std::string last_line;
+    } cases[] = {
+        {"echo reading MAP01\necho 'Error: bad map' >&2\nexit 2\n", 60, "failed (exit 2)",
+         "Error: bad map"},
+        {"echo stuck\nsleep 30\n", 1, "took more than 1 s", "stuck"},
+        // Exit 0 with rubbish where the WAD should be: the check refuses it.
+        {"while [ \"$1\" != -o ]; do shift; done\necho rubbish > \"$2\"\necho done\n", 60,
+         "the result is no WAD", "done"},
+        {"kill -9 $$\n", 60, "was killed by signal 9", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        settings.nodebuilder = stand_in(tools, "zdbsp" + std::to_string(n++), c.body);
+        settings.nodetime = static_cast<int16_t>(c.seconds);
+        const NodesResult r = nodes_build(path, "MAP01");
+        EXPECT_EQ(r.outcome, NodesOutcome::FAILED) << c.body;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_EQ(r.output.empty() ? std::string() : r.output.back(), c.last_line) << c.body;
+        EXPECT_TRUE(read_file_bytes(path) == original) << c.body;
+        EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"}) << c.body;
+    }
+    fs::remove_all(tools);
+}
+
+TEST_F(NodesTest, MissingBuilderAndNoneChangeNothing) {
+    WadFixture saved("IWAD");
+    const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");
+    const Bytes original = read_file_bytes(path);
+    settings.nodebuilder = "plotwerk-no-such-builder";
+    NodesResult r = nodes_build(path, "MAP01");
+    EXPECT_EQ(r.outcome, NodesOutcome::MISSING);
+    EXPECT_EQ(r.message, "plotwerk-no-such-builder not found");
+    settings.nodebuilder = "NONE";
+    r = nodes_build(path, "MAP01");
+    EXPECT_EQ(r.outcome, NodesOutcome::SKIPPED);
+    EXPECT_TRUE(read_file_bytes(path) == original);
+    EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
+}
+
+TEST_F(NodesTest, RealBuildersAddNodesToOneMapAndKeepTheRest) {
+    for (const char* builder : {"zdbsp", "glbsp"}) {
+        if (process_find(builder).empty()) {
+            GTEST_SKIP() << builder << " is not installed";
+        }
+        WadFixture saved("PWAD");
+        square_map(saved, "MAP01");
+        saved.lump("DEHACKED", Bytes{'P', 'a', 't', 'c', 'h'});
+        square_map(saved, "MAP02", 512);
+        const std::string path = saved.write(dir + "/TWO.WAD");
+        const WadRead original = wad_read_file(path);
+        settings.nodebuilder = builder;
+        const NodesResult r = nodes_build(path, "MAP02");
+        ASSERT_EQ(r.outcome, NodesOutcome::BUILT) << builder << ": " << r.message;
+        const WadRead wad = wad_read_file(path);
+        ASSERT_TRUE(wad.valid);
+        const int map02 = wad.find("MAP02");
+        ASSERT_GE(map02, 0);
+        for (const char* lump : {"SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
+            EXPECT_GE(wad.find(lump, map02), 0) << builder << " " << lump;
+        }
+        EXPECT_TRUE(wad.lump("DEHACKED") == original.lump("DEHACKED")) << builder;
+        for (const char* lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
+            EXPECT_TRUE(wad.lump(lump) == original.lump(lump)) << builder << " MAP01 " << lump;
+        }
+        if (std::string(builder) == "zdbsp") {
+            // Restricted to the saved map: MAP01 gets no nodes of its own.
+            EXPECT_EQ(wad.find("SEGS", 0), wad.find("SEGS", map02));
+        }
+        EXPECT_EQ(files(), std::vector<std::string>{"TWO.WAD"}) << builder;
+        fs::remove(path);
+    }
+}
