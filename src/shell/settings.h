@@ -15,6 +15,8 @@ struct Settings {
     std::string ceiltex = "F_SKY1";        // ceiling flat of new sectors
     int16_t ceilheight = 256;              // ceiling height of new sectors
     int16_t floorheight = 0;               // floor height of new sectors
+    bool main_named = false;               // "main" was given (file or command line): no
+                                           //   Freedoom stands in for a missing main WAD
 };
 
 extern Settings settings;
@@ -26,3 +28,9 @@ void settings_read_file_named(const char* path);
 // Reads the options after the program's name. An argument without "-" prints the usage
 // line and ends the program with exit code 0.
 void settings_parse_command_line(int count, char** arguments);
+// Before anything else: -h or --help prints the usage text, --version "Plotwerk" and the
+// version, and each ends the program with exit code 0. Values of known options are passed
+// over, so "-main --help" names a WAD. Returns when neither is given.
+void settings_info_options(int count, char** arguments);
+// The usage text of -h and --help.
+const char* settings_usage_text();
