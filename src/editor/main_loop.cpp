@@ -88,6 +88,7 @@ BandRect band_rect(const EditorState& st) {
 void band_xor(const BandRect& r, PassCursor& cursor) {
     cursor.hide();
     setwritemode(GFX_XOR_PUT);
+    setlinestyle(1);   // the width every drawing leaves, so the second drawing matches
     setcolor(3);
     line(r.x1, r.y1, r.x2, r.y1);
     line(r.x2, r.y1, r.x2, r.y2);

@@ -36,7 +36,7 @@ struct EditorState {
     int16_t readout_x = 0;         // pointer position last shown in the coordinate readout
     int16_t readout_y = 0;
     bool band_shown = false;       // the open band is on the screen, drawn at band_drawn
-    BandRect band_drawn;
+    BandRect band_drawn;           // where the band on the screen was drawn
     bool panning = false;          // the middle button is held: the view follows the pointer
     int pan_x = 0;                 // the map point that stays under the pointer meanwhile
     int pan_y = 0;
