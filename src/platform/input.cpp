@@ -762,6 +762,8 @@ void pointer_move(int16_t x, int16_t y) {
     input.mouse_y = static_cast<int16_t>(y < 0 ? 0 : y > GFX_HEIGHT - 1 ? GFX_HEIGHT - 1 : y);
     if (window_is_open() && !input.script_loaded) {
         window_warp_mouse(input.mouse_x, input.mouse_y, &input.warp_wx, &input.warp_wy);
+        // The warp lands on the picture, and its own motion event is passed over below.
+        input.pointer_inside = true;
     }
 }
 

@@ -197,9 +197,15 @@ TEST_F(WindowX11, ClicksBetweenTwoReadsAreNotLost) {
 }
 
 TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
+    // From outside the window: the move brings the pointer back into the picture.
+    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    ASSERT_GT(shell_value(geometry, "X"), 20);
+    ASSERT_TRUE(run("xdotool mousemove " + std::to_string(shell_value(geometry, "X") - 20) +
+                    " " + std::to_string(shell_value(geometry, "Y") + 100)));
+    read_pointer_until([](const std::vector<Reading>&) { return !pointer_in_picture(); });
+    EXPECT_FALSE(pointer_in_picture());
     pointer_move(200, 100);
     std::string where = command_output("xdotool getmouselocation --shell");
-    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
     EXPECT_EQ(shell_value(where, "X") - shell_value(geometry, "X"), 200);
     EXPECT_EQ(shell_value(where, "Y") - shell_value(geometry, "Y"), 100);
     // The motion the move causes does not shift the reported position.
@@ -208,6 +214,7 @@ TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().x, 200);
     EXPECT_EQ(r.back().y, 100);
+    EXPECT_TRUE(pointer_in_picture());
 }
 
 TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
