@@ -169,7 +169,7 @@ capture zoomed
 step "outside the window"
 pointer_to 2 240
 xdotool mousemove $((X - 60)) $((Y + 240))
-sleep 0.3
+sleep 0.5
 snap outside_1
 sleep 1
 snap outside_2
@@ -199,7 +199,7 @@ for side in "817 950 right" "182 90 left"; do
     pointer_to 500 240
     pointer_to "$1" 240
     xdotool mousemove --window "$window" "$2" 240
-    sleep 0.3
+    sleep 0.5
     snap bar_1
     sleep 1
     snap bar_2
