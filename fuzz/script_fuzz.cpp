@@ -54,7 +54,11 @@ void run_script(const std::string& text) {
             int16_t y = 0;
             int buttons = 0;
             switch ((poll * 7 + poll / 3) % 4) {
-                case 0: pointer_read(&x, &y, &buttons); break;
+                case 0:
+                    pointer_read(&x, &y, &buttons);
+                    (void)pointer_wheel_take();
+                    (void)pointer_in_picture();
+                    break;
                 case 1: (void)key_peek(); break;
                 case 2: (void)key_read(); break;
                 default: (void)key_shift_state(); break;

@@ -99,6 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int steps = in.byte() % 4; steps > 0; --steps) {
         view_pan(PAGE_KEYS[in.byte() % 4]);
     }
+    // A middle drag: any anchor, the pointer anywhere; the view stays in 16 bits.
+    if (in.byte() % 2 == 0) {
+        int anchor_x = in.word();
+        int anchor_y = in.word();
+        pointer.x = static_cast<int16_t>(in.byte() * 640 / 256);
+        pointer.y = static_cast<int16_t>(in.byte() * 480 / 256);
+        view_drag_pan(anchor_x, anchor_y);
+    }
     static const int MODES[] = {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR};
     static const int GRIDS[] = {0, 8, 16, 32, 64, 128, 256, 0};
     static const int COLOURS[] = {DRAW_HIGHLIGHT, DRAW_SELECTION, DRAW_TAG_PARTNER};

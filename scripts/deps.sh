@@ -9,6 +9,7 @@ packages=(
     console-setup-linux freedoom
     xvfb xdotool imagemagick x11-utils libx11-dev
     zdbsp glbsp chocolate-doom crispy-doom woof-doom
+    man-db
 )
 
 missing=()

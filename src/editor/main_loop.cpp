@@ -3,6 +3,8 @@
 // every key to the command dispatch.
 #include "editor/editor.h"
 
+#include <vector>
+
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
@@ -29,6 +31,11 @@ namespace {
 constexpr int PICK_PIXELS = 4;
 // The menu bar takes the rows above this one.
 constexpr int MENU_BAR_BOTTOM = 17;
+// The middle button pans the view and makes no key.
+constexpr int MIDDLE_BUTTON = 4;
+// A wheel notch is the key "=" (up) or "-" (down), as a US keyboard gives them.
+constexpr KeyCode KEY_WHEEL_UP = 0x0D3D;
+constexpr KeyCode KEY_WHEEL_DOWN = 0x0C2D;
 
 // Hides the mouse cursor before the first drawing of a pass, once.
 struct PassCursor {
@@ -46,6 +53,9 @@ struct PassCursor {
 void drag_step(EditorState& st) {
     int h = st.highlighted;
     if (!selection_contains(st.selection, h)) {
+        // The freed selection must leave the screen too, or the next command would seem
+        // to act on objects that are still shown selected.
+        st.redraw = st.redraw || !selection_empty(st.selection);
         selection_free(st.selection);
     } else if (selection_head(st.selection) != h) {
         selection_remove(st.selection, h);
@@ -70,20 +80,50 @@ void drag_step(EditorState& st) {
     }
 }
 
-// The rubber band shows only as a flicker: drawn in XOR and at once removed again.
-void band_flicker(const EditorState& st, PassCursor& cursor) {
+// The rubber band's rectangle on the screen, from its anchor to the pointer's map point.
+BandRect band_rect(const EditorState& st) {
+    return BandRect{view_screen_x(st.band_x), view_screen_y(st.band_y),
+                    view_screen_x(view_map_x(pointer.x)), view_screen_y(view_map_y(pointer.y))};
+}
+
+// The band in XOR: drawn once it goes on, and the same drawing again takes it off, leaving
+// the screen exactly as the band found it.
+void band_xor(const BandRect& r, PassCursor& cursor) {
     cursor.hide();
-    int x = view_map_x(pointer.x);
-    int y = view_map_y(pointer.y);
     setwritemode(GFX_XOR_PUT);
+    setlinestyle(1);   // the width every drawing leaves, so the second drawing matches
     setcolor(3);
-    for (int i = 0; i < 2; ++i) {
-        map_line(st.band_x, st.band_y, x, st.band_y);
-        map_line(x, st.band_y, x, y);
-        map_line(x, y, st.band_x, y);
-        map_line(st.band_x, y, st.band_x, st.band_y);
-    }
+    line(r.x1, r.y1, r.x2, r.y1);
+    line(r.x2, r.y1, r.x2, r.y2);
+    line(r.x2, r.y2, r.x1, r.y2);
+    line(r.x1, r.y2, r.x1, r.y1);
     setwritemode(GFX_COPY_PUT);
+}
+
+// The middle button drags the map: the point under the pointer when it went down stays
+// under the pointer.
+void middle_pan(EditorState& st, int buttons) {
+    if ((buttons & MIDDLE_BUTTON) == 0) {
+        st.panning = false;
+        return;
+    }
+    if (!st.panning) {
+        st.panning = true;
+        st.pan_x = view_map_x(pointer.x);
+        st.pan_y = view_map_y(pointer.y);
+    } else if (view_drag_pan(st.pan_x, st.pan_y)) {
+        st.redraw = true;
+    }
+}
+
+// Edge scrolling belongs to a pointer inside the picture of the focused window, and waits
+// after a menu, dialog or message box until the pointer has once left the edge zone: a
+// click on a menu title leaves it in the top rows, which are also the top edge.
+bool edge_scroll_allowed(EditorState& st) {
+    if (st.edge_wait && !view_pointer_at_edge()) {
+        st.edge_wait = false;
+    }
+    return !st.edge_wait && (!pointer.has_mouse || pointer_in_picture());
 }
 
 void hit_test(EditorState& st) {
@@ -150,6 +190,8 @@ bool editor_pass() {
     if (pointer.has_mouse) {
         int buttons = 0;
         pointer_read(&pointer.x, &pointer.y, &buttons);
+        middle_pan(st, buttons);
+        buttons &= ~MIDDLE_BUTTON;
         if (buttons == 1 && pointer.y < MENU_BAR_BOTTOM) {
             // Held over the menu bar, the left button opens the title under the pointer.
             shift = SHIFT_ALT;
@@ -167,14 +209,24 @@ bool editor_pass() {
             shift = key_shift_state();
         }
         st.last_buttons = buttons;
+        if (key == 0) {
+            int notch = pointer_wheel_take();
+            key = notch > 0 ? KEY_WHEEL_UP : notch < 0 ? KEY_WHEEL_DOWN : 0;
+        }
     }
 
     if (st.dragging) {
         drag_step(st);
-    } else if (st.banding) {
-        band_flicker(st, cursor);
-    } else {
+    } else if (!st.banding) {
         hit_test(st);
+    }
+
+    // A band on the screen comes off before anything else is drawn over it.
+    if (st.band_shown && (st.redraw || !st.banding || st.highlighted != st.shown_highlight ||
+                          pointer.x != st.readout_x || pointer.y != st.readout_y ||
+                          !(band_rect(st) == st.band_drawn))) {
+        band_xor(st.band_drawn, cursor);
+        st.band_shown = false;
     }
 
     if (st.redraw) {
@@ -201,6 +253,12 @@ bool editor_pass() {
         draw_readout(st);
     }
     st.redraw = false;
+    // The open band goes on last, over everything this pass drew.
+    if (st.banding && !st.band_shown) {
+        st.band_drawn = band_rect(st);
+        band_xor(st.band_drawn, cursor);
+        st.band_shown = true;
+    }
 
     if (key != 0 || key_peek()) {
         if (key == 0) {
@@ -208,6 +266,8 @@ bool editor_pass() {
             shift = key_shift_state();
         }
         history_before_action(st);
+        uint32_t polls = input_poll_count();
+        std::vector<int16_t> selected = st.selection.numbers;
         if ((shift & SHIFT_ALT) != 0) {
             key = menubar_run(st, key);
             st.redraw = true;
@@ -224,6 +284,13 @@ bool editor_pass() {
         }
         // The one place where the editor's changes become steps of the undo history.
         history_after_action(st, key);
+        // Every change of the selection shows at the next pass.
+        if (st.selection.numbers != selected) {
+            st.redraw = true;
+        }
+        if (input_poll_count() != polls) {
+            st.edge_wait = true;   // a menu or dialog waited for input
+        }
         if (pointer.soft_pointer) {
             ui_soft_pointer();
         }
@@ -231,7 +298,9 @@ bool editor_pass() {
 
     // The soft pointer must stand where the next XOR drawing expects it, so it moves with
     // the edge rule's push.
-    if (pointer.soft_pointer && view_pointer_at_edge()) {
+    if (!edge_scroll_allowed(st)) {
+        // The pointer stays where it is: no push back, no scrolling.
+    } else if (pointer.soft_pointer && view_pointer_at_edge()) {
         ui_soft_pointer();
         if (view_edge_scroll()) {
             st.redraw = true;

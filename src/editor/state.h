@@ -10,6 +10,15 @@
 #include "map/object_kind.h"
 #include "platform/input.h"
 
+// The rubber band's rectangle in screen pixels, as it was drawn.
+struct BandRect {
+    int x1 = 0;   // the anchor's corner
+    int y1 = 0;
+    int x2 = 0;   // the pointer's corner
+    int y2 = 0;
+    bool operator==(const BandRect&) const = default;
+};
+
 struct EditorState {
     EditMode mode = OBJ_THING;     // OBJ_THING, OBJ_LINE, OBJ_VERTEX or OBJ_SECTOR
     ViewState view;                // scale, centre, grid
@@ -26,6 +35,13 @@ struct EditorState {
     bool redraw = true;            // a full redraw is due
     int16_t readout_x = 0;         // pointer position last shown in the coordinate readout
     int16_t readout_y = 0;
+    bool band_shown = false;       // the open band is on the screen, drawn at band_drawn
+    BandRect band_drawn;           // where the band on the screen was drawn
+    bool panning = false;          // the middle button is held: the view follows the pointer
+    int pan_x = 0;                 // the map point that stays under the pointer meanwhile
+    int pan_y = 0;
+    bool edge_wait = false;        // a menu or dialog closed and the pointer has not left the
+                                   //   edge zone since: no edge scrolling until it has
 };
 
 extern EditorState editor_state;

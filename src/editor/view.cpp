@@ -1,6 +1,7 @@
 // The map view's transforms and the zoom, paging and edge-scroll rules.
 #include "editor/view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/state.h"
@@ -211,6 +212,32 @@ bool view_pan(int key) {
     default:
         break;
     }
+    return v.origin_x != old_x || v.origin_y != old_y;
+}
+
+bool view_drag_pan(int x, int y) {
+    ViewState& v = editor_state.view;
+    const MapData& m = map_data;
+    double s = v.scale;
+    // The page keys move the centre half a screen at a time only while it has not passed
+    // that side, so the furthest it gets is just under half a screen beyond.
+    int reach_x = view_trunc(320.0 / s);
+    int reach_y = view_trunc(240.0 / s);
+    int ox = x - view_trunc(static_cast<double>(pointer.x - VIEW_CENTRE_X) / s);
+    int oy = y - view_trunc(static_cast<double>(VIEW_CENTRE_Y - pointer.y) / s);
+    int16_t old_x = v.origin_x;
+    int16_t old_y = v.origin_y;
+    // A map with no vertexes has no box, and the page keys never move its view. A centre
+    // already beyond the reach (a zoom in shortens it) is kept, never pulled back.
+    if (m.min_x > m.max_x || m.min_y > m.max_y) {
+        return false;
+    }
+    ox = std::clamp(ox, std::min<int>(m.min_x - reach_x, old_x),
+                    std::max<int>(m.max_x + reach_x, old_x));
+    oy = std::clamp(oy, std::min<int>(m.min_y - reach_y, old_y),
+                    std::max<int>(m.max_y + reach_y, old_y));
+    v.origin_x = clamp16(ox);
+    v.origin_y = clamp16(oy);
     return v.origin_x != old_x || v.origin_y != old_y;
 }
 

@@ -73,6 +73,10 @@ void view_zoom(int key);
 // Pages the view for PgUp, PgDn, Home and End by half a screen, as long as the centre has
 // not passed that side of the map's bounding box; true when the view moved.
 bool view_pan(int key);
+// The middle-button drag: moves the view so that the map point (x, y) stands under the
+// pointer again, but no further beyond the bounding box than the page keys can take the
+// centre (half a screen past each side). True when the view moved.
+bool view_drag_pan(int x, int y);
 // The edge rule, once per pass of the main loop: a pointer within 8 pixels of a screen edge
 // is pushed 7 pixels back and, unless Scroll Lock is on, the view moves 14 pixels that way
 // while the centre has not passed that side of the bounding box. True when the view moved.

@@ -46,7 +46,18 @@ constexpr int IDLE_WAIT_MS = 8;
 constexpr long SCRIPT_STUCK_POLLS = 100000;
 constexpr long SCRIPT_WAIT_LIMIT = 1000000000;
 
-enum ScriptEventKind { SCRIPT_KEY, SCRIPT_MOUSE, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SCROLL_LOCK };
+// The most wheel notches one script line turns, either way.
+constexpr long SCRIPT_WHEEL_LIMIT = 100;
+
+enum ScriptEventKind {
+    SCRIPT_KEY,
+    SCRIPT_MOUSE,
+    SCRIPT_WHEEL,
+    SCRIPT_LEAVE,
+    SCRIPT_WAIT,
+    SCRIPT_SHOT,
+    SCRIPT_SCROLL_LOCK
+};
 
 struct ScriptEvent {
     ScriptEventKind kind = SCRIPT_KEY;   // what happens
@@ -56,7 +67,8 @@ struct ScriptEvent {
     int16_t x = 0;                       // SCRIPT_MOUSE: pointer position
     int16_t y = 0;
     int buttons = 0;                     // SCRIPT_MOUSE: buttons held
-    long count = 0;                      // SCRIPT_WAIT: polls that find nothing new
+    long count = 0;                      // SCRIPT_WAIT: polls that find nothing new;
+                                         //   SCRIPT_WHEEL: notches, up when positive
     std::string path;                    // SCRIPT_SHOT: PNG file to write
 };
 
@@ -78,6 +90,10 @@ struct InputState {
     int mouse_pressed = 0;        // buttons pressed since the last pointer_read, so that a
                                   // click between two reads still shows as pressed once
     bool mouse_changed = false;   // position or buttons changed since the last pointer_read
+    bool pointer_inside = true;   // the last pointer position was inside the picture (the
+                                  //   window's focus is asked separately)
+    int wheel = 0;                // wheel notches not yet taken: up positive, down negative
+    uint32_t polls = 0;           // calls of key_peek, key_read and pointer_read
     int hide_count = 1;           // the driver's hide counter; its cursor shows at 0
     bool cursor_shown = true;     // what the system cursor was last set to
     int warp_wx = -1;             // window position of the last pointer_move: the motion
@@ -235,12 +251,29 @@ std::string parse_line(const std::string& line, int number, bool first_event,
             return "mouse position must be a screen pixel, 0..639 0..479";
         }
         if (args.size() == 3 && !parse_number(args[2], 0, 7, &buttons)) {
-            return "mouse buttons must be 0..7 (bit 0 left, bit 1 right)";
+            return "mouse buttons must be 0..7 (bit 0 left, bit 1 right, bit 2 middle)";
         }
         event.kind = SCRIPT_MOUSE;
         event.x = static_cast<int16_t>(x);
         event.y = static_cast<int16_t>(y);
         event.buttons = static_cast<int>(buttons);
+        events->push_back(event);
+        return "";
+    }
+    if (word == "wheel") {
+        if (args.size() != 1 || !parse_number(args[0], -SCRIPT_WHEEL_LIMIT, SCRIPT_WHEEL_LIMIT,
+                                              &event.count) || event.count == 0) {
+            return "wheel needs one count of notches, 1..100 up or -1..-100 down";
+        }
+        event.kind = SCRIPT_WHEEL;
+        events->push_back(event);
+        return "";
+    }
+    if (word == "leave") {
+        if (!args.empty()) {
+            return "leave takes nothing after it";
+        }
+        event.kind = SCRIPT_LEAVE;
         events->push_back(event);
         return "";
     }
@@ -390,6 +423,17 @@ bool script_poll(PollKind kind) {
                 input.mouse_x = event.x;
                 input.mouse_y = event.y;
                 input.mouse_buttons = event.buttons;
+                input.pointer_inside = true;
+                input.mouse_waiting = true;
+                input.mouse_passed_once = false;
+                continue;
+            case SCRIPT_WHEEL:
+                input.wheel += static_cast<int>(event.count);
+                input.mouse_waiting = true;
+                input.mouse_passed_once = false;
+                continue;
+            case SCRIPT_LEAVE:
+                input.pointer_inside = false;
                 input.mouse_waiting = true;
                 input.mouse_passed_once = false;
                 continue;
@@ -428,6 +472,13 @@ void mouse_at(int wx, int wy) {
     }
     input.warp_wx = -1;
     input.warp_wy = -1;
+    // Over the black bars the position stays the last one inside the picture: the nearest
+    // edge pixel would be the scrolling edge, and the map would run away while the pointer
+    // merely passes by on its way to another window.
+    input.pointer_inside = window_picture_contains(wx, wy);
+    if (!input.pointer_inside) {
+        return;
+    }
     int16_t x = 0;
     int16_t y = 0;
     window_mouse_to_screen(wx, wy, &x, &y);
@@ -452,6 +503,13 @@ void flush_text_pending() {
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
+            if (event.key.keysym.sym == SDLK_F11) {
+                // The window's own key, never the editor's: full screen on and off.
+                if (event.key.repeat == 0) {
+                    window_toggle_fullscreen();
+                }
+                return;
+            }
             if (event.key.keysym.sym == SDLK_SCROLLLOCK) {
                 if (event.key.repeat == 0) {
                     input.scroll_lock = !input.scroll_lock;
@@ -472,6 +530,19 @@ void handle_event(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             mouse_at(event.motion.x, event.motion.y);
             return;
+        case SDL_MOUSEWHEEL: {
+            // One notch is one step; a wheel that scrolls "naturally" says so and is turned
+            // back, so that up is always away from the user.
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                notches = -notches;
+            }
+            if (notches != 0) {
+                input.wheel += notches;
+                input.mouse_changed = true;
+            }
+            return;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             mouse_at(event.button.x, event.button.y);
@@ -491,6 +562,8 @@ void handle_event(const SDL_Event& event) {
                 flush_text_pending();
                 key_push(KEY_ESC, false);
                 input.close_requested = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                input.pointer_inside = false;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // The release of a button held while focus went elsewhere may never come.
                 input.mouse_changed = input.mouse_changed || input.mouse_buttons != 0;
@@ -556,6 +629,7 @@ void poll_hook() {
 bool key_peek() {
     ensure_script_checked();
     poll_hook();
+    ++input.polls;
     input.alt_latched = false;
     if (input.script_loaded) {
         return script_poll(POLL_PEEK) && input.key_count > 0;
@@ -587,6 +661,7 @@ bool input_close_requested() {
 KeyCode key_read() {
     ensure_script_checked();
     poll_hook();
+    ++input.polls;
     input.alt_latched = false;
     if (input.script_loaded) {
         if (!script_poll(POLL_READ)) {
@@ -647,12 +722,15 @@ void pointer_reset() {
     input.mouse_y = GFX_HEIGHT / 2;
     input.mouse_buttons = 0;
     input.mouse_pressed = 0;
+    input.wheel = 0;
     input.hide_count = 1;
     if (window_is_open()) {
         int wx = 0;
         int wy = 0;
+        input.pointer_inside = false;
         if (SDL_GetMouseFocus() != nullptr) {
             SDL_GetMouseState(&wx, &wy);
+            input.pointer_inside = window_picture_contains(wx, wy);
             window_mouse_to_screen(wx, wy, &input.mouse_x, &input.mouse_y);
         }
         input.cursor_shown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
@@ -679,6 +757,7 @@ bool pointer_visible() {
 void pointer_read(int16_t* x, int16_t* y, int* buttons) {
     ensure_script_checked();
     poll_hook();
+    ++input.polls;
     input.alt_latched = false;
     int pressed = 0;
     if (input.script_loaded) {
@@ -713,7 +792,34 @@ void pointer_move(int16_t x, int16_t y) {
     input.mouse_y = static_cast<int16_t>(y < 0 ? 0 : y > GFX_HEIGHT - 1 ? GFX_HEIGHT - 1 : y);
     if (window_is_open() && !input.script_loaded) {
         window_warp_mouse(input.mouse_x, input.mouse_y, &input.warp_wx, &input.warp_wy);
+        // The warp lands on the picture, and its own motion event is passed over below.
+        input.pointer_inside = true;
     }
+}
+
+bool pointer_in_picture() {
+    ensure_script_checked();
+    if (input.script_loaded) {
+        return input.pointer_inside;
+    }
+    return window_is_open() && input.pointer_inside && window_has_pointer() &&
+           window_has_focus();
+}
+
+int pointer_wheel_take() {
+    if (input.wheel > 0) {
+        --input.wheel;
+        return 1;
+    }
+    if (input.wheel < 0) {
+        ++input.wheel;
+        return -1;
+    }
+    return 0;
+}
+
+uint32_t input_poll_count() {
+    return input.polls;
 }
 
 // ============================================================================

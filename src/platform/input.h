@@ -41,6 +41,18 @@ void pointer_reset();                 // sets pointer.has_mouse
 void pointer_show(bool hide);         // hide counter as a mouse driver keeps it
 void pointer_read(int16_t* x, int16_t* y, int* buttons);   // any output may be null
 void pointer_move(int16_t x, int16_t y);
+// Whether the pointer stands inside the 640x480 picture of a window that has the input
+// focus: false while it is outside the window, over the black bars beside or above a
+// picture that does not fill its window, or while another window has the focus. The
+// position pointer_read reports stays the last one inside the picture meanwhile.
+bool pointer_in_picture();
+// One notch of the mouse wheel since the last call: 1 turned away from the user (up), -1
+// toward the user (down), 0 none. Several notches wait and come one a call, in order.
+int pointer_wheel_take();
+// Polls so far (calls of key_peek, key_read and pointer_read). A caller that sees the count
+// grow across a call of its own knows that call ran a loop that waited for input (a menu,
+// a dialog, a message box).
+uint32_t input_poll_count();
 
 // Memory the system can still give the program, in bytes, capped at 0xFFFFFFFF.
 uint32_t platform_free_memory();
@@ -54,7 +66,11 @@ uint32_t platform_free_memory();
 //                         Del F1..F10 Alt+LETTER Ctrl+LETTER, and ScrollLock (toggles the
 //                         lock, no key)
 //   text STRING           the characters of STRING (the rest of the line) typed in order
-//   mouse X Y [BUTTONS]   pointer to (X, Y) with those buttons held (bit 0 left, 1 right)
+//   mouse X Y [BUTTONS]   pointer to (X, Y) with those buttons held (bit 0 left, 1 right,
+//                         2 middle); it is inside the picture again after a `leave`
+//   wheel N               N notches of the mouse wheel, up for N > 0, down for N < 0
+//   leave                 the pointer leaves the picture (out of the window or into the
+//                         black bars); its position stays as it was
 //   wait N                the next N polls find no new input
 //   shot FILE.png         the screen as it stands, written as a PNG
 //   nomouse               as the first event: there is no mouse driver
@@ -64,8 +80,9 @@ uint32_t platform_free_memory();
 //
 // Delivery: a poll is a call of key_peek, key_read or pointer_read. Events are delivered one
 // at a time, in order; the next one only when the last is taken: a key when key_read returns
-// it, a mouse event when pointer_read reports it (a loop that only reads keys passes mouse
-// events by: key_read at once, key_peek at its second call without a pointer_read between).
+// it, a mouse event (`mouse`, `wheel`, `leave`) when pointer_read reports it (a loop that
+// only reads keys passes mouse events by: key_read at once, key_peek at its second call
+// without a pointer_read between).
 // `wait N` makes N polls report nothing new (key_read waits them out); `shot` and
 // `ScrollLock` are carried out by the poll that reaches them. So a shot taken right after
 // the key that changed the screen may show it before the program redrew it: a `wait 2`

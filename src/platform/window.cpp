@@ -95,6 +95,11 @@ void window_layout_from_screen(const WindowLayout& layout, int sx, int sy, int* 
     *wy = layout.y + static_cast<int>((y * layout.h + GFX_HEIGHT - 1) / GFX_HEIGHT);
 }
 
+bool window_layout_contains(const WindowLayout& layout, int wx, int wy) {
+    return wx >= layout.x && wx < layout.x + layout.w && wy >= layout.y &&
+           wy < layout.y + layout.h;
+}
+
 int window_default_scale(int usable_w, int usable_h) {
     // Room for a title bar and borders around the doubled screen.
     return usable_w >= 2 * GFX_WIDTH + 16 && usable_h >= 2 * GFX_HEIGHT + 48 ? 2 : 1;
@@ -258,4 +263,27 @@ void window_warp_mouse(int sx, int sy, int* wx, int* wy) {
     if (win.window != nullptr) {
         SDL_WarpMouseInWindow(win.window, *wx, *wy);
     }
+}
+
+bool window_picture_contains(int wx, int wy) {
+    return window_layout_contains(current_layout(), wx, wy);
+}
+
+bool window_has_focus() {
+    return win.window != nullptr && (SDL_GetWindowFlags(win.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool window_has_pointer() {
+    return win.window != nullptr && SDL_GetMouseFocus() == win.window;
+}
+
+void window_toggle_fullscreen() {
+    if (win.window == nullptr) {
+        return;
+    }
+    bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        std::fprintf(stderr, "full screen: %s\n", SDL_GetError());
+    }
+    win.stale = true;
 }

@@ -22,6 +22,13 @@ int window_present_due_ms();
 void window_mouse_to_screen(int wx, int wy, int16_t* sx, int16_t* sy);
 // Puts the system's mouse pointer over a screen pixel; the window position it went to.
 void window_warp_mouse(int sx, int sy, int* wx, int* wy);
+// Whether a window position lies on the picture, not on the black bars around it.
+bool window_picture_contains(int wx, int wy);
+// The window has the keyboard's input focus; the system's pointer is over the window.
+bool window_has_focus();
+bool window_has_pointer();
+// Desktop full screen on or off (the picture stays 4:3 inside it, letterboxed).
+void window_toggle_fullscreen();
 
 // Where the 640x480 screen stands inside a window: the largest 4:3 rectangle that fits,
 // centred, the rest black.
@@ -38,6 +45,8 @@ WindowLayout window_layout(int window_w, int window_h);
 void window_layout_to_screen(const WindowLayout& layout, int wx, int wy, int16_t* sx,
                              int16_t* sy);
 void window_layout_from_screen(const WindowLayout& layout, int sx, int sy, int* wx, int* wy);
+// Whether a window position lies on the picture of the layout.
+bool window_layout_contains(const WindowLayout& layout, int wx, int wy);
 // The whole-number scale a new window is opened at: 2 when twice the screen fits the usable
 // desktop area (with room for the window's frame), else 1.
 int window_default_scale(int usable_w, int usable_h);

@@ -19,6 +19,9 @@ namespace {
 
 // Every panel's bottom edge.
 constexpr int PANEL_BOTTOM = 467;
+// The characters of a row that fit inside a display panel: 218 pixels wide, the text 10 in
+// from its left edge and clear of the outline on the right.
+constexpr std::size_t PANEL_ROW_CHARS = (218 - 10 - 2) / 8;
 
 void set_text(char (&field)[PANEL_TEXT_SIZE], const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -99,8 +102,16 @@ int panel_run(int x, int y, const PanelText& panel, bool interactive) {
         return 0;
     }
     const char* rows[PANEL_MAX_ROWS];
+    char cut[PANEL_MAX_ROWS][PANEL_TEXT_SIZE];
     for (int i = 0; i < panel.count; i++) {
         rows[i] = panel.rows[i];
+        // The info panel has a fixed width; a longer row (a thing's many flags, a long
+        // line type name) ends at its edge instead of running on over the map.
+        if (!interactive && std::strlen(panel.rows[i]) > PANEL_ROW_CHARS) {
+            std::memcpy(cut[i], panel.rows[i], PANEL_ROW_CHARS);
+            cut[i][PANEL_ROW_CHARS] = '\0';
+            rows[i] = cut[i];
+        }
     }
     int chosen = menu_run(x, y, panel.title, panel.count, nullptr, rows, nullptr, interactive);
     menu_last_choice = static_cast<int16_t>(chosen);

@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
+#include "platform/files.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "wad/builder.h"
@@ -93,6 +94,26 @@ int16_t console_number(const std::vector<std::string>& words) {
     return static_cast<int16_t>(value);
 }
 
+// Where the main WAD is read from. When none was named and the default is nowhere on the
+// search path, Freedoom's WADs (Debian's freedoom package) stand in, so that a first start
+// with no arguments opens a game instead of an editor without textures or things.
+std::string console_main_wad() {
+    std::string path = wad_find_main(settings.main);
+    if (settings.main_named || file_exists(path)) {
+        return path;
+    }
+    for (const char* free_wad : {"freedoom2.wad", "freedoom1.wad"}) {
+        std::string found = wad_find_main(free_wad);
+        if (file_exists(found)) {
+            std::printf("%s not found, opening %s instead\n", settings.main.c_str(),
+                        found.c_str());
+            settings.main = free_wad;
+            return found;
+        }
+    }
+    return path;
+}
+
 // "G": the combined WAD of every file WAD's lumps. A name that reaches an open WAD writes
 // nothing; a write that fails leaves no file under the name and the console goes on.
 void console_group(const std::string& name) {
@@ -159,12 +180,13 @@ int console_run(int count, char** arguments) {
     settings_read_file();
     settings_parse_command_line(count, arguments);
 
-    wad_merge(settings.main, wad_find_main(settings.main));
+    std::string main_path = console_main_wad();
+    wad_merge(settings.main, main_path);
     for (std::string& name : settings.file) {
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        wad_merge(name);
+        wad_merge(name, wad_find_file(name));
     }
     mapid_from_number(0);
     edit_map(true);
@@ -211,7 +233,7 @@ int console_run(int count, char** arguments) {
             if (words.size() < 2) {
                 std::fputs("need wad name\n", stdout);
             } else if (command == "L") {
-                wad_merge(words[1]);
+                wad_merge(words[1], wad_find_file(words[1]));
                 wad_release_orphans();
             } else {
                 console_group(words[1]);

@@ -1,6 +1,9 @@
 // Plotwerk: a map editor for the levels of DOOM and DOOM II.
 #include "shell/console.h"
+#include "shell/settings.h"
 
 int main(int argc, char** argv) {
+    // Help and version answer before any file, WAD or window is opened.
+    settings_info_options(argc - 1, argv + 1);
     return console_run(argc - 1, argv + 1);
 }

@@ -80,6 +80,9 @@ int16_t low16_of_number(const char* text) {
 }
 
 void option_store(const OptionRow& row, const char* value) {
+    if (row.target == &settings.main) {
+        settings.main_named = true;
+    }
     switch (row.kind) {
         case OPT_INTEGER:
             *static_cast<int16_t*>(row.target) = low16_of_number(value);
@@ -130,7 +133,75 @@ void settings_read_line(char* line) {
     }
 }
 
+const char* const USAGE_TEXT =
+    "Use: plotwerk [-main WAD] [-file WAD]... [-SETTING VALUE]...\n"
+    "A map editor for DOOM and DOOM II maps. It opens the main WAD and the file WADs into\n"
+    "one lump directory and starts the editor on a new map; leaving the editor (Esc) gives\n"
+    "a console on this terminal (W L G C E Q; any other line lists them).\n"
+    "\n"
+    "Options:\n"
+    "  -main WAD          the main WAD (default doom2.wad; when that is nowhere to be\n"
+    "                     found and no main WAD was named, freedoom2.wad, then\n"
+    "                     freedoom1.wad)\n"
+    "  -file WAD          a further WAD merged after it (repeatable)\n"
+    "  -midtex NAME       middle texture of new sides (GRAYBIG)\n"
+    "  -lowtex NAME       lower texture of two-sided lines of shapes (GRAYBIG)\n"
+    "  -uptex NAME        upper texture of two-sided lines of shapes (GRAYBIG)\n"
+    "  -floortex NAME     floor flat of new sectors (FLAT19)\n"
+    "  -ceiltex NAME      ceiling flat of new sectors (F_SKY1)\n"
+    "  -ceilheight N      ceiling height of new sectors (256)\n"
+    "  -floorheight N     floor height of new sectors (0)\n"
+    "  -undomem N         megabytes the undo history may hold (256)\n"
+    "  -autosave N        seconds between recovery-file writes of a changed map; 0 off (60)\n"
+    "  -nodebuilder NAME  zdbsp, glbsp, a path to either, or none (zdbsp)\n"
+    "  -nodetime N        seconds the node builder may take (60)\n"
+    "  -port NAME         the game p plays the map in (the first of chocolate-doom,\n"
+    "                     crispy-doom, dsda-doom, woof found)\n"
+    "  -portargs TEXT     further arguments for the game, split at blanks\n"
+    "  -h, --help         this text\n"
+    "  --version          the program's name and version\n"
+    "\n"
+    "Settings file: Plotwerk.inf in the current folder, read before the command line;\n"
+    "lines of KEY=VALUE with the keys above without the \"-\" (file may repeat), \"#\" starts\n"
+    "a comment line. The command line overrides single values and adds to the file list.\n"
+    "\n"
+    "Environment:\n"
+    "  DOOMWADDIR         a folder searched for WADs not found as given\n"
+    "  DOOMWADPATH        more such folders, separated by \":\"; the main WAD is also\n"
+    "                     looked for in /usr/share/games/doom and\n"
+    "                     /usr/local/share/games/doom\n"
+    "  DISPLAY            the X display the editor's window opens on\n"
+    "  PLOTWERK_SCRIPT    a file of scripted keys and mouse events instead of a window\n"
+    "  XDG_STATE_HOME     recovery files go to its plotwerk/recover (~/.local/state)\n"
+    "  XDG_CACHE_HOME     the play-test's WAD goes to its plotwerk (~/.cache)\n"
+    "\n"
+    "In the editor F1 lists the keys; the manual page is plotwerk(6).\n";
+
 }  // namespace
+
+const char* settings_usage_text() {
+    return USAGE_TEXT;
+}
+
+void settings_info_options(int count, char** arguments) {
+    for (int i = 0; i < count; ++i) {
+        const char* argument = arguments[i];
+        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
+            std::fputs(USAGE_TEXT, stdout);
+            std::fflush(stdout);
+            std::exit(0);
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::printf("Plotwerk %s\n", PLOTWERK_VERSION);
+            std::fflush(stdout);
+            std::exit(0);
+        }
+        // A known option's value is a name, even one that reads like an option.
+        if (argument[0] == '-' && option_find(argument + 1) != nullptr) {
+            ++i;
+        }
+    }
+}
 
 void settings_read_file_named(const char* path) {
     std::FILE* in = file_open_read(path);

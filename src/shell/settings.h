@@ -24,6 +24,8 @@ struct Settings {
     std::string port = "";                 // the game that plays the map; empty: the first of
                                            //   chocolate-doom, crispy-doom, dsda-doom, woof found
     std::string portargs = "";             // further arguments for the port, split at blanks
+    bool main_named = false;               // "main" was given (file or command line): no
+                                           //   Freedoom stands in for a missing main WAD
 };
 
 extern Settings settings;
@@ -35,3 +37,9 @@ void settings_read_file_named(const char* path);
 // Reads the options after the program's name. An argument without "-" prints the usage
 // line and ends the program with exit code 0.
 void settings_parse_command_line(int count, char** arguments);
+// Before anything else: -h or --help prints the usage text, --version "Plotwerk" and the
+// version, and each ends the program with exit code 0. Values of known options are passed
+// over, so "-main --help" names a WAD. Returns when neither is given.
+void settings_info_options(int count, char** arguments);
+// The usage text of -h and --help.
+const char* settings_usage_text();

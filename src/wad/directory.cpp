@@ -426,10 +426,11 @@ std::string lump_name(const LumpRef* lump) {
     return std::string(lump->name, strnlen(lump->name, 8));
 }
 
-std::string wad_find_main(const std::string& name) {
-    if (name.find('/') != std::string::npos || file_exists(name)) {
-        return name;
-    }
+namespace {
+
+// The folders of $DOOMWADDIR and $DOOMWADPATH in that order, then, for the main WAD, the
+// folders Debian's Doom packages install their WADs into.
+std::vector<std::string> wad_search_folders(bool system_folders) {
     std::vector<std::string> dirs;
     if (const char* d = std::getenv("DOOMWADDIR"); d != nullptr && *d != '\0') {
         dirs.emplace_back(d);
@@ -449,9 +450,16 @@ std::string wad_find_main(const std::string& name) {
             pos = colon + 1;
         }
     }
-    dirs.emplace_back("/usr/share/games/doom");
-    dirs.emplace_back("/usr/local/share/games/doom");
-    for (const std::string& dir : dirs) {
+    if (system_folders) {
+        dirs.emplace_back("/usr/share/games/doom");
+        dirs.emplace_back("/usr/local/share/games/doom");
+    }
+    return dirs;
+}
+
+// The first folder's path to `name` that opens; empty when none does.
+std::string wad_search(const std::string& name, bool system_folders) {
+    for (const std::string& dir : wad_search_folders(system_folders)) {
         std::string candidate = dir + "/" + name;
         FILE* f = file_open_read(candidate);
         if (f != nullptr) {
@@ -459,7 +467,25 @@ std::string wad_find_main(const std::string& name) {
             return candidate;
         }
     }
-    return name;
+    return {};
+}
+
+}  // namespace
+
+std::string wad_find_main(const std::string& name) {
+    if (name.find('/') != std::string::npos || file_exists(name)) {
+        return name;
+    }
+    std::string found = wad_search(name, true);
+    return found.empty() ? name : found;
+}
+
+std::string wad_find_file(const std::string& name) {
+    if (name.empty() || name[0] == '/' || file_exists(name)) {
+        return name;
+    }
+    std::string found = wad_search(name, false);
+    return found.empty() ? name : found;
 }
 
 void wad_reset() {

@@ -57,6 +57,10 @@ void wad_merge(const std::string& name, const std::string& path = {});
 // current directory; else the first of $DOOMWADDIR, each directory of $DOOMWADPATH,
 // /usr/share/games/doom and /usr/local/share/games/doom that holds it; else `name`.
 std::string wad_find_main(const std::string& name);
+// Where a file WAD lies (-file, "file" in Plotwerk.inf, the console's L): `name` itself
+// when it is absolute or exists as given; else the first of $DOOMWADDIR and each directory
+// of $DOOMWADPATH that holds it; else `name`.
+std::string wad_find_file(const std::string& name);
 // Closes and forgets every open WAD that no entry refers to.
 void wad_release_orphans();
 // First entry at or after `start` whose name equals `name` over at most 8 characters;

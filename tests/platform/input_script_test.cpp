@@ -208,6 +208,12 @@ TEST(InputScript, BadLinesRefuseTheScriptNamingTheLine) {
         {"shot\n", "line 1: shot needs a file name"},
         {"key a\nnomouse\n", "line 2: nomouse must be the first event"},
         {"nomouse 1\n", "line 1: nomouse takes nothing"},
+        {"wheel\n", "line 1: wheel needs one count"},
+        {"wheel 0\n", "line 1: wheel needs one count"},
+        {"wheel 101\n", "line 1: wheel needs one count"},
+        {"wheel -101\n", "line 1: wheel needs one count"},
+        {"wheel 1 2\n", "line 1: wheel needs one count"},
+        {"leave 1\n", "line 1: leave takes nothing"},
     };
     for (const BadCase& c : cases) {
         testing::internal::CaptureStderr();
@@ -223,6 +229,43 @@ TEST(InputScript, BadLinesRefuseTheScriptNamingTheLine) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("line 2:"), std::string::npos);
     EXPECT_NE(err.find("line 4:"), std::string::npos);
+}
+
+TEST(InputScript, WheelAndLeaveAreMouseEventsInTheirPlace) {
+    ScriptedInput script(
+        "mouse 100 50\n"
+        "wheel 2\n"
+        "leave\n"
+        "wheel -1\n"
+        "key a\n"
+        "mouse 200 60 4\n");
+    ASSERT_TRUE(script.loaded);
+    pointer_reset();
+    EXPECT_TRUE(pointer_in_picture());
+    EXPECT_EQ(pointer_wheel_take(), 0);
+    uint32_t polls = input_poll_count();
+    Pointer p = read_pointer();
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(pointer_wheel_take(), 0);   // the wheel line is the next event
+    read_pointer();
+    // Two notches up wait and come one a call.
+    EXPECT_EQ(pointer_wheel_take(), 1);
+    read_pointer();
+    EXPECT_FALSE(pointer_in_picture());
+    EXPECT_EQ(pointer_wheel_take(), 1);
+    EXPECT_EQ(pointer_wheel_take(), 0);
+    p = read_pointer();
+    EXPECT_EQ(pointer_wheel_take(), -1);
+    // Outside the picture the position stays the last one inside.
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.y, 50);
+    EXPECT_EQ(key_read(), 0x1E61);
+    // The next mouse event brings the pointer back, the middle button held.
+    p = read_pointer();
+    EXPECT_TRUE(pointer_in_picture());
+    EXPECT_EQ(p.x, 200);
+    EXPECT_EQ(p.buttons, 4);
+    EXPECT_EQ(input_poll_count() - polls, 6u);   // five pointer reads and a key read
 }
 
 int ended_calls = 0;

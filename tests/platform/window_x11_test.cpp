@@ -197,9 +197,15 @@ TEST_F(WindowX11, ClicksBetweenTwoReadsAreNotLost) {
 }
 
 TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
+    // From outside the window: the move brings the pointer back into the picture.
+    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    ASSERT_GT(shell_value(geometry, "X"), 20);
+    ASSERT_TRUE(run("xdotool mousemove " + std::to_string(shell_value(geometry, "X") - 20) +
+                    " " + std::to_string(shell_value(geometry, "Y") + 100)));
+    read_pointer_until([](const std::vector<Reading>&) { return !pointer_in_picture(); });
+    EXPECT_FALSE(pointer_in_picture());
     pointer_move(200, 100);
     std::string where = command_output("xdotool getmouselocation --shell");
-    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
     EXPECT_EQ(shell_value(where, "X") - shell_value(geometry, "X"), 200);
     EXPECT_EQ(shell_value(where, "Y") - shell_value(geometry, "Y"), 100);
     // The motion the move causes does not shift the reported position.
@@ -208,6 +214,7 @@ TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().x, 200);
     EXPECT_EQ(r.back().y, 100);
+    EXPECT_TRUE(pointer_in_picture());
 }
 
 TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
@@ -232,21 +239,25 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
     cleardevice();
 }
 
-TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndMapsThePointerThroughItsBorders) {
+TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndThePointerOffItsBars) {
     ASSERT_TRUE(run("xdotool windowsize --sync " + window + " 1000 480"));
     read_pointer_until([](const std::vector<Reading>& seen) { return seen.size() >= 30; });
+    // The picture spans window x 180..819. Over a bar the position stays the last one
+    // inside the picture, and the pointer counts as outside it.
     struct Case {
         int wx, wy;
         int16_t sx, sy;
+        bool inside;
     };
     const Case cases[] = {
-        {500, 240, 320, 240}, {819, 479, 639, 479}, {180, 0, 0, 0}, {990, 10, 639, 10},
-        {20, 300, 0, 300},
+        {500, 240, 320, 240, true}, {819, 479, 639, 479, true}, {990, 10, 639, 479, false},
+        {180, 0, 0, 0, true},       {20, 300, 0, 0, false},     {181, 300, 1, 300, true},
     };
     for (const Case& c : cases) {
         Reading r = pointer_after_move(c.wx, c.wy);
         EXPECT_EQ(r.x, c.sx) << c.wx << "," << c.wy;
         EXPECT_EQ(r.y, c.sy) << c.wx << "," << c.wy;
+        EXPECT_EQ(pointer_in_picture(), c.inside) << c.wx << "," << c.wy;
     }
     run("xdotool windowsize --sync " + window + " 640 480");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/map_builder.h"
 #include "ui/menu.h"
 #include "ui/screen_probe.h"
+#include "vocab/lines.h"
 
 namespace {
 
@@ -208,6 +210,49 @@ TEST(PanelShow, ThingVertexAndSectorPanelsSitOnTheBottomEdge) {
     EXPECT_TRUE(text_at(s, 10, 383, "Sector 0", 14));
     EXPECT_TRUE(text_at(s, 10, 455, "Tag:   0", 0));
     ASSERT_TRUE(script_consumed());
+}
+
+TEST(PanelShow, RowsLongerThanThePanelEndAtItsEdge) {
+    two_rooms_map();
+    int thing = build_thing(64, 32, 3004);
+    map_data.things[static_cast<std::size_t>(thing)].flags = 31;   // every option word
+    // The line type with the longest name.
+    int longest = 0;
+    for (int type = 1; type < 300; ++type) {
+        if (std::strlen(vocab_linedef_type_name(type)) >
+            std::strlen(vocab_linedef_type_name(longest))) {
+            longest = type;
+        }
+    }
+    map_data.lines[0].type = static_cast<int16_t>(longest);
+    std::string type_row = "Type:  " + std::to_string(longest) + " " +
+                           vocab_linedef_type_name(longest);
+    ASSERT_GT(type_row.size(), 25u);
+    struct Case {
+        int mode, object, row_y, panel_top;
+        std::string row;
+    };
+    const Case cases[] = {
+        {OBJ_THING, thing, 445, 407, "When:     D2 D3 D45 Deaf Multi"},
+        {OBJ_LINE, 0, 415, 387, type_row},
+    };
+    for (const Case& c : cases) {
+        script_start("");
+        panel_show(c.mode, c.object);
+        ASSERT_TRUE(script_consumed());
+        Screen s = screen_copy();
+        // The row's first 25 characters stand in the panel; nothing of it is printed past
+        // the right edge, over the map's background.
+        EXPECT_TRUE(text_at(s, 10, c.row_y, c.row.substr(0, 25), 0)) << c.row;
+        EXPECT_EQ(colour_count(s, 10 + 25 * 8, c.row_y, 217, c.row_y + 7, 0), 0) << c.row;
+        if (c.mode == OBJ_THING) {
+            EXPECT_EQ(colour_count(s, 219, c.panel_top, GFX_WIDTH - 1, 467, PROBE_BACKGROUND),
+                      (GFX_WIDTH - 219) * (467 - c.panel_top + 1));
+        }
+    }
+    // The edit menus size themselves to their rows and keep them whole.
+    PanelText edit = panel_thing_text(thing, true);
+    EXPECT_STREQ(edit.rows[2], "When:     D2 D3 D45 Deaf Multi");
 }
 
 TEST(PanelShow, NothingIsDrawnWithoutAnObjectOrInAnotherMode) {
