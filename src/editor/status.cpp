@@ -1,9 +1,11 @@
 // The menu bar across the top of the map view and the status line across the bottom.
 #include "editor/status.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/state.h"
+#include "map/writer.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "shell/console.h"
@@ -16,6 +18,11 @@ void status_draw(int mode, int grid) {
     ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help");
     // The same row 2 pixels lower underlines each title's hot letter.
     ui_printf(20, 6, "_     _     _       _    _        _      _");
+    if (!save_notice.empty()) {
+        // A save says it was done, for one drawing, at the free right end of the bar.
+        ui_printf(std::max(400, 630 - 8 * static_cast<int>(save_notice.size())), 4, "%s", save_notice.c_str());
+        save_notice.clear();
+    }
 
     ui_raised_box(0, 469, 640, 480);
     float scale = editor_state.view.scale;

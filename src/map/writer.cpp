@@ -14,9 +14,13 @@
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
+#include "wad/splice.h"
+
+std::string save_notice;
 
 namespace {
 
@@ -123,6 +127,72 @@ WriteStatus write_failure(const std::string& temp, std::string message,
     std::fprintf(stderr, "save: %s%s%s\n", message.c_str(), detail.empty() ? "" : ": ",
                  detail.c_str());
     return WriteStatus{false, std::move(message)};
+}
+
+// The whole file `path`, read with its own stream; false when it cannot be read.
+bool file_bytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    std::string text = file_read_rest(f);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    bytes.assign(text.begin(), text.end());
+    return ok;
+}
+
+// The open WAD whose file is `path` (by name without regard to case, or by identity),
+// nullptr when none reads it.
+const WadFile* open_wad_reading(const std::string& path) {
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
+        if (::strcasecmp(w->name.c_str(), path.c_str()) == 0 ||
+            ::strcasecmp(w->path.c_str(), path.c_str()) == 0) {
+            return w;
+        }
+        struct stat reads {};
+        if (exists && w->stream != nullptr && ::fstat(::fileno(w->stream), &reads) == 0 &&
+            reads.st_dev == target.st_dev && reads.st_ino == target.st_ino) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Where a save onto `name` goes: through links to the real file, its backup beside it.
+struct SaveTarget {
+    std::string path;      // the file replaced (links followed)
+    std::string backup;    // its backup name, beside it
+    std::string refusal;   // why nothing may be saved there; empty when a save may go ahead
+};
+
+SaveTarget save_target(const std::string& name) {
+    SaveTarget t;
+    if (name.empty()) {
+        t.refusal = "no file name";
+        return t;
+    }
+    t.path = file_real_path(name);
+    t.backup = file_resolve(backup_name(t.path));
+    if (names_main_wad(name)) {
+        t.refusal = name + " is the main WAD";
+    } else if (file_kind(t.path) == FileKind::SPECIAL) {
+        // A pipe, device or folder would be replaced by a plain file, or block the write.
+        t.refusal = name + " is not a regular file";
+    } else if (wad_target_read_only(t.path)) {
+        t.refusal = name + " is read-only";
+    } else if (t.backup == t.path || file_same(t.backup, t.path)) {
+        // A save keeps the old file under the backup name, which this name already is.
+        t.refusal = name + " cannot be its own backup";
+    } else if (open_wad_reading(t.backup) != nullptr ||
+               ::strcasecmp(backup_name(name).c_str(), settings.main.c_str()) == 0 ||
+               file_same(t.backup, main_wad_path())) {
+        // Moving the old file to the backup name would delete the WAD that has it.
+        t.refusal = backup_name(name) + " is an open WAD";
+    }
+    return t;
 }
 
 // The offered file name: the file WAD the map was read from, else the map's own file name.
@@ -233,110 +303,97 @@ std::string save_dialog() {
     std::strncpy(text, offer.c_str(), 80);
     for (;;) {
         dialog_choose_name(-1, -1, "Save to:", 0, nullptr, 0, text, 0, 0, nullptr);
-        if (text[0] == '\0' || !names_main_wad(text)) {
+        if (text[0] == '\0') {
             break;
         }
         // The dialog comes again with the same name; without a word the refusal would look
         // like a key that did nothing.
-        const std::string refusal = std::string(text) + " is the main WAD";
-        dialog_confirm(false, refusal.c_str());
+        const SaveTarget target = save_target(text);
+        if (!target.refusal.empty()) {
+            dialog_confirm(false, target.refusal.c_str());
+            continue;
+        }
+        // A file that is no WAD (notes, a picture) is the user's too: it is replaced only
+        // when asked for, and kept as the backup.
+        std::vector<uint8_t> old;
+        if (file_kind(target.path) == FileKind::REGULAR &&
+            (!file_bytes(target.path, old) || !wad_bytes_valid(old.data(), old.size()))) {
+            const std::string question = std::string(text) + " is not a WAD: replace it?";
+            if (!dialog_confirm(true, question.c_str())) {
+                continue;
+            }
+        }
+        break;
     }
     return text;
 }
 
 WriteStatus map_write(const std::string& name) {
-    if (name.empty()) {
-        return write_failure("", "no file name");
-    }
-    if (names_main_wad(name)) {
-        return write_failure("", name + " is the main WAD");
-    }
-    if (wad_target_read_only(name)) {
-        return write_failure("", name + " is read-only");
+    const SaveTarget target = save_target(name);
+    if (!target.refusal.empty()) {
+        return write_failure("", target.refusal);
     }
     bounding_box_recompute();
-    const std::vector<uint8_t> bytes = map_file_bytes();
+    const std::vector<uint8_t> map_bytes = map_file_bytes();
 
-    // The new file is complete on disk before anything that exists is touched.
-    const std::string temp = wad_temp_name(name);
-    std::FILE* out = file_create(temp);
-    if (out == nullptr) {
-        return write_failure("", "cannot create a file for " + name, temp);
-    }
-    if (!file_write(out, bytes.data(), bytes.size())) {
-        std::fclose(out);
-        return write_failure(temp, "cannot write " + name, temp + " (disk full?)");
-    }
-    if (!file_flush(out)) {
-        std::fclose(out);
-        return write_failure(temp, "cannot flush " + name + " to disk", temp);
-    }
-    if (std::fclose(out) != 0) {
-        return write_failure(temp, "cannot close " + name, temp);
+    // An existing WAD keeps every lump but the map's own; anything else becomes the map's
+    // own file (the dialog asked first) and is kept as the backup.
+    std::vector<uint8_t> old;
+    std::vector<uint8_t> spliced;
+    const std::vector<uint8_t>* bytes = &map_bytes;
+    if (file_kind(target.path) == FileKind::REGULAR) {
+        if (!file_bytes(target.path, old)) {
+            return write_failure("", "cannot read " + name, target.path);
+        }
+        switch (wad_splice_map(old.data(), old.size(), map_bytes, spliced)) {
+        case SpliceResult::SPLICED:
+            bytes = &spliced;
+            break;
+        case SpliceResult::TOO_LARGE:
+            return write_failure("", name + " would grow past 2 GB");
+        case SpliceResult::NOT_A_WAD:
+            break;
+        }
     }
 
-    // An open WAD of this name moves to its backup name. Its stream stays open on the same
-    // file, so every entry that refers to it reads the bytes it read before; its record
-    // takes the backup name, so that merging the new file opens a record of its own. The
-    // names on disk keep the case the file already has.
-    const std::string target = file_resolve(name);
+    // The WAD that read the old file reads it on under the backup name, so that merging
+    // the new file opens a record of its own.
     WadFile* open = open_wad_for(name);
-    std::string old_name;
-    std::string old_path;
-    std::string backup;
-    std::string aside;  // an older backup, kept until the new file is in place
-    bool moved = false;
+    FileReplaceStatus replaced =
+        file_replace_with_backup(target.path, target.backup, bytes->data(), bytes->size());
+    if (!replaced.done) {
+        return write_failure("", "cannot save " + name + ": " + replaced.step, replaced.message);
+    }
     if (open != nullptr) {
-        old_name = open->name;
-        old_path = open->path;
-        backup = file_resolve(backup_name(target));
-        // An open backup cannot be saved over: it would have to be its own backup.
-        if (::strcasecmp(backup_name(open->name).c_str(), open->name.c_str()) == 0 ||
-            file_same(backup, target)) {
-            return write_failure(temp, name + " is an open backup");
-        }
-        if (file_exists(target)) {
-            if (file_exists(backup)) {
-                aside = wad_temp_name(backup);
-                if (!file_rename(backup, aside)) {
-                    return write_failure(temp, "cannot replace the old backup",
-                                         backup + " to " + aside);
-                }
-            }
-            if (!file_rename(target, backup)) {
-                if (!aside.empty()) {
-                    file_rename(aside, backup);
-                }
-                return write_failure(temp, "cannot back up " + name, target + " to " + backup);
-            }
-            moved = true;
-        }
         open->name = backup_name(open->name);
-        open->path = backup;
-    }
-    if (!file_rename(temp, target)) {
-        if (moved) {
-            file_rename(backup, target);
-        }
-        if (!aside.empty()) {
-            file_rename(aside, backup);
-        }
-        if (open != nullptr) {
-            open->name = old_name;
-            open->path = old_path;
-        }
-        return write_failure(temp, "cannot rename onto " + name, temp + " to " + target);
-    }
-    // The older backup is deleted only now; its record, if one is still open, reads on.
-    if (!aside.empty() && !file_remove(aside)) {
-        std::fprintf(stderr, "save: cannot delete the older backup %s\n", aside.c_str());
+        open->path = target.backup;
     }
 
+    // The saved file is read back before anything claims it: the map goes on from what is
+    // on disk, not from what was meant to be.
+    std::FILE* saved = file_open_read(target.path);
+    std::vector<uint8_t> check;
+    if (saved != nullptr) {
+        std::string text = file_read_rest(saved);
+        check.assign(text.begin(), text.end());
+    }
+    if (saved == nullptr || check != *bytes || std::fseek(saved, 0, SEEK_SET) != 0) {
+        if (saved != nullptr) {
+            std::fclose(saved);
+        }
+        map_data.map_modified = true;
+        return write_failure("", name + " cannot be read back; the map is kept",
+                             target.path);
+    }
     map_data.map_modified = false;
-    wad_merge(name);
+    wad_merge_opened(name, target.path, saved);
     wad_release_orphans();
+    std::printf("Saved %s to %s\n", mapid_name().c_str(), terminal_text(name).c_str());
     std::fflush(stdout);
-    return WriteStatus{true, ""};
+    if (!replaced.message.empty()) {
+        std::fprintf(stderr, "save: %s\n", replaced.message.c_str());
+    }
+    return WriteStatus{true, replaced.step.empty() ? "" : "saved, but cannot " + replaced.step};
 }
 
 bool open_map_dialog() {
@@ -385,6 +442,10 @@ bool map_save() {
         dialog_confirm(false, status.message.c_str());
         return false;
     }
+    if (!status.message.empty()) {
+        dialog_confirm(false, status.message.c_str());
+    }
+    save_notice = "Saved " + mapid_name() + " to " + name;
     map_free();
     map_load();
     return true;

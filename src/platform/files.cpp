@@ -8,19 +8,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 FileFailures file_fail;
 
-// Counts a call down; true when this call is the one that must fail.
+// Counts a call down; true when this call is the one that must fail. Every call also counts
+// toward the kill, which ends the process at once, as a crash would.
 static bool injected_failure(int& counter) {
+    if (file_fail.kill == 0) {
+        std::raise(SIGKILL);
+    }
+    if (file_fail.kill > 0) {
+        --file_fail.kill;
+    }
     if (counter < 0) {
         return false;
     }
     if (counter == 0) {
-        counter = -1;
+        if (file_fail.repeat > 0) {
+            --file_fail.repeat;
+        } else {
+            counter = -1;
+        }
         return true;
     }
     --counter;
@@ -97,6 +110,9 @@ bool file_exists(const std::string& name) {
 }
 
 std::FILE* file_open_read(const std::string& name) {
+    if (injected_failure(file_fail.open)) {
+        return nullptr;
+    }
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (f == nullptr && errno == ENOENT) {
         std::string path = file_resolve(name);
@@ -189,6 +205,9 @@ std::FILE* file_create_new(const std::string& name) {
 }
 
 bool file_flush_folder(const std::string& name) {
+    if (injected_failure(file_fail.folder)) {
+        return false;
+    }
     std::string path = file_resolve(name);
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -201,20 +220,30 @@ bool file_flush_folder(const std::string& name) {
     return ok;
 }
 
-std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
-    std::string target = file_resolve(name);
-    std::FILE* f = nullptr;
-    std::string temp;
-    // The process number and a counter make the name unique to this writer; O_EXCL makes
-    // sure of it even against a stale file or another program that picked the same name.
+namespace {
+
+// A name beside `target` that no file has, taken at once by creating the file exclusively:
+// the process number and a counter make it unique to this writer, O_EXCL sure of it even
+// against a stale file or another program that picked the same name. nullptr with the last
+// name tried when nothing could be created.
+std::FILE* temp_create(const std::string& target, const char* kind, std::string& temp) {
     static unsigned serial = 0;
+    std::FILE* f = nullptr;
     for (int attempt = 0; attempt < 100 && f == nullptr; ++attempt) {
-        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
+        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + kind;
         f = file_create_new(temp);
         if (f == nullptr && errno != EEXIST) {
             break;
         }
     }
+    return f;
+}
+
+// `data` in a new exclusive temporary beside `target`, flushed to disk and closed. "" when
+// done, else the failed step; a failed temporary is removed.
+std::string temp_write(const std::string& target, const char* kind, const void* data,
+                       std::size_t size, std::string& temp) {
+    std::FILE* f = temp_create(target, kind, temp);
     if (f == nullptr) {
         return "cannot create " + temp;
     }
@@ -223,7 +252,89 @@ std::string file_replace_atomic(const std::string& name, const void* data, std::
     bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
         file_remove(temp);
-        return (written ? "cannot flush " : "cannot write ") + temp;
+        return (!written ? "cannot write " : !flushed ? "cannot flush " : "cannot close ") + temp;
+    }
+    return "";
+}
+
+// A second name beside `like` for the file `from`, taken exclusively: a hard link, or where
+// the file system has none, a flushed copy. "" when done, else the failed step.
+std::string keep_under_new_name(const std::string& from, const std::string& like,
+                                const char* kind, std::string& kept) {
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        kept = like + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + kind;
+        if (file_link(from, kept)) {
+            return "";
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        return "cannot read " + from;
+    }
+    std::string bytes = file_read_rest(in);
+    bool read_ok = std::ferror(in) == 0;
+    std::fclose(in);
+    if (!read_ok) {
+        return "cannot read " + from;
+    }
+    return temp_write(like, kind, bytes.data(), bytes.size(), kept);
+}
+
+// Joins a link's text to the folder of the link.
+std::string link_target(const std::string& link, const std::string& text) {
+    if (!text.empty() && text[0] == '/') {
+        return text;
+    }
+    std::size_t slash = link.rfind('/');
+    return slash == std::string::npos ? text : link.substr(0, slash + 1) + text;
+}
+
+}  // namespace
+
+bool file_link(const std::string& from, const std::string& to) {
+    if (injected_failure(file_fail.link)) {
+        errno = EPERM;
+        return false;
+    }
+    return ::link(file_resolve(from).c_str(), to.c_str()) == 0;
+}
+
+FileKind file_kind(const std::string& name) {
+    struct stat st {};
+    if (::stat(file_resolve(name).c_str(), &st) != 0) {
+        return FileKind::NONE;
+    }
+    return S_ISREG(st.st_mode) ? FileKind::REGULAR : FileKind::SPECIAL;
+}
+
+std::string file_real_path(const std::string& name) {
+    std::string path = file_resolve(name);
+    // The system's own limit on links in one path.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        char text[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), text, sizeof text - 1);
+        if (n <= 0) {
+            return path;
+        }
+        path = link_target(path, std::string(text, static_cast<std::size_t>(n)));
+    }
+    return file_resolve(name);
+}
+
+std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
+    std::string target = file_resolve(name);
+    std::string temp;
+    std::string failed = temp_write(target, ".tmp", data, size, temp);
+    if (!failed.empty()) {
+        return failed;
     }
     if (!file_rename(temp, target)) {
         file_remove(temp);
@@ -232,4 +343,71 @@ std::string file_replace_atomic(const std::string& name, const void* data, std::
     // The rename is done; a folder that cannot be flushed still holds the new file.
     file_flush_folder(target);
     return "";
+}
+
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const void* data, std::size_t size) {
+    FileReplaceStatus status;
+    std::string temp;
+    status.message = temp_write(target, ".tmp", data, size, temp);
+    if (!status.message.empty()) {
+        // The step is the message's first words: "cannot create", "cannot write", ...
+        status.step = status.message.substr(7, status.message.find(' ', 7) - 7);
+        return status;
+    }
+    struct stat st {};
+    const bool old_exists = ::lstat(target.c_str(), &st) == 0;
+    const bool older_exists = ::lstat(backup.c_str(), &st) == 0;
+    std::string older;   // a second name of the older backup, until the new file is in place
+    std::string kept;    // the old target's second name, before it becomes the backup
+    if (old_exists) {
+        if (older_exists) {
+            std::string failed = keep_under_new_name(backup, backup, ".old", older);
+            if (!failed.empty()) {
+                file_remove(temp);
+                status.step = "keep the older backup";
+                status.message = "cannot keep the older backup: " + failed;
+                return status;
+            }
+        }
+        std::string failed = keep_under_new_name(target, backup, ".tmp", kept);
+        if (failed.empty() && !file_rename(kept, backup)) {
+            failed = "cannot rename " + kept + " to " + backup;
+            file_remove(kept);
+        }
+        if (!failed.empty()) {
+            file_remove(temp);
+            if (!older.empty()) {
+                file_remove(older);
+            }
+            status.step = "back up";
+            status.message = "cannot back up " + target + ": " + failed;
+            return status;
+        }
+    }
+    if (!file_rename(temp, target)) {
+        status.step = "rename";
+        status.message = "cannot rename " + temp + " to " + target;
+        file_remove(temp);
+        if (old_exists) {
+            // The backup already holds the old file again: the older one comes back.
+            bool undone = older.empty() ? file_remove(backup) : file_rename(older, backup);
+            if (!undone) {
+                status.step += ", then restoring the backup";
+                status.message += older.empty() ? "; the old file is also " + backup
+                                                : "; the older backup is " + older;
+            }
+        }
+        return status;
+    }
+    status.done = true;
+    if (!file_flush_folder(target)) {
+        // The new file is in place; only its name may not have reached the disk yet.
+        status.step = "flush the folder";
+        status.message = "the folder of " + target + " cannot be flushed";
+    }
+    if (!older.empty() && !file_remove(older)) {
+        std::fprintf(stderr, "save: cannot delete %s\n", older.c_str());
+    }
+    return status;
 }

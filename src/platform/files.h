@@ -36,6 +36,33 @@ bool file_flush_folder(const std::string& name);
 std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size);
 // Both names reach the same file (device and inode), after case-insensitive resolution.
 bool file_same(const std::string& a, const std::string& b);
+// A second name for the file `from` (a hard link); false when the file system cannot or
+// `to` exists.
+bool file_link(const std::string& from, const std::string& to);
+// What `name` reaches (following links, after case-insensitive resolution).
+enum class FileKind { NONE, REGULAR, SPECIAL };   // SPECIAL: folder, pipe, device, socket
+FileKind file_kind(const std::string& name);
+// The path of the file `name` stands for: resolved without regard to case, then every
+// symbolic link followed (also one that points to no file yet). `name` resolved when a
+// link cannot be read or the links loop.
+std::string file_real_path(const std::string& name);
+
+// What became of file_replace_with_backup.
+struct FileReplaceStatus {
+    bool done = false;      // the new bytes are in place under the target's name
+    std::string step;       // the failed step in a word or two ("create", "back up", ...)
+    std::string message;    // the failed step(s) with the files; when done, a warning or empty
+};
+// Puts `data` under `target` as file_replace_atomic does, keeping the file that was there
+// under `backup`: the new bytes go to an exclusive temporary beside the target and are
+// flushed; the old target gets the backup name as a second link (a flushed copy where the
+// file system has no links) that replaces an older backup in one rename; then the temporary
+// is renamed over the target and the folder flushed. At every moment the target holds the
+// old or the new file whole and the backup the older or the old one. A failure before the
+// last rename restores what was there (the older backup included) and removes the
+// temporaries it can.
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const void* data, std::size_t size);
 
 // Failure injection for tests: each counter is the number of calls of that operation to
 // let through before one fails (once; the counter then returns to -1). -1: never fail.
@@ -47,6 +74,13 @@ struct FileFailures {
     int flush = -1;    // file_flush calls before one returns false
     int rename = -1;   // file_rename calls before one returns false
     int remove = -1;   // file_remove calls before one returns false
+    int link = -1;     // file_link calls before one returns false
+    int folder = -1;   // file_flush_folder calls before one returns false
+    int open = -1;     // file_open_read calls before one returns nullptr
+    int repeat = 0;    // further calls of an operation that fail after its injected failure
+    // Calls of any of these operations before the one that kills the process with SIGKILL
+    // instead (a crash or power loss in the middle of a save, for a forked child in tests).
+    int kill = -1;
 };
 
 extern FileFailures file_fail;

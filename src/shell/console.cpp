@@ -13,6 +13,7 @@
 #include "map/map_data.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
 
@@ -96,7 +97,7 @@ int16_t console_number(const std::vector<std::string>& words) {
 void console_group(const std::string& name) {
     WadBuildResult result = wad_build(name);
     if (!result.ok) {
-        std::printf("%s\n", result.message.c_str());
+        std::printf("%s\n", terminal_text(result.message).c_str());
     }
 }
 
@@ -183,7 +184,7 @@ int console_run(int count, char** arguments) {
         const std::string command = words.empty() ? std::string() : words[0];
         if (command == "W") {
             for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-                std::printf("%s\n", w->name.c_str());
+                std::printf("%s\n", terminal_text(w->name).c_str());
             }
         } else if (command == "Q") {
             break;

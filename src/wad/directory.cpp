@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
+#include "shell/terminal_text.h"
 
 MergedDirectory wad_directory;
 
@@ -91,7 +92,7 @@ int32_t read_le32(const uint8_t* p) {
 }
 
 [[noreturn]] void open_failure(const std::string& name, const char* fault) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), fault);
+    std::fprintf(stderr, "%s: %s\n", terminal_text(name).c_str(), fault);
     std::fflush(stderr);
     fatal_error("open error");
 }
@@ -221,6 +222,10 @@ static WadFile* wad_open_stream(const std::string& name, const std::string& path
     wad->directory_offset = 0;
     wad->path = path.empty() ? name : path;
 
+    // A pipe or a device would block the open or the reads; a folder reads nothing.
+    if (opened == nullptr && file_kind(wad->path) == FileKind::SPECIAL) {
+        open_failure(name, "is not a regular file");
+    }
     wad->stream = opened != nullptr ? opened : file_open_read(wad->path);
     if (wad->stream == nullptr) {
         open_failure(name, "cannot be opened for reading");
@@ -281,12 +286,21 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
 
 void wad_merge(const std::string& name, const std::string& path) {
     const std::string& where = path.empty() ? name : path;
-    std::FILE* trial = file_open_read(where);
-    if (trial == nullptr) {
-        std::printf("%s no exist\n", name.c_str());
+    // Checked before the open: opening a named pipe waits for a writer that never comes.
+    if (file_kind(where) == FileKind::SPECIAL) {
+        std::printf("%s is not a regular file\n", terminal_text(name).c_str());
         return;
     }
-    std::printf("Open %s\n", name.c_str());
+    std::FILE* trial = file_open_read(where);
+    if (trial == nullptr) {
+        std::printf("%s no exist\n", terminal_text(name).c_str());
+        return;
+    }
+    wad_merge_opened(name, where, trial);
+}
+
+void wad_merge_opened(const std::string& name, const std::string& where, std::FILE* trial) {
+    std::printf("Open %s\n", terminal_text(name).c_str());
     WadFile* wad = wad_open_stream(name, where, trial);
 
     if (!wad_directory.base_merged) {
@@ -327,10 +341,10 @@ void wad_merge(const std::string& name, const std::string& path) {
             run = MapRun{};
             LumpRef* lump = lump_find(wad_directory.head, name9);
             if (lump != nullptr) {
-                std::printf("   Update %s\n", name9);
+                std::printf("   Update %s\n", terminal_text(name9).c_str());
                 lump_overwrite(lump, wad, entry);
             } else {
-                std::printf("   Add %s\n", name9);
+                std::printf("   Add %s\n", terminal_text(name9).c_str());
                 lump = lump_append(wad, entry);
             }
             if (is_map_marker(name9)) {

@@ -1,0 +1,193 @@
+// Whole-WAD saving: the old file's lumps in their order with one map's run exchanged.
+#include "wad/splice.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+struct Entry {
+    int32_t position = 0;
+    int32_t size = 0;
+    char name[8] = {};
+};
+
+int32_t get32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+
+void put32(uint8_t* p, int64_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+// The directory of a WAD held in memory; false when the bytes are no WAD. Markers (size 0)
+// may carry any position, as the loader allows.
+bool directory_read(const uint8_t* bytes, std::size_t size, std::vector<Entry>& entries) {
+    if (size < 12 || (std::memcmp(bytes, "IWAD", 4) != 0 && std::memcmp(bytes, "PWAD", 4) != 0)) {
+        return false;
+    }
+    const int64_t count = get32(bytes + 4);
+    const int64_t offset = get32(bytes + 8);
+    const auto file_size = static_cast<int64_t>(size);
+    if (count < 0 || offset < 0 || offset + count * 16 > file_size) {
+        return false;
+    }
+    entries.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const uint8_t* at = bytes + offset + 16 * static_cast<int64_t>(i);
+        Entry& e = entries[i];
+        e.position = get32(at);
+        e.size = get32(at + 4);
+        std::memcpy(e.name, at + 8, 8);
+        if (e.size < 0 ||
+            (e.size > 0 && (e.position < 0 || int64_t{e.position} + e.size > file_size))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool name_is(const char (&field)[8], const char* name) {
+    return std::strncmp(field, name, 8) == 0;
+}
+
+bool name_in(const char (&field)[8], const char* const* names, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (name_is(field, names[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lumps that belong to a map after its marker: the game's ten, Hexen's two.
+constexpr std::array<const char*, 12> MAP_LUMPS = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
+    "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS",
+};
+// The lumps glbsp writes after its GL_<marker>.
+constexpr std::array<const char*, 5> GL_LUMPS = {"GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES",
+                                                 "GL_PVS"};
+
+// One past the last entry of the run that starts at the marker `first`.
+std::size_t run_end(const std::vector<Entry>& entries, std::size_t first) {
+    std::size_t i = first + 1;
+    if (i < entries.size() && name_is(entries[i].name, "TEXTMAP")) {
+        // A text-format map runs to its ENDMAP; without one, only TEXTMAP is its own.
+        std::size_t j = i;
+        while (j < entries.size() && !name_is(entries[j].name, "ENDMAP")) {
+            ++j;
+        }
+        i = j < entries.size() ? j + 1 : i + 1;
+    } else {
+        while (i < entries.size() && name_in(entries[i].name, MAP_LUMPS.data(), MAP_LUMPS.size())) {
+            ++i;
+        }
+    }
+    // glbsp names its run GL_<marker>; a marker of more than 5 letters has none.
+    const std::string gl_marker = "GL_" + std::string(entries[first].name, strnlen(entries[first].name, 8));
+    if (i < entries.size() && gl_marker.size() <= 8 && name_is(entries[i].name, gl_marker.c_str())) {
+        ++i;
+        while (i < entries.size() && name_in(entries[i].name, GL_LUMPS.data(), GL_LUMPS.size())) {
+            ++i;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+bool wad_bytes_valid(const uint8_t* bytes, std::size_t size) {
+    std::vector<Entry> entries;
+    return directory_read(bytes, size, entries);
+}
+
+SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
+                            const std::vector<uint8_t>& map_file, std::vector<uint8_t>& out) {
+    std::vector<Entry> entries;
+    std::vector<Entry> map_entries;
+    if (!directory_read(old, old_size, entries) ||
+        !directory_read(map_file.data(), map_file.size(), map_entries) || map_entries.empty()) {
+        return SpliceResult::NOT_A_WAD;
+    }
+    std::size_t first = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (std::memcmp(entries[i].name, map_entries[0].name, 8) == 0) {
+            first = i;
+            break;
+        }
+    }
+    const std::size_t last = first < entries.size() ? run_end(entries, first) : first;
+    if (last - first == entries.size()) {
+        out = map_file;
+        return SpliceResult::SPLICED;
+    }
+
+    // The new directory: the old entries with the run exchanged (or the map appended); each
+    // entry says where its bytes come from.
+    struct Placed {
+        Entry entry;              // position still the source's
+        const uint8_t* source;    // old file or map file
+    };
+    std::vector<Placed> placed;
+    placed.reserve(entries.size() + map_entries.size());
+    for (std::size_t i = 0; i < first; ++i) {
+        placed.push_back({entries[i], old});
+    }
+    for (const Entry& e : map_entries) {
+        placed.push_back({e, map_file.data()});
+    }
+    for (std::size_t i = last; i < entries.size(); ++i) {
+        placed.push_back({entries[i], old});
+    }
+
+    // Data shared by several entries is stored once; the rest goes in directory order.
+    int64_t data_size = 0;
+    std::map<std::pair<std::pair<const uint8_t*, int32_t>, int32_t>, int64_t> stored;
+    std::vector<int64_t> positions(placed.size());
+    std::vector<bool> copies(placed.size(), false);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        if (p.entry.size == 0) {
+            // A marker keeps the position it had; a new one has the place it would begin.
+            positions[i] = p.source == old ? p.entry.position : 12 + data_size;
+            continue;
+        }
+        auto [it, fresh] = stored.try_emplace({{p.source, p.entry.position}, p.entry.size},
+                                              12 + data_size);
+        positions[i] = it->second;
+        if (fresh) {
+            copies[i] = true;
+            data_size += p.entry.size;
+        }
+    }
+    const int64_t directory = 12 + data_size;
+    const int64_t total = directory + 16 * static_cast<int64_t>(placed.size());
+    if (total > std::numeric_limits<int32_t>::max()) {
+        return SpliceResult::TOO_LARGE;
+    }
+    out.assign(static_cast<std::size_t>(total), 0);
+    std::memcpy(out.data(), old, 4);
+    put32(out.data() + 4, static_cast<int64_t>(placed.size()));
+    put32(out.data() + 8, directory);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        if (copies[i]) {
+            std::memcpy(out.data() + positions[i], p.source + p.entry.position,
+                        static_cast<std::size_t>(p.entry.size));
+        }
+        uint8_t* at = out.data() + directory + 16 * static_cast<int64_t>(i);
+        put32(at, positions[i]);
+        put32(at + 4, p.entry.size);
+        std::memcpy(at + 8, p.entry.name, 8);
+    }
+    return SpliceResult::SPLICED;
+}
