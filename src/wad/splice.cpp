@@ -120,7 +120,9 @@ SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
     }
     std::size_t first = entries.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (std::memcmp(entries[i].name, map_entries[0].name, 8) == 0) {
+        // Names compare as the directory compares them: up to a NUL, bytes after it are
+        // no part of the name.
+        if (std::strncmp(entries[i].name, map_entries[0].name, 8) == 0) {
             first = i;
             break;
         }
