@@ -186,10 +186,12 @@ SaveTarget save_target(const std::string& name) {
     } else if (t.backup == t.path || file_same(t.backup, t.path)) {
         // A save keeps the old file under the backup name, which this name already is.
         t.refusal = name + " cannot be its own backup";
-    } else if (open_wad_reading(t.backup) != nullptr ||
+    } else if (const WadFile* reader = open_wad_reading(t.backup);
+               (reader != nullptr && !reader->save_backup) ||
                ::strcasecmp(backup_name(name).c_str(), settings.main.c_str()) == 0 ||
                file_same(t.backup, main_wad_path())) {
-        // Moving the old file to the backup name would delete the WAD that has it.
+        // Moving the old file to the backup name would delete the WAD that has it; a backup
+        // an earlier save made is the one that is meant to go.
         t.refusal = backup_name(name) + " is an open WAD";
     }
     return t;
@@ -367,6 +369,8 @@ WriteStatus map_write(const std::string& name) {
     if (open != nullptr) {
         open->name = backup_name(open->name);
         open->path = target.backup;
+        // Its stream reads on even when the next save's backup takes the name.
+        open->save_backup = true;
     }
 
     // The saved file is read back before anything claims it: the map goes on from what is

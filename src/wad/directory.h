@@ -24,6 +24,8 @@ struct WadFile {
     int32_t lump_count = 0;               // as read
     int32_t directory_offset = 0;         // as read
     std::vector<WadDirEntry> directory;   // lump_count entries, as read
+    bool save_backup = false;             // a save moved its file to the backup name; the
+                                          // next save's backup may replace that file
 };
 
 // One entry of the merged directory.
