@@ -1,7 +1,6 @@
 // The menu bar across the top of the map view and the status line across the bottom.
 #include "editor/status.h"
 
-#include <algorithm>
 #include <string>
 
 #include "editor/state.h"
@@ -18,11 +17,6 @@ void status_draw(int mode, int grid) {
     ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help");
     // The same row 2 pixels lower underlines each title's hot letter.
     ui_printf(20, 6, "_     _     _       _    _        _      _");
-    if (!save_notice.empty()) {
-        // A save says it was done, for one drawing, at the free right end of the bar.
-        ui_printf(std::max(400, 630 - 8 * static_cast<int>(save_notice.size())), 4, "%s", save_notice.c_str());
-        save_notice.clear();
-    }
 
     ui_raised_box(0, 469, 640, 480);
     float scale = editor_state.view.scale;
@@ -30,6 +24,13 @@ void status_draw(int mode, int grid) {
     int denominator = scale < 1.0f ? static_cast<int>(1.0 / static_cast<double>(scale) + 0.5) : 1;
     // The map is named as the loader names it, also for a new map without a marker yet.
     std::string name = mapid_name();
+    if (!save_notice.empty()) {
+        // A save says it was done, for one drawing, in place of the line's figures.
+        ui_printf(20, 472, "Mode %ss on %s     %s", vocab_object_kind_name(mode), name.c_str(),
+                  save_notice.c_str());
+        save_notice.clear();
+        return;
+    }
     ui_printf(20, 472, "Mode %ss on %s     Free mem: %lu        Scale: %d/%d     Grid: %d",
               vocab_object_kind_name(mode), name.c_str(),
               static_cast<unsigned long>(platform_free_memory()), numerator, denominator, grid);

@@ -183,7 +183,7 @@ SaveTarget save_target(const std::string& name) {
         t.refusal = name + " is not a regular file";
     } else if (wad_target_read_only(t.path)) {
         t.refusal = name + " is read-only";
-    } else if (t.backup == t.path || file_same(t.backup, t.path)) {
+    } else if (t.backup == t.path || ::strcasecmp(backup_name(t.path).c_str(), t.path.c_str()) == 0) {
         // A save keeps the old file under the backup name, which this name already is.
         t.refusal = name + " cannot be its own backup";
     } else if (const WadFile* reader = open_wad_reading(t.backup);

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 FileFailures file_fail;
@@ -109,8 +111,21 @@ bool file_exists(const std::string& name) {
     return path_present(file_resolve(name));
 }
 
+// PLOTWERK_FILE_FAIL=open:NAME makes every read-open of a file named NAME (the last part
+// of the path, in any case) fail: the end-to-end tests' way to a saved file that cannot be
+// read back.
+static bool environment_refuses_open(const std::string& name) {
+    const char* rule = std::getenv("PLOTWERK_FILE_FAIL");
+    if (rule == nullptr || std::strncmp(rule, "open:", 5) != 0) {
+        return false;
+    }
+    std::size_t slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    return ::strcasecmp(last.c_str(), rule + 5) == 0;
+}
+
 std::FILE* file_open_read(const std::string& name) {
-    if (injected_failure(file_fail.open)) {
+    if (injected_failure(file_fail.open) || environment_refuses_open(name)) {
         return nullptr;
     }
     std::FILE* f = std::fopen(name.c_str(), "rb");
@@ -373,6 +388,10 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
         std::string failed = keep_under_new_name(target, backup, ".tmp", kept);
         if (failed.empty() && !file_rename(kept, backup)) {
             failed = "cannot rename " + kept + " to " + backup;
+            file_remove(kept);
+        } else if (failed.empty() && ::lstat(kept.c_str(), &st) == 0) {
+            // Both names were links of one file already (another program's save made the
+            // same backup a moment ago): rename does nothing then, and the spare name goes.
             file_remove(kept);
         }
         if (!failed.empty()) {

@@ -13,7 +13,8 @@
 // part is resolved and the rest is kept as written.
 std::string file_resolve(const std::string& name);
 bool file_exists(const std::string& name);
-std::FILE* file_open_read(const std::string& name);     // binary; nullptr on failure
+// Binary; nullptr on failure (also for a file PLOTWERK_FILE_FAIL=open:NAME names, in tests).
+std::FILE* file_open_read(const std::string& name);
 std::FILE* file_create(const std::string& name);        // binary, truncating; nullptr on failure
 // Everything from the stream's position to its end (a read error ends it early); the
 // stream stays open.
