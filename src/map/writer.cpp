@@ -129,17 +129,23 @@ WriteStatus write_failure(const std::string& temp, std::string message,
     return WriteStatus{false, std::move(message)};
 }
 
-// The whole file `path`, read with its own stream; false when it cannot be read.
-bool file_bytes(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
+// The regular file `path` is no WAD (or cannot be read).
+bool file_is_no_wad(const std::string& path) {
+    FileView view;
+    if (!file_view_open(path, view)) {
+        return true;
     }
-    std::string text = file_read_rest(f);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    bytes.assign(text.begin(), text.end());
-    return ok;
+    const bool valid = wad_bytes_valid(view.data, view.size);
+    file_view_close(view);
+    return !valid;
+}
+
+// The bytes [offset, offset + size) of the open stream equal `expected`.
+bool stream_holds(std::FILE* stream, int64_t offset, const uint8_t* expected, std::size_t size) {
+    std::vector<uint8_t> read(size);
+    return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0 &&
+           std::fread(read.data(), 1, size, stream) == size &&
+           std::memcmp(read.data(), expected, size) == 0;
 }
 
 // The open WAD whose file is `path` (by name without regard to case, or by identity),
@@ -317,9 +323,7 @@ std::string save_dialog() {
         }
         // A file that is no WAD (notes, a picture) is the user's too: it is replaced only
         // when asked for, and kept as the backup.
-        std::vector<uint8_t> old;
-        if (file_kind(target.path) == FileKind::REGULAR &&
-            (!file_bytes(target.path, old) || !wad_bytes_valid(old.data(), old.size()))) {
+        if (file_kind(target.path) == FileKind::REGULAR && file_is_no_wad(target.path)) {
             const std::string question = std::string(text) + " is not a WAD: replace it?";
             if (!dialog_confirm(true, question.c_str())) {
                 continue;
@@ -339,30 +343,42 @@ WriteStatus map_write(const std::string& name) {
     const std::vector<uint8_t> map_bytes = map_file_bytes();
 
     // An existing WAD keeps every lump but the map's own; anything else becomes the map's
-    // own file (the dialog asked first) and is kept as the backup.
-    std::vector<uint8_t> old;
-    std::vector<uint8_t> spliced;
-    const std::vector<uint8_t>* bytes = &map_bytes;
+    // own file (the dialog asked first) and is kept as the backup. The old lumps are copied
+    // from file to file, never through memory.
+    FileView old;
+    SplicePlan plan;
+    bool spliced = false;
     if (file_kind(target.path) == FileKind::REGULAR) {
-        if (!file_bytes(target.path, old)) {
+        if (!file_view_open(target.path, old)) {
             return write_failure("", "cannot read " + name, target.path);
         }
-        switch (wad_splice_map(old.data(), old.size(), map_bytes, spliced)) {
-        case SpliceResult::SPLICED:
-            bytes = &spliced;
-            break;
-        case SpliceResult::TOO_LARGE:
+        const SpliceResult result = wad_splice_plan(old.data, old.size, map_bytes, plan);
+        if (result == SpliceResult::TOO_LARGE) {
+            file_view_close(old);
             return write_failure("", name + " would grow past 2 GB");
-        case SpliceResult::NOT_A_WAD:
-            break;
+        }
+        spliced = result == SpliceResult::SPLICED;
+    }
+    if (!spliced) {
+        wad_plan_map_file(map_bytes, plan);
+    }
+    std::vector<FilePiece> pieces;
+    pieces.push_back({plan.header.data(), -1, 0, plan.header.size()});
+    for (const SplicePiece& piece : plan.data) {
+        if (piece.from_old) {
+            pieces.push_back({nullptr, old.fd, piece.offset, static_cast<std::size_t>(piece.size)});
+        } else {
+            pieces.push_back({map_bytes.data() + piece.offset, -1, 0,
+                              static_cast<std::size_t>(piece.size)});
         }
     }
+    pieces.push_back({plan.directory.data(), -1, 0, plan.directory.size()});
 
     // The WAD that read the old file reads it on under the backup name, so that merging
     // the new file opens a record of its own.
     WadFile* open = open_wad_for(name);
-    FileReplaceStatus replaced =
-        file_replace_with_backup(target.path, target.backup, bytes->data(), bytes->size());
+    FileReplaceStatus replaced = file_replace_with_backup(target.path, target.backup, pieces);
+    file_view_close(old);
     if (!replaced.done) {
         return write_failure("", "cannot save " + name + ": " + replaced.step, replaced.message);
     }
@@ -373,21 +389,30 @@ WriteStatus map_write(const std::string& name) {
         open->save_backup = true;
     }
 
-    // The saved file is read back before anything claims it: the map goes on from what is
-    // on disk, not from what was meant to be.
+    // The saved file is read back before anything claims it: its size, header, directory
+    // and the map's own lumps are what was meant, so the merge and the reload read the map
+    // from what is on disk.
     std::FILE* saved = file_open_read(target.path);
-    std::vector<uint8_t> check;
-    if (saved != nullptr) {
-        std::string text = file_read_rest(saved);
-        check.assign(text.begin(), text.end());
+    struct stat st {};
+    bool sound = saved != nullptr && ::fstat(::fileno(saved), &st) == 0 &&
+                 static_cast<int64_t>(st.st_size) == plan.size &&
+                 stream_holds(saved, 0, plan.header.data(), plan.header.size()) &&
+                 stream_holds(saved, plan.size - static_cast<int64_t>(plan.directory.size()),
+                              plan.directory.data(), plan.directory.size());
+    int64_t at = 12;
+    for (const SplicePiece& piece : plan.data) {
+        if (sound && !piece.from_old) {
+            sound = stream_holds(saved, at, map_bytes.data() + piece.offset,
+                                 static_cast<std::size_t>(piece.size));
+        }
+        at += piece.size;
     }
-    if (saved == nullptr || check != *bytes || std::fseek(saved, 0, SEEK_SET) != 0) {
+    if (!sound || std::fseek(saved, 0, SEEK_SET) != 0) {
         if (saved != nullptr) {
             std::fclose(saved);
         }
         map_data.map_modified = true;
-        return write_failure("", name + " cannot be read back; the map is kept",
-                             target.path);
+        return write_failure("", name + " cannot be read back; the map is kept", target.path);
     }
     map_data.map_modified = false;
     wad_merge_opened(name, target.path, saved);

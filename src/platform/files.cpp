@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cerrno>
@@ -254,15 +256,55 @@ std::FILE* temp_create(const std::string& target, const char* kind, std::string&
     return f;
 }
 
-// `data` in a new exclusive temporary beside `target`, flushed to disk and closed. "" when
+// Copies `size` bytes of `source` from `offset` to the end of the unbuffered stream `out`:
+// in the kernel where the file systems allow, else through a buffer.
+bool copy_piece(std::FILE* out, int source, int64_t offset, std::size_t size) {
+    const int fd = ::fileno(out);
+    off_t from = static_cast<off_t>(offset);
+    std::size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::copy_file_range(source, &from, fd, nullptr, left, 0);
+        if (n <= 0) {
+            break;
+        }
+        left -= static_cast<std::size_t>(n);
+    }
+    std::vector<uint8_t> buffer(left > 0 ? std::min<std::size_t>(left, 1 << 20) : 0);
+    while (left > 0) {
+        ssize_t n = ::pread(source, buffer.data(), std::min(left, buffer.size()), from);
+        if (n <= 0 || std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
+                          static_cast<std::size_t>(n)) {
+            return false;
+        }
+        from += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// `pieces` in a new exclusive temporary beside `target`, flushed to disk and closed. "" when
 // done, else the failed step; a failed temporary is removed.
-std::string temp_write(const std::string& target, const char* kind, const void* data,
-                       std::size_t size, std::string& temp) {
+std::string temp_write(const std::string& target, const char* kind,
+                       const std::vector<FilePiece>& pieces, std::string& temp) {
     std::FILE* f = temp_create(target, kind, temp);
     if (f == nullptr) {
         return "cannot create " + temp;
     }
-    bool written = file_write(f, data, size);
+    // Unbuffered: pieces written from memory and pieces copied by the kernel interleave.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    bool written = true;
+    for (const FilePiece& piece : pieces) {
+        if (piece.data != nullptr || piece.size == 0) {
+            written = file_write(f, piece.data, piece.size);
+        } else {
+            // Counted as a write, so that failure injection reaches it too.
+            written = file_write(f, nullptr, 0) &&
+                      copy_piece(f, piece.source, piece.offset, piece.size);
+        }
+        if (!written) {
+            break;
+        }
+    }
     bool flushed = written && file_flush(f);
     bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
@@ -270,6 +312,11 @@ std::string temp_write(const std::string& target, const char* kind, const void* 
         return (!written ? "cannot write " : !flushed ? "cannot flush " : "cannot close ") + temp;
     }
     return "";
+}
+
+std::string temp_write(const std::string& target, const char* kind, const void* data,
+                       std::size_t size, std::string& temp) {
+    return temp_write(target, kind, std::vector<FilePiece>{{data, -1, 0, size}}, temp);
 }
 
 // A second name beside `like` for the file `from`, taken exclusively: a hard link, or where
@@ -360,11 +407,51 @@ std::string file_replace_atomic(const std::string& name, const void* data, std::
     return "";
 }
 
+bool file_view_open(const std::string& name, FileView& view) {
+    view = FileView{};
+    const int fd = ::open(file_resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    view.fd = fd;
+    view.size = static_cast<std::size_t>(st.st_size);
+    if (view.size > 0) {
+        void* at = ::mmap(nullptr, view.size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at == MAP_FAILED) {
+            ::close(fd);
+            view = FileView{};
+            return false;
+        }
+        view.data = static_cast<const uint8_t*>(at);
+    }
+    return true;
+}
+
+void file_view_close(FileView& view) {
+    if (view.data != nullptr) {
+        ::munmap(const_cast<uint8_t*>(view.data), view.size);
+    }
+    if (view.fd >= 0) {
+        ::close(view.fd);
+    }
+    view = FileView{};
+}
+
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size) {
+    return file_replace_with_backup(target, backup, std::vector<FilePiece>{{data, -1, 0, size}});
+}
+
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const std::vector<FilePiece>& pieces) {
     FileReplaceStatus status;
     std::string temp;
-    status.message = temp_write(target, ".tmp", data, size, temp);
+    status.message = temp_write(target, ".tmp", pieces, temp);
     if (!status.message.empty()) {
         // The step is the message's first words: "cannot create", "cannot write", ...
         status.step = status.message.substr(7, status.message.find(' ', 7) - 7);

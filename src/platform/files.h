@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The path that `name` reaches on disk: `name` itself when it exists as written, else the
 // case-insensitive match of each component; `name` unchanged when nothing matches. When
@@ -48,6 +50,25 @@ FileKind file_kind(const std::string& name);
 // link cannot be read or the links loop.
 std::string file_real_path(const std::string& name);
 
+// A whole file mapped for reading: its bytes without a copy, until file_view_close. A view
+// of an empty file has no data and size 0.
+struct FileView {
+    const uint8_t* data = nullptr;   // the file's bytes
+    std::size_t size = 0;            // how many
+    int fd = -1;                     // the open file, for pieces copied from it
+};
+bool file_view_open(const std::string& name, FileView& view);   // false: cannot be read
+void file_view_close(FileView& view);
+
+// One piece of a file being written: `size` bytes from memory at `data`, or (data nullptr)
+// from the open file `source` at `offset`, copied inside the kernel where it can.
+struct FilePiece {
+    const void* data = nullptr;
+    int source = -1;
+    int64_t offset = 0;
+    std::size_t size = 0;
+};
+
 // What became of file_replace_with_backup.
 struct FileReplaceStatus {
     bool done = false;      // the new bytes are in place under the target's name
@@ -64,6 +85,9 @@ struct FileReplaceStatus {
 // temporaries it can.
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size);
+// The same with the new file made of `pieces` in order.
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const std::vector<FilePiece>& pieces);
 
 // Failure injection for tests: each counter is the number of calls of that operation to
 // let through before one fails (once; the counter then returns to -1). -1: never fail.

@@ -110,12 +110,23 @@ bool wad_bytes_valid(const uint8_t* bytes, std::size_t size) {
     return directory_read(bytes, size, entries);
 }
 
-SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
-                            const std::vector<uint8_t>& map_file, std::vector<uint8_t>& out) {
+void wad_plan_map_file(const std::vector<uint8_t>& map_file, SplicePlan& plan) {
+    const int64_t directory = get32(map_file.data() + 8);
+    plan = SplicePlan{};
+    plan.header.assign(map_file.begin(), map_file.begin() + 12);
+    plan.data.push_back({false, 12, directory - 12});
+    plan.directory.assign(map_file.begin() + directory, map_file.end());
+    plan.size = static_cast<int64_t>(map_file.size());
+}
+
+SpliceResult wad_splice_plan(const uint8_t* old, std::size_t old_size,
+                             const std::vector<uint8_t>& map_file, SplicePlan& plan) {
     std::vector<Entry> entries;
     std::vector<Entry> map_entries;
     if (!directory_read(old, old_size, entries) ||
-        !directory_read(map_file.data(), map_file.size(), map_entries) || map_entries.empty()) {
+        !directory_read(map_file.data(), map_file.size(), map_entries) || map_entries.empty() ||
+        int64_t{get32(map_file.data() + 8)} + 16 * static_cast<int64_t>(map_entries.size()) !=
+            static_cast<int64_t>(map_file.size())) {
         return SpliceResult::NOT_A_WAD;
     }
     std::size_t first = entries.size();
@@ -129,67 +140,88 @@ SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
     }
     const std::size_t last = first < entries.size() ? run_end(entries, first) : first;
     if (last - first == entries.size()) {
-        out = map_file;
+        wad_plan_map_file(map_file, plan);
         return SpliceResult::SPLICED;
     }
 
-    // The new directory: the old entries with the run exchanged (or the map appended); each
-    // entry says where its bytes come from.
+    // The new directory: the old entries with the run exchanged (or the map appended).
     struct Placed {
-        Entry entry;              // position still the source's
-        const uint8_t* source;    // old file or map file
+        Entry entry;      // position still the source's
+        bool from_old;    // old file or map file
     };
     std::vector<Placed> placed;
     placed.reserve(entries.size() + map_entries.size());
     for (std::size_t i = 0; i < first; ++i) {
-        placed.push_back({entries[i], old});
+        placed.push_back({entries[i], true});
     }
     for (const Entry& e : map_entries) {
-        placed.push_back({e, map_file.data()});
+        placed.push_back({e, false});
     }
     for (std::size_t i = last; i < entries.size(); ++i) {
-        placed.push_back({entries[i], old});
+        placed.push_back({entries[i], true});
     }
 
-    // Data shared by several entries is stored once; the rest goes in directory order.
+    // Data shared by several entries is stored once; the rest goes in directory order, and
+    // data that lay back to back in its source becomes one piece.
+    plan = SplicePlan{};
     int64_t data_size = 0;
-    std::map<std::pair<std::pair<const uint8_t*, int32_t>, int32_t>, int64_t> stored;
+    std::map<std::pair<std::pair<bool, int32_t>, int32_t>, int64_t> stored;
     std::vector<int64_t> positions(placed.size());
-    std::vector<bool> copies(placed.size(), false);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Placed& p = placed[i];
         if (p.entry.size == 0) {
             // A marker keeps the position it had; a new one has the place it would begin.
-            positions[i] = p.source == old ? p.entry.position : 12 + data_size;
+            positions[i] = p.from_old ? p.entry.position : 12 + data_size;
             continue;
         }
-        auto [it, fresh] = stored.try_emplace({{p.source, p.entry.position}, p.entry.size},
+        auto [it, fresh] = stored.try_emplace({{p.from_old, p.entry.position}, p.entry.size},
                                               12 + data_size);
         positions[i] = it->second;
-        if (fresh) {
-            copies[i] = true;
-            data_size += p.entry.size;
+        if (!fresh) {
+            continue;
+        }
+        data_size += p.entry.size;
+        SplicePiece* back = plan.data.empty() ? nullptr : &plan.data.back();
+        if (back != nullptr && back->from_old == p.from_old &&
+            back->offset + back->size == p.entry.position) {
+            back->size += p.entry.size;
+        } else {
+            plan.data.push_back({p.from_old, p.entry.position, p.entry.size});
         }
     }
     const int64_t directory = 12 + data_size;
-    const int64_t total = directory + 16 * static_cast<int64_t>(placed.size());
-    if (total > std::numeric_limits<int32_t>::max()) {
+    plan.size = directory + 16 * static_cast<int64_t>(placed.size());
+    if (plan.size > std::numeric_limits<int32_t>::max()) {
         return SpliceResult::TOO_LARGE;
     }
-    out.assign(static_cast<std::size_t>(total), 0);
-    std::memcpy(out.data(), old, 4);
-    put32(out.data() + 4, static_cast<int64_t>(placed.size()));
-    put32(out.data() + 8, directory);
+    plan.header.assign(12, 0);
+    std::memcpy(plan.header.data(), old, 4);
+    put32(plan.header.data() + 4, static_cast<int64_t>(placed.size()));
+    put32(plan.header.data() + 8, directory);
+    plan.directory.assign(16 * placed.size(), 0);
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        const Placed& p = placed[i];
-        if (copies[i]) {
-            std::memcpy(out.data() + positions[i], p.source + p.entry.position,
-                        static_cast<std::size_t>(p.entry.size));
-        }
-        uint8_t* at = out.data() + directory + 16 * static_cast<int64_t>(i);
+        uint8_t* at = plan.directory.data() + 16 * i;
         put32(at, positions[i]);
-        put32(at + 4, p.entry.size);
-        std::memcpy(at + 8, p.entry.name, 8);
+        put32(at + 4, placed[i].entry.size);
+        std::memcpy(at + 8, placed[i].entry.name, 8);
     }
+    return SpliceResult::SPLICED;
+}
+
+SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
+                            const std::vector<uint8_t>& map_file, std::vector<uint8_t>& out) {
+    SplicePlan plan;
+    const SpliceResult result = wad_splice_plan(old, old_size, map_file, plan);
+    if (result != SpliceResult::SPLICED) {
+        return result;
+    }
+    out.clear();
+    out.reserve(static_cast<std::size_t>(plan.size));
+    out.insert(out.end(), plan.header.begin(), plan.header.end());
+    for (const SplicePiece& piece : plan.data) {
+        const uint8_t* from = (piece.from_old ? old : map_file.data()) + piece.offset;
+        out.insert(out.end(), from, from + piece.size);
+    }
+    out.insert(out.end(), plan.directory.begin(), plan.directory.end());
     return SpliceResult::SPLICED;
 }
