@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -327,6 +329,17 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
             wad_directory.tail = &block.back();
         }
     } else {
+        // Looking each name up from the head would take time in the square of the sizes
+        // (a saved whole WAD is merged again after every save): the first entry of every
+        // name is indexed once. Map lump names are looked up from the head as before, since
+        // map runs insert entries of those names in the middle of the directory.
+        std::unordered_map<std::string, LumpRef*> first_of;
+        first_of.reserve(wad->directory.size());
+        for (LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
+            if (map_lump_index(l->name) < 0) {
+                first_of.emplace(std::string(l->name, strnlen(l->name, 8)), l);
+            }
+        }
         MapRun run;
         for (const WadDirEntry& entry : wad->directory) {
             char name9[9] = {};
@@ -339,13 +352,21 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
                 continue;
             }
             run = MapRun{};
-            LumpRef* lump = lump_find(wad_directory.head, name9);
+            LumpRef* lump = nullptr;
+            if (index >= 0) {
+                lump = lump_find(wad_directory.head, name9);
+            } else if (auto found = first_of.find(name9); found != first_of.end()) {
+                lump = found->second;
+            }
             if (lump != nullptr) {
                 std::printf("   Update %s\n", terminal_text(name9).c_str());
                 lump_overwrite(lump, wad, entry);
             } else {
                 std::printf("   Add %s\n", terminal_text(name9).c_str());
                 lump = lump_append(wad, entry);
+                if (index < 0) {
+                    first_of.emplace(name9, lump);
+                }
             }
             if (is_map_marker(name9)) {
                 run.marker = lump;
