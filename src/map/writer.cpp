@@ -124,8 +124,8 @@ WriteStatus write_failure(const std::string& temp, std::string message,
     if (!temp.empty()) {
         file_remove(temp);
     }
-    std::fprintf(stderr, "save: %s%s%s\n", message.c_str(), detail.empty() ? "" : ": ",
-                 detail.c_str());
+    std::fprintf(stderr, "save: %s%s%s\n", terminal_text(message).c_str(),
+                 detail.empty() ? "" : ": ", terminal_text(detail).c_str());
     return WriteStatus{false, std::move(message)};
 }
 
@@ -420,7 +420,7 @@ WriteStatus map_write(const std::string& name) {
     std::printf("Saved %s to %s\n", mapid_name().c_str(), terminal_text(name).c_str());
     std::fflush(stdout);
     if (!replaced.message.empty()) {
-        std::fprintf(stderr, "save: %s\n", replaced.message.c_str());
+        std::fprintf(stderr, "save: %s\n", terminal_text(replaced.message).c_str());
     }
     return WriteStatus{true, replaced.step.empty() ? "" : "saved, but cannot " + replaced.step};
 }

@@ -120,6 +120,12 @@ std::vector<std::string> open_wad_names() {
     return names;
 }
 
+int thing_x_of(const std::string& path, const std::string& map) {
+    const WadRead w = wad_read_file(path);
+    const std::vector<uint8_t> t = w.lump("THINGS", w.find(map));
+    return t.size() < 2 ? -99999 : static_cast<int16_t>(t[0] | (t[1] << 8));
+}
+
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -490,6 +496,30 @@ TEST_F(SaveTest, LateFailuresAreShownAndLoseNothing) {
     }
     EXPECT_TRUE(older_kept);
     (void)older;
+}
+
+// Where the file system makes no hard links, flushed copies stand in for them: the save
+// goes through and the backup is the old file.
+TEST_F(SaveTest, CopiesStandInForLinks) {
+    megawad().write("MEGA.WAD");
+    open_wads({"MEGA.WAD"});
+    load(1);
+    ASSERT_TRUE(write("MEGA.WAD").ok);   // MEGA.BAK exists now
+    const Bytes old = read_file_bytes("MEGA.WAD");
+    load(1);
+    map_data.things[0].x = 3;
+    file_fail.link = 0;
+    file_fail.repeat = 10;   // every link of this save fails
+    WriteStatus status = write("MEGA.WAD");
+    file_fail = {};
+    ASSERT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(read_file_bytes("MEGA.BAK"), old);
+    EXPECT_EQ(thing_x_of("MEGA.WAD", "MAP01"), 3);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder_state(dir)) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"MEGA.BAK", "MEGA.WAD", "doom2.wad"}));
 }
 
 // A kill at each of the save's file operations: the target and the backup hold the old or
