@@ -207,7 +207,8 @@ BENCHMARK(BM_GroupAllMapsSideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // Saving MAP12 into a copy of freedoom2.wad (28 MB, 3649 lumps: the old file read, the map
 // spliced in, the new file written and flushed, the old one linked to the backup, the
 // rename, the folder flush, the read-back and the merge) beside a plain copy of the same
-// bytes to a new file with one fsync, interleaved. save_over_copy <= 1.5 meets the target.
+// bytes to a new file with one fsync, interleaved. save_over_copy <= 1.5 meets the target;
+// save_over_copy_over compares with the copy written over an existing file instead.
 void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
     if (!open_freedoom(12)) {
         state.SkipWithError("freedoom2.wad is not installed");
@@ -223,8 +224,11 @@ void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
         return;
     }
     const std::vector<uint8_t> bytes = file_bytes(target);
+    const std::string over = dir + "/BIGOVER.WAD";
+    write_bytes(over, bytes, true);
     double save = 0;
     double plain = 0;
+    double plain_over = 0;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
         WriteStatus s = map_write(target);
@@ -239,11 +243,18 @@ void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
         t = std::chrono::steady_clock::now();
         write_bytes(copy, bytes, true);
         plain += seconds_since(t);
+        // The same copy over the file of the last one, as cp over an existing file does:
+        // the old bytes are freed, as a save frees its older backup.
+        t = std::chrono::steady_clock::now();
+        write_bytes(over, bytes, true);
+        plain_over += seconds_since(t);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["save_ms"] = 1e3 * save / n;
     state.counters["copy_fsync_ms"] = 1e3 * plain / n;
+    state.counters["copy_over_ms"] = 1e3 * plain_over / n;
     state.counters["save_over_copy"] = save / plain;
+    state.counters["save_over_copy_over"] = save / plain_over;
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_SaveMap12IntoWholeWadSideBySide)->Unit(benchmark::kMillisecond)->MinTime(3.0);
