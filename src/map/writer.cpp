@@ -393,6 +393,10 @@ WriteStatus map_write(const std::string& name) {
     // and the map's own lumps are what was meant, so the merge and the reload read the map
     // from what is on disk.
     std::FILE* saved = file_open_read(target.path);
+    if (saved != nullptr) {
+        // Each check is one read; the merge reads whole lumps and sets the same.
+        std::setvbuf(saved, nullptr, _IONBF, 0);
+    }
     struct stat st {};
     bool sound = saved != nullptr && ::fstat(::fileno(saved), &st) == 0 &&
                  static_cast<int64_t>(st.st_size) == plan.size &&

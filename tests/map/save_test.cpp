@@ -188,7 +188,8 @@ TEST(WadSplice, ReplacesTheMapsRunAndKeepsEverythingElse) {
         .lump("VERTEXES", vertexes_bytes({{9, 9}}))
         .lump("SECTORS", {});
     const Bytes map = map_only.bytes();
-    const auto map_run = lumps_of(wad_read_file(map_only.write(fixture_temp_dir() + "/m.wad")));
+    const std::string scratch = fixture_temp_dir();
+    const auto map_run = lumps_of(wad_read_file(map_only.write(scratch + "/m.wad")));
 
     WadFixture gl = megawad();
     gl.marker("GL_MAP02").lump("GL_VERT", Bytes{1}).lump("GL_NODES", Bytes{2}).lump("GL_PVS", {});
@@ -234,7 +235,7 @@ TEST(WadSplice, ReplacesTheMapsRunAndKeepsEverythingElse) {
         SCOPED_TRACE(c.what);
         Bytes out;
         ASSERT_EQ(wad_splice_map(c.old.data(), c.old.size(), map, out), SpliceResult::SPLICED);
-        const std::string path = fixture_temp_dir() + "/out.wad";
+        const std::string path = scratch + "/out.wad";
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(out.data(), 1, out.size(), f);
         std::fclose(f);
@@ -243,7 +244,7 @@ TEST(WadSplice, ReplacesTheMapsRunAndKeepsEverythingElse) {
         EXPECT_EQ(got.names(), c.names);
         EXPECT_EQ(got.identification, std::string(c.old.begin(), c.old.begin() + 4));
         EXPECT_EQ(run_of(got, "MAP02"), map_run);
-        const std::string old_path = fixture_temp_dir() + "/old.wad";
+        const std::string old_path = scratch + "/old.wad";
         f = std::fopen(old_path.c_str(), "wb");
         std::fwrite(c.old.data(), 1, c.old.size(), f);
         std::fclose(f);
@@ -269,6 +270,7 @@ TEST(WadSplice, ReplacesTheMapsRunAndKeepsEverythingElse) {
                       Bytes(old.begin(), old.end() - 8)}) {
         EXPECT_EQ(wad_splice_map(bad.data(), bad.size(), map, out), SpliceResult::NOT_A_WAD);
     }
+    fs::remove_all(scratch);
 }
 
 // Data that several entries share (as some tools write) stays shared and byte-identical.
@@ -276,7 +278,8 @@ TEST(WadSplice, SharedDataStaysShared) {
     Bytes old = megawad().bytes();
     // MAPINFO's entry is made to point at D_RUNNIN's data.
     WadFixture probe = megawad();
-    const std::string p = probe.write(fixture_temp_dir() + "/p.wad");
+    const std::string scratch = fixture_temp_dir();
+    const std::string p = probe.write(scratch + "/p.wad");
     WadRead r = wad_read_file(p);
     const std::size_t mapinfo = static_cast<std::size_t>(r.directory);
     const std::size_t runnin = mapinfo + 16 * static_cast<std::size_t>(r.find("D_RUNNIN"));
@@ -291,6 +294,7 @@ TEST(WadSplice, SharedDataStaysShared) {
     const int d = wad_read_file(p).find("D_RUNNIN");
     EXPECT_EQ(get32(out, static_cast<std::size_t>(dir)),
               get32(out, static_cast<std::size_t>(dir) + 16 * static_cast<std::size_t>(d)));
+    fs::remove_all(scratch);
 }
 
 // The multi-map fixture: map 2 saved twice, then map 1. After each save the target holds
