@@ -229,7 +229,13 @@ void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
     double save = 0;
     double plain = 0;
     double plain_over = 0;
+    // The disk is mounted with online discard: freed blocks are trimmed at the next journal
+    // commit, which the next fsync waits for. Each timed step starts after a sync, so that
+    // none pays for the blocks the one before it freed.
     for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         WriteStatus s = map_write(target);
         save += seconds_since(t);
@@ -239,12 +245,16 @@ void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
         }
         state.PauseTiming();
         fs::remove(copy);
+        ::sync();
         state.ResumeTiming();
         t = std::chrono::steady_clock::now();
         write_bytes(copy, bytes, true);
         plain += seconds_since(t);
         // The same copy over the file of the last one, as cp over an existing file does:
         // the old bytes are freed, as a save frees its older backup.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         t = std::chrono::steady_clock::now();
         write_bytes(over, bytes, true);
         plain_over += seconds_since(t);
