@@ -204,10 +204,11 @@ void BM_GroupAllMapsSideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupAllMapsSideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Saving MAP12 into a copy of freedoom2.wad (28 MB, 3649 lumps: the old file read, the map
-// spliced in, the new file written and flushed, the old one linked to the backup, the
-// rename, the folder flush, the read-back and the merge) beside a plain copy of the same
-// bytes to a new file with one fsync, interleaved. save_over_copy <= 1.5 meets the target;
+// Saving MAP12 into a copy of freedoom2.wad (28 MB, 3649 lumps: the old directory read
+// through a mapping, the old lumps copied file to file with the map spliced in, the new file
+// flushed, the old one linked to the backup, the rename, the folder flush, the older backup
+// freed, the read-back and the merge) beside a plain copy of the same bytes to a new file
+// with one fsync, interleaved. save_over_copy <= 1.5 meets the target;
 // save_over_copy_over compares with the copy written over an existing file instead.
 void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
     if (!open_freedoom(12)) {
