@@ -1,5 +1,6 @@
 // Saving a map and writing the combined WAD, each beside the plain copy of the same bytes:
-// saving freedoom2.wad MAP12 against one fwrite of its file, and G of all 32 saved maps of
+// saving freedoom2.wad MAP12 against one fwrite of its file, saving it into a copy of the
+// whole freedoom2.wad against a copy with one fsync, and G of all 32 saved maps of
 // freedoom2.wad against copying the same bytes as cp does. The counters give the ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -202,5 +203,71 @@ void BM_GroupAllMapsSideBySide(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(all));
 }
 BENCHMARK(BM_GroupAllMapsSideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Saving MAP12 into a copy of freedoom2.wad (28 MB, 3649 lumps: the old directory read
+// through a mapping, the old lumps copied file to file with the map spliced in, the new file
+// flushed, the old one linked to the backup, the rename, the folder flush, the older backup
+// freed, the read-back and the merge) beside a plain copy of the same bytes to a new file
+// with one fsync, interleaved. save_over_copy <= 1.5 meets the target;
+// save_over_copy_over compares with the copy written over an existing file instead.
+void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
+    if (!open_freedoom(12)) {
+        state.SkipWithError("freedoom2.wad is not installed");
+        return;
+    }
+    const std::string dir = bench_dir();
+    const std::string target = dir + "/BIG.WAD";
+    const std::string copy = dir + "/BIGCOPY.WAD";
+    fs::copy_file(FREEDOOM2, target, fs::copy_options::overwrite_existing);
+    QuietStdout quiet;
+    if (!map_write(target).ok) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    const std::vector<uint8_t> bytes = file_bytes(target);
+    const std::string over = dir + "/BIGOVER.WAD";
+    write_bytes(over, bytes, true);
+    double save = 0;
+    double plain = 0;
+    double plain_over = 0;
+    // The disk is mounted with online discard: freed blocks are trimmed at the next journal
+    // commit, which the next fsync waits for. Each timed step starts after a sync, so that
+    // none pays for the blocks the one before it freed.
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
+        auto t = std::chrono::steady_clock::now();
+        WriteStatus s = map_write(target);
+        save += seconds_since(t);
+        if (!s.ok) {
+            state.SkipWithError(s.message.c_str());
+            break;
+        }
+        state.PauseTiming();
+        fs::remove(copy);
+        ::sync();
+        state.ResumeTiming();
+        t = std::chrono::steady_clock::now();
+        write_bytes(copy, bytes, true);
+        plain += seconds_since(t);
+        // The same copy over the file of the last one, as cp over an existing file does:
+        // the old bytes are freed, as a save frees its older backup.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
+        t = std::chrono::steady_clock::now();
+        write_bytes(over, bytes, true);
+        plain_over += seconds_since(t);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_ms"] = 1e3 * save / n;
+    state.counters["copy_fsync_ms"] = 1e3 * plain / n;
+    state.counters["copy_over_ms"] = 1e3 * plain_over / n;
+    state.counters["save_over_copy"] = save / plain;
+    state.counters["save_over_copy_over"] = save / plain_over;
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_SaveMap12IntoWholeWadSideBySide)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "edit/objects.h"
 #include "edit/selection.h"
@@ -643,4 +644,19 @@ bool check_player_start() {
         }
     }
     return dialog_confirm(true, "Warning: no player 1, Save?");
+}
+
+bool check_side_sectors() {
+    int missing = 0;
+    for (const SideDef& s : map_data.sides) {
+        missing += s.sector < 0 ? 1 : 0;
+    }
+    if (missing == 0) {
+        return true;
+    }
+    // No game can play a side without a sector: the user decides knowingly.
+    const std::string question = "Warning: " + std::to_string(missing) +
+                                 (missing == 1 ? " side has" : " sides have") +
+                                 " no sector, Save?";
+    return dialog_confirm(true, question.c_str());
 }

@@ -57,3 +57,6 @@ void check_texture_names();
 // True when saving may go on: the map has a player 1 start, or the user confirms the
 // warning that it has none.
 bool check_player_start();
+// Before saving: true when every side names a sector, else the answer to "Warning: N sides
+// have no sector, Save?".
+bool check_side_sectors();

@@ -63,9 +63,10 @@ void command_check_menu(EditorState& state, int x, int y) {
     state.redraw = true;
 }
 
-// A map without a player 1 start cannot be played: saving one asks first.
+// A map without a player 1 start, or with sides that have no sector, cannot be played:
+// saving one asks first.
 bool command_save_allowed() {
-    return check_player_start();
+    return check_player_start() && check_side_sectors();
 }
 
 // The edit menus open at (0, 30), just under the menu bar.

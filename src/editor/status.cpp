@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/state.h"
+#include "map/writer.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "shell/console.h"
@@ -23,6 +24,13 @@ void status_draw(int mode, int grid) {
     int denominator = scale < 1.0f ? static_cast<int>(1.0 / static_cast<double>(scale) + 0.5) : 1;
     // The map is named as the loader names it, also for a new map without a marker yet.
     std::string name = mapid_name();
+    if (!save_notice.empty()) {
+        // A save says it was done, for one drawing, in place of the line's figures.
+        ui_printf(20, 472, "Mode %ss on %s     %s", vocab_object_kind_name(mode), name.c_str(),
+                  save_notice.c_str());
+        save_notice.clear();
+        return;
+    }
     ui_printf(20, 472, "Mode %ss on %s     Free mem: %lu        Scale: %d/%d     Grid: %d",
               vocab_object_kind_name(mode), name.c_str(),
               static_cast<unsigned long>(platform_free_memory()), numerator, denominator, grid);

@@ -185,7 +185,9 @@ void map_load() {
     SideDef* const side_io = map_data.sides.data();
     for (int i = 0; i < side_count; ++i) {
         const int16_t sector = side_io[i].sector;
-        if (sector < 0 || sector >= sectors) {
+        // -1 is the file's own "no sector" (the editor keeps such sides and asks before
+        // saving them); only a number that names nothing is a repair worth a word.
+        if (sector != -1 && (sector < 0 || sector >= sectors)) {
             std::fprintf(stderr, "%s: side %d names sector %d of %d; sector set to none\n", m,
                          i, sector, sectors);
             side_io[i].sector = -1;

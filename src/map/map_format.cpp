@@ -147,8 +147,9 @@ std::vector<std::string> map_format_list_marks(std::vector<std::string>& names) 
     return refusals;
 }
 
-std::string map_format_file_refusal(const std::string& path, const std::string& map) {
-    const std::vector<WadDirEntry> entries = directory_on_disk(file_resolve(path));
+namespace {
+
+std::string refusal_in_entries(const std::vector<WadDirEntry>& entries, const std::string& map) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (std::strncmp(entries[i].name, map.c_str(), 8) == 0) {
             const MapFormat format = format_in_entries(entries, i);
@@ -158,4 +159,25 @@ std::string map_format_file_refusal(const std::string& path, const std::string& 
         }
     }
     return {};
+}
+
+}  // namespace
+
+std::string map_format_file_refusal(const std::string& path, const std::string& map) {
+    return refusal_in_entries(directory_on_disk(file_resolve(path)), map);
+}
+
+std::string map_format_bytes_refusal(const uint8_t* data, std::size_t size,
+                                     const std::string& map) {
+    std::vector<WadDirEntry> entries;
+    if (size >= 12 && (std::memcmp(data, "IWAD", 4) == 0 || std::memcmp(data, "PWAD", 4) == 0)) {
+        const int64_t count = le32(data + 4);
+        const int64_t offset = le32(data + 8);
+        // Only a directory that lies inside the file is read: a bad count reads nothing.
+        if (count > 0 && offset >= 0 && offset + count * 16 <= static_cast<int64_t>(size)) {
+            entries.resize(static_cast<std::size_t>(count));
+            std::memcpy(entries.data(), data + offset, entries.size() * 16);
+        }
+    }
+    return refusal_in_entries(entries, map);
 }

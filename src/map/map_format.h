@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,6 @@ std::vector<std::string> map_format_list_marks(std::vector<std::string>& names);
 // map saved into it under that name would replace; "" when it holds no such map or cannot
 // be read as a WAD (the writer reports that itself).
 std::string map_format_file_refusal(const std::string& path, const std::string& map);
+// The same for a WAD file's bytes as they lie in memory.
+std::string map_format_bytes_refusal(const uint8_t* data, std::size_t size,
+                                     const std::string& map);

@@ -360,7 +360,8 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
 }
 
 void nodes_after_save(const std::string& name) {
-    const NodesResult r = nodes_build(file_resolve(name), mapid_name());
+    // Through a link the file it points to gets the nodes; the link stays a link.
+    const NodesResult r = nodes_build(file_real_path(name), mapid_name());
     switch (r.outcome) {
         case NodesOutcome::BUILT:
             // The directory still reads the file as written; the reload must see the nodes.

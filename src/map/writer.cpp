@@ -16,9 +16,13 @@
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
+#include "wad/splice.h"
+
+std::string save_notice;
 
 namespace {
 
@@ -122,9 +126,83 @@ WriteStatus write_failure(const std::string& temp, std::string message,
     if (!temp.empty()) {
         file_remove(temp);
     }
-    std::fprintf(stderr, "save: %s%s%s\n", message.c_str(), detail.empty() ? "" : ": ",
-                 detail.c_str());
+    std::fprintf(stderr, "save: %s%s%s\n", terminal_text(message).c_str(),
+                 detail.empty() ? "" : ": ", terminal_text(detail).c_str());
     return WriteStatus{false, std::move(message)};
+}
+
+// The regular file `path` is no WAD (or cannot be read).
+bool file_is_no_wad(const std::string& path) {
+    FileView view;
+    if (!file_view_open(path, view)) {
+        return true;
+    }
+    const bool valid = wad_bytes_valid(view.data, view.size);
+    file_view_close(view);
+    return !valid;
+}
+
+// The bytes [offset, offset + size) of the open stream equal `expected`.
+bool stream_holds(std::FILE* stream, int64_t offset, const uint8_t* expected, std::size_t size) {
+    std::vector<uint8_t> read(size);
+    return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0 &&
+           std::fread(read.data(), 1, size, stream) == size &&
+           std::memcmp(read.data(), expected, size) == 0;
+}
+
+// The open WAD whose file is `path` (by name without regard to case, or by identity),
+// nullptr when none reads it.
+const WadFile* open_wad_reading(const std::string& path) {
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
+        if (::strcasecmp(w->name.c_str(), path.c_str()) == 0 ||
+            ::strcasecmp(w->path.c_str(), path.c_str()) == 0) {
+            return w;
+        }
+        struct stat reads {};
+        if (exists && w->stream != nullptr && ::fstat(::fileno(w->stream), &reads) == 0 &&
+            reads.st_dev == target.st_dev && reads.st_ino == target.st_ino) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Where a save onto `name` goes: through links to the real file, its backup beside it.
+struct SaveTarget {
+    std::string path;      // the file replaced (links followed)
+    std::string backup;    // its backup name, beside it
+    std::string refusal;   // why nothing may be saved there; empty when a save may go ahead
+};
+
+SaveTarget save_target(const std::string& name) {
+    SaveTarget t;
+    if (name.empty()) {
+        t.refusal = "no file name";
+        return t;
+    }
+    t.path = file_real_path(name);
+    t.backup = file_resolve(backup_name(t.path));
+    if (names_main_wad(name)) {
+        t.refusal = name + " is the main WAD";
+    } else if (file_kind(t.path) == FileKind::SPECIAL) {
+        // A pipe, device or folder would be replaced by a plain file, or block the write.
+        t.refusal = name + " is not a regular file";
+    } else if (wad_target_read_only(t.path)) {
+        t.refusal = name + " is read-only";
+    } else if (t.backup == t.path || ::strcasecmp(backup_name(t.path).c_str(), t.path.c_str()) == 0) {
+        // A save keeps the old file under the backup name, which this name already is.
+        t.refusal = name + " cannot be its own backup";
+    } else if (const WadFile* reader = open_wad_reading(t.backup);
+               (reader != nullptr && !reader->save_backup) ||
+               ::strcasecmp(backup_name(name).c_str(), settings.main.c_str()) == 0 ||
+               file_same(t.backup, main_wad_path())) {
+        // Moving the old file to the backup name would delete the WAD that has it; a backup
+        // an earlier save made is the one that is meant to go.
+        t.refusal = backup_name(name) + " is an open WAD";
+    }
+    return t;
 }
 
 // The offered file name: the file WAD the map was read from, else the map's own file name.
@@ -235,114 +313,128 @@ std::string save_dialog() {
     std::strncpy(text, offer.c_str(), 80);
     for (;;) {
         dialog_choose_name(-1, -1, "Save to:", 0, nullptr, 0, text, 0, 0, nullptr);
-        if (text[0] == '\0' || !names_main_wad(text)) {
+        if (text[0] == '\0') {
             break;
         }
         // The dialog comes again with the same name; without a word the refusal would look
         // like a key that did nothing.
-        const std::string refusal = std::string(text) + " is the main WAD";
-        dialog_confirm(false, refusal.c_str());
+        const SaveTarget target = save_target(text);
+        if (!target.refusal.empty()) {
+            dialog_confirm(false, target.refusal.c_str());
+            continue;
+        }
+        // A file that is no WAD (notes, a picture) is the user's too: it is replaced only
+        // when asked for, and kept as the backup.
+        if (file_kind(target.path) == FileKind::REGULAR && file_is_no_wad(target.path)) {
+            const std::string question = std::string(text) + " is not a WAD: replace it?";
+            if (!dialog_confirm(true, question.c_str())) {
+                continue;
+            }
+        }
+        break;
     }
     return text;
 }
 
 WriteStatus map_write(const std::string& name) {
-    if (name.empty()) {
-        return write_failure("", "no file name");
-    }
-    if (names_main_wad(name)) {
-        return write_failure("", name + " is the main WAD");
-    }
-    if (wad_target_read_only(name)) {
-        return write_failure("", name + " is read-only");
-    }
-    // A map of another format under this map's name in the target would be replaced.
-    if (std::string foreign = map_format_file_refusal(name, mapid_name()); !foreign.empty()) {
-        return write_failure("", std::move(foreign));
+    const SaveTarget target = save_target(name);
+    if (!target.refusal.empty()) {
+        return write_failure("", target.refusal);
     }
     bounding_box_recompute();
-    const std::vector<uint8_t> bytes = map_file_bytes();
+    const std::vector<uint8_t> map_bytes = map_file_bytes();
 
-    // The new file is complete on disk before anything that exists is touched.
-    const std::string temp = wad_temp_name(name);
-    std::FILE* out = file_create(temp);
-    if (out == nullptr) {
-        return write_failure("", "cannot create a file for " + name, temp);
+    // An existing WAD keeps every lump but the map's own; anything else becomes the map's
+    // own file (the dialog asked first) and is kept as the backup. The old lumps are copied
+    // from file to file, never through memory.
+    FileView old;
+    SplicePlan plan;
+    bool spliced = false;
+    if (file_kind(target.path) == FileKind::REGULAR) {
+        if (!file_view_open(target.path, old)) {
+            return write_failure("", "cannot read " + name, target.path);
+        }
+        // A map of another format under this map's name in the target would be replaced.
+        std::string foreign = map_format_bytes_refusal(old.data, old.size, mapid_name());
+        if (!foreign.empty()) {
+            file_view_close(old);
+            return write_failure("", std::move(foreign));
+        }
+        const SpliceResult result = wad_splice_plan(old.data, old.size, map_bytes, plan);
+        if (result == SpliceResult::TOO_LARGE) {
+            file_view_close(old);
+            return write_failure("", name + " would grow past 2 GB");
+        }
+        spliced = result == SpliceResult::SPLICED;
     }
-    if (!file_write(out, bytes.data(), bytes.size())) {
-        std::fclose(out);
-        return write_failure(temp, "cannot write " + name, temp + " (disk full?)");
+    if (!spliced) {
+        wad_plan_map_file(map_bytes, plan);
     }
-    if (!file_flush(out)) {
-        std::fclose(out);
-        return write_failure(temp, "cannot flush " + name + " to disk", temp);
+    std::vector<FilePiece> pieces;
+    pieces.push_back({plan.header.data(), -1, 0, plan.header.size()});
+    for (const SplicePiece& piece : plan.data) {
+        if (piece.from_old) {
+            pieces.push_back({nullptr, old.fd, piece.offset, static_cast<std::size_t>(piece.size)});
+        } else {
+            pieces.push_back({map_bytes.data() + piece.offset, -1, 0,
+                              static_cast<std::size_t>(piece.size)});
+        }
     }
-    if (std::fclose(out) != 0) {
-        return write_failure(temp, "cannot close " + name, temp);
-    }
+    pieces.push_back({plan.directory.data(), -1, 0, plan.directory.size()});
 
-    // An open WAD of this name moves to its backup name. Its stream stays open on the same
-    // file, so every entry that refers to it reads the bytes it read before; its record
-    // takes the backup name, so that merging the new file opens a record of its own. The
-    // names on disk keep the case the file already has.
-    const std::string target = file_resolve(name);
+    // The WAD that read the old file reads it on under the backup name, so that merging
+    // the new file opens a record of its own.
     WadFile* open = open_wad_for(name);
-    std::string old_name;
-    std::string old_path;
-    std::string backup;
-    std::string aside;  // an older backup, kept until the new file is in place
-    bool moved = false;
+    FileReplaceStatus replaced = file_replace_with_backup(target.path, target.backup, pieces);
+    file_view_close(old);
+    if (!replaced.done) {
+        return write_failure("", "cannot save " + name + ": " + replaced.step, replaced.message);
+    }
     if (open != nullptr) {
-        old_name = open->name;
-        old_path = open->path;
-        backup = file_resolve(backup_name(target));
-        // An open backup cannot be saved over: it would have to be its own backup.
-        if (::strcasecmp(backup_name(open->name).c_str(), open->name.c_str()) == 0 ||
-            file_same(backup, target)) {
-            return write_failure(temp, name + " is an open backup");
-        }
-        if (file_exists(target)) {
-            if (file_exists(backup)) {
-                aside = wad_temp_name(backup);
-                if (!file_rename(backup, aside)) {
-                    return write_failure(temp, "cannot replace the old backup",
-                                         backup + " to " + aside);
-                }
-            }
-            if (!file_rename(target, backup)) {
-                if (!aside.empty()) {
-                    file_rename(aside, backup);
-                }
-                return write_failure(temp, "cannot back up " + name, target + " to " + backup);
-            }
-            moved = true;
-        }
         open->name = backup_name(open->name);
-        open->path = backup;
-    }
-    if (!file_rename(temp, target)) {
-        if (moved) {
-            file_rename(backup, target);
-        }
-        if (!aside.empty()) {
-            file_rename(aside, backup);
-        }
-        if (open != nullptr) {
-            open->name = old_name;
-            open->path = old_path;
-        }
-        return write_failure(temp, "cannot rename onto " + name, temp + " to " + target);
-    }
-    // The older backup is deleted only now; its record, if one is still open, reads on.
-    if (!aside.empty() && !file_remove(aside)) {
-        std::fprintf(stderr, "save: cannot delete the older backup %s\n", aside.c_str());
+        open->path = target.backup;
+        // Its stream reads on even when the next save's backup takes the name.
+        open->save_backup = true;
     }
 
+    // The saved file is read back before anything claims it: its size, header, directory
+    // and the map's own lumps are what was meant, so the merge and the reload read the map
+    // from what is on disk.
+    std::FILE* saved = file_open_read(target.path);
+    if (saved != nullptr) {
+        // Each check is one read; the merge reads whole lumps and sets the same.
+        std::setvbuf(saved, nullptr, _IONBF, 0);
+    }
+    struct stat st {};
+    bool sound = saved != nullptr && ::fstat(::fileno(saved), &st) == 0 &&
+                 static_cast<int64_t>(st.st_size) == plan.size &&
+                 stream_holds(saved, 0, plan.header.data(), plan.header.size()) &&
+                 stream_holds(saved, plan.size - static_cast<int64_t>(plan.directory.size()),
+                              plan.directory.data(), plan.directory.size());
+    int64_t at = 12;
+    for (const SplicePiece& piece : plan.data) {
+        if (sound && !piece.from_old) {
+            sound = stream_holds(saved, at, map_bytes.data() + piece.offset,
+                                 static_cast<std::size_t>(piece.size));
+        }
+        at += piece.size;
+    }
+    if (!sound || std::fseek(saved, 0, SEEK_SET) != 0) {
+        if (saved != nullptr) {
+            std::fclose(saved);
+        }
+        map_data.map_modified = true;
+        return write_failure("", name + " cannot be read back; the map is kept", target.path);
+    }
     map_data.map_modified = false;
-    wad_merge(name);
+    wad_merge_opened(name, target.path, saved);
     wad_release_orphans();
+    std::printf("Saved %s to %s\n", mapid_name().c_str(), terminal_text(name).c_str());
     std::fflush(stdout);
-    return WriteStatus{true, ""};
+    if (!replaced.message.empty()) {
+        std::fprintf(stderr, "save: %s\n", terminal_text(replaced.message).c_str());
+    }
+    return WriteStatus{true, replaced.step.empty() ? "" : "saved, but cannot " + replaced.step};
 }
 
 bool open_map_dialog() {
@@ -407,7 +499,11 @@ bool map_save() {
         dialog_confirm(false, status.message.c_str());
         return false;
     }
+    if (!status.message.empty()) {
+        dialog_confirm(false, status.message.c_str());
+    }
     nodes_after_save(name);
+    save_notice = "Saved " + mapid_name() + " to " + name;
     map_free();
     map_load();
     return true;

@@ -17,16 +17,21 @@ struct WriteStatus {
 std::vector<uint8_t> map_file_bytes();
 
 // Asks for the file to save to, offering the map's source file WAD or its own file name
-// ("MAP01.WAD", "E2M4.WAD"); refuses the main WAD by name in any case and by file identity.
-// Returns the chosen name, or "" when the user cancels. Writes nothing.
+// ("MAP01.WAD", "E2M4.WAD"). Shows again, after a message, on a name map_write refuses (the
+// main WAD, a pipe or device, a read-only file, a backup name that is an open WAD's file)
+// and on a file that is no WAD unless the user confirms replacing it. Returns the chosen
+// name, or "" when the user cancels. Writes nothing.
 std::string save_dialog();
 
-// Writes map_data as "IWAD" with the marker and THINGS, LINEDEFS, SIDEDEFS, VERTEXES and
-// SECTORS to `name`: first to a temporary file beside it, flushed to disk, then an open WAD
-// of that name is moved to its ".BAK" name and the temporary renamed into place. On success
-// clears map_modified, merges the file and releases orphaned WADs. On failure nothing is
-// renamed or deleted, every open WAD reads what it read and map_modified stays. A target
-// that holds a Hexen or UDMF map under this map's name is refused. Never ends the program.
+// Saves map_data to `name`: into the existing WAD there (every other lump kept in its place,
+// the map's run replaced or the map appended), else as the map's own six-lump file. The
+// file is replaced whole in one rename, links followed, the old one kept under its ".BAK"
+// name beside it; then read back and merged, map_modified cleared and orphaned WADs
+// released, and "Saved MAP01 to NAME" printed. On failure the message names the failed
+// step, the files are as they were (or, when only the read-back failed, the new file is in
+// place with its backup), the merged directory reads what it read and map_modified is set.
+// A target that holds a Hexen or UDMF map under this map's name is refused. Never ends
+// the program.
 WriteStatus map_write(const std::string& name);
 
 // Lets the user choose a map of the merged directory (markers of the current naming scheme)
@@ -41,6 +46,10 @@ bool open_map_dialog();
 // and leaves the map as it was. True when the map was saved and reloaded; the caller then
 // drops numbers that may no longer name the same objects and redraws.
 bool map_save();
+
+// What the last successful F2 did ("Saved MAP01 to MEGA.WAD"), for the status line to
+// show once; the status line empties it.
+extern std::string save_notice;
 
 // The editor's choose-map command on a released map: open_map_dialog, then the chosen map
 // read from the directory, or, when the map id names no map there (Esc on a new map never

@@ -5,22 +5,39 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 FileFailures file_fail;
 
-// Counts a call down; true when this call is the one that must fail.
+// Counts a call down; true when this call is the one that must fail. Every call also counts
+// toward the kill, which ends the process at once, as a crash would.
 static bool injected_failure(int& counter) {
+    if (file_fail.kill == 0) {
+        std::raise(SIGKILL);
+    }
+    if (file_fail.kill > 0) {
+        --file_fail.kill;
+    }
     if (counter < 0) {
         return false;
     }
     if (counter == 0) {
-        counter = -1;
+        if (file_fail.repeat > 0) {
+            --file_fail.repeat;
+        } else {
+            counter = -1;
+        }
         return true;
     }
     --counter;
@@ -96,7 +113,23 @@ bool file_exists(const std::string& name) {
     return path_present(file_resolve(name));
 }
 
+// PLOTWERK_FILE_FAIL=open:NAME makes every read-open of a file named NAME (the last part
+// of the path, in any case) fail: the end-to-end tests' way to a saved file that cannot be
+// read back.
+static bool environment_refuses_open(const std::string& name) {
+    const char* rule = std::getenv("PLOTWERK_FILE_FAIL");
+    if (rule == nullptr || std::strncmp(rule, "open:", 5) != 0) {
+        return false;
+    }
+    std::size_t slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    return ::strcasecmp(last.c_str(), rule + 5) == 0;
+}
+
 std::FILE* file_open_read(const std::string& name) {
+    if (injected_failure(file_fail.open) || environment_refuses_open(name)) {
+        return nullptr;
+    }
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (f == nullptr && errno == ENOENT) {
         std::string path = file_resolve(name);
@@ -189,6 +222,9 @@ std::FILE* file_create_new(const std::string& name) {
 }
 
 bool file_flush_folder(const std::string& name) {
+    if (injected_failure(file_fail.folder)) {
+        return false;
+    }
     std::string path = file_resolve(name);
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -201,29 +237,166 @@ bool file_flush_folder(const std::string& name) {
     return ok;
 }
 
-std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
-    std::string target = file_resolve(name);
-    std::FILE* f = nullptr;
-    std::string temp;
-    // The process number and a counter make the name unique to this writer; O_EXCL makes
-    // sure of it even against a stale file or another program that picked the same name.
+namespace {
+
+// A name beside `target` that no file has, taken at once by creating the file exclusively:
+// the process number and a counter make it unique to this writer, O_EXCL sure of it even
+// against a stale file or another program that picked the same name. nullptr with the last
+// name tried when nothing could be created.
+std::FILE* temp_create(const std::string& target, const char* kind, std::string& temp) {
     static unsigned serial = 0;
+    std::FILE* f = nullptr;
     for (int attempt = 0; attempt < 100 && f == nullptr; ++attempt) {
-        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
+        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + kind;
         f = file_create_new(temp);
         if (f == nullptr && errno != EEXIST) {
             break;
         }
     }
+    return f;
+}
+
+// Copies `size` bytes of `source` from `offset` to the end of the unbuffered stream `out`:
+// in the kernel where the file systems allow, else through a buffer.
+bool copy_piece(std::FILE* out, int source, int64_t offset, std::size_t size) {
+    const int fd = ::fileno(out);
+    off_t from = static_cast<off_t>(offset);
+    std::size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::copy_file_range(source, &from, fd, nullptr, left, 0);
+        if (n <= 0) {
+            break;
+        }
+        left -= static_cast<std::size_t>(n);
+    }
+    std::vector<uint8_t> buffer(left > 0 ? std::min<std::size_t>(left, 1 << 20) : 0);
+    while (left > 0) {
+        ssize_t n = ::pread(source, buffer.data(), std::min(left, buffer.size()), from);
+        if (n <= 0 || std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
+                          static_cast<std::size_t>(n)) {
+            return false;
+        }
+        from += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// `pieces` in a new exclusive temporary beside `target`, flushed to disk and closed. "" when
+// done, else the failed step; a failed temporary is removed.
+std::string temp_write(const std::string& target, const char* kind,
+                       const std::vector<FilePiece>& pieces, std::string& temp) {
+    std::FILE* f = temp_create(target, kind, temp);
     if (f == nullptr) {
         return "cannot create " + temp;
     }
-    bool written = file_write(f, data, size);
+    // Unbuffered: pieces written from memory and pieces copied by the kernel interleave.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    bool written = true;
+    for (const FilePiece& piece : pieces) {
+        if (piece.data != nullptr || piece.size == 0) {
+            written = file_write(f, piece.data, piece.size);
+        } else {
+            // Counted as a write, so that failure injection reaches it too.
+            written = file_write(f, nullptr, 0) &&
+                      copy_piece(f, piece.source, piece.offset, piece.size);
+        }
+        if (!written) {
+            break;
+        }
+    }
     bool flushed = written && file_flush(f);
     bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
         file_remove(temp);
-        return (written ? "cannot flush " : "cannot write ") + temp;
+        return (!written ? "cannot write " : !flushed ? "cannot flush " : "cannot close ") + temp;
+    }
+    return "";
+}
+
+std::string temp_write(const std::string& target, const char* kind, const void* data,
+                       std::size_t size, std::string& temp) {
+    return temp_write(target, kind, std::vector<FilePiece>{{data, -1, 0, size}}, temp);
+}
+
+// A second name beside `like` for the file `from`, taken exclusively: a hard link, or where
+// the file system has none, a flushed copy. "" when done, else the failed step.
+std::string keep_under_new_name(const std::string& from, const std::string& like,
+                                const char* kind, std::string& kept) {
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        kept = like + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + kind;
+        if (file_link(from, kept)) {
+            return "";
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        return "cannot read " + from;
+    }
+    std::string bytes = file_read_rest(in);
+    bool read_ok = std::ferror(in) == 0;
+    std::fclose(in);
+    if (!read_ok) {
+        return "cannot read " + from;
+    }
+    return temp_write(like, kind, bytes.data(), bytes.size(), kept);
+}
+
+// Joins a link's text to the folder of the link.
+std::string link_target(const std::string& link, const std::string& text) {
+    if (!text.empty() && text[0] == '/') {
+        return text;
+    }
+    std::size_t slash = link.rfind('/');
+    return slash == std::string::npos ? text : link.substr(0, slash + 1) + text;
+}
+
+}  // namespace
+
+bool file_link(const std::string& from, const std::string& to) {
+    if (injected_failure(file_fail.link)) {
+        errno = EPERM;
+        return false;
+    }
+    return ::link(file_resolve(from).c_str(), to.c_str()) == 0;
+}
+
+FileKind file_kind(const std::string& name) {
+    struct stat st {};
+    if (::stat(file_resolve(name).c_str(), &st) != 0) {
+        return FileKind::NONE;
+    }
+    return S_ISREG(st.st_mode) ? FileKind::REGULAR : FileKind::SPECIAL;
+}
+
+std::string file_real_path(const std::string& name) {
+    std::string path = file_resolve(name);
+    // The system's own limit on links in one path.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        char text[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), text, sizeof text - 1);
+        if (n <= 0) {
+            return path;
+        }
+        path = link_target(path, std::string(text, static_cast<std::size_t>(n)));
+    }
+    return file_resolve(name);
+}
+
+std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
+    std::string target = file_resolve(name);
+    std::string temp;
+    std::string failed = temp_write(target, ".tmp", data, size, temp);
+    if (!failed.empty()) {
+        return failed;
     }
     if (!file_rename(temp, target)) {
         file_remove(temp);
@@ -232,4 +405,115 @@ std::string file_replace_atomic(const std::string& name, const void* data, std::
     // The rename is done; a folder that cannot be flushed still holds the new file.
     file_flush_folder(target);
     return "";
+}
+
+bool file_view_open(const std::string& name, FileView& view) {
+    view = FileView{};
+    const int fd = ::open(file_resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    view.fd = fd;
+    view.size = static_cast<std::size_t>(st.st_size);
+    if (view.size > 0) {
+        void* at = ::mmap(nullptr, view.size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at == MAP_FAILED) {
+            ::close(fd);
+            view = FileView{};
+            return false;
+        }
+        view.data = static_cast<const uint8_t*>(at);
+    }
+    return true;
+}
+
+void file_view_close(FileView& view) {
+    if (view.data != nullptr) {
+        ::munmap(const_cast<uint8_t*>(view.data), view.size);
+    }
+    if (view.fd >= 0) {
+        ::close(view.fd);
+    }
+    view = FileView{};
+}
+
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const void* data, std::size_t size) {
+    return file_replace_with_backup(target, backup, std::vector<FilePiece>{{data, -1, 0, size}});
+}
+
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const std::vector<FilePiece>& pieces) {
+    FileReplaceStatus status;
+    std::string temp;
+    status.message = temp_write(target, ".tmp", pieces, temp);
+    if (!status.message.empty()) {
+        // The step is the message's first words: "cannot create", "cannot write", ...
+        status.step = status.message.substr(7, status.message.find(' ', 7) - 7);
+        return status;
+    }
+    struct stat st {};
+    const bool old_exists = ::lstat(target.c_str(), &st) == 0;
+    const bool older_exists = ::lstat(backup.c_str(), &st) == 0;
+    std::string older;   // a second name of the older backup, until the new file is in place
+    std::string kept;    // the old target's second name, before it becomes the backup
+    if (old_exists) {
+        if (older_exists) {
+            std::string failed = keep_under_new_name(backup, backup, ".old", older);
+            if (!failed.empty()) {
+                file_remove(temp);
+                status.step = "keep the older backup";
+                status.message = "cannot keep the older backup: " + failed;
+                return status;
+            }
+        }
+        std::string failed = keep_under_new_name(target, backup, ".tmp", kept);
+        if (failed.empty() && !file_rename(kept, backup)) {
+            failed = "cannot rename " + kept + " to " + backup;
+            file_remove(kept);
+        } else if (failed.empty() && ::lstat(kept.c_str(), &st) == 0) {
+            // Both names were links of one file already (another program's save made the
+            // same backup a moment ago): rename does nothing then, and the spare name goes.
+            file_remove(kept);
+        }
+        if (!failed.empty()) {
+            file_remove(temp);
+            if (!older.empty()) {
+                file_remove(older);
+            }
+            status.step = "back up";
+            status.message = "cannot back up " + target + ": " + failed;
+            return status;
+        }
+    }
+    if (!file_rename(temp, target)) {
+        status.step = "rename";
+        status.message = "cannot rename " + temp + " to " + target;
+        file_remove(temp);
+        if (old_exists) {
+            // The backup already holds the old file again: the older one comes back.
+            bool undone = older.empty() ? file_remove(backup) : file_rename(older, backup);
+            if (!undone) {
+                status.step += ", then restoring the backup";
+                status.message += older.empty() ? "; the old file is also " + backup
+                                                : "; the older backup is " + older;
+            }
+        }
+        return status;
+    }
+    status.done = true;
+    if (!file_flush_folder(target)) {
+        // The new file is in place; only its name may not have reached the disk yet.
+        status.step = "flush the folder";
+        status.message = "the folder of " + target + " cannot be flushed";
+    }
+    if (!older.empty() && !file_remove(older)) {
+        std::fprintf(stderr, "save: cannot delete %s\n", older.c_str());
+    }
+    return status;
 }

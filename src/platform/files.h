@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The path that `name` reaches on disk: `name` itself when it exists as written, else the
 // case-insensitive match of each component; `name` unchanged when nothing matches. When
@@ -13,7 +15,8 @@
 // part is resolved and the rest is kept as written.
 std::string file_resolve(const std::string& name);
 bool file_exists(const std::string& name);
-std::FILE* file_open_read(const std::string& name);     // binary; nullptr on failure
+// Binary; nullptr on failure (also for a file PLOTWERK_FILE_FAIL=open:NAME names, in tests).
+std::FILE* file_open_read(const std::string& name);
 std::FILE* file_create(const std::string& name);        // binary, truncating; nullptr on failure
 // Everything from the stream's position to its end (a read error ends it early); the
 // stream stays open.
@@ -36,6 +39,55 @@ bool file_flush_folder(const std::string& name);
 std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size);
 // Both names reach the same file (device and inode), after case-insensitive resolution.
 bool file_same(const std::string& a, const std::string& b);
+// A second name for the file `from` (a hard link); false when the file system cannot or
+// `to` exists.
+bool file_link(const std::string& from, const std::string& to);
+// What `name` reaches (following links, after case-insensitive resolution).
+enum class FileKind { NONE, REGULAR, SPECIAL };   // SPECIAL: folder, pipe, device, socket
+FileKind file_kind(const std::string& name);
+// The path of the file `name` stands for: resolved without regard to case, then every
+// symbolic link followed (also one that points to no file yet). `name` resolved when a
+// link cannot be read or the links loop.
+std::string file_real_path(const std::string& name);
+
+// A whole file mapped for reading: its bytes without a copy, until file_view_close. A view
+// of an empty file has no data and size 0.
+struct FileView {
+    const uint8_t* data = nullptr;   // the file's bytes
+    std::size_t size = 0;            // how many
+    int fd = -1;                     // the open file, for pieces copied from it
+};
+bool file_view_open(const std::string& name, FileView& view);   // false: cannot be read
+void file_view_close(FileView& view);
+
+// One piece of a file being written: `size` bytes from memory at `data`, or (data nullptr)
+// from the open file `source` at `offset`, copied inside the kernel where it can.
+struct FilePiece {
+    const void* data = nullptr;
+    int source = -1;
+    int64_t offset = 0;
+    std::size_t size = 0;
+};
+
+// What became of file_replace_with_backup.
+struct FileReplaceStatus {
+    bool done = false;      // the new bytes are in place under the target's name
+    std::string step;       // the failed step in a word or two ("create", "back up", ...)
+    std::string message;    // the failed step(s) with the files; when done, a warning or empty
+};
+// Puts `data` under `target` as file_replace_atomic does, keeping the file that was there
+// under `backup`: the new bytes go to an exclusive temporary beside the target and are
+// flushed; the old target gets the backup name as a second link (a flushed copy where the
+// file system has no links) that replaces an older backup in one rename; then the temporary
+// is renamed over the target and the folder flushed. At every moment the target holds the
+// old or the new file whole and the backup the older or the old one. A failure before the
+// last rename restores what was there (the older backup included) and removes the
+// temporaries it can.
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const void* data, std::size_t size);
+// The same with the new file made of `pieces` in order.
+FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+                                           const std::vector<FilePiece>& pieces);
 
 // Failure injection for tests: each counter is the number of calls of that operation to
 // let through before one fails (once; the counter then returns to -1). -1: never fail.
@@ -47,6 +99,13 @@ struct FileFailures {
     int flush = -1;    // file_flush calls before one returns false
     int rename = -1;   // file_rename calls before one returns false
     int remove = -1;   // file_remove calls before one returns false
+    int link = -1;     // file_link calls before one returns false
+    int folder = -1;   // file_flush_folder calls before one returns false
+    int open = -1;     // file_open_read calls before one returns nullptr
+    int repeat = 0;    // further calls of an operation that fail after its injected failure
+    // Calls of any of these operations before the one that kills the process with SIGKILL
+    // instead (a crash or power loss in the middle of a save, for a forked child in tests).
+    int kill = -1;
 };
 
 extern FileFailures file_fail;

@@ -528,13 +528,15 @@ void outtextxy(int x, int y, const char* text) {
         return;
     }
     uint8_t c = raster.colour;
+    // 64-bit positions: text placed near the integer limit must not wrap onto the screen.
     int64_t gx = x;
+    const int64_t gy = y;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;
          ++p, gx += 8) {
         if (gx >= GFX_WIDTH) {
             break;
         }
-        if (gx + 8 <= 0 || y + 8 <= 0 || y >= GFX_HEIGHT) {
+        if (gx + 8 <= 0 || gy + 8 <= 0 || gy >= GFX_HEIGHT) {
             continue;
         }
         const uint8_t* glyph = font_glyph(*p);
@@ -542,7 +544,7 @@ void outtextxy(int x, int y, const char* text) {
             return;   // no font: text draws nothing (the loader has said why)
         }
         for (int row = 0; row < 8; ++row) {
-            int64_t py = static_cast<int64_t>(y) + row;
+            int64_t py = gy + row;
             for (int col = 0; col < 8; ++col) {
                 if ((glyph[row] & (0x80 >> col)) != 0) {
                     circle_pixel(gx + col, py, c);

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
 
@@ -119,7 +120,7 @@ std::string console_main_wad() {
 void console_group(const std::string& name) {
     WadBuildResult result = wad_build(name);
     if (!result.ok) {
-        std::printf("%s\n", result.message.c_str());
+        std::printf("%s\n", terminal_text(result.message).c_str());
     }
 }
 
@@ -210,7 +211,7 @@ int console_run(int count, char** arguments) {
         const std::string command = words.empty() ? std::string() : words[0];
         if (command == "W") {
             for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-                std::printf("%s\n", w->name.c_str());
+                std::printf("%s\n", terminal_text(w->name).c_str());
             }
         } else if (command == "Q") {
             break;

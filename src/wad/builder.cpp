@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "shell/terminal_text.h"
 #include "wad/directory.h"
 
 namespace {
@@ -77,7 +78,12 @@ WadBuildResult wad_build(const std::string& name) {
         result.message = name + " is an open WAD; nothing written";
         return result;
     }
-    std::printf("Build WAD %s\n", name.c_str());
+    // A pipe or a device would be replaced by a plain file, a folder cannot be.
+    if (file_kind(name) == FileKind::SPECIAL) {
+        result.message = name + " is not a regular file; nothing written";
+        return result;
+    }
+    std::printf("Build WAD %s\n", terminal_text(name).c_str());
     std::fflush(stdout);
     const WadFile* base = wad_directory.wads;
     if (wad_target_read_only(name)) {

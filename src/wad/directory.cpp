@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/files.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
+#include "shell/terminal_text.h"
 
 MergedDirectory wad_directory;
 
@@ -105,7 +108,7 @@ int32_t read_le32(const uint8_t* p) {
 }
 
 [[noreturn]] void open_failure(const std::string& name, const char* fault) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), fault);
+    std::fprintf(stderr, "%s: %s\n", terminal_text(name).c_str(), fault);
     std::fflush(stderr);
     fatal_error("open error");
 }
@@ -235,6 +238,10 @@ static WadFile* wad_open_stream(const std::string& name, const std::string& path
     wad->directory_offset = 0;
     wad->path = path.empty() ? name : path;
 
+    // A pipe or a device would block the open or the reads; a folder reads nothing.
+    if (opened == nullptr && file_kind(wad->path) == FileKind::SPECIAL) {
+        open_failure(name, "is not a regular file");
+    }
     wad->stream = opened != nullptr ? opened : file_open_read(wad->path);
     if (wad->stream == nullptr) {
         open_failure(name, "cannot be opened for reading");
@@ -295,12 +302,21 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
 
 void wad_merge(const std::string& name, const std::string& path) {
     const std::string& where = path.empty() ? name : path;
-    std::FILE* trial = file_open_read(where);
-    if (trial == nullptr) {
-        std::printf("%s no exist\n", name.c_str());
+    // Checked before the open: opening a named pipe waits for a writer that never comes.
+    if (file_kind(where) == FileKind::SPECIAL) {
+        std::printf("%s is not a regular file\n", terminal_text(name).c_str());
         return;
     }
-    std::printf("Open %s\n", name.c_str());
+    std::FILE* trial = file_open_read(where);
+    if (trial == nullptr) {
+        std::printf("%s no exist\n", terminal_text(name).c_str());
+        return;
+    }
+    wad_merge_opened(name, where, trial);
+}
+
+void wad_merge_opened(const std::string& name, const std::string& where, std::FILE* trial) {
+    std::printf("Open %s\n", terminal_text(name).c_str());
     WadFile* wad = wad_open_stream(name, where, trial);
 
     if (!wad_directory.base_merged) {
@@ -327,6 +343,17 @@ void wad_merge(const std::string& name, const std::string& path) {
             wad_directory.tail = &block.back();
         }
     } else {
+        // Looking each name up from the head would take time in the square of the sizes
+        // (a saved whole WAD is merged again after every save): the first entry of every
+        // name is indexed once. Map lump names are looked up from the head as before, since
+        // map runs insert entries of those names in the middle of the directory.
+        std::unordered_map<std::string, LumpRef*> first_of;
+        first_of.reserve(wad->directory.size());
+        for (LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
+            if (map_lump_index(l->name) < 0) {
+                first_of.emplace(std::string(l->name, strnlen(l->name, 8)), l);
+            }
+        }
         MapRun run;
         for (const WadDirEntry& entry : wad->directory) {
             char name9[9] = {};
@@ -339,13 +366,21 @@ void wad_merge(const std::string& name, const std::string& path) {
                 continue;
             }
             run = MapRun{};
-            LumpRef* lump = lump_find(wad_directory.head, name9);
+            LumpRef* lump = nullptr;
+            if (index >= 0) {
+                lump = lump_find(wad_directory.head, name9);
+            } else if (auto found = first_of.find(name9); found != first_of.end()) {
+                lump = found->second;
+            }
             if (lump != nullptr) {
-                std::printf("   Update %s\n", name9);
+                std::printf("   Update %s\n", terminal_text(name9).c_str());
                 lump_overwrite(lump, wad, entry);
             } else {
-                std::printf("   Add %s\n", name9);
+                std::printf("   Add %s\n", terminal_text(name9).c_str());
                 lump = lump_append(wad, entry);
+                if (index < 0) {
+                    first_of.emplace(name9, lump);
+                }
             }
             if (is_map_marker(name9)) {
                 run.marker = lump;

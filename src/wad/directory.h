@@ -24,6 +24,8 @@ struct WadFile {
     int32_t lump_count = 0;               // as read
     int32_t directory_offset = 0;         // as read
     std::vector<WadDirEntry> directory;   // lump_count entries, as read
+    bool save_backup = false;             // a save moved its file to the backup name; the
+                                          // next save's backup may replace that file
 };
 
 // One entry of the merged directory.
@@ -52,7 +54,12 @@ WadFile* wad_open(const std::string& name, const std::string& path = {});
 // Opens a WAD and merges its lumps, printing "Open %s", "   Add %s" and "   Update %s".
 // A file that does not exist prints "%s no exist" and changes nothing. Messages print
 // `name`; the file is read from `path` (default: the name).
+// A name that reaches a pipe, device, folder or socket prints "%s is not a regular file"
+// and changes nothing. Names from the file and the WAD are printed with terminal escapes.
 void wad_merge(const std::string& name, const std::string& path = {});
+// wad_merge on a stream already open for reading at the file's start (the one a save read
+// its file back through, so that no other file can take its place in between).
+void wad_merge_opened(const std::string& name, const std::string& path, std::FILE* stream);
 // Where the main WAD lies: `name` itself when it has a directory part or exists in the
 // current directory; else the first of $DOOMWADDIR, each directory of $DOOMWADPATH,
 // /usr/share/games/doom and /usr/local/share/games/doom that holds it; else `name`.

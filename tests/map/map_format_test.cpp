@@ -222,6 +222,29 @@ TEST_F(MapFormatTest, ASaveNeverReplacesAForeignMapOfTheSameName) {
     EXPECT_TRUE(status.ok) << status.message;
 }
 
+TEST_F(MapFormatTest, SavingTheDoomMapBesideForeignMapsKeepsThemByteForByte) {
+    open(doom_main({"MAP05"}), {{"MIXED.WAD", mixed_map_wad()}});
+    const WadRead before = wad_read_file("MIXED.WAD");
+    mapid_from_number(2);
+    captured([] { map_load(); });
+    ASSERT_FALSE(map_data.things.empty());
+    map_data.things[0].x = static_cast<int16_t>(map_data.things[0].x + 8);
+    map_data.map_modified = true;
+    WriteStatus status;
+    captured([&] { status = map_write("MIXED.WAD"); });
+    ASSERT_TRUE(status.ok) << status.message;
+
+    const WadRead after = wad_read_file("MIXED.WAD");
+    ASSERT_TRUE(after.valid);
+    EXPECT_EQ(wad_map_run(after, "MAP01"), wad_map_run(before, "MAP01"));
+    EXPECT_EQ(wad_map_run(after, "MAP03"), wad_map_run(before, "MAP03"));
+    EXPECT_NE(wad_map_run(after, "MAP02"), wad_map_run(before, "MAP02"));
+    EXPECT_EQ(after.names(), before.names());
+    // Both foreign maps are still recognised for what they are after the merge of the save.
+    EXPECT_EQ(format("MAP01"), MapFormat::HEXEN);
+    EXPECT_EQ(format("MAP03"), MapFormat::UDMF);
+}
+
 TEST_F(MapFormatTest, OpenMapDialogListsForeignMapsMarkedAndWillNotOpenThem) {
     open(doom_main({"MAP02"}), {{"MIXED.WAD", mixed_map_wad()}});
     struct Case {

@@ -143,7 +143,7 @@ TEST_F(WriterTest, SavedFileHoldsSixLumpsInTheGamesLayouts) {
     load(1);
     map_data.map_modified = true;
     std::string out = save("MAP01.WAD");
-    EXPECT_EQ(out, "Open MAP01.WAD\n   Update MAP01\n");
+    EXPECT_EQ(out, "Open MAP01.WAD\n   Update MAP01\nSaved MAP01 to MAP01.WAD\n");
     EXPECT_FALSE(map_data.map_modified);
 
     WadRead w = wad_read_file(dir + "/MAP01.WAD");
@@ -236,7 +236,7 @@ TEST_F(WriterTest, NewMapIsSavedAndAddedUnderItsOwnName) {
     EXPECT_EQ(dialog("key Enter"), "MAP07.WAD");
     std::string out = save("MAP07.WAD");
     // The marker is new; its lumps go with it.
-    EXPECT_EQ(out, "Open MAP07.WAD\n   Add MAP07\n");
+    EXPECT_EQ(out, "Open MAP07.WAD\n   Add MAP07\nSaved MAP07 to MAP07.WAD\n");
     load(7);
     EXPECT_EQ(map_line_count(), 1);
     EXPECT_EQ(map_vertex_count(), 2);
@@ -305,7 +305,7 @@ TEST_F(WriterTest, SecondSaveMakesBackupAndClosesItOnceOrphaned) {
     load(1);
     map_data.things[0].x = 100;
     std::string out = save("MAP01.WAD");
-    EXPECT_EQ(out, "Open MAP01.WAD\n   Update MAP01\n");
+    EXPECT_EQ(out, "Open MAP01.WAD\n   Update MAP01\nSaved MAP01 to MAP01.WAD\n");
     EXPECT_EQ(read_file_bytes("MAP01.BAK"), first);
     // Every entry now reads the new file, so the backup's record is closed.
     EXPECT_EQ(open_wad_names(), (std::vector<std::string>{"doom2.wad", "MAP01.WAD"}));
@@ -331,42 +331,42 @@ TEST_F(WriterTest, BackupFollowsTheFileTheRecordReads) {
     load(1);
     map_data.things[0].x = 999;
     save("Maps.Wad");
-    // The open record's file went to the backup; the record reads on from there.
+    // The open record's file went to the backup, where the old MAP01's node lumps are still
+    // read from; the saved file holds MAP01 as it stands and MAP03 as it was.
     EXPECT_EQ(read_file_bytes("maps.BAK"), pwad.bytes());
     EXPECT_EQ(open_wad_names(),
               (std::vector<std::string>{"doom2.wad", "MAPS.BAK", "Maps.Wad"}));
-    // The saved file holds MAP01 alone; MAP02 is still read from the backup.
-    EXPECT_EQ(wad_read_file("maps.wad").names().size(), 6u);
+    EXPECT_EQ(wad_read_file("maps.wad").names().size(), 17u);
     load(3);
-    EXPECT_EQ(map_data.marker->owner->name, "MAPS.BAK");
+    EXPECT_EQ(map_data.marker->owner->name, "Maps.Wad");
     EXPECT_EQ(map_data.things[0].x, 64 + 32);
     load(1);
     EXPECT_EQ(map_data.things[0].x, 999);
 
-    // The open backup cannot become its own backup: refused, nothing changes.
+    // A backup cannot become its own backup: refused, nothing changes.
     auto disk = folder_state(dir);
     WriteStatus status;
     captured([&] { status = map_write("MAPS.BAK"); });
     EXPECT_FALSE(status.ok);
-    EXPECT_NE(status.message.find("open backup"), std::string::npos) << status.message;
+    EXPECT_EQ(status.message, "MAPS.BAK cannot be its own backup");
     EXPECT_EQ(folder_state(dir), disk);
-    load(3);
-    EXPECT_EQ(map_data.things[0].x, 64 + 32);
 }
 
-// Each failure leaves the files on disk, the open WADs and the map in memory as they were.
 TEST_F(WriterTest, FailedSaveLosesNothing) {
     struct Case {
         const char* what;
         FileFailures fail;
     };
     const Case cases[] = {
-        {"create", {0, -1, -1, -1, -1}},
-        {"write", {-1, 0, -1, -1, -1}},
-        {"flush", {-1, -1, 0, -1, -1}},
-        {"rename of the older backup", {-1, -1, -1, 0, -1}},
-        {"rename to backup", {-1, -1, -1, 1, -1}},
-        {"rename into place", {-1, -1, -1, 2, -1}},
+        {"create", {.create = 0}},
+        {"write", {.write = 0}},
+        {"flush", {.flush = 0}},
+        // Where a link fails, a copy stands in for it; both failing stops the save.
+        {"link and copy of the older backup", {.create = 1, .link = 0}},
+        {"link and copy of the old file", {.create = 1, .link = 1}},
+        {"write of the copy", {.write = 1, .link = 1}},
+        {"rename to backup", {.rename = 0}},
+        {"rename into place", {.rename = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,7 +431,7 @@ TEST_F(WriterTest, FailedSaveShowsMessageAndKeepsTheMap) {
     EXPECT_FALSE(map_save());
     EXPECT_TRUE(script_consumed());
     // The box says what failed, inside its frame (190..480).
-    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "cannot create a file for MAP01.WAD", 15));
+    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "cannot save MAP01.WAD: create", 15));
     EXPECT_TRUE(map_data.map_modified);
     EXPECT_EQ(map_thing_count(), 2);
     EXPECT_FALSE(file_exists("MAP01.WAD"));
