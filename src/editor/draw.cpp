@@ -21,6 +21,8 @@ struct DrawState {
     std::vector<int> vertex_sx;   // screen images of the vertexes during a full redraw,
     std::vector<int> vertex_sy;   //   kept between redraws so they are allocated once
     std::vector<uint8_t> bars;    // the bars' rows as they stood before an XOR drawing
+    std::vector<uint8_t> sector_marks;   // per sector: drawings of its edges due, modulo 2
+    std::vector<uint8_t> tag_marks;      // per tag: drawn objects of that tag, modulo 2
 };
 DrawState draw;
 
@@ -299,80 +301,158 @@ void map_redraw(int mode, int grid) {
 
 namespace {
 
-// map_draw_object without the bars kept: tag partners and selections call it in turn.
-void object_draw(int kind, int number, int colour) {
+// XOR drawings commute and a drawing made twice in the same colour cancels, so what a pass
+// of drawings leaves on the screen depends only on how often each piece was drawn, counted
+// modulo 2. The selection and the tag partners are drawn that way: each piece is counted
+// first and each line drawn at most once, which keeps a pass linear in the map's size
+// however many sectors or tagged objects it covers.
+
+// The number of distinct tags: tags are positive 16-bit numbers.
+constexpr std::size_t TAG_COUNT = 32768;
+
+bool valid_line(int number) {
+    return number >= 0 && static_cast<std::size_t>(number) < map_data.lines.size() &&
+           valid_line_ends(map_data.lines[static_cast<std::size_t>(number)]);
+}
+
+bool valid_sector(int number) {
+    return number >= 0 && static_cast<std::size_t>(number) < map_data.sectors.size();
+}
+
+void thing_draw(std::size_t n) {
+    const Thing& t = map_data.things[n];
+    int r = vocab_thing_radius(t.type) * 3 / 2;
+    draw_square(t.x, t.y, r);
+    // Angles are stored in degrees; 182 units of 1/65536 turn make a degree.
+    map_direction(t.x, t.y, static_cast<uint16_t>(t.angle * 182));
+}
+
+// One line as an object: the tick to the side its first side faces and the wide arrow.
+void line_object_draw(std::size_t n) {
     const MapData& m = map_data;
-    if (number < 0) {
-        return;
+    const LineDef& l = m.lines[n];
+    const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
+    int mx = (a.x + b.x) / 2;
+    int my = (a.y + b.y) / 2;
+    // The tick points to the side the first side faces (the right of the line).
+    map_line(mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
+    setlinestyle(3);
+    map_arrow(a.x, a.y, b.x, b.y);
+    setlinestyle(1);
+}
+
+// The edges of the marked sectors, wide: a line is drawn once for each marked sector among
+// its sides' sectors (one sector facing both sides counts once), so a line between two
+// marked sectors is drawn twice and cancels, as drawing the sectors one by one would leave it.
+void sector_edges_draw(const std::vector<uint8_t>& sector_marks) {
+    setlinestyle(3);
+    for (const LineDef& l : map_data.lines) {
+        if (!valid_line_ends(l)) {
+            continue;
+        }
+        int s1 = side_sector(l.side1);
+        int s2 = side_sector(l.side2);
+        int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
+        if (s2 >= 0 && s2 != s1) {
+            count += sector_marks[static_cast<std::size_t>(s2)];
+        }
+        if ((count & 1) != 0) {
+            const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+            map_line(a.x, a.y, b.x, b.y);
+        }
     }
-    std::size_t n = static_cast<std::size_t>(number);
+    setlinestyle(1);
+}
+
+// Draws every object of `numbers` of one kind in XOR and `colour`, with the tag partners
+// of each line or sector in colour 12 unless `colour` is 12: the screen ends as if each
+// object had been drawn on its own in turn.
+template <typename Numbers>
+void objects_draw(int kind, const Numbers& numbers, int colour) {
+    const MapData& m = map_data;
     setwritemode(GFX_XOR_PUT);
     setcolor(colour);
+    bool partners = colour != DRAW_TAG_PARTNER;
     switch (kind) {
     case OBJ_THING:
-        if (n < m.things.size()) {
-            const Thing& t = m.things[n];
-            int r = vocab_thing_radius(t.type) * 3 / 2;
-            draw_square(t.x, t.y, r);
-            // Angles are stored in degrees; 182 units of 1/65536 turn make a degree.
-            map_direction(t.x, t.y, static_cast<uint16_t>(t.angle * 182));
-        }
-        break;
-    case OBJ_LINE:
-        if (n < m.lines.size() && valid_line_ends(m.lines[n])) {
-            const LineDef& l = m.lines[n];
-            const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
-            const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
-            int mx = (a.x + b.x) / 2;
-            int my = (a.y + b.y) / 2;
-            // The tick points to the side the first side faces (the right of the line).
-            map_line(mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
-            setlinestyle(3);
-            map_arrow(a.x, a.y, b.x, b.y);
-            setlinestyle(1);
-            if (colour != DRAW_TAG_PARTNER && l.tag > 0) {
-                for (std::size_t s = 0; s < m.sectors.size(); ++s) {
-                    if (m.sectors[s].tag == l.tag) {
-                        object_draw(OBJ_SECTOR, static_cast<int>(s), DRAW_TAG_PARTNER);
-                    }
-                }
+        for (int n : numbers) {
+            if (n >= 0 && static_cast<std::size_t>(n) < m.things.size()) {
+                thing_draw(static_cast<std::size_t>(n));
             }
         }
         break;
     case OBJ_VERTEX:
-        if (n < m.vertexes.size()) {
-            draw_square(m.vertexes[n].x, m.vertexes[n].y, 6);
-        }
-        break;
-    case OBJ_SECTOR:
-        if (n < m.sectors.size()) {
-            setlinestyle(3);
-            for (const LineDef& l : m.lines) {
-                if (!valid_line_ends(l)) {
-                    continue;
-                }
-                if (side_sector(l.side1) != number && side_sector(l.side2) != number) {
-                    continue;
-                }
-                const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
-                const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
-                map_line(a.x, a.y, b.x, b.y);
-            }
-            setlinestyle(1);
-            int tag = m.sectors[n].tag;
-            if (colour != DRAW_TAG_PARTNER && tag > 0) {
-                for (std::size_t i = 0; i < m.lines.size(); ++i) {
-                    if (m.lines[i].tag == tag) {
-                        object_draw(OBJ_LINE, static_cast<int>(i), DRAW_TAG_PARTNER);
-                    }
-                }
+        for (int n : numbers) {
+            if (n >= 0 && static_cast<std::size_t>(n) < m.vertexes.size()) {
+                const Vertex& v = m.vertexes[static_cast<std::size_t>(n)];
+                draw_square(v.x, v.y, 6);
             }
         }
         break;
+    case OBJ_LINE: {
+        // A tagged line's partners are the sectors of its tag; each partner sector is
+        // counted once per drawn line of that tag.
+        draw.tag_marks.assign(TAG_COUNT, 0);
+        bool any_tag = false;
+        for (int n : numbers) {
+            if (!valid_line(n)) {
+                continue;
+            }
+            line_object_draw(static_cast<std::size_t>(n));
+            int tag = m.lines[static_cast<std::size_t>(n)].tag;
+            if (partners && tag > 0) {
+                draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
+                any_tag = true;
+            }
+        }
+        if (any_tag) {
+            draw.sector_marks.assign(m.sectors.size(), 0);
+            for (std::size_t s = 0; s < m.sectors.size(); ++s) {
+                int tag = m.sectors[s].tag;
+                if (tag > 0) {
+                    draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
+                }
+            }
+            setcolor(DRAW_TAG_PARTNER);
+            sector_edges_draw(draw.sector_marks);
+        }
+        break;
+    }
+    case OBJ_SECTOR: {
+        // A tagged sector's partners are the lines of its tag, counted once per drawn
+        // sector of that tag.
+        draw.sector_marks.assign(m.sectors.size(), 0);
+        draw.tag_marks.assign(TAG_COUNT, 0);
+        bool any_tag = false;
+        for (int n : numbers) {
+            if (!valid_sector(n)) {
+                continue;
+            }
+            draw.sector_marks[static_cast<std::size_t>(n)] ^= 1;
+            int tag = m.sectors[static_cast<std::size_t>(n)].tag;
+            if (partners && tag > 0) {
+                draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
+                any_tag = true;
+            }
+        }
+        sector_edges_draw(draw.sector_marks);
+        if (any_tag) {
+            setcolor(DRAW_TAG_PARTNER);
+            for (std::size_t i = 0; i < m.lines.size(); ++i) {
+                int tag = m.lines[i].tag;
+                if (tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
+                    valid_line_ends(m.lines[i])) {
+                    line_object_draw(i);
+                }
+            }
+        }
+        break;
+    }
     default:
         break;   // sides are drawn through their lines
     }
-    // The partner drawings above end in copy mode; restore the state for the caller.
     setlinestyle(1);
     setwritemode(GFX_COPY_PUT);
 }
@@ -381,14 +461,13 @@ void object_draw(int kind, int number, int colour) {
 
 void map_draw_object(int kind, int number, int colour) {
     bars_keep();
-    object_draw(kind, number, colour);
+    const int one[1] = {number};
+    objects_draw(kind, one, colour);
     bars_put_back();
 }
 
 void map_draw_selection(int kind, const SelectionList& list) {
     bars_keep();
-    for (int16_t n : selection_walk(list)) {
-        object_draw(kind, n, DRAW_SELECTION);
-    }
+    objects_draw(kind, selection_walk(list), DRAW_SELECTION);
     bars_put_back();
 }
