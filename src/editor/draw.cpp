@@ -2,6 +2,7 @@
 // drawing of single objects (highlight, selection, tag partners).
 #include "editor/draw.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -185,13 +186,6 @@ void draw_grid(int grid) {
     }
 }
 
-void draw_square(int x, int y, int r) {
-    map_line(x - r, y - r, x - r, y + r);
-    map_line(x - r, y + r, x + r, y + r);
-    map_line(x + r, y + r, x + r, y - r);
-    map_line(x + r, y - r, x - r, y - r);
-}
-
 }  // namespace
 
 void map_line(int x1, int y1, int x2, int y2) {
@@ -319,16 +313,91 @@ bool valid_sector(int number) {
     return number >= 0 && static_cast<std::size_t>(number) < map_data.sectors.size();
 }
 
-void thing_draw(std::size_t n) {
+// The pieces below are the map-unit drawings (map_line, map_arrow, map_direction) through
+// a copy of the view, made for passes over thousands of objects; they draw the same pixels.
+// Being XOR drawings only, they leave out pairs of strokes that are the same pixels, which
+// would take each other away again.
+
+void xor_line(const ViewState& v, int x1, int y1, int x2, int y2) {
+    screen_line(view_screen_x_of(v, x1), view_screen_y_of(v, y1), view_screen_x_of(v, x2),
+                view_screen_y_of(v, y2));
+}
+
+// screen_arrow: below a scale of 1/4 the head's strokes are shorter than a pixel, so both
+// are the single point at the tip, drawn twice: nothing remains of them.
+void xor_arrow(const ViewState& v, int sx1, int sy1, int sx2, int sy2) {
+    screen_line(sx1, sy1, sx2, sy2);
+    double s = v.scale;
+    if (!(s >= 0.24)) {
+        return;
+    }
+    double dx = static_cast<double>(sx1) - sx2;
+    double dy = static_cast<double>(sy1) - sy2;
+    double len = std::hypot(dx, dy);
+    if (len < 1.0) {
+        return;
+    }
+    int ux = static_cast<int>(dx * 4.0 / len * s);
+    int uy = static_cast<int>(dy * 4.0 / len * s);
+    if (ux == 0 && uy == 0) {
+        return;   // the same two points, as above
+    }
+    int bx = sx2 + 2 * ux;
+    int by = sy2 + 2 * uy;
+    screen_line(bx - uy, by + ux, sx2, sy2);
+    screen_line(bx + uy, by - ux, sx2, sy2);
+}
+
+// The outline of the square of half-side r around (x, y); when it is narrower or lower than
+// a pixel, its two sides that lie on the same pixels are left out.
+void xor_square(const ViewState& v, int x, int y, int r) {
+    int left = view_screen_x_of(v, x - r);
+    int right = view_screen_x_of(v, x + r);
+    int top = view_screen_y_of(v, y + r);
+    int bottom = view_screen_y_of(v, y - r);
+    if (left != right) {
+        screen_line(left, bottom, left, top);
+        screen_line(right, top, right, bottom);
+    }
+    if (top != bottom) {
+        screen_line(left, top, right, top);
+        screen_line(right, bottom, left, bottom);
+    }
+}
+
+// The end of map_direction's arrow for a 16-bit angle, remembered for the angles seen last:
+// things of a map point in few directions, and each costs a sine and a cosine.
+struct DirectionEnd {
+    int angle = -1;   // the 16-bit angle, -1: none yet
+    int dx = 0;       // trunc(cos * 50)
+    int dy = 0;       // trunc(sin * 50)
+};
+std::array<DirectionEnd, 256> direction_ends;
+
+const DirectionEnd& direction_end(uint16_t angle) {
+    DirectionEnd& e = direction_ends[angle & 0xFF];
+    if (e.angle != angle) {
+        // 10430.37835 is 32768 / pi: the angle's units per radian.
+        double radians = angle / 10430.37835;
+        e.angle = angle;
+        e.dx = static_cast<int>(std::cos(radians) * 50.0);
+        e.dy = static_cast<int>(std::sin(radians) * 50.0);
+    }
+    return e;
+}
+
+void thing_draw(const ViewState& v, std::size_t n) {
     const Thing& t = map_data.things[n];
     int r = vocab_thing_radius(t.type) * 3 / 2;
-    draw_square(t.x, t.y, r);
+    xor_square(v, t.x, t.y, r);
     // Angles are stored in degrees; 182 units of 1/65536 turn make a degree.
-    map_direction(t.x, t.y, static_cast<uint16_t>(t.angle * 182));
+    const DirectionEnd& e = direction_end(static_cast<uint16_t>(t.angle * 182));
+    xor_arrow(v, view_screen_x_of(v, t.x), view_screen_y_of(v, t.y),
+              view_screen_x_of(v, t.x + e.dx), view_screen_y_of(v, t.y + e.dy));
 }
 
 // One line as an object: the tick to the side its first side faces and the wide arrow.
-void line_object_draw(std::size_t n) {
+void line_object_draw(const ViewState& v, std::size_t n) {
     const MapData& m = map_data;
     const LineDef& l = m.lines[n];
     const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
@@ -336,17 +405,26 @@ void line_object_draw(std::size_t n) {
     int mx = (a.x + b.x) / 2;
     int my = (a.y + b.y) / 2;
     // The tick points to the side the first side faces (the right of the line).
-    map_line(mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
+    xor_line(v, mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
     setlinestyle(3);
-    map_arrow(a.x, a.y, b.x, b.y);
+    xor_arrow(v, view_screen_x_of(v, a.x), view_screen_y_of(v, a.y), view_screen_x_of(v, b.x),
+              view_screen_y_of(v, b.y));
     setlinestyle(1);
 }
 
 // The edges of the marked sectors, wide: a line is drawn once for each marked sector among
 // its sides' sectors (one sector facing both sides counts once), so a line between two
 // marked sectors is drawn twice and cancels, as drawing the sectors one by one would leave it.
-void sector_edges_draw(const std::vector<uint8_t>& sector_marks) {
+void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_marks) {
     setlinestyle(3);
+    // Each vertex is transformed once, as in the full redraw.
+    std::size_t vertex_count = map_data.vertexes.size();
+    draw.vertex_sx.resize(vertex_count);
+    draw.vertex_sy.resize(vertex_count);
+    for (std::size_t i = 0; i < vertex_count; ++i) {
+        draw.vertex_sx[i] = view_screen_x_of(v, map_data.vertexes[i].x);
+        draw.vertex_sy[i] = view_screen_y_of(v, map_data.vertexes[i].y);
+    }
     for (const LineDef& l : map_data.lines) {
         if (!valid_line_ends(l)) {
             continue;
@@ -358,9 +436,9 @@ void sector_edges_draw(const std::vector<uint8_t>& sector_marks) {
             count += sector_marks[static_cast<std::size_t>(s2)];
         }
         if ((count & 1) != 0) {
-            const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
-            const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-            map_line(a.x, a.y, b.x, b.y);
+            std::size_t a = static_cast<std::size_t>(l.vertex1);
+            std::size_t b = static_cast<std::size_t>(l.vertex2);
+            screen_line(draw.vertex_sx[a], draw.vertex_sy[a], draw.vertex_sx[b], draw.vertex_sy[b]);
         }
     }
     setlinestyle(1);
@@ -372,6 +450,7 @@ void sector_edges_draw(const std::vector<uint8_t>& sector_marks) {
 template <typename Numbers>
 void objects_draw(int kind, const Numbers& numbers, int colour) {
     const MapData& m = map_data;
+    const ViewState view = editor_state.view;
     setwritemode(GFX_XOR_PUT);
     setcolor(colour);
     bool partners = colour != DRAW_TAG_PARTNER;
@@ -379,7 +458,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
     case OBJ_THING:
         for (int n : numbers) {
             if (n >= 0 && static_cast<std::size_t>(n) < m.things.size()) {
-                thing_draw(static_cast<std::size_t>(n));
+                thing_draw(view, static_cast<std::size_t>(n));
             }
         }
         break;
@@ -387,7 +466,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         for (int n : numbers) {
             if (n >= 0 && static_cast<std::size_t>(n) < m.vertexes.size()) {
                 const Vertex& v = m.vertexes[static_cast<std::size_t>(n)];
-                draw_square(v.x, v.y, 6);
+                xor_square(view, v.x, v.y, 6);
             }
         }
         break;
@@ -400,7 +479,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
             if (!valid_line(n)) {
                 continue;
             }
-            line_object_draw(static_cast<std::size_t>(n));
+            line_object_draw(view, static_cast<std::size_t>(n));
             int tag = m.lines[static_cast<std::size_t>(n)].tag;
             if (partners && tag > 0) {
                 draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
@@ -416,7 +495,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
                 }
             }
             setcolor(DRAW_TAG_PARTNER);
-            sector_edges_draw(draw.sector_marks);
+            sector_edges_draw(view, draw.sector_marks);
         }
         break;
     }
@@ -437,14 +516,14 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
                 any_tag = true;
             }
         }
-        sector_edges_draw(draw.sector_marks);
+        sector_edges_draw(view, draw.sector_marks);
         if (any_tag) {
             setcolor(DRAW_TAG_PARTNER);
             for (std::size_t i = 0; i < m.lines.size(); ++i) {
                 int tag = m.lines[i].tag;
                 if (tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
                     valid_line_ends(m.lines[i])) {
-                    line_object_draw(i);
+                    line_object_draw(view, i);
                 }
             }
         }

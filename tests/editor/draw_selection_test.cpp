@@ -187,12 +187,12 @@ struct SelectionDrawing : ::testing::Test {
 
 TEST_F(SelectionDrawing, RandomSelectionsDrawTheSamePixelsAsObjectByObject) {
     std::mt19937 rng(1812);
-    const float scales[] = {1.0f, 0.5f, 2.0f};
+    const float scales[] = {1.0f, 0.5f, 2.0f, 0.125f, 0.3f, 0.2f};
     int compared = 0;
     int drew_something = 0;
-    for (int round = 0; round < 160; ++round) {
+    for (int round = 0; round < 240; ++round) {
         random_map(rng);
-        editor_state.view.scale = scales[round % 3];
+        editor_state.view.scale = scales[round % 6];
         for (int kind : {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR}) {
             // A random subset in random order, every object now and then, and numbers
             // beyond the map's arrays.
@@ -244,7 +244,7 @@ TEST_F(SelectionDrawing, RandomSelectionsDrawTheSamePixelsAsObjectByObject) {
             }
         }
     }
-    EXPECT_EQ(compared, 160 * 4);
+    EXPECT_EQ(compared, 240 * 4);
     // The comparison means something only when the drawings change the screen.
     EXPECT_GT(drew_something, compared / 2);
 }
