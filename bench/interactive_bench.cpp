@@ -365,9 +365,9 @@ void BM_WadMerge(benchmark::State& state) {
     double whole_merge = merge_seconds(whole, 3);
     double plain = plain_read_seconds(whole.file);
     for (auto _ : state) {
-        state.PauseTiming();
-        whole_merge = std::min(whole_merge, merge_seconds(whole, 1));
-        state.ResumeTiming();
+        double once = merge_seconds(whole, 1);
+        state.SetIterationTime(once);
+        whole_merge = std::min(whole_merge, once);
     }
     state.counters["merge_ms"] = whole_merge * 1e3;
     state.counters["plain_ms"] = plain * 1e3;
@@ -389,4 +389,4 @@ BENCHMARK_CAPTURE(BM_SelectionRedrawGrid, Lines, OBJ_LINE)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_SelectionRedrawGrid, Vertexes, OBJ_VERTEX)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SelectionRedrawGrid, Sectors, OBJ_SECTOR)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandJoin)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WadMerge)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WadMerge)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "editor/state.h"
@@ -396,19 +397,38 @@ void thing_draw(const ViewState& v, std::size_t n) {
               view_screen_x_of(v, t.x + e.dx), view_screen_y_of(v, t.y + e.dy));
 }
 
+// Every vertex's screen position into draw.vertex_sx/sy, for passes over many lines.
+void vertexes_transform(const ViewState& v) {
+    std::size_t vertex_count = map_data.vertexes.size();
+    draw.vertex_sx.resize(vertex_count);
+    draw.vertex_sy.resize(vertex_count);
+    for (std::size_t i = 0; i < vertex_count; ++i) {
+        draw.vertex_sx[i] = view_screen_x_of(v, map_data.vertexes[i].x);
+        draw.vertex_sy[i] = view_screen_y_of(v, map_data.vertexes[i].y);
+    }
+}
+
 // One line as an object: the tick to the side its first side faces and the wide arrow.
-void line_object_draw(const ViewState& v, std::size_t n) {
+// With `transformed` the line's ends are taken from vertexes_transform.
+void line_object_draw(const ViewState& v, std::size_t n, bool transformed) {
     const MapData& m = map_data;
     const LineDef& l = m.lines[n];
-    const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
-    const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
+    std::size_t i1 = static_cast<std::size_t>(l.vertex1);
+    std::size_t i2 = static_cast<std::size_t>(l.vertex2);
+    const Vertex& a = m.vertexes[i1];
+    const Vertex& b = m.vertexes[i2];
     int mx = (a.x + b.x) / 2;
     int my = (a.y + b.y) / 2;
     // The tick points to the side the first side faces (the right of the line).
     xor_line(v, mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
     setlinestyle(3);
-    xor_arrow(v, view_screen_x_of(v, a.x), view_screen_y_of(v, a.y), view_screen_x_of(v, b.x),
-              view_screen_y_of(v, b.y));
+    if (transformed) {
+        xor_arrow(v, draw.vertex_sx[i1], draw.vertex_sy[i1], draw.vertex_sx[i2],
+                  draw.vertex_sy[i2]);
+    } else {
+        xor_arrow(v, view_screen_x_of(v, a.x), view_screen_y_of(v, a.y),
+                  view_screen_x_of(v, b.x), view_screen_y_of(v, b.y));
+    }
     setlinestyle(1);
 }
 
@@ -417,14 +437,7 @@ void line_object_draw(const ViewState& v, std::size_t n) {
 // marked sectors is drawn twice and cancels, as drawing the sectors one by one would leave it.
 void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_marks) {
     setlinestyle(3);
-    // Each vertex is transformed once, as in the full redraw.
-    std::size_t vertex_count = map_data.vertexes.size();
-    draw.vertex_sx.resize(vertex_count);
-    draw.vertex_sy.resize(vertex_count);
-    for (std::size_t i = 0; i < vertex_count; ++i) {
-        draw.vertex_sx[i] = view_screen_x_of(v, map_data.vertexes[i].x);
-        draw.vertex_sy[i] = view_screen_y_of(v, map_data.vertexes[i].y);
-    }
+    vertexes_transform(v);   // each vertex once, as in the full redraw
     for (const LineDef& l : map_data.lines) {
         if (!valid_line_ends(l)) {
             continue;
@@ -475,11 +488,17 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         // counted once per drawn line of that tag.
         draw.tag_marks.assign(TAG_COUNT, 0);
         bool any_tag = false;
+        // A long list transforms every vertex once; a few lines (a highlight) their own ends.
+        auto listed = std::distance(std::begin(numbers), std::end(numbers));
+        bool transformed = static_cast<std::size_t>(listed) * 4 > m.vertexes.size();
+        if (transformed) {
+            vertexes_transform(view);
+        }
         for (int n : numbers) {
             if (!valid_line(n)) {
                 continue;
             }
-            line_object_draw(view, static_cast<std::size_t>(n));
+            line_object_draw(view, static_cast<std::size_t>(n), transformed);
             int tag = m.lines[static_cast<std::size_t>(n)].tag;
             if (partners && tag > 0) {
                 draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
@@ -523,7 +542,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
                 int tag = m.lines[i].tag;
                 if (tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
                     valid_line_ends(m.lines[i])) {
-                    line_object_draw(view, i);
+                    line_object_draw(view, i, true);   // transformed by the edge pass
                 }
             }
         }
