@@ -408,36 +408,46 @@ void vertexes_transform(const ViewState& v) {
     }
 }
 
-// One line as an object: the tick to the side its first side faces and the wide arrow.
-// With `transformed` the line's ends are taken from vertexes_transform.
-void line_object_draw(const ViewState& v, std::size_t n, bool transformed) {
+// A line as an object is the tick to the side its first side faces, thin, and the arrow
+// along it, wide. A pass over many lines draws all ticks, then all arrows: XOR drawings
+// may come in any order, and the width is set twice rather than twice per line.
+void line_tick_draw(const ViewState& v, std::size_t n) {
     const MapData& m = map_data;
     const LineDef& l = m.lines[n];
-    std::size_t i1 = static_cast<std::size_t>(l.vertex1);
-    std::size_t i2 = static_cast<std::size_t>(l.vertex2);
-    const Vertex& a = m.vertexes[i1];
-    const Vertex& b = m.vertexes[i2];
+    const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
     int mx = (a.x + b.x) / 2;
     int my = (a.y + b.y) / 2;
-    // The tick points to the side the first side faces (the right of the line).
+    // The tick points to the right of the line.
     xor_line(v, mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
-    setlinestyle(3);
+}
+
+// In the current width; with `transformed` the ends are taken from vertexes_transform.
+void line_arrow_draw(const ViewState& v, std::size_t n, bool transformed) {
+    const LineDef& l = map_data.lines[n];
+    std::size_t i1 = static_cast<std::size_t>(l.vertex1);
+    std::size_t i2 = static_cast<std::size_t>(l.vertex2);
     if (transformed) {
         xor_arrow(v, draw.vertex_sx[i1], draw.vertex_sy[i1], draw.vertex_sx[i2],
                   draw.vertex_sy[i2]);
     } else {
+        const Vertex& a = map_data.vertexes[i1];
+        const Vertex& b = map_data.vertexes[i2];
         xor_arrow(v, view_screen_x_of(v, a.x), view_screen_y_of(v, a.y),
                   view_screen_x_of(v, b.x), view_screen_y_of(v, b.y));
     }
-    setlinestyle(1);
 }
 
 // The edges of the marked sectors, wide: a line is drawn once for each marked sector among
 // its sides' sectors (one sector facing both sides counts once), so a line between two
 // marked sectors is drawn twice and cancels, as drawing the sectors one by one would leave it.
-void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_marks) {
+// `transformed`: vertexes_transform has run for this view already.
+void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_marks,
+                       bool transformed) {
     setlinestyle(3);
-    vertexes_transform(v);   // each vertex once, as in the full redraw
+    if (!transformed) {
+        vertexes_transform(v);   // each vertex once, as in the full redraw
+    }
     for (const LineDef& l : map_data.lines) {
         if (!valid_line_ends(l)) {
             continue;
@@ -498,13 +508,20 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
             if (!valid_line(n)) {
                 continue;
             }
-            line_object_draw(view, static_cast<std::size_t>(n), transformed);
+            line_tick_draw(view, static_cast<std::size_t>(n));
             int tag = m.lines[static_cast<std::size_t>(n)].tag;
             if (partners && tag > 0) {
                 draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
                 any_tag = true;
             }
         }
+        setlinestyle(3);
+        for (int n : numbers) {
+            if (valid_line(n)) {
+                line_arrow_draw(view, static_cast<std::size_t>(n), transformed);
+            }
+        }
+        setlinestyle(1);
         if (any_tag) {
             draw.sector_marks.assign(m.sectors.size(), 0);
             for (std::size_t s = 0; s < m.sectors.size(); ++s) {
@@ -514,7 +531,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
                 }
             }
             setcolor(DRAW_TAG_PARTNER);
-            sector_edges_draw(view, draw.sector_marks);
+            sector_edges_draw(view, draw.sector_marks, transformed);
         }
         break;
     }
@@ -535,16 +552,26 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
                 any_tag = true;
             }
         }
-        sector_edges_draw(view, draw.sector_marks);
+        sector_edges_draw(view, draw.sector_marks, false);
         if (any_tag) {
             setcolor(DRAW_TAG_PARTNER);
-            for (std::size_t i = 0; i < m.lines.size(); ++i) {
+            auto partner = [&m](std::size_t i) {
                 int tag = m.lines[i].tag;
-                if (tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
-                    valid_line_ends(m.lines[i])) {
-                    line_object_draw(view, i, true);   // transformed by the edge pass
+                return tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
+                       valid_line_ends(m.lines[i]);
+            };
+            for (std::size_t i = 0; i < m.lines.size(); ++i) {
+                if (partner(i)) {
+                    line_tick_draw(view, i);
                 }
             }
+            setlinestyle(3);
+            for (std::size_t i = 0; i < m.lines.size(); ++i) {
+                if (partner(i)) {
+                    line_arrow_draw(view, i, true);   // transformed by the edge pass
+                }
+            }
+            setlinestyle(1);
         }
         break;
     }
