@@ -9,11 +9,14 @@
 //   BandJoin/<size>: closing a rubber band over half the map's things while every thing is
 //     selected (the old selection joined to the band's), against one plain pass that copies
 //     the band's list and appends the old selection unchecked; over_plain (target <= 2),
-//     growth from half to the whole record limit (target <= 2.2).
+//     growth from half to the whole record limit (target <= 2.2), with the plain pass's own
+//     growth beside it.
+//   DragStep: one step of dragging every sector of the grid map (edit_move alone), growth
+//     from half to the whole record limit (target <= 2.2).
 //   WadMerge/<lumps>: merging a file WAD of new lump names (every tenth one an update)
 //     over a base WAD, against opening the file and reading its header, directory and
 //     every lump with plain fread; over_plain (target <= 2), growth from half (target <= 2.2).
-// Run: build/plotwerk_bench --benchmark_filter='SelectionRedraw|BandJoin|WadMerge'
+// Run: build/plotwerk_bench --benchmark_filter='SelectionRedraw|BandJoin|DragStep|WadMerge'
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "../tests/support/grid_map.h"
+#include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "editor/draw.h"
@@ -214,6 +218,7 @@ BandCost band_cost() {
 
 void BM_BandJoin(benchmark::State& state) {
     grid_map_build(grid_map_rooms_per_row(0.5));
+    double half_things = static_cast<double>(map_data.things.size());
     BandCost half = band_cost();
     grid_map_build(grid_map_rooms_per_row(1.0));
     BandCost whole = band_cost();
@@ -229,7 +234,41 @@ void BM_BandJoin(benchmark::State& state) {
     state.counters["plain_us"] = whole.plain * 1e6;
     state.counters["over_plain"] = whole.join / whole.plain;
     state.counters["growth"] = whole.join / half.join;
+    // The plain pass's own growth: what the memory hierarchy adds on top of linear.
+    state.counters["plain_growth"] = whole.plain / half.plain;
+    state.counters["size_ratio"] = static_cast<double>(map_data.things.size()) / half_things;
     state.counters["things"] = static_cast<double>(map_data.things.size());
+    world_reset();
+}
+
+// One drag step of every sector of the map (edit_move, no redraw): the pointer moves one
+// unit and back in turn.
+double drag_step_seconds() {
+    SelectionList all = every_object(OBJ_SECTOR);
+    edit_move(OBJ_SECTOR, SelectionList{}, 0, 0, 0);   // the reference point
+    int x = 0;
+    return seconds_per([&] {
+        x = 1 - x;
+        edit_move(OBJ_SECTOR, all, x, 0, 0);
+        benchmark::DoNotOptimize(map_data.vertexes.data());
+    });
+}
+
+void BM_DragStep(benchmark::State& state) {
+    grid_map_build(grid_map_rooms_per_row(0.5));
+    double half = drag_step_seconds();
+    grid_map_build(grid_map_rooms_per_row(1.0));
+    double whole = drag_step_seconds();
+    SelectionList all = every_object(OBJ_SECTOR);
+    int x = 0;
+    for (auto _ : state) {
+        x = 1 - x;
+        edit_move(OBJ_SECTOR, all, x, 0, 0);
+        benchmark::DoNotOptimize(map_data.vertexes.data());
+    }
+    state.counters["step_us"] = whole * 1e6;
+    state.counters["half_step_us"] = half * 1e6;
+    state.counters["growth"] = whole / half;
     world_reset();
 }
 
@@ -389,4 +428,5 @@ BENCHMARK_CAPTURE(BM_SelectionRedrawGrid, Lines, OBJ_LINE)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_SelectionRedrawGrid, Vertexes, OBJ_VERTEX)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SelectionRedrawGrid, Sectors, OBJ_SECTOR)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandJoin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WadMerge)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
