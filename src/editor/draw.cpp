@@ -555,7 +555,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         sector_edges_draw(view, draw.sector_marks, false);
         if (any_tag) {
             setcolor(DRAW_TAG_PARTNER);
-            auto partner = [&m](std::size_t i) {
+            auto partner = [&](std::size_t i) {
                 int tag = m.lines[i].tag;
                 return tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
                        valid_line_ends(m.lines[i]);
