@@ -39,6 +39,26 @@ void selection_free(SelectionList& list) {
     list.numbers.shrink_to_fit();
 }
 
+void selection_join(SelectionList& into, const SelectionList& from) {
+    // Every stored number lies in 0..MAP_RECORD_LIMIT, so one mark each covers them all.
+    std::vector<uint8_t> held(std::size_t{MAP_RECORD_LIMIT} + 1, 0);
+    for (int16_t n : into.numbers) {
+        if (n >= 0) {
+            held[static_cast<std::size_t>(n)] = 1;
+        }
+    }
+    for (int16_t n : selection_walk(from)) {
+        if (n < 0) {
+            continue;   // never stored by selection_add, so never joined either
+        }
+        uint8_t& mark = held[static_cast<std::size_t>(n)];
+        if (mark == 0) {
+            mark = 1;
+            into.numbers.push_back(n);
+        }
+    }
+}
+
 std::vector<uint8_t> selection_marks(const SelectionList& list, int count) {
     std::vector<uint8_t> marks(static_cast<std::size_t>(count > 0 ? count : 0), 0);
     for (int16_t n : list.numbers) {

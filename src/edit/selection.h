@@ -26,6 +26,10 @@ void selection_add(SelectionList& list, int number);
 void selection_remove(SelectionList& list, int number);
 // Empties the list.
 void selection_free(SelectionList& list);
+// Adds every number of `from` that `into` does not hold yet, walking `from` from its head,
+// each at the head of `into` in turn: a new rubber band's objects joined with the old
+// selection. One pass over each list, however large both are.
+void selection_join(SelectionList& into, const SelectionList& from);
 
 inline bool selection_empty(const SelectionList& list) { return list.numbers.empty(); }
 inline int selection_count(const SelectionList& list) {

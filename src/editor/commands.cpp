@@ -264,11 +264,7 @@ void select_or_band(EditorState& st) {
         st.banding = false;
         st.redraw = true;
         SelectionList found = search_all_in_box(st.mode, st.band_x, st.band_y, px, py);
-        for (int16_t n : selection_walk(st.selection)) {
-            if (!selection_contains(found, n)) {
-                selection_add(found, n);
-            }
-        }
+        selection_join(found, st.selection);
         selection_free(st.selection);
         st.selection = found;
         st.highlighted = selection_head(st.selection);

@@ -2,9 +2,11 @@
 // drawing of single objects (highlight, selection, tag partners).
 #include "editor/draw.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "editor/state.h"
@@ -21,6 +23,8 @@ struct DrawState {
     std::vector<int> vertex_sx;   // screen images of the vertexes during a full redraw,
     std::vector<int> vertex_sy;   //   kept between redraws so they are allocated once
     std::vector<uint8_t> bars;    // the bars' rows as they stood before an XOR drawing
+    std::vector<uint8_t> sector_marks;   // per sector: drawings of its edges due, modulo 2
+    std::vector<uint8_t> tag_marks;      // per tag: drawn objects of that tag, modulo 2
 };
 DrawState draw;
 
@@ -183,13 +187,6 @@ void draw_grid(int grid) {
     }
 }
 
-void draw_square(int x, int y, int r) {
-    map_line(x - r, y - r, x - r, y + r);
-    map_line(x - r, y + r, x + r, y + r);
-    map_line(x + r, y + r, x + r, y - r);
-    map_line(x + r, y - r, x - r, y - r);
-}
-
 }  // namespace
 
 void map_line(int x1, int y1, int x2, int y2) {
@@ -299,80 +296,288 @@ void map_redraw(int mode, int grid) {
 
 namespace {
 
-// map_draw_object without the bars kept: tag partners and selections call it in turn.
-void object_draw(int kind, int number, int colour) {
-    const MapData& m = map_data;
-    if (number < 0) {
+// XOR drawings commute and a drawing made twice in the same colour cancels, so what a pass
+// of drawings leaves on the screen depends only on how often each piece was drawn, counted
+// modulo 2. The selection and the tag partners are drawn that way: each piece is counted
+// first and each line drawn at most once, which keeps a pass linear in the map's size
+// however many sectors or tagged objects it covers.
+
+// The number of distinct tags: tags are positive 16-bit numbers.
+constexpr std::size_t TAG_COUNT = 32768;
+
+bool valid_line(int number) {
+    return number >= 0 && static_cast<std::size_t>(number) < map_data.lines.size() &&
+           valid_line_ends(map_data.lines[static_cast<std::size_t>(number)]);
+}
+
+bool valid_sector(int number) {
+    return number >= 0 && static_cast<std::size_t>(number) < map_data.sectors.size();
+}
+
+// The pieces below are the map-unit drawings (map_line, map_arrow, map_direction) through
+// a copy of the view, made for passes over thousands of objects; they draw the same pixels.
+// Being XOR drawings only, they leave out pairs of strokes that are the same pixels, which
+// would take each other away again.
+
+void xor_line(const ViewState& v, int x1, int y1, int x2, int y2) {
+    screen_line(view_screen_x_of(v, x1), view_screen_y_of(v, y1), view_screen_x_of(v, x2),
+                view_screen_y_of(v, y2));
+}
+
+// screen_arrow: below a scale of 1/4 the head's strokes are shorter than a pixel, so both
+// are the single point at the tip, drawn twice: nothing remains of them.
+void xor_arrow(const ViewState& v, int sx1, int sy1, int sx2, int sy2) {
+    screen_line(sx1, sy1, sx2, sy2);
+    double s = v.scale;
+    if (!(s >= 0.24)) {
         return;
     }
-    std::size_t n = static_cast<std::size_t>(number);
+    double dx = static_cast<double>(sx1) - sx2;
+    double dy = static_cast<double>(sy1) - sy2;
+    double len = std::hypot(dx, dy);
+    if (len < 1.0) {
+        return;
+    }
+    int ux = static_cast<int>(dx * 4.0 / len * s);
+    int uy = static_cast<int>(dy * 4.0 / len * s);
+    if (ux == 0 && uy == 0) {
+        return;   // the same two points, as above
+    }
+    int bx = sx2 + 2 * ux;
+    int by = sy2 + 2 * uy;
+    screen_line(bx - uy, by + ux, sx2, sy2);
+    screen_line(bx + uy, by - ux, sx2, sy2);
+}
+
+// The outline of the square of half-side r around (x, y); when it is narrower or lower than
+// a pixel, its two sides that lie on the same pixels are left out.
+void xor_square(const ViewState& v, int x, int y, int r) {
+    int left = view_screen_x_of(v, x - r);
+    int right = view_screen_x_of(v, x + r);
+    int top = view_screen_y_of(v, y + r);
+    int bottom = view_screen_y_of(v, y - r);
+    if (left != right) {
+        screen_line(left, bottom, left, top);
+        screen_line(right, top, right, bottom);
+    }
+    if (top != bottom) {
+        screen_line(left, top, right, top);
+        screen_line(right, bottom, left, bottom);
+    }
+}
+
+// The end of map_direction's arrow for a 16-bit angle, remembered for the angles seen last:
+// things of a map point in few directions, and each costs a sine and a cosine.
+struct DirectionEnd {
+    int angle = -1;   // the 16-bit angle, -1: none yet
+    int dx = 0;       // trunc(cos * 50)
+    int dy = 0;       // trunc(sin * 50)
+};
+std::array<DirectionEnd, 256> direction_ends;
+
+const DirectionEnd& direction_end(uint16_t angle) {
+    DirectionEnd& e = direction_ends[angle & 0xFF];
+    if (e.angle != angle) {
+        // 10430.37835 is 32768 / pi: the angle's units per radian.
+        double radians = angle / 10430.37835;
+        e.angle = angle;
+        e.dx = static_cast<int>(std::cos(radians) * 50.0);
+        e.dy = static_cast<int>(std::sin(radians) * 50.0);
+    }
+    return e;
+}
+
+void thing_draw(const ViewState& v, std::size_t n) {
+    const Thing& t = map_data.things[n];
+    int r = vocab_thing_radius(t.type) * 3 / 2;
+    xor_square(v, t.x, t.y, r);
+    // Angles are stored in degrees; 182 units of 1/65536 turn make a degree.
+    const DirectionEnd& e = direction_end(static_cast<uint16_t>(t.angle * 182));
+    xor_arrow(v, view_screen_x_of(v, t.x), view_screen_y_of(v, t.y),
+              view_screen_x_of(v, t.x + e.dx), view_screen_y_of(v, t.y + e.dy));
+}
+
+// Every vertex's screen position into draw.vertex_sx/sy, for passes over many lines.
+void vertexes_transform(const ViewState& v) {
+    std::size_t vertex_count = map_data.vertexes.size();
+    draw.vertex_sx.resize(vertex_count);
+    draw.vertex_sy.resize(vertex_count);
+    for (std::size_t i = 0; i < vertex_count; ++i) {
+        draw.vertex_sx[i] = view_screen_x_of(v, map_data.vertexes[i].x);
+        draw.vertex_sy[i] = view_screen_y_of(v, map_data.vertexes[i].y);
+    }
+}
+
+// A line as an object is the tick to the side its first side faces, thin, and the arrow
+// along it, wide. A pass over many lines draws all ticks, then all arrows: XOR drawings
+// may come in any order, and the width is set twice rather than twice per line.
+void line_tick_draw(const ViewState& v, std::size_t n) {
+    const MapData& m = map_data;
+    const LineDef& l = m.lines[n];
+    const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
+    int mx = (a.x + b.x) / 2;
+    int my = (a.y + b.y) / 2;
+    // The tick points to the right of the line.
+    xor_line(v, mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
+}
+
+// In the current width; with `transformed` the ends are taken from vertexes_transform.
+void line_arrow_draw(const ViewState& v, std::size_t n, bool transformed) {
+    const LineDef& l = map_data.lines[n];
+    std::size_t i1 = static_cast<std::size_t>(l.vertex1);
+    std::size_t i2 = static_cast<std::size_t>(l.vertex2);
+    if (transformed) {
+        xor_arrow(v, draw.vertex_sx[i1], draw.vertex_sy[i1], draw.vertex_sx[i2],
+                  draw.vertex_sy[i2]);
+    } else {
+        const Vertex& a = map_data.vertexes[i1];
+        const Vertex& b = map_data.vertexes[i2];
+        xor_arrow(v, view_screen_x_of(v, a.x), view_screen_y_of(v, a.y),
+                  view_screen_x_of(v, b.x), view_screen_y_of(v, b.y));
+    }
+}
+
+// The edges of the marked sectors, wide: a line is drawn once for each marked sector among
+// its sides' sectors (one sector facing both sides counts once), so a line between two
+// marked sectors is drawn twice and cancels, as drawing the sectors one by one would leave it.
+// `transformed`: vertexes_transform has run for this view already.
+void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_marks,
+                       bool transformed) {
+    setlinestyle(3);
+    if (!transformed) {
+        vertexes_transform(v);   // each vertex once, as in the full redraw
+    }
+    for (const LineDef& l : map_data.lines) {
+        if (!valid_line_ends(l)) {
+            continue;
+        }
+        int s1 = side_sector(l.side1);
+        int s2 = side_sector(l.side2);
+        int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
+        if (s2 >= 0 && s2 != s1) {
+            count += sector_marks[static_cast<std::size_t>(s2)];
+        }
+        if ((count & 1) != 0) {
+            std::size_t a = static_cast<std::size_t>(l.vertex1);
+            std::size_t b = static_cast<std::size_t>(l.vertex2);
+            screen_line(draw.vertex_sx[a], draw.vertex_sy[a], draw.vertex_sx[b], draw.vertex_sy[b]);
+        }
+    }
+    setlinestyle(1);
+}
+
+// Draws every object of `numbers` of one kind in XOR and `colour`, with the tag partners
+// of each line or sector in colour 12 unless `colour` is 12: the screen ends as if each
+// object had been drawn on its own in turn.
+template <typename Numbers>
+void objects_draw(int kind, const Numbers& numbers, int colour) {
+    const MapData& m = map_data;
+    const ViewState view = editor_state.view;
     setwritemode(GFX_XOR_PUT);
     setcolor(colour);
+    bool partners = colour != DRAW_TAG_PARTNER;
     switch (kind) {
     case OBJ_THING:
-        if (n < m.things.size()) {
-            const Thing& t = m.things[n];
-            int r = vocab_thing_radius(t.type) * 3 / 2;
-            draw_square(t.x, t.y, r);
-            // Angles are stored in degrees; 182 units of 1/65536 turn make a degree.
-            map_direction(t.x, t.y, static_cast<uint16_t>(t.angle * 182));
-        }
-        break;
-    case OBJ_LINE:
-        if (n < m.lines.size() && valid_line_ends(m.lines[n])) {
-            const LineDef& l = m.lines[n];
-            const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
-            const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
-            int mx = (a.x + b.x) / 2;
-            int my = (a.y + b.y) / 2;
-            // The tick points to the side the first side faces (the right of the line).
-            map_line(mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
-            setlinestyle(3);
-            map_arrow(a.x, a.y, b.x, b.y);
-            setlinestyle(1);
-            if (colour != DRAW_TAG_PARTNER && l.tag > 0) {
-                for (std::size_t s = 0; s < m.sectors.size(); ++s) {
-                    if (m.sectors[s].tag == l.tag) {
-                        object_draw(OBJ_SECTOR, static_cast<int>(s), DRAW_TAG_PARTNER);
-                    }
-                }
+        for (int n : numbers) {
+            if (n >= 0 && static_cast<std::size_t>(n) < m.things.size()) {
+                thing_draw(view, static_cast<std::size_t>(n));
             }
         }
         break;
     case OBJ_VERTEX:
-        if (n < m.vertexes.size()) {
-            draw_square(m.vertexes[n].x, m.vertexes[n].y, 6);
+        for (int n : numbers) {
+            if (n >= 0 && static_cast<std::size_t>(n) < m.vertexes.size()) {
+                const Vertex& v = m.vertexes[static_cast<std::size_t>(n)];
+                xor_square(view, v.x, v.y, 6);
+            }
         }
         break;
-    case OBJ_SECTOR:
-        if (n < m.sectors.size()) {
+    case OBJ_LINE: {
+        // A tagged line's partners are the sectors of its tag; each partner sector is
+        // counted once per drawn line of that tag.
+        draw.tag_marks.assign(TAG_COUNT, 0);
+        bool any_tag = false;
+        // A long list transforms every vertex once; a few lines (a highlight) their own ends.
+        auto listed = std::distance(std::begin(numbers), std::end(numbers));
+        bool transformed = static_cast<std::size_t>(listed) * 4 > m.vertexes.size();
+        if (transformed) {
+            vertexes_transform(view);
+        }
+        for (int n : numbers) {
+            if (!valid_line(n)) {
+                continue;
+            }
+            line_tick_draw(view, static_cast<std::size_t>(n));
+            int tag = m.lines[static_cast<std::size_t>(n)].tag;
+            if (partners && tag > 0) {
+                draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
+                any_tag = true;
+            }
+        }
+        setlinestyle(3);
+        for (int n : numbers) {
+            if (valid_line(n)) {
+                line_arrow_draw(view, static_cast<std::size_t>(n), transformed);
+            }
+        }
+        setlinestyle(1);
+        if (any_tag) {
+            draw.sector_marks.assign(m.sectors.size(), 0);
+            for (std::size_t s = 0; s < m.sectors.size(); ++s) {
+                int tag = m.sectors[s].tag;
+                if (tag > 0) {
+                    draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
+                }
+            }
+            setcolor(DRAW_TAG_PARTNER);
+            sector_edges_draw(view, draw.sector_marks, transformed);
+        }
+        break;
+    }
+    case OBJ_SECTOR: {
+        // A tagged sector's partners are the lines of its tag, counted once per drawn
+        // sector of that tag.
+        draw.sector_marks.assign(m.sectors.size(), 0);
+        draw.tag_marks.assign(TAG_COUNT, 0);
+        bool any_tag = false;
+        for (int n : numbers) {
+            if (!valid_sector(n)) {
+                continue;
+            }
+            draw.sector_marks[static_cast<std::size_t>(n)] ^= 1;
+            int tag = m.sectors[static_cast<std::size_t>(n)].tag;
+            if (partners && tag > 0) {
+                draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
+                any_tag = true;
+            }
+        }
+        sector_edges_draw(view, draw.sector_marks, false);
+        if (any_tag) {
+            setcolor(DRAW_TAG_PARTNER);
+            auto partner = [&](std::size_t i) {
+                int tag = m.lines[i].tag;
+                return tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
+                       valid_line_ends(m.lines[i]);
+            };
+            for (std::size_t i = 0; i < m.lines.size(); ++i) {
+                if (partner(i)) {
+                    line_tick_draw(view, i);
+                }
+            }
             setlinestyle(3);
-            for (const LineDef& l : m.lines) {
-                if (!valid_line_ends(l)) {
-                    continue;
+            for (std::size_t i = 0; i < m.lines.size(); ++i) {
+                if (partner(i)) {
+                    line_arrow_draw(view, i, true);   // transformed by the edge pass
                 }
-                if (side_sector(l.side1) != number && side_sector(l.side2) != number) {
-                    continue;
-                }
-                const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
-                const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
-                map_line(a.x, a.y, b.x, b.y);
             }
             setlinestyle(1);
-            int tag = m.sectors[n].tag;
-            if (colour != DRAW_TAG_PARTNER && tag > 0) {
-                for (std::size_t i = 0; i < m.lines.size(); ++i) {
-                    if (m.lines[i].tag == tag) {
-                        object_draw(OBJ_LINE, static_cast<int>(i), DRAW_TAG_PARTNER);
-                    }
-                }
-            }
         }
         break;
+    }
     default:
         break;   // sides are drawn through their lines
     }
-    // The partner drawings above end in copy mode; restore the state for the caller.
     setlinestyle(1);
     setwritemode(GFX_COPY_PUT);
 }
@@ -381,14 +586,13 @@ void object_draw(int kind, int number, int colour) {
 
 void map_draw_object(int kind, int number, int colour) {
     bars_keep();
-    object_draw(kind, number, colour);
+    const int one[1] = {number};
+    objects_draw(kind, one, colour);
     bars_put_back();
 }
 
 void map_draw_selection(int kind, const SelectionList& list) {
     bars_keep();
-    for (int16_t n : selection_walk(list)) {
-        object_draw(kind, n, DRAW_SELECTION);
-    }
+    objects_draw(kind, selection_walk(list), DRAW_SELECTION);
     bars_put_back();
 }

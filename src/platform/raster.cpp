@@ -302,13 +302,15 @@ void row_fill(int y, int left, int right, uint8_t colour) {
                 static_cast<std::size_t>(right - left + 1));
 }
 
-// A thin line with both ends on screen, the bulk of a map drawn at the usual scales: the same
-// walk as line_draw in plain int arithmetic, with no clipping to set up.
-template <bool XOR>
+// A line with both ends on screen, the bulk of a map drawn at the usual scales: the same
+// walk as line_draw in plain int arithmetic, with no clipping to set up. A wide one must
+// keep its neighbour pixels on the screen too (ends one pixel inside every edge).
+template <bool XOR, bool THICK>
 void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
     int adx = x2 > x1 ? x2 - x1 : x1 - x2;
     int ady = y2 > y1 ? y2 - y1 : y1 - y2;
     int du = adx, dv = ady, ustep = 1, vstep = 0;
+    const int side = adx >= ady ? GFX_WIDTH : 1;   // across the major axis
     if (adx >= ady) {
         if (x2 < x1) {
             std::swap(x1, x2);
@@ -330,6 +332,12 @@ void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
     int rest = du;
     for (int n = du; n >= 0; --n) {
         pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+        if (THICK) {
+            uint8_t& before = pixels[index - side];
+            uint8_t& after = pixels[index + side];
+            before = XOR ? static_cast<uint8_t>(before ^ colour) : colour;
+            after = XOR ? static_cast<uint8_t>(after ^ colour) : colour;
+        }
         index += ustep;
         rest += 2 * dv;
         if (rest >= 2 * du) {
@@ -358,9 +366,22 @@ void line(int x1, int y1, int x2, int y2) {
                   (static_cast<unsigned>(y2) < GFX_HEIGHT);
     if (inside && m == 0) {
         if (raster.write_mode == GFX_XOR_PUT) {
-            line_on_screen<true>(x1, y1, x2, y2, raster.colour);
+            line_on_screen<true, false>(x1, y1, x2, y2, raster.colour);
         } else {
-            line_on_screen<false>(x1, y1, x2, y2, raster.colour);
+            line_on_screen<false, false>(x1, y1, x2, y2, raster.colour);
+        }
+        return;
+    }
+    // Wide lines of selections and highlights, mostly well inside the screen.
+    bool inside_wide = (static_cast<unsigned>(x1) - 1u < GFX_WIDTH - 2u) &
+                       (static_cast<unsigned>(x2) - 1u < GFX_WIDTH - 2u) &
+                       (static_cast<unsigned>(y1) - 1u < GFX_HEIGHT - 2u) &
+                       (static_cast<unsigned>(y2) - 1u < GFX_HEIGHT - 2u);
+    if (inside_wide && m == 1) {
+        if (raster.write_mode == GFX_XOR_PUT) {
+            line_on_screen<true, true>(x1, y1, x2, y2, raster.colour);
+        } else {
+            line_on_screen<false, true>(x1, y1, x2, y2, raster.colour);
         }
         return;
     }

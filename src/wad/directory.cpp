@@ -113,6 +113,69 @@ int32_t read_le32(const uint8_t* p) {
     fatal_error("open error");
 }
 
+// ---- The name index ----
+// The merge looks every name of a file WAD up in the merged directory; a walk from the head
+// for each would make a large WAD's merge grow with the square of its size. The index holds,
+// for each name, the first entry of that name in directory order. Entries never go and never
+// change their names (a replacement has the same name), so only new entries change it: an
+// addition at the end is the first of its name only when the name is new, and an entry put
+// inside a map's block comes first when it precedes the indexed one, which the entries'
+// order numbers tell.
+std::unordered_map<uint64_t, LumpRef*> first_of_name;
+
+// Names compare over at most 8 characters and up to the first NUL: the key keeps those.
+uint64_t name_key(const char* name) {
+    char bytes[8] = {};
+    for (int i = 0; i < 8 && name[i] != '\0'; ++i) {
+        bytes[i] = name[i];
+    }
+    uint64_t key = 0;
+    std::memcpy(&key, bytes, sizeof key);
+    return key;
+}
+
+LumpRef* index_find(const char* name) {
+    auto found = first_of_name.find(name_key(name));
+    return found == first_of_name.end() ? nullptr : found->second;
+}
+
+void index_note(LumpRef* lump) {
+    auto [at, added] = first_of_name.try_emplace(name_key(lump->name), lump);
+    if (!added && lump->order < at->second->order) {
+        at->second = lump;
+    }
+}
+
+// Order numbers: appended entries step far apart, so that entries put between two others
+// find room; when a gap is used up, the whole directory is numbered afresh.
+constexpr uint64_t ORDER_STEP = uint64_t{1} << 32;
+constexpr uint64_t ORDER_INSERT_STEP = uint64_t{1} << 20;
+
+void order_renumber() {
+    uint64_t order = 0;
+    for (LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
+        order += ORDER_STEP;
+        l->order = order;
+    }
+}
+
+uint64_t order_after_tail() {
+    return wad_directory.tail == nullptr ? ORDER_STEP : wad_directory.tail->order + ORDER_STEP;
+}
+
+// An order number between `before` and the entry after it; a run of entries each put after
+// the last one takes small steps, so that it rarely uses a gap up.
+uint64_t order_after(const LumpRef* before) {
+    if (before->next == nullptr) {
+        return before->order + ORDER_STEP;
+    }
+    if (before->next->order - before->order < 2) {
+        order_renumber();
+    }
+    uint64_t gap = before->next->order - before->order;
+    return before->order + std::min(gap / 2, ORDER_INSERT_STEP);
+}
+
 // A new lump of `owner` for its directory entry, not yet linked into the directory.
 LumpRef& lump_from_entry(WadFile* owner, const WadDirEntry& entry) {
     LumpRef& lump = lump_new(owner->directory.size());
@@ -125,22 +188,26 @@ LumpRef& lump_from_entry(WadFile* owner, const WadDirEntry& entry) {
 
 LumpRef* lump_append(WadFile* owner, const WadDirEntry& entry) {
     LumpRef& lump = lump_from_entry(owner, entry);
+    lump.order = order_after_tail();
     if (wad_directory.tail == nullptr) {
         wad_directory.head = &lump;
     } else {
         wad_directory.tail->next = &lump;
     }
     wad_directory.tail = &lump;
+    index_note(&lump);
     return &lump;
 }
 
 LumpRef* lump_insert_after(LumpRef* before, WadFile* owner, const WadDirEntry& entry) {
     LumpRef& lump = lump_from_entry(owner, entry);
+    lump.order = order_after(before);
     lump.next = before->next;
     before->next = &lump;
     if (wad_directory.tail == before) {
         wad_directory.tail = &lump;
     }
+    index_note(&lump);
     return &lump;
 }
 
@@ -325,6 +392,8 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
         if (count > 0) {
             std::vector<LumpRef>& block = lump_blocks.emplace_back();
             block.reserve(count);
+            first_of_name.reserve(count);
+            const uint64_t first_order = order_after_tail();
             for (std::size_t i = 0; i < count; ++i) {
                 const WadDirEntry& entry = wad->directory[i];
                 LumpRef& lump = block.emplace_back();
@@ -334,6 +403,9 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
                 lump.file_position = entry.file_position;
                 lump.size = entry.size;
                 std::memcpy(lump.name, entry.name, 8);
+                lump.order = first_order + i * ORDER_STEP;
+                // In directory order, so the first of each name is the one kept.
+                first_of_name.try_emplace(name_key(lump.name), &lump);
             }
             if (wad_directory.tail == nullptr) {
                 wad_directory.head = block.data();
@@ -343,18 +415,8 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
             wad_directory.tail = &block.back();
         }
     } else {
-        // Looking each name up from the head would take time in the square of the sizes
-        // (a saved whole WAD is merged again after every save): the first entry of every
-        // name is indexed once. Map lump names are looked up from the head as before, since
-        // map runs insert entries of those names in the middle of the directory.
-        std::unordered_map<std::string, LumpRef*> first_of;
-        first_of.reserve(wad->directory.size());
-        for (LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
-            if (map_lump_index(l->name) < 0) {
-                first_of.emplace(std::string(l->name, strnlen(l->name, 8)), l);
-            }
-        }
         MapRun run;
+        first_of_name.reserve(first_of_name.size() + wad->directory.size());
         for (const WadDirEntry& entry : wad->directory) {
             char name9[9] = {};
             std::memcpy(name9, entry.name, 8);
@@ -366,21 +428,13 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
                 continue;
             }
             run = MapRun{};
-            LumpRef* lump = nullptr;
-            if (index >= 0) {
-                lump = lump_find(wad_directory.head, name9);
-            } else if (auto found = first_of.find(name9); found != first_of.end()) {
-                lump = found->second;
-            }
+            LumpRef* lump = index_find(name9);   // lump_find from the head, at once
             if (lump != nullptr) {
                 std::printf("   Update %s\n", terminal_text(name9).c_str());
                 lump_overwrite(lump, wad, entry);
             } else {
                 std::printf("   Add %s\n", terminal_text(name9).c_str());
                 lump = lump_append(wad, entry);
-                if (index < 0) {
-                    first_of.emplace(name9, lump);
-                }
             }
             if (is_map_marker(name9)) {
                 run.marker = lump;
@@ -534,6 +588,7 @@ void wad_reset() {
     }
     wad_directory = {};
     lump_blocks.clear();
+    first_of_name.clear();
     e3m1_merged = false;
     map_id.scheme = 0;
 }

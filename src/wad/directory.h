@@ -35,6 +35,7 @@ struct LumpRef {
     int32_t file_position = 0;   // offset of the data in the owner's file
     int32_t size = 0;            // bytes
     char name[8] = {};           // as in the owner's directory
+    uint64_t order = 0;          // grows along the list: which of two entries comes first
 };
 
 struct MergedDirectory {

@@ -1,9 +1,13 @@
-// Selection lists: head order, negatives, removal keeping the order.
+// Selection lists: head order, negatives, removal keeping the order, the band's join.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "edit/selection.h"
+#include "map/map_data.h"
 #include "support/selection_lists.h"
 
 namespace {
@@ -71,3 +75,37 @@ TEST(Selection, MarksFlagEveryHeldNumberBelowTheCount) {
 }
 
 }  // namespace
+
+// The old selection joined one number at a time, each looked up in the growing new list.
+SelectionList join_one_by_one(SelectionList into, const SelectionList& from) {
+    for (int16_t n : selection_walk(from)) {
+        if (!selection_contains(into, n)) {
+            selection_add(into, n);
+        }
+    }
+    return into;
+}
+
+TEST(Selection, JoinKeepsTheNewListAndAddsTheOldOnesNotInItFromTheHead) {
+    SelectionList into = list_reading({5, 2, 9});
+    selection_join(into, list_reading({7, 2, 0, 5, 32767}));
+    EXPECT_EQ(from_head(into), (std::vector<int>{32767, 0, 7, 5, 2, 9}));
+
+    // Random lists of small and of boundary numbers give what the one-by-one join gave.
+    std::mt19937 rng(17);
+    for (int round = 0; round < 200; ++round) {
+        int range = round % 2 == 0 ? 40 : MAP_RECORD_LIMIT + 1;
+        auto random_list = [&] {
+            std::vector<int> numbers(static_cast<std::size_t>(range));
+            std::iota(numbers.begin(), numbers.end(), 0);
+            std::shuffle(numbers.begin(), numbers.end(), rng);
+            numbers.resize(std::min<std::size_t>(numbers.size(), rng() % 60));
+            return list_reading(numbers);
+        };
+        SelectionList a = random_list();
+        SelectionList b = random_list();
+        SelectionList expected = join_one_by_one(a, b);
+        selection_join(a, b);
+        ASSERT_EQ(from_head(a), from_head(expected)) << "round " << round;
+    }
+}
