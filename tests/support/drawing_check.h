@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -139,10 +140,11 @@ inline std::string drawing_fault(const MapData& before) {
         if (length == 0) {
             return "line " + std::to_string(i) + " has no length";
         }
-        // A point a sixteenth of a unit beside the middle, a little off the middle so that
+        // A point 1/1024 of a unit beside the middle (rounded crossings leave slivers thinner than
+        // a unit), a little off the middle so that
         // the ray meets no vertex head on.
         double mx = a.x + dx * 0.4999, my = a.y + dy * 0.4999;
-        double nx = dy / length / 16, ny = -dx / length / 16;   // to the right
+        double nx = dy / length / 1024, ny = -dx / length / 1024;   // to the right
         for (int k = 0; k < 2; ++k) {
             int side = k == 0 ? l.side1 : l.side2;
             if (side < 0) {
