@@ -14,6 +14,7 @@
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "edit/shapes.h"
+#include "editor/draw_mode.h"
 #include "editor/menubar.h"
 #include "editor/view.h"
 #include "map/map_data.h"
@@ -501,6 +502,9 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         if (st.highlighted >= 0) {
             copy(st);
         }
+        return false;
+    case ' ':
+        draw_mode_run(st);
         return false;
     case CHAR_ENTER:
         if (st.highlighted >= 0) {

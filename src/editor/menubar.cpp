@@ -76,9 +76,10 @@ void help_show() {
         "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
         "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
         "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
-        "D/Mouse right Drag",
+        "D/Mouse right Drag",  "Space Draw lines, add point",
+        "Bksp Take back point",
     };
-    ui_raised_box(228, 150, 405, 328);   // leaves the colour black for the text
+    ui_raised_box(228, 150, 405, 348);   // leaves the colour black for the text
     int y = 160;
     for (const char* text : LINES) {
         ui_printf(238, y, "%s", text);

@@ -1,0 +1,11 @@
+// Drawing lines and sectors with the pointer: the modal loop Space opens in any mode. Each
+// left click or Space adds the snapped point, Backspace takes the last one back; Enter, a
+// right click, a click on the first point or on the map's lines from a start on them ends it
+// and applies it; Esc drops it.
+#pragma once
+
+#include "editor/state.h"
+
+// Runs one drawing from the pointer's position and applies it to the map (a refusal is
+// shown in a box one key closes). Leaves a full redraw due; the mode stays.
+void draw_mode_run(EditorState& st);
