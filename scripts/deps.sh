@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux freedoom
     xvfb xdotool imagemagick x11-utils libx11-dev
-    zdbsp glbsp
+    zdbsp glbsp chocolate-doom
 )
 
 missing=()
