@@ -634,6 +634,15 @@ int sector_right_of(int h) {
             Point q{2 * q0.x, 2 * q0.y};
             Point pq{q.x - p.x, q.y - p.y};
             Point op{p.x - origin.x, p.y - origin.y};
+            Point oq{q.x - origin.x, q.y - origin.y};
+            // Most lines lie wholly to one side of the ray's line or behind its start: told in
+            // 64 bits (doubled coordinates and tilted rays stay below 2^40 in these products).
+            int64_t side_p = op.x * ray.y - op.y * ray.x;
+            int64_t side_q = oq.x * ray.y - oq.y * ray.x;
+            if ((side_p > 0 && side_q > 0) || (side_p < 0 && side_q < 0) ||
+                (op.x * ray.x + op.y * ray.y <= 0 && oq.x * ray.x + oq.y * ray.y <= 0)) {
+                continue;
+            }
             Wide den = static_cast<Wide>(ray.x) * pq.y - static_cast<Wide>(ray.y) * pq.x;
             Wide s_num = static_cast<Wide>(op.x) * pq.y - static_cast<Wide>(op.y) * pq.x;
             Wide u_num = static_cast<Wide>(op.x) * ray.y - static_cast<Wide>(op.y) * ray.x;
@@ -681,6 +690,25 @@ int sector_right_of(int h) {
         return found ? best_sector : -1;
     }
     return -2;
+}
+
+// The sector the area was part of: what an old line along it has on that side (a line
+// without sides bounds nothing and is passed over); for an area of new lines alone, what a
+// ray from the first of them finds.
+int area_old_sector(const Area& area) {
+    for (int h : area.halves) {
+        const LineDef& l = map_data.lines[h / 2];
+        if (draw_log.drawn[static_cast<std::size_t>(h / 2)] != 0 || (l.side1 < 0 && l.side2 < 0)) {
+            continue;
+        }
+        int side = h % 2 == 0 ? l.side1 : l.side2;
+        if (!valid_side(side)) {
+            return -1;
+        }
+        int sector = map_data.sides[side].sector;
+        return sector >= 0 && sector < map_sector_count() ? sector : -1;
+    }
+    return sector_right_of(area.halves.front());
 }
 
 // Traces the area on the right of h, marking its half-lines with `id`.
@@ -897,7 +925,7 @@ void sectors_assign() {
             }
             int id = static_cast<int>(areas.size());
             Area area = area_trace(fans, h, id, area_of);
-            area.old_sector = sector_right_of(h);
+            area.old_sector = area_old_sector(area);
             if (area.old_sector == -2) {
                 refuse("Not drawn: the sector it lies in could not be told apart from its "
                        "neighbours");
