@@ -995,7 +995,8 @@ bool in_range(int v) { return v >= -32768 && v <= 32767; }
 
 DrawPoint drawing_snap(int x, int y, int pick, int grid) {
     DrawPoint point{x, y, -1};
-    int64_t pick2 = static_cast<int64_t>(pick) * pick;
+    // A negative reach snaps to the grid alone: no distance passes it.
+    int64_t pick2 = pick < 0 ? -1 : static_cast<int64_t>(pick) * pick;
     int best = -1;
     int64_t best_d2 = 0;
     for (std::size_t i = 0; i < map_data.vertexes.size(); ++i) {
@@ -1029,7 +1030,7 @@ DrawPoint drawing_snap(int x, int y, int pick, int grid) {
         }
         double o = static_cast<double>(orient(p, q, c));
         double distance2 = o * o / static_cast<double>(length2);
-        if (distance2 <= static_cast<double>(pick2) && (best < 0 || distance2 < best_distance)) {
+        if (pick2 >= 0 && distance2 <= static_cast<double>(pick2) && (best < 0 || distance2 < best_distance)) {
             best = static_cast<int>(n);
             best_distance = distance2;
             double f = static_cast<double>(t) / static_cast<double>(length2);
@@ -1052,6 +1053,44 @@ DrawPoint drawing_snap(int x, int y, int pick, int grid) {
         point.y = round_to(y);
     }
     return point;
+}
+
+bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
+    std::size_t segments = closed ? points.size() : points.size() - (points.empty() ? 0 : 1);
+    for (std::size_t i = 0; i < segments; ++i) {
+        Point a{points[i].x, points[i].y};
+        Point b{points[(i + 1) % points.size()].x, points[(i + 1) % points.size()].y};
+        for (const LineDef& l : map_data.lines) {
+            if (!line_usable(l)) {
+                continue;
+            }
+            Point p = point_of(l.vertex1);
+            Point q = point_of(l.vertex2);
+            if (std::max(p.x, q.x) < std::min(a.x, b.x) || std::min(p.x, q.x) > std::max(a.x, b.x) ||
+                std::max(p.y, q.y) < std::min(a.y, b.y) || std::min(p.y, q.y) > std::max(a.y, b.y)) {
+                continue;
+            }
+            int64_t o1 = orient(a, b, p);
+            int64_t o2 = orient(a, b, q);
+            int64_t o3 = orient(p, q, a);
+            int64_t o4 = orient(p, q, b);
+            // Anything but a clean miss: both ends of one strictly to one side of the other.
+            if (!((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0) || (o3 > 0 && o4 > 0) ||
+                  (o3 < 0 && o4 < 0))) {
+                if (o1 == 0 && o2 == 0 && o3 == 0 && o4 == 0) {
+                    // On one straight line: they meet only where their stretches do.
+                    int64_t t1 = dot(a, b, p);
+                    int64_t t2 = dot(a, b, q);
+                    int64_t length2 = dot(a, b, b);
+                    if (std::max(t1, t2) < 0 || std::min(t1, t2) > length2) {
+                        continue;
+                    }
+                }
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool drawing_apply(const std::vector<DrawPoint>& points, bool closed) {

@@ -21,8 +21,12 @@ struct DrawPoint {
 
 // Where a pointer position lands: on a vertex within `pick` map units, else onto a line
 // within `pick` (its nearest point, rounded), else on the nearest multiple of `grid` when
-// `grid` > 0, else on the position itself.
+// `grid` > 0, else on the position itself. A negative `pick` snaps to the grid alone.
 DrawPoint drawing_snap(int x, int y, int pick, int grid);
+
+// True when the polyline (with `closed`, also its segment back to the first point) touches,
+// crosses or runs along a line of the map: where a drawing would join the lines it meets.
+bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 
 // Adds the drawing to the map: the points in order, and with `closed` a last segment back to
 // the first point. Consecutive repeats are dropped. True when it was applied (the map may

@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 
 #include "check/checks.h"
+#include "edit/drawing.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "edit/search.h"
@@ -44,10 +45,11 @@ void command_misc_menu(EditorState& state, int x, int y) {
     state.redraw = true;
 }
 
-// The sector shapes (F9, Alt+O) at the pointer's map point, not rounded to the grid. Shapes
-// only add objects, so every number stays.
+// The sector shapes (F9, Alt+O) at the pointer's map point, on the nearest grid point while
+// the grid is on. Shapes only add objects and split lines, so every number stays.
 void command_shape_menu(EditorState& state, int x, int y) {
-    shape_menu(x, y, view_map_x(pointer.x), view_map_y(pointer.y));
+    DrawPoint at = drawing_snap(view_map_x(pointer.x), view_map_y(pointer.y), -1, state.view.grid);
+    shape_menu(x, y, at.x, at.y);
     state.redraw = true;
 }
 

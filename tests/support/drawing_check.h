@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "map/map_data.h"
-#include "support/map_invariant.h"
+#include "map_invariant.h"
 
 // Per sector: true when at every vertex as many of its border lines arrive as leave (walking
 // each line with its sector on the right), which is what a closed outline gives.
