@@ -984,7 +984,7 @@ void sectors_assign() {
     }
 }
 
-// Where a point outside the format's reach would go.
+// True when v fits the format's signed 16-bit coordinates.
 bool in_range(int v) { return v >= -32768 && v <= 32767; }
 
 }  // namespace

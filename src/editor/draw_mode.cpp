@@ -95,6 +95,8 @@ void draw_mode_run(EditorState& st) {
     d.points.push_back(d.at);
     bool started_on_lines = on_map_lines(d.at);
     int last_buttons = st.last_buttons;   // as the main loop last saw them
+    int16_t seen_x = pointer.x;             // where the pointer was last snapped
+    int16_t seen_y = pointer.y;
     drawing_xor(d);
     d.shown = true;
     // What ends the loop: 0 going on, 1 apply open, 2 apply closed, 3 drop.
@@ -133,7 +135,13 @@ void draw_mode_run(EditorState& st) {
             }
         }
         Drawing next = d;
-        next.at = snap_pointer(st, next.points);
+        // Snapping looks at every vertex and line: only when the pointer moved or a point
+        // changes, so that an idle loop stays cheap on a big map.
+        if (pointer.x != seen_x || pointer.y != seen_y || add || back) {
+            next.at = snap_pointer(st, next.points);
+            seen_x = pointer.x;
+            seen_y = pointer.y;
+        }
         if (back) {
             next.points.pop_back();
             if (next.points.empty()) {

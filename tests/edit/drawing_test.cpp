@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ const DrawCase kCases[] = {
     {"self-crossing bow tie in the void", [] {}, {{0, 0}, {128, 128}, {128, 0}, {0, 128}}, true, 6, 6, 2, 5},
     {"dangling line into a room", big_room, {{0, 128, 0}, {128, 128}}, false, 6, 7, 1, 6},
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawingTable : public ::testing::TestWithParam<DrawCase> {};
 
