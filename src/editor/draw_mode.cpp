@@ -93,7 +93,7 @@ void draw_mode_run(EditorState& st) {
     Drawing d;
     d.at = snap_pointer(st, d.points);
     d.points.push_back(d.at);
-    bool started_on_lines = on_map_lines(d.at);
+    bool met_lines = on_map_lines(d.at);   // a point so far lies on the map's lines
     int last_buttons = st.last_buttons;   // as the main loop last saw them
     int16_t seen_x = pointer.x;             // where the pointer was last snapped
     int16_t seen_y = pointer.y;
@@ -155,8 +155,11 @@ void draw_mode_run(EditorState& st) {
                 end = 2;
             } else if (next.at.x != next.points.back().x || next.at.y != next.points.back().y) {
                 next.points.push_back(next.at);
-                if (started_on_lines && next.points.size() >= 2 && on_map_lines(next.at)) {
-                    end = 1;   // from the map's lines back onto them: an area is closed
+                if (on_map_lines(next.at)) {
+                    if (met_lines) {
+                        end = 1;   // from the map's lines back onto them: an area is closed
+                    }
+                    met_lines = true;
                 }
             }
         }

@@ -1,6 +1,6 @@
 // Drawing with the pointer from the editor: Space opens the drawing at the pointer, clicks
 // and Space add snapped points, a click on the first point closes a room, a click back on
-// the map's lines ends a drawing that started on them, Backspace and Esc take points back
+// the map's lines ends a drawing that met them before, Backspace and Esc take points back
 // and drop the drawing, Enter applies an open one.
 #include "editor/draw_mode.h"
 
@@ -71,6 +71,22 @@ TEST_F(DrawMode, FromAWallBackOntoTheMapsLinesEndsAndSplitsTheRoom) {
     EXPECT_EQ(map_sector_count(), 2);
     EXPECT_EQ(map_line_count(), 7);
     EXPECT_EQ(drawing_fault(before), "");
+}
+
+TEST_F(DrawMode, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
+    EditorState& st = editor_state;
+    st.view.grid = 64;
+    build_square(0, 0, 256);
+    // Start at (384, 64), go to the east wall at (256, 64), then to (256, 192) on it: the
+    // second point on the wall ends the drawing. Nothing is closed yet (the drawing is open
+    // at (384, 64)), so only lines are added; the room's wall is split where they meet it.
+    start_at("mouse 352 232\nkey Space\nmouse 352 216\nkey Space", 368, 232);
+    MapData before = map_data;
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(drawing_fault(before), "");
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_line_count(), 4 + 2 + 1);   // the wall in three, two drawn lines, one along it
 }
 
 TEST_F(DrawMode, BackspaceEscAndEnter) {
