@@ -14,7 +14,6 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
-#include "ui/primitives.h"
 
 namespace {
 
@@ -87,9 +86,8 @@ void apply(const Drawing& d, bool closed) {
 }  // namespace
 
 void draw_mode_run(EditorState& st) {
-    if (pointer.soft_pointer) {
-        ui_soft_pointer();   // off while drawing; the redraw afterwards puts it back
-    }
+    // The main loop has taken the soft pointer off for the command; the snapped point's
+    // mark stands for it while drawing.
     Drawing d;
     d.at = snap_pointer(st, d.points);
     d.points.push_back(d.at);

@@ -114,6 +114,19 @@ TEST_F(DrawMode, BackspaceEscAndEnter) {
     EXPECT_EQ(map_sector_count(), 1);
 }
 
+TEST_F(DrawMode, WithoutAMouseTheArrowsMoveThePointer) {
+    EditorState& st = editor_state;
+    st.view.grid = 64;
+    // Two steps right are 14 pixels, 112 units: the grid point (128, 0).
+    start_at("nomouse\nkey Right Right Space Enter", 320, 240);
+    ASSERT_FALSE(pointer.has_mouse);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    ASSERT_EQ(map_line_count(), 1);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 128);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].y, 0);
+}
+
 TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
     EditorState& st = editor_state;
     // While drawing, the rubber line from the start (320, 240) to the pointer (400, 240) is
