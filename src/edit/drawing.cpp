@@ -602,11 +602,12 @@ struct Area {
     int sector = -1;           // the sector it is part of afterwards
 };
 
-// The sector on the right of half-line h as the map was before the drawing: the side facing
-// back of the nearest line with a side, hit by a ray from h's midpoint. Rays that meet a
-// line end or run along a line are tried again in another direction. -1 for the void; -2
-// when no direction gave a clear answer.
-int sector_right_of(int h) {
+// The half-line first met by a ray from the midpoint of half-line h into the area on its
+// right: of the line it hits, the half-line facing back at the ray's start. With
+// `old_sided_only` only lines from before the drawing that have a side count. Rays that meet
+// a line end or run along a line are tried again in another direction. -1 when the ray meets
+// nothing, -2 when no direction gave a clear answer.
+int half_seen_from(int h, bool old_sided_only) {
     Point from = point_of(half_from(h));
     Point to = point_of(half_to(h));
     Point origin{from.x + to.x, from.y + to.y};   // in doubled units, as the midpoint
@@ -618,14 +619,15 @@ int sector_right_of(int h) {
         bool clear = true;
         bool found = false;
         Wide best_num = 0, best_den = 1;
-        int best_sector = -1;
+        int best_half = -1;
         bool best_at_end = false;
         for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
-            if (static_cast<int>(n) == h / 2 || draw_log.drawn[n] != 0) {
+            if (static_cast<int>(n) == h / 2) {
                 continue;
             }
             const LineDef& l = map_data.lines[n];
-            if ((l.side1 < 0 && l.side2 < 0) || !line_usable(l)) {
+            if (!line_usable(l) ||
+                (old_sided_only && (draw_log.drawn[n] != 0 || (l.side1 < 0 && l.side2 < 0)))) {
                 continue;
             }
             Point p0 = point_of(l.vertex1);
@@ -650,8 +652,7 @@ int sector_right_of(int h) {
                 if (u_num == 0) {
                     // Along the ray's line: ambiguous when any of it lies ahead.
                     Wide tp = static_cast<Wide>(op.x) * ray.x + static_cast<Wide>(op.y) * ray.y;
-                    Wide tq = static_cast<Wide>(q.x - origin.x) * ray.x +
-                              static_cast<Wide>(q.y - origin.y) * ray.y;
+                    Wide tq = static_cast<Wide>(oq.x) * ray.x + static_cast<Wide>(oq.y) * ray.y;
                     if (tp > 0 || tq > 0) {
                         clear = false;
                     }
@@ -676,20 +677,34 @@ int sector_right_of(int h) {
                 best_num = s_num;
                 best_den = den;
                 best_at_end = at_end;
-                int64_t side_of = orient(p, q, origin);
-                int side = side_of < 0 ? l.side1 : l.side2;
-                best_sector = valid_side(side) ? map_data.sides[side].sector : -1;
-                if (best_sector >= map_sector_count()) {
-                    best_sector = -1;
-                }
+                // The ray's start right of the line's direction faces its first side.
+                best_half = static_cast<int>(2 * n) + (orient(p, q, origin) < 0 ? 0 : 1);
             }
         }
         if (!clear || (found && best_at_end)) {
             continue;
         }
-        return found ? best_sector : -1;
+        return found ? best_half : -1;
     }
     return -2;
+}
+
+// The sector of the side a half-line stands for, -1 for none.
+int half_sector(int h) {
+    const LineDef& l = map_data.lines[h / 2];
+    int side = h % 2 == 0 ? l.side1 : l.side2;
+    if (!valid_side(side)) {
+        return -1;
+    }
+    int sector = map_data.sides[side].sector;
+    return sector >= 0 && sector < map_sector_count() ? sector : -1;
+}
+
+// The sector on the right of half-line h as the map was before the drawing: the side facing
+// back of the nearest old line with a side. -1 for the void, -2 when unclear.
+int sector_right_of(int h) {
+    int seen = half_seen_from(h, true);
+    return seen < 0 ? seen : half_sector(seen);
 }
 
 // The sector the area was part of: what an old line along it has on that side (a line
@@ -819,11 +834,64 @@ void area_sides_set(const Area& area, std::vector<uint8_t>& line_touched) {
     }
 }
 
-// The lines that do not belong to an area but lie inside its outline, their sides facing the
-// old sector moved to the area's new one (a pillar or an inner room within a split-off
-// part). In the void such lines would need the nesting of every area around them worked
-// out, and the drawing is refused.
-void area_inner_lines(const Area& area, const std::vector<int>& area_of, int id) {
+// Outlines of the map's lines inside a new sector drawn in the void (rooms in a courtyard),
+// each to be joined to that sector or left in the void. Two outlines whose walls see each
+// other across open space lie in one region, and the outline a ray reaches the drawn
+// boundary from is in the new sector; a ray from every wall links every region to what
+// surrounds it, since the outermost wall of any group looks out of it.
+struct Enclosed {
+    std::vector<std::vector<int>> halves;   // per outline, its half-lines (area on the right)
+    std::vector<int> parent;                // union-find over the outlines
+    std::vector<int> tag;                   // per root: 0 unknown, 1 the new sector, 2 other
+};
+
+int enclosed_root(Enclosed& e, int i) {
+    while (e.parent[static_cast<std::size_t>(i)] != i) {
+        i = e.parent[static_cast<std::size_t>(i)] = e.parent[static_cast<std::size_t>(e.parent[static_cast<std::size_t>(i)])];
+    }
+    return i;
+}
+
+// Gives outline i the tag (1 or 2); false when it already had the other one.
+bool enclosed_tag(Enclosed& e, int i, int tag) {
+    int& t = e.tag[static_cast<std::size_t>(enclosed_root(e, i))];
+    if (t != 0 && t != tag) {
+        return false;
+    }
+    t = tag;
+    return true;
+}
+
+// A new outline. One running clockwise closes a pocket of its own (the void inside a
+// pillar): it is no part of the open space around it.
+void enclosed_add(Enclosed& e, Area outline) {
+    e.parent.push_back(static_cast<int>(e.parent.size()));
+    e.tag.push_back(outline.area2 < 0 ? 2 : 0);
+    e.halves.push_back(std::move(outline.halves));
+}
+
+bool enclosed_join(Enclosed& e, int i, int j) {
+    int a = enclosed_root(e, i);
+    int b = enclosed_root(e, j);
+    if (a == b) {
+        return true;
+    }
+    int ta = e.tag[static_cast<std::size_t>(a)];
+    int tb = e.tag[static_cast<std::size_t>(b)];
+    if (ta != 0 && tb != 0 && ta != tb) {
+        return false;
+    }
+    e.parent[static_cast<std::size_t>(b)] = a;
+    e.tag[static_cast<std::size_t>(a)] = ta != 0 ? ta : tb;
+    return true;
+}
+
+// The lines that do not belong to an area but lie inside its outline. In a part split off a
+// sector, their sides facing the old sector move to the new one (a pillar or an inner room
+// within it). In a new sector drawn in the void, the walls facing void that lie in the new
+// sector's open space get sides in it. Ids from `next_id` on mark the outlines traced here.
+void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const Fans& fans,
+                      int& next_id, std::vector<uint8_t>& line_touched) {
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     for (int h : area.halves) {
         Point a = point_of(half_from(h));
@@ -832,7 +900,9 @@ void area_inner_lines(const Area& area, const std::vector<int>& area_of, int id)
         x1 = std::max(x1, a.x);
         y1 = std::max(y1, a.y);
     }
-    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+    Enclosed e;
+    int base = next_id;
+    for (std::size_t n = 0; n < map_data.lines.size() && !refused(); ++n) {
         const LineDef& l = map_data.lines[n];
         if (!line_usable(l) || area_of[2 * n] == id || area_of[2 * n + 1] == id) {
             continue;
@@ -846,15 +916,82 @@ void area_inner_lines(const Area& area, const std::vector<int>& area_of, int id)
         if (!area_holds(area, Point{p.x + q.x, p.y + q.y})) {
             continue;
         }
-        if (area.old_sector < 0) {
-            refuse("Not drawn: the new sector would enclose other lines; draw it in parts "
-                   "that do not surround them");
+        if (area.old_sector >= 0) {
+            for (int side : {l.side1, l.side2}) {
+                if (valid_side(side) && map_data.sides[side].sector == area.old_sector) {
+                    side_for_change(side).sector = static_cast<int16_t>(area.sector);
+                }
+            }
+            continue;
+        }
+        for (int h : {static_cast<int>(2 * n), static_cast<int>(2 * n + 1)}) {
+            if (area_of[static_cast<std::size_t>(h)] < 0 && !valid_side(h % 2 == 0 ? l.side1 : l.side2)) {
+                enclosed_add(e, area_trace(fans, h, next_id++, area_of));
+            }
+        }
+    }
+    if (area.old_sector >= 0 || e.halves.empty() || refused()) {
+        return;
+    }
+    for (std::size_t i = 0; i < e.halves.size(); ++i) {
+        if (e.tag[static_cast<std::size_t>(enclosed_root(e, static_cast<int>(i)))] == 2) {
+            continue;   // settled: a pocket, or space that meets a sector
+        }
+        const std::vector<int> walls = e.halves[i];   // outlines may be added meanwhile
+        for (int h : walls) {
+            const LineDef& l = map_data.lines[h / 2];
+            if (valid_side(h % 2 == 0 ? l.side1 : l.side2)) {
+                // Facing a sector: this outline is that sector's business, not open space.
+                if (!enclosed_tag(e, static_cast<int>(i), 2)) {
+                    refuse("Not drawn: the lines it would enclose do not form clear areas");
+                    return;
+                }
+                continue;
+            }
+            int seen = half_seen_from(h, false);
+            if (seen == -2) {
+                continue;   // unclear from here; the outline's other walls decide
+            }
+            int seen_id = seen >= 0 ? area_of[static_cast<std::size_t>(seen)] : -1;
+            bool ok = true;
+            if (seen < 0 || half_sector(seen) >= 0 || (seen_id >= 0 && seen_id < base && seen_id != id)) {
+                ok = enclosed_tag(e, static_cast<int>(i), 2);   // a sector or another area
+            } else if (seen_id == id) {
+                ok = enclosed_tag(e, static_cast<int>(i), 1);   // the drawn boundary itself
+            } else if (seen_id >= base) {
+                ok = enclosed_join(e, static_cast<int>(i), seen_id - base);
+            } else {
+                // A wall facing void not traced yet: its outline lies in this same space.
+                enclosed_add(e, area_trace(fans, seen, next_id++, area_of));
+                ok = enclosed_join(e, static_cast<int>(i), static_cast<int>(e.halves.size()) - 1);
+            }
+            if (!ok || refused()) {
+                refuse("Not drawn: the lines it would enclose do not form clear areas");
+                return;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < e.halves.size(); ++i) {
+        int tag = e.tag[static_cast<std::size_t>(enclosed_root(e, static_cast<int>(i)))];
+        if (tag == 0) {
+            refuse("Not drawn: the lines it would enclose do not form clear areas");
             return;
         }
-        for (int side : {l.side1, l.side2}) {
-            if (valid_side(side) && map_data.sides[side].sector == area.old_sector) {
-                side_for_change(side).sector = static_cast<int16_t>(area.sector);
+        if (tag != 1) {
+            continue;
+        }
+        for (int h : e.halves[i]) {
+            int n = h / 2;
+            if (valid_side(h % 2 == 0 ? map_data.lines[n].side1 : map_data.lines[n].side2)) {
+                continue;
             }
+            int made = side_new(area.sector);
+            if (made < 0) {
+                return;
+            }
+            LineDef& l = line_for_change(n);
+            (h % 2 == 0 ? l.side1 : l.side2) = static_cast<int16_t>(made);
+            line_touched[static_cast<std::size_t>(n)] = 1;
         }
     }
 }
@@ -968,10 +1105,11 @@ void sectors_assign() {
         }
     }
     std::vector<uint8_t> line_touched(map_data.lines.size(), 0);
+    int next_id = static_cast<int>(areas.size());
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {
         const Area& a = areas[i];
         if (a.sector >= 0 && a.sector != a.old_sector) {
-            area_inner_lines(a, area_of, static_cast<int>(i));
+            area_inner_lines(a, area_of, static_cast<int>(i), fans, next_id, line_touched);
         }
     }
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {

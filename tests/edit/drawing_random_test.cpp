@@ -88,4 +88,48 @@ TEST(DrawingRandom, Freedoom2Maps) {
     }
 }
 
+// Rooms scattered over cells of 512 (some with a pillar, whose inside stays void), then
+// rectangles drawn around groups of them, on the cells' borders or anywhere: the rooms' outer
+// walls in the new sector's open space must face it, the pillars' insides must not.
+TEST(DrawingRandom, CourtyardsAroundRandomRooms) {
+    std::mt19937 rng(11);
+    int applied = 0;
+    for (int round = 0; round < 40; ++round) {
+        map_builder_reset();
+        settings = Settings{};
+        for (int cell = 0; cell < 9; ++cell) {
+            if (rng() % 3 == 0) {
+                continue;
+            }
+            int size = 128 + 64 * static_cast<int>(rng() % 5);
+            int x = (cell % 3) * 512 + 32 + 8 * static_cast<int>(rng() % 8);
+            int y = (cell / 3) * 512 + 32 + 8 * static_cast<int>(rng() % 8);
+            int room = build_square(x, y, size);
+            if (rng() % 2 == 0) {
+                int c = size / 2;
+                int v0 = build_vertex(x + c - 16, y + c - 16), v1 = build_vertex(x + c + 16, y + c - 16),
+                    v2 = build_vertex(x + c + 16, y + c + 16), v3 = build_vertex(x + c - 16, y + c + 16);
+                build_line(v0, v1, build_side(room));
+                build_line(v1, v2, build_side(room));
+                build_line(v2, v3, build_side(room));
+                build_line(v3, v0, build_side(room));
+            }
+        }
+        int x0 = 512 * static_cast<int>(rng() % 2) - 16;
+        int y0 = 512 * static_cast<int>(rng() % 2) - 16;
+        int x1 = x0 + 512 * (1 + static_cast<int>(rng() % 2)) + (rng() % 4 == 0 ? 200 : 0);
+        int y1 = y0 + 512 * (1 + static_cast<int>(rng() % 2));
+        std::vector<DrawPoint> points{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+        MapData before = map_data;
+        MapSnapshot snapshot = map_snapshot();
+        if (drawing_apply(points, true)) {
+            ++applied;
+            ASSERT_EQ(drawing_fault(before), "") << "round " << round;
+        } else {
+            EXPECT_EQ(map_difference(snapshot, map_snapshot()), "") << edit_state.refusal;
+        }
+    }
+    EXPECT_GT(applied, 30);
+}
+
 }  // namespace

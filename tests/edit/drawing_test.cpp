@@ -68,6 +68,19 @@ void two_rooms() {
     build_line(v5, v3, build_side(east));
 }
 
+// The big room with a pillar in it (one-sided walls facing the room, void inside) and a
+// second room east of it across open space.
+void room_with_pillar_and_neighbour() {
+    big_room();
+    int v0 = build_vertex(100, 100), v1 = build_vertex(140, 100), v2 = build_vertex(140, 140),
+        v3 = build_vertex(100, 140);
+    build_line(v0, v1, build_side(0));
+    build_line(v1, v2, build_side(0));
+    build_line(v2, v3, build_side(0));
+    build_line(v3, v0, build_side(0));
+    build_square(384, 0, 256);
+}
+
 const DrawCase kCases[] = {
     {"square in the void", [] {}, {{0, 0}, {0, 128}, {128, 128}, {128, 0}}, true, 4, 4, 1, 4},
     {"line across a sector", big_room, {{128, 0, 3}, {128, 256, 1}}, false, 7, 8, 2, 6},
@@ -84,6 +97,9 @@ const DrawCase kCases[] = {
     {"across two rooms and their shared wall", two_rooms, {{64, 0, 3}, {64, 64}, {192, 64}, {192, 0, 6}}, false, 14, 20, 4, 11},
     {"self-crossing bow tie in the void", [] {}, {{0, 0}, {128, 128}, {128, 0}, {0, 128}}, true, 6, 6, 2, 5},
     {"dangling line into a room", big_room, {{0, 128, 0}, {128, 128}}, false, 6, 7, 1, 6},
+    {"courtyard around a room", big_room, {{-64, -64}, {-64, 320}, {320, 320}, {320, -64}}, true, 8, 12, 2, 8},
+    {"courtyard around a room with a pillar and a room beside it", room_with_pillar_and_neighbour,
+     {{-64, -64}, {-64, 320}, {704, 320}, {704, -64}}, true, 16, 24, 3, 16},
 };
 
 // Names the case in test output instead of its bytes.
@@ -236,7 +252,6 @@ TEST(Drawing, RefusalsChangeNothing) {
              }
          },
          {{300, 300}, {300, 400}, {400, 400}}, true, "more than"},
-        {"enclosing a room in the void", big_room, {{-64, -64}, {-64, 320}, {320, 320}, {320, -64}}, true, "enclose"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
