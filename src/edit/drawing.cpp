@@ -185,10 +185,22 @@ bool line_usable(const LineDef& l) {
     return valid_vertex(l.vertex1) && valid_vertex(l.vertex2) && l.vertex1 != l.vertex2;
 }
 
+// The vertex at (x, y) among those a drawing can meet: the ends of the lines near it and
+// the vertexes it made itself (a vertex no line uses is not joined; a new one is made).
 int vertex_find(int64_t x, int64_t y) {
-    for (std::size_t i = 0; i < map_data.vertexes.size(); ++i) {
-        if (map_data.vertexes[i].x == x && map_data.vertexes[i].y == y) {
+    auto at = [&](int v) { return map_data.vertexes[v].x == x && map_data.vertexes[v].y == y; };
+    for (std::size_t i = draw_log.vertexes; i < map_data.vertexes.size(); ++i) {
+        if (at(static_cast<int>(i))) {
             return static_cast<int>(i);
+        }
+    }
+    for (int n : draw_log.near) {
+        const LineDef& l = map_data.lines[n];
+        if (at(l.vertex1)) {
+            return l.vertex1;
+        }
+        if (at(l.vertex2)) {
+            return l.vertex2;
         }
     }
     return -1;
@@ -900,9 +912,14 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
         x1 = std::max(x1, a.x);
         y1 = std::max(y1, a.y);
     }
+    // An area within the drawing's box can only hold lines near the drawing.
+    bool local = x0 >= draw_log.box_x0 && x1 <= draw_log.box_x1 && y0 >= draw_log.box_y0 &&
+                 y1 <= draw_log.box_y1;
+    std::size_t count = local ? draw_log.near.size() : map_data.lines.size();
     Enclosed e;
     int base = next_id;
-    for (std::size_t n = 0; n < map_data.lines.size() && !refused(); ++n) {
+    for (std::size_t k = 0; k < count && !refused(); ++k) {
+        std::size_t n = local ? static_cast<std::size_t>(draw_log.near[k]) : k;
         const LineDef& l = map_data.lines[n];
         if (!line_usable(l) || area_of[2 * n] == id || area_of[2 * n + 1] == id) {
             continue;
