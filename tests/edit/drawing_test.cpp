@@ -268,6 +268,44 @@ TEST(Drawing, RefusalsChangeNothing) {
     }
 }
 
+// The checker the tests lean on finds the faults it is there for.
+TEST(Drawing, CheckerFindsOpenSectorsWrongSidesAndRepeatedLines) {
+    struct Fault {
+        const char* name;
+        std::function<void()> spoil;
+        const char* message_part;
+    };
+    const Fault faults[] = {
+        {"a wall gone", [] { map_data.lines.erase(map_data.lines.begin()); }, "not closed"},
+        {"a pillar whose sides face into it",
+         [] {
+             int v0 = build_vertex(100, 100), v1 = build_vertex(120, 100),
+                 v2 = build_vertex(120, 120), v3 = build_vertex(100, 120);
+             build_line(v0, v3, build_side(0));
+             build_line(v3, v2, build_side(0));
+             build_line(v2, v1, build_side(0));
+             build_line(v1, v0, build_side(0));
+         },
+         "which is not there"},
+        {"a line repeated",
+         [] {
+             LineDef again = map_data.lines[0];
+             again.side1 = -1;   // without sides, so that only the repetition is wrong
+             map_data.lines.push_back(again);
+         },
+         "two lines join"},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        map_builder_reset();
+        build_square(0, 0, 256);
+        MapData before = map_data;
+        f.spoil();
+        std::string fault = drawing_fault(before);
+        EXPECT_NE(fault.find(f.message_part), std::string::npos) << fault;
+    }
+}
+
 TEST(Drawing, SnapPrefersVertexThenLineThenGrid) {
     map_builder_reset();
     build_square(0, 0, 256);

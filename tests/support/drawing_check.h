@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/checks.h"
 #include "map/map_data.h"
 #include "map_invariant.h"
 
@@ -91,6 +92,25 @@ inline bool same_line(const LineDef& a, const LineDef& b) {
            a.side2 == b.side2;
 }
 
+// The sectors the map checker's closure check (Check map, Sectors) reports as not closed, run
+// without drawing or waiting.
+inline std::set<int> checker_open_sectors() {
+    CheckState kept = check_state;
+    check_state = CheckState{};
+    check_state.counting = true;
+    check_state.keep_log = true;
+    check_sectors();
+    std::set<int> open;
+    for (const std::string& m : check_state.log) {
+        int s = -1;
+        if (std::sscanf(m.c_str(), "Sector %d not closed", &s) == 1) {
+            open.insert(s);
+        }
+    }
+    check_state = kept;
+    return open;
+}
+
 // "" when the drawing kept the map sound, else the first fault found.
 inline std::string drawing_fault(const MapData& before) {
     std::string plain = map_invariant_fault();
@@ -98,6 +118,18 @@ inline std::string drawing_fault(const MapData& before) {
         return plain;
     }
     const MapData& m = map_data;
+    std::set<int> open_after = checker_open_sectors();
+    {
+        MapData after = map_data;
+        map_data = before;
+        std::set<int> open_before = checker_open_sectors();
+        map_data = std::move(after);
+        for (int s : open_after) {
+            if (open_before.count(s) == 0) {
+                return "the map checker finds sector " + std::to_string(s) + " not closed";
+            }
+        }
+    }
     std::vector<bool> was_closed = sectors_closed(before);
     std::vector<bool> is_closed = sectors_closed(m);
     for (std::size_t s = 0; s < m.sectors.size(); ++s) {
