@@ -267,6 +267,16 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
         edit_refuse("Not done: past the map's edge");
         return false;
     }
+    // A flight laid over the map's lines would cross them and leave sectors open; its steps
+    // are sectors of their own, so it is not joined as a drawing is, but refused.
+    std::vector<DrawPoint> outline{{static_cast<int>(x0), static_cast<int>(y0), -1},
+                                   {static_cast<int>(x0 + step_width), static_cast<int>(y0), -1},
+                                   {static_cast<int>(x0 + step_width), cy, -1},
+                                   {static_cast<int>(x0), cy, -1}};
+    if (drawing_meets_lines(outline, true)) {
+        edit_refuse("Not done: the stairs would cross or touch the map's lines");
+        return false;
+    }
     long lines = 3L * steps + 1;
     long sides = inside ? 6L * steps + 2 : 4L * steps;
     if (!edit_room_for(2L * steps + 2, lines, sides, steps)) {

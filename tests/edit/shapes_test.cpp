@@ -433,6 +433,13 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         EXPECT_EQ(map_sector_count(), 3);   // the room, its part inside the shape, the new part
         EXPECT_GT(map_line_count(), 4 + (polygon ? 6 : 4));   // the wall was split
     }
+    // Stairs over a wall are refused, the map unchanged.
+    map_builder_reset();
+    build_square(0, 0, 256);
+    MapSnapshot unchanged = map_snapshot();
+    EXPECT_FALSE(shape_stairs(256, 128, 4, 16, 64, 32, 0, 128, 0));
+    EXPECT_NE(edit_state.refusal.find("cross or touch"), std::string::npos);
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
     // Touching nothing, a shape inside a sector stays a pillar as before.
     map_builder_reset();
     build_square(0, 0, 256);
