@@ -76,8 +76,8 @@ void help_show() {
         "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
         "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
         "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
-        "D/Mouse right Drag",  "Space Draw lines, add point",
-        "Bksp Take back point",
+        "D/Mouse right Drag",  "Space Draw lines",
+        "Bksp Drop last point",
     };
     ui_raised_box(228, 150, 405, 348);   // leaves the colour black for the text
     int y = 160;
