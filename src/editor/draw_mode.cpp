@@ -114,6 +114,7 @@ void draw_mode_run(EditorState& st) {
             last_buttons = buttons;
         }
         bool back = false;
+        bool moved_view = false;
         if (end == 0 && !add && key_peek()) {
             KeyCode key = key_read();
             int c = key & 0xFF;
@@ -125,6 +126,18 @@ void draw_mode_run(EditorState& st) {
                 end = 1;
             } else if (c == 27) {
                 end = 3;
+            } else if (c == '-' || c == '=' || (c >= '0' && c <= '9') || key == KEY_PGUP ||
+                       key == KEY_PGDN || key == KEY_HOME || key == KEY_END) {
+                // Zooming and paging go on while drawing: the map is drawn anew under the
+                // drawing, which then goes back on top.
+                if (c != 0) {
+                    view_zoom(key);
+                } else {
+                    view_pan(key);
+                }
+                map_redraw(st.mode, st.view.grid);
+                d.shown = false;
+                moved_view = true;
             } else if (!pointer.has_mouse && (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT)) {
                 int dx = key == KEY_LEFT ? -7 : key == KEY_RIGHT ? 7 : 0;
                 int dy = key == KEY_UP ? -7 : key == KEY_DOWN ? 7 : 0;
@@ -135,7 +148,7 @@ void draw_mode_run(EditorState& st) {
         Drawing next = d;
         // Snapping looks at every vertex and line: only when the pointer moved or a point
         // changes, so that an idle loop stays cheap on a big map.
-        if (pointer.x != seen_x || pointer.y != seen_y || add || back) {
+        if (pointer.x != seen_x || pointer.y != seen_y || add || back || moved_view) {
             next.at = snap_pointer(st, next.points);
             seen_x = pointer.x;
             seen_y = pointer.y;
@@ -162,11 +175,14 @@ void draw_mode_run(EditorState& st) {
             }
         }
         bool changed = next.points.size() != d.points.size() || next.at.x != d.at.x ||
-                       next.at.y != d.at.y || end != 0;
+                       next.at.y != d.at.y || end != 0 || !d.shown;
         if (changed) {
-            drawing_xor(d);
+            if (d.shown) {
+                drawing_xor(d);
+            }
             d = next;
-            if (end == 0) {
+            d.shown = end == 0;
+            if (d.shown) {
                 drawing_xor(d);
             }
         }

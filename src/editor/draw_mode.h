@@ -1,7 +1,8 @@
 // Drawing lines and sectors with the pointer: the modal loop Space opens in any mode. Each
 // left click or Space adds the snapped point, Backspace takes the last one back; Enter, a
 // right click, a click on the first point, or a second point on the map's lines (the drawing
-// left them and came back: an area is closed) ends it and applies it; Esc drops it.
+// left them and came back: an area is closed) ends it and applies it; Esc drops it. The
+// zoom and paging keys work meanwhile.
 #pragma once
 
 #include "editor/state.h"

@@ -127,6 +127,20 @@ TEST_F(DrawMode, WithoutAMouseTheArrowsMoveThePointer) {
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].y, 0);
 }
 
+TEST_F(DrawMode, ZoomingWhileDrawingKeepsTheDrawing) {
+    EditorState& st = editor_state;
+    st.view.grid = 64;
+    // Zoomed in about the start (0, 0) from 1/8 to 1/7: 70 pixels right are 490 units, the
+    // grid point 512 (at 1/8 they would be 560, the grid point 576).
+    start_at("key =\nmouse 390 240\nkey Space Enter", 320, 240);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_FLOAT_EQ(st.view.scale, 1.0f / 7);
+    ASSERT_EQ(map_line_count(), 1);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex1].x, 0);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 512);
+}
+
 TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
     EditorState& st = editor_state;
     // While drawing, the rubber line from the start (320, 240) to the pointer (400, 240) is
