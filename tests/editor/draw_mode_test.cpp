@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "edit/objects.h"
 #include "editor/commands.h"
 #include "editor/state.h"
 #include "map/map_data.h"
@@ -139,6 +140,21 @@ TEST_F(DrawMode, ZoomingWhileDrawingKeepsTheDrawing) {
     ASSERT_EQ(map_line_count(), 1);
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex1].x, 0);
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 512);
+}
+
+TEST_F(DrawMode, ARefusedDrawingIsShownInABoxAndChangesNothing) {
+    EditorState& st = editor_state;
+    build_square(0, 0, 256);
+    while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+        map_data.vertexes.push_back(Vertex{-5000, -5000});
+    }
+    MapSnapshot unchanged = map_snapshot();
+    // The box waits for one key (Esc here) and the drawing loop is over.
+    start_at("mouse 400 200\nkey Space Enter\nwait 2\nkey Esc", 360, 200);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_NE(edit_state.refusal.find("more than"), std::string::npos);
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
 }
 
 TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
