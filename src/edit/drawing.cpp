@@ -161,15 +161,16 @@ void refuse(const char* message) {
 
 bool refused() { return !draw_log.refusal.empty(); }
 
-// True while one more record of this array stays numberable; refuses the drawing otherwise.
+// True while one more record of this array stays numberable; refuses the drawing otherwise,
+// naming the kind (`plural`).
 template <typename Record>
-bool room_for(const std::vector<Record>& array) {
+bool room_for(const std::vector<Record>& array, const char* plural) {
     if (array.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
         return true;
     }
     char message[100];
-    std::snprintf(message, sizeof message, "Not drawn: the map would hold more than %d records of a kind",
-                  MAP_RECORD_LIMIT);
+    std::snprintf(message, sizeof message, "Not drawn: the map would hold more than %d %s",
+                  MAP_RECORD_LIMIT, plural);
     refuse(message);
     return false;
 }
@@ -212,7 +213,7 @@ int vertex_get(int64_t x, int64_t y) {
     if (v >= 0) {
         return v;
     }
-    if (!room_for(map_data.vertexes)) {
+    if (!room_for(map_data.vertexes, "vertexes")) {
         return -1;
     }
     Vertex made{static_cast<int16_t>(x), static_cast<int16_t>(y)};
@@ -242,7 +243,7 @@ int line_push(const LineDef& line, bool drawn) {
 
 // A copy of side `s` as a new side; -1 for none (or when refused).
 int side_copy(int s) {
-    if (!valid_side(s) || !room_for(map_data.sides)) {
+    if (!valid_side(s) || !room_for(map_data.sides, "sides")) {
         return -1;
     }
     SideDef copy = map_data.sides[s];
@@ -254,7 +255,7 @@ int side_copy(int s) {
 // the old end with the same flags, special and tag and copies of n's sides, so that a later
 // change to one piece's sides leaves the other alone. The new line's number, -1 if refused.
 int line_split(int n, int v) {
-    if (!room_for(map_data.lines)) {
+    if (!room_for(map_data.lines, "lines")) {
         return -1;
     }
     LineDef piece = map_data.lines[n];
@@ -398,7 +399,7 @@ void segment_add(int va, int vb) {
         if (from == to || line_between(from, to) >= 0) {
             continue;   // a repeated cut, or a stretch along an existing line
         }
-        if (!room_for(map_data.lines)) {
+        if (!room_for(map_data.lines, "lines")) {
             return;
         }
         LineDef line;
@@ -791,7 +792,7 @@ void name_set(char (&field)[8], const std::string& name) {
 bool name_is_dash(const char (&field)[8]) { return field[0] == '-' && field[1] == 0; }
 
 int sector_new(int like) {
-    if (!room_for(map_data.sectors)) {
+    if (!room_for(map_data.sectors, "sectors")) {
         return -1;
     }
     Sector made;
@@ -809,7 +810,7 @@ int sector_new(int like) {
 }
 
 int side_new(int sector) {
-    if (!room_for(map_data.sides)) {
+    if (!room_for(map_data.sides, "sides")) {
         return -1;
     }
     SideDef side;
