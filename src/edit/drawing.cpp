@@ -10,11 +10,13 @@
 //      crossing to whole map units can break that between lines a unit apart; such a
 //      drawing is refused;
 //   3. the areas on both sides of every new line are traced around the map's lines, and
-//      the sector each was part of before is found by casting a ray to the nearest line
-//      with a side;
+//      the sector each was part of before is read off an old line along it (or, for an area
+//      of new lines alone, found by casting a ray to the nearest line with a side);
 //   4. each area gets its sector: closed areas in the void a new one, areas split off a
 //      sector a copy of it (the largest part, or the part outside an inner drawing, keeps
-//      it), and every side around the area is set, made or retargeted to match.
+//      it), and every side around the area is set, made or retargeted to match; lines that
+//      lie inside an area whose sector changed follow it (a pillar in a split-off part, the
+//      walls of rooms in a courtyard drawn around them).
 // Changes to existing records are logged as they are made, so a refusal found late puts
 // the map back exactly as it was.
 //
