@@ -104,6 +104,7 @@ struct DrawLog {
     std::vector<uint8_t> drawn;                       // per line: made by this drawing
     std::vector<int> near;                            // lines whose box meets the drawing's
     int64_t box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;   // the drawing's box, widened
+    std::size_t sides_before_areas = 0;               // sides from here on were made for areas
     std::string refusal;                              // why the drawing is refused, "" while not
 };
 
@@ -1016,10 +1017,10 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
     }
 }
 
-// A line between two sectors is two-sided: the flag set, nothing blocking, middles "-". A
-// wall texture it had moves to the upper or lower part where that shows and is unset; the
-// settings' textures fill the rest that shows. A line with only a second side is turned
-// round so that side becomes its first.
+// A line that comes to lie between two sectors is two-sided: the flag set, nothing blocking,
+// middles "-" (one that was two-sided already is left alone). A wall texture it had moves to
+// the upper or lower part where that shows and is unset; the settings' textures fill the rest
+// that shows. A line with only a second side is turned round so that side becomes its first.
 void line_finish(int n) {
     LineDef& l = line_for_change(n);
     if (l.side1 < 0 && l.side2 >= 0) {
@@ -1027,6 +1028,12 @@ void line_finish(int n) {
         std::swap(l.side1, l.side2);
     }
     bool drawn = draw_log.drawn[static_cast<std::size_t>(n)] != 0;
+    auto before_areas = [](int side) {
+        return side >= 0 && static_cast<std::size_t>(side) < draw_log.sides_before_areas;
+    };
+    if (before_areas(l.side1) && before_areas(l.side2)) {
+        return;   // two-sided already: its flags and textures (a grate, say) are the user's
+    }
     if (l.side1 < 0 || l.side2 < 0) {
         if (drawn && l.side1 >= 0) {
             l.flags = 1;   // a wall: blocks everything
@@ -1069,6 +1076,7 @@ void line_finish(int n) {
 
 // Steps 3 and 4: the areas along the new lines and their sectors.
 void sectors_assign() {
+    draw_log.sides_before_areas = map_data.sides.size();
     Fans fans = fans_build();
     std::vector<int> area_of(2 * map_data.lines.size(), -1);
     std::vector<Area> areas;

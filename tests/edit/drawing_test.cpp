@@ -214,6 +214,35 @@ TEST(Drawing, WallBetweenOldAndNewRoomKeepsItsTextureWhereHeightsDiffer) {
     EXPECT_EQ(name_of(map_data.sides[l.side2].lower_texture), "-");
 }
 
+TEST(Drawing, ATwoSidedLineCutByTheDrawingKeepsItsMiddleTextureAndFlags) {
+    map_builder_reset();
+    settings = Settings{};
+    // Two rooms joined by a grate: a two-sided line with a middle texture, flags 4 | 1.
+    int west = build_sector(0, 128);
+    int east = build_sector(0, 128);
+    int v0 = build_vertex(0, 0), v1 = build_vertex(0, 128), v2 = build_vertex(128, 128),
+        v3 = build_vertex(128, 0), v4 = build_vertex(256, 128), v5 = build_vertex(256, 0);
+    build_line(v0, v1, build_side(west));
+    build_line(v1, v2, build_side(west));
+    int grate = build_line(v2, v3, build_side(west, "MIDGRATE"), build_side(east, "MIDGRATE"), 5);
+    build_line(v3, v0, build_side(west));
+    build_line(v2, v4, build_side(east));
+    build_line(v4, v5, build_side(east));
+    build_line(v5, v3, build_side(east));
+    MapData before = map_data;
+    // Across the west room from its west wall to the grate: the grate is split, its lower
+    // piece's west side moves to the new sector.
+    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false));
+    EXPECT_EQ(drawing_fault(before), "");
+    for (int piece : {line_at(128, 128, 128, 64), line_at(128, 64, 128, 0)}) {
+        ASSERT_GE(piece, 0);
+        const LineDef& l = map_data.lines[piece];
+        EXPECT_EQ(l.flags, 5);
+        EXPECT_EQ(name_of(map_data.sides[l.side1].middle_texture), "MIDGRATE");
+        EXPECT_EQ(name_of(map_data.sides[l.side2].middle_texture), "MIDGRATE");
+    }
+}
+
 TEST(Drawing, LineAcrossARoomMovesAPillarIntoThePartAroundIt) {
     map_builder_reset();
     settings = Settings{};
