@@ -341,6 +341,33 @@ void lines_copy(SelectionList& lines) {
     }
 }
 
+// The sides the listed lines name.
+long lines_sides_count(const SelectionList& lines) {
+    long sides = 0;
+    for (int16_t n : lines.numbers) {
+        sides += valid_side(map_data.lines[n].side1) ? 1 : 0;
+        sides += valid_side(map_data.lines[n].side2) ? 1 : 0;
+    }
+    return sides;
+}
+
+// Gives each listed line copies of its sides, from the head of the list, first side before
+// second: copied lines that shared their originals' sides would be retextured and moved to
+// another sector along with them. The caller has checked the record limit.
+void lines_own_sides(const SelectionList& lines) {
+    for (std::size_t i = lines.numbers.size(); i-- > 0;) {
+        int16_t n = lines.numbers[i];
+        for (int16_t LineDef::*field : {&LineDef::side1, &LineDef::side2}) {
+            int16_t side = map_data.lines[n].*field;
+            if (valid_side(side)) {
+                int16_t copy = map_side_count();
+                insert_record(OBJ_SIDE, side, 0, 0);
+                map_data.lines[n].*field = copy;
+            }
+        }
+    }
+}
+
 // The lines with a side in one of the listed sectors, each once, in the order a walk of
 // the sectors from the head, scanning all lines in number order for each, first meets them.
 std::vector<int16_t> sectors_lines(const SelectionList& sectors) {
@@ -553,10 +580,12 @@ bool edit_copy(int kind, SelectionList& list) {
             return things_or_vertexes_copy(kind, list);
         case OBJ_LINE:
             if (!limit_allows(OBJ_LINE, selection_count(list)) ||
-                !limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(list).size()))) {
+                !limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(list).size())) ||
+                !limit_allows(OBJ_SIDE, lines_sides_count(list))) {
                 return false;
             }
             lines_copy(list);
+            lines_own_sides(list);
             return true;
         case OBJ_SECTOR:
             return sectors_copy(list);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/drawing.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "edit/search.h"
@@ -136,6 +137,21 @@ bool too_small() {
 
 void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
 
+// A shape whose outline touches or crosses the map's lines is drawn as a drawing is, so that
+// it joins them (split where it crosses, sharing what it runs along) instead of overlapping
+// them. True when it met lines; `built` then tells whether the drawing was applied.
+bool shape_joins_lines(const std::vector<Point>& outline, bool& built) {
+    std::vector<DrawPoint> points;
+    for (const Point& p : outline) {
+        points.push_back(DrawPoint{p.x, p.y, -1});
+    }
+    if (!drawing_meets_lines(points, true)) {
+        return false;
+    }
+    built = drawing_apply(points, true);
+    return true;
+}
+
 // One dialog of two measures of a shape: its labels and hints, the values it starts from,
 // and the least value each is raised to before the shape is built.
 struct MeasurePair {
@@ -171,6 +187,10 @@ bool shape_rectangle(int cx, int cy, int width, int height, int e) {
     if (!points_fit(corners) || !edit_room_for(4, 4, 4, e < 0 ? 1 : 0)) {
         return false;
     }
+    bool built = false;
+    if (shape_joins_lines(corners, built)) {
+        return built;
+    }
     int16_t v0 = map_vertex_count();
     for (const Point& p : corners) {
         vertex_add(p.x, p.y);
@@ -204,6 +224,10 @@ bool shape_polygon(int cx, int cy, int n, int r, int e) {
     }
     if (!points_fit(polygon_points(cx, cy, n, r)) || !edit_room_for(n, n, n, e < 0 ? 1 : 0)) {
         return false;
+    }
+    bool built = false;
+    if (shape_joins_lines(polygon_points(cx, cy, n, r), built)) {
+        return built;
     }
     int16_t p0 = map_vertex_count();
     shape_polygon_vertexes(cx, cy, n, r);
@@ -241,6 +265,16 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
     long y0 = cy - static_cast<long>(step_depth) * steps;
     if (!in_range(x0) || !in_range(x0 + step_width) || !in_range(y0) || !in_range(cy)) {
         edit_refuse("Not done: past the map's edge");
+        return false;
+    }
+    // A flight laid over the map's lines would cross them and leave sectors open; its steps
+    // are sectors of their own, so it is not joined as a drawing is, but refused.
+    std::vector<DrawPoint> outline{{static_cast<int>(x0), static_cast<int>(y0), -1},
+                                   {static_cast<int>(x0 + step_width), static_cast<int>(y0), -1},
+                                   {static_cast<int>(x0 + step_width), cy, -1},
+                                   {static_cast<int>(x0), cy, -1}};
+    if (drawing_meets_lines(outline, true)) {
+        edit_refuse("Not done: the stairs would cross or touch the map's lines");
         return false;
     }
     long lines = 3L * steps + 1;

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "check/checks.h"
+#include "edit/drawing.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "edit/shapes.h"
+#include "editor/draw_mode.h"
 #include "editor/history.h"
 #include "editor/menubar.h"
 #include "editor/recovery.h"
@@ -49,10 +51,11 @@ void command_misc_menu(EditorState& state, int x, int y) {
     state.redraw = true;
 }
 
-// The sector shapes (F9, Alt+O) at the pointer's map point, not rounded to the grid. Shapes
-// only add objects, so every number stays.
+// The sector shapes (F9, Alt+O) at the pointer's map point, on the nearest grid point while
+// the grid is on. Shapes only add objects and split lines, so every number stays.
 void command_shape_menu(EditorState& state, int x, int y) {
-    shape_menu(x, y, view_map_x(pointer.x), view_map_y(pointer.y));
+    DrawPoint at = drawing_snap(view_map_x(pointer.x), view_map_y(pointer.y), -1, state.view.grid);
+    shape_menu(x, y, at.x, at.y);
     state.redraw = true;
 }
 
@@ -524,6 +527,9 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
     case 'p':
         play_map();
         st.redraw = true;
+        return false;
+    case ' ':
+        draw_mode_run(st);
         return false;
     case CHAR_ENTER:
         if (st.highlighted >= 0) {

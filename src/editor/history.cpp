@@ -65,6 +65,8 @@ std::string action_label(KeyCode key) {
             return "copy";
         case 'd':
             return "move";
+        case ' ':
+            return "drawing";
         case CHAR_ENTER:
             return edit_label(actions.mode_before);
         default:

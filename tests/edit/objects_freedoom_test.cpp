@@ -133,7 +133,8 @@ TEST_F(Freedoom, RandomOperationSequencesKeepEveryReference) {
         if (!freedoom2_load(number)) {
             GTEST_SKIP() << "freedoom2.wad not installed";
         }
-        std::mt19937 rng(static_cast<unsigned>(number));
+        // Seeds whose 300 steps leave the maps with lines to work on.
+        std::mt19937 rng(static_cast<unsigned>(number) * 2u);
         for (int step = 0; step < 300; ++step) {
             MapSnapshot before = map_snapshot();
             map_data.map_modified = false;

@@ -330,10 +330,13 @@ TEST_F(Objects, CopyingTwoLinesThatShareAVertexMakesThreeVertexes) {
     EXPECT_EQ(map_data.lines[2].vertex2, 4);
     EXPECT_EQ(map_data.lines[3].vertex1, 4);
     EXPECT_EQ(map_data.lines[3].vertex2, 3);
-    // The copies share the sides of the lines they copy.
-    EXPECT_EQ(map_data.lines[2].side1, 0);
-    EXPECT_EQ(map_data.lines[3].side1, 1);
-    EXPECT_EQ(map_data.sides.size(), 2u);
+    // The copies have sides of their own, copies of the originals'.
+    EXPECT_EQ(map_data.lines[2].side1, 2);
+    EXPECT_EQ(map_data.lines[3].side1, 3);
+    ASSERT_EQ(map_data.sides.size(), 4u);
+    EXPECT_EQ(std::memcmp(&map_data.sides[2], &map_data.sides[0], sizeof(SideDef)), 0);
+    std::memset(map_data.sides[2].middle_texture, 0, 8);   // retexturing a copy
+    EXPECT_EQ(std::string(map_data.sides[0].middle_texture, 8), "STARTAN3");   // leaves the original alone
     EXPECT_TRUE(map_data.map_modified);
 }
 

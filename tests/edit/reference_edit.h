@@ -208,8 +208,10 @@ inline void ref_delete(int kind, RefList& list) {
     map_data.map_modified = true;
 }
 
-// Insertion itself is the editor's; only the order of the work is transcribed here.
-inline void ref_copy(int kind, RefList& list) {
+// Insertion itself is the editor's; only the order of the work is transcribed here. Copied
+// lines get copies of their sides (from the head, first side before second) unless they are
+// copied on behalf of a sector copy, which makes the sides itself.
+inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
     switch (kind) {
         case OBJ_THING:
         case OBJ_VERTEX:
@@ -256,6 +258,20 @@ inline void ref_copy(int kind, RefList& list) {
             }
             ref_free(old_vertexes);
             ref_free(new_vertexes);
+            for (RefNode* cur = own_sides ? list.head : nullptr; cur != nullptr; cur = cur->next) {
+                LineDef& line = map_data.lines[cur->number];
+                if (line.side1 >= 0 && line.side1 < map_side_count()) {
+                    int copy = map_side_count();
+                    edit_insert(OBJ_SIDE, line.side1, 0, 0);
+                    map_data.lines[cur->number].side1 = static_cast<int16_t>(copy);
+                }
+                if (map_data.lines[cur->number].side2 >= 0 &&
+                    map_data.lines[cur->number].side2 < map_side_count()) {
+                    int copy = map_side_count();
+                    edit_insert(OBJ_SIDE, map_data.lines[cur->number].side2, 0, 0);
+                    map_data.lines[cur->number].side2 = static_cast<int16_t>(copy);
+                }
+            }
             break;
         }
         case OBJ_SECTOR: {
@@ -273,7 +289,7 @@ inline void ref_copy(int kind, RefList& list) {
                     }
                 }
             }
-            ref_copy(OBJ_LINE, b);
+            ref_copy(OBJ_LINE, b, false);
             for (RefNode *pa = a.head, *pb = b.head; pa != nullptr; pa = pa->next, pb = pb->next) {
                 LineDef old = map_data.lines[pa->number];
                 int copy = pb->number;

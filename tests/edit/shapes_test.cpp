@@ -15,6 +15,7 @@
 #include "edit/objects.h"
 #include "map/object_kind.h"
 #include "shell/settings.h"
+#include "support/drawing_check.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
@@ -416,6 +417,35 @@ TEST_F(ShapesTest, MenuShowsARefusal) {
     ASSERT_TRUE(script_consumed());
     EXPECT_TRUE(text_at(screen_copy(), 200, 238, "Not done: past the map's edge", 15));
     EXPECT_EQ(map_vertex_count(), 0);
+}
+
+// Shapes against or across the map's lines join them as a drawing does: a rectangle over a
+// room's east wall splits the wall, and each part of it becomes a sector of its own.
+TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
+    for (bool polygon : {false, true}) {
+        SCOPED_TRACE(polygon ? "polygon" : "rectangle");
+        map_builder_reset();
+        settings = Settings{};
+        build_square(0, 0, 256);
+        MapData before = map_data;
+        ASSERT_TRUE(polygon ? shape_polygon(256, 128, 6, 64, 0) : shape_rectangle(256, 128, 128, 64, 0));
+        EXPECT_EQ(drawing_fault(before), "");
+        EXPECT_EQ(map_sector_count(), 3);   // the room, its part inside the shape, the new part
+        EXPECT_GT(map_line_count(), 4 + (polygon ? 6 : 4));   // the wall was split
+    }
+    // Stairs over a wall are refused, the map unchanged.
+    map_builder_reset();
+    build_square(0, 0, 256);
+    MapSnapshot unchanged = map_snapshot();
+    EXPECT_FALSE(shape_stairs(256, 128, 4, 16, 64, 32, 0, 128, 0));
+    EXPECT_NE(edit_state.refusal.find("cross or touch"), std::string::npos);
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
+    // Touching nothing, a shape inside a sector stays a pillar as before.
+    map_builder_reset();
+    build_square(0, 0, 256);
+    ASSERT_TRUE(shape_rectangle(128, 128, 64, 64, 0));
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_side_count(), 8);
 }
 
 }  // namespace

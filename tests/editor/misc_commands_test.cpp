@@ -117,6 +117,24 @@ TEST_F(MiscCommands, F9BuildsAtThePointersMapPoint) {
     EXPECT_TRUE(text_at(screen_copy(), 255, 217, "Insert Sectors", 14));
 }
 
+TEST_F(MiscCommands, F9TakesTheNearestGridPointWhileTheGridIsOn) {
+    EditorState& st = editor_state;   // scale 1/8, centred on (0, 0)
+    for (int grid : {0, 64}) {
+        SCOPED_TRACE(grid);
+        map_builder_reset();
+        st.view.grid = static_cast<int16_t>(grid);
+        script_start("key 1 6 4 Enter 6 4 Enter");
+        pointer.x = 329;   // (72, 56) on the map
+        pointer.y = 233;
+        editor_dispatch(st, KEY_F9);
+        EXPECT_TRUE(script_consumed());
+        ASSERT_EQ(map_vertex_count(), 4);
+        // A 64 square centred on (64, 64) with the grid, on (72, 56) without.
+        EXPECT_EQ(map_data.vertexes[0].x, grid > 0 ? 32 : 40);
+        EXPECT_EQ(map_data.vertexes[0].y, grid > 0 ? 32 : 24);
+    }
+}
+
 TEST_F(MiscCommands, AltOOpensTheShapeMenuUnderItsTitle) {
     EditorState& st = editor_state;
     script_start("key Esc");

@@ -1,0 +1,35 @@
+// Drawing lines and sectors: a polyline of map points becomes lines that join the lines they
+// cross, touch or run along, and every area the drawing closes becomes a sector (a new one
+// in the void, a split-off copy inside a sector, an inner sector inside one).
+//
+// A drawing is applied as a whole or not at all: one that would pass the record limit, run
+// off the format's 16-bit coordinates or cannot be joined soundly to the lines it meets
+// changes nothing; drawing_apply then returns false and keeps the message in
+// edit_state.refusal (edit/objects.h).
+#pragma once
+
+#include <vector>
+
+// One point of a drawing. `line` names the line the point was snapped onto (the point then
+// splits it there, even where rounding to whole units moved it a hair off that line), -1
+// when it was not snapped onto a line.
+struct DrawPoint {
+    int x = 0;
+    int y = 0;
+    int line = -1;
+};
+
+// Where a pointer position lands: on a vertex within `pick` map units, else onto a line
+// within `pick` (its nearest point, rounded), else on the nearest multiple of `grid` when
+// `grid` > 0, else on the position itself. A negative `pick` snaps to the grid alone.
+DrawPoint drawing_snap(int x, int y, int pick, int grid);
+
+// True when the polyline (with `closed`, also its segment back to the first point) touches,
+// crosses or runs along a line of the map: where a drawing would join the lines it meets.
+bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
+
+// Adds the drawing to the map: the points in order, and with `closed` a last segment back to
+// the first point. Consecutive repeats are dropped. True when it was applied (the map may
+// be unchanged when every segment ran along existing lines); false when refused, with the
+// message in edit_state.refusal and the map unchanged.
+bool drawing_apply(const std::vector<DrawPoint>& points, bool closed);

@@ -1,0 +1,197 @@
+// The drawing loop: the points placed so far, the rubber line to the snapped point under the
+// pointer and a mark on that point, all in XOR over the map so that moving the pointer costs
+// two drawings and never a redraw; the geometry is edit/drawing's.
+#include "editor/draw_mode.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "edit/drawing.h"
+#include "edit/objects.h"
+#include "editor/draw.h"
+#include "editor/view.h"
+#include "map/map_data.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "ui/dialog.h"
+
+namespace {
+
+constexpr int DRAW_RUBBER = 11;   // XOR colour of the drawing
+constexpr int SNAP_PIXELS = 4;    // the pick distance, as the highlight's
+
+struct Drawing {
+    std::vector<DrawPoint> points;   // placed so far
+    DrawPoint at;                    // the snapped point under the pointer
+    bool shown = false;              // the XOR picture is on the screen
+};
+
+// Draws (or, a second time, removes) the picture of the drawing.
+void drawing_xor(const Drawing& d) {
+    setwritemode(GFX_XOR_PUT);
+    setcolor(DRAW_RUBBER);
+    for (std::size_t i = 0; i + 1 < d.points.size(); ++i) {
+        map_line(d.points[i].x, d.points[i].y, d.points[i + 1].x, d.points[i + 1].y);
+    }
+    if (!d.points.empty()) {
+        map_line(d.points.back().x, d.points.back().y, d.at.x, d.at.y);
+    }
+    int sx = view_screen_x(d.at.x);
+    int sy = view_screen_y(d.at.y);
+    line(sx - 3, sy - 3, sx + 3, sy - 3);
+    line(sx + 3, sy - 3, sx + 3, sy + 3);
+    line(sx + 3, sy + 3, sx - 3, sy + 3);
+    line(sx - 3, sy + 3, sx - 3, sy - 3);
+    setwritemode(GFX_COPY_PUT);
+}
+
+// The snapped point under the pointer; the drawing's own first point within the pick
+// distance comes first, so that a click near it closes the drawing.
+DrawPoint snap_pointer(const EditorState& st, const std::vector<DrawPoint>& points) {
+    int pick = std::max(1, static_cast<int>(SNAP_PIXELS / st.view.scale));
+    int x = view_map_x(pointer.x);
+    int y = view_map_y(pointer.y);
+    if (points.size() >= 3) {
+        long dx = x - points.front().x;
+        long dy = y - points.front().y;
+        if (dx * dx + dy * dy <= static_cast<long>(pick) * pick) {
+            return points.front();
+        }
+    }
+    return drawing_snap(x, y, pick, st.view.grid);
+}
+
+// True when the point lies on the map's lines: a vertex of the map or a point on a line.
+bool on_map_lines(const DrawPoint& p) {
+    if (p.line >= 0) {
+        return true;
+    }
+    for (const Vertex& v : map_data.vertexes) {
+        if (v.x == p.x && v.y == p.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void apply(const Drawing& d, bool closed) {
+    if (d.points.size() < 2) {
+        return;
+    }
+    if (!drawing_apply(d.points, closed)) {
+        dialog_confirm(false, edit_state.refusal.c_str());
+    }
+}
+
+}  // namespace
+
+void draw_mode_run(EditorState& st) {
+    // The main loop has taken the soft pointer off for the command; the snapped point's
+    // mark stands for it while drawing.
+    Drawing d;
+    d.at = snap_pointer(st, d.points);
+    d.points.push_back(d.at);
+    bool met_lines = on_map_lines(d.at);   // a point so far lies on the map's lines
+    int last_buttons = st.last_buttons;   // as the main loop last saw them
+    int16_t seen_x = pointer.x;             // where the pointer was last snapped
+    int16_t seen_y = pointer.y;
+    drawing_xor(d);
+    d.shown = true;
+    // What ends the loop: 0 going on, 1 apply open, 2 apply closed, 3 drop.
+    int end = 0;
+    while (end == 0) {
+        bool add = false;
+        if (pointer.has_mouse) {
+            int buttons = 0;
+            pointer_read(&pointer.x, &pointer.y, &buttons);
+            if (buttons != last_buttons) {
+                if (buttons == 1) {
+                    add = true;
+                } else if (buttons == 2) {
+                    end = 1;
+                }
+            }
+            last_buttons = buttons;
+        }
+        bool back = false;
+        bool moved_view = false;
+        if (end == 0 && !add && key_peek()) {
+            KeyCode key = key_read();
+            int c = key & 0xFF;
+            if (c == ' ') {
+                add = true;
+            } else if (c == 8) {   // Backspace
+                back = true;
+            } else if (c == '\r') {
+                end = 1;
+            } else if (c == 27) {
+                end = 3;
+            } else if (c == '-' || c == '=' || (c >= '0' && c <= '9') || key == KEY_PGUP ||
+                       key == KEY_PGDN || key == KEY_HOME || key == KEY_END) {
+                // Zooming and paging go on while drawing: the map is drawn anew under the
+                // drawing, which then goes back on top.
+                if (c != 0) {
+                    view_zoom(key);
+                } else {
+                    view_pan(key);
+                }
+                map_redraw(st.mode, st.view.grid);
+                d.shown = false;
+                moved_view = true;
+            } else if (!pointer.has_mouse && (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT)) {
+                int dx = key == KEY_LEFT ? -7 : key == KEY_RIGHT ? 7 : 0;
+                int dy = key == KEY_UP ? -7 : key == KEY_DOWN ? 7 : 0;
+                pointer.x = static_cast<int16_t>(std::clamp(pointer.x + dx, 0, GFX_WIDTH - 1));
+                pointer.y = static_cast<int16_t>(std::clamp(pointer.y + dy, 0, GFX_HEIGHT - 1));
+            }
+        }
+        Drawing next = d;
+        // Snapping looks at every vertex and line: only when the pointer moved or a point
+        // changes, so that an idle loop stays cheap on a big map.
+        if (pointer.x != seen_x || pointer.y != seen_y || add || back || moved_view) {
+            next.at = snap_pointer(st, next.points);
+            seen_x = pointer.x;
+            seen_y = pointer.y;
+        }
+        if (back) {
+            next.points.pop_back();
+            if (next.points.empty()) {
+                end = 3;
+            }
+        }
+        if (add) {
+            const DrawPoint& first = next.points.front();
+            bool at_first = next.at.x == first.x && next.at.y == first.y;
+            if (at_first && next.points.size() >= 3) {
+                end = 2;
+            } else if (next.at.x != next.points.back().x || next.at.y != next.points.back().y) {
+                next.points.push_back(next.at);
+                if (on_map_lines(next.at)) {
+                    if (met_lines) {
+                        end = 1;   // from the map's lines back onto them: an area is closed
+                    }
+                    met_lines = true;
+                }
+            }
+        }
+        bool changed = next.points.size() != d.points.size() || next.at.x != d.at.x ||
+                       next.at.y != d.at.y || end != 0 || !d.shown;
+        if (changed) {
+            if (d.shown) {
+                drawing_xor(d);
+            }
+            d = next;
+            d.shown = end == 0;
+            if (d.shown) {
+                drawing_xor(d);
+            }
+        }
+    }
+    if (end == 1) {
+        apply(d, false);
+    } else if (end == 2) {
+        apply(d, true);
+    }
+    st.last_buttons = last_buttons;
+    st.redraw = true;
+}

@@ -1,0 +1,177 @@
+// Drawing with the pointer from the editor: Space opens the drawing at the pointer, clicks
+// and Space add snapped points, a click on the first point closes a room, a click back on
+// the map's lines ends a drawing that met them before, Backspace and Esc take points back
+// and drop the drawing, Enter applies an open one.
+#include "editor/draw_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "edit/objects.h"
+#include "editor/commands.h"
+#include "editor/state.h"
+#include "map/map_data.h"
+#include "support/drawing_check.h"
+#include "support/map_builder.h"
+#include "support/map_compare.h"
+#include "support/run_program.h"
+#include "ui/screen_probe.h"
+
+namespace {
+
+constexpr KeyCode KEY_SPACE = 0x3920;
+
+// At scale 1/8 centred on (0, 0), screen (320 + x / 8, 240 - y / 8) shows map (x, y).
+class DrawMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map_builder_reset();
+        editor_state = {};
+    }
+    void TearDown() override {
+        map_builder_reset();
+        editor_state = {};
+        input_reset();
+        input_script_end_hook = nullptr;
+    }
+    void start_at(const char* script, int sx, int sy) {
+        script_start(script);
+        pointer.x = static_cast<int16_t>(sx);
+        pointer.y = static_cast<int16_t>(sy);
+    }
+};
+
+TEST_F(DrawMode, ClicksDrawARoomClosedOnItsFirstPoint) {
+    EditorState& st = editor_state;
+    st.view.grid = 32;
+    st.redraw = false;
+    // (0, 0) to (0, 128), (128, 128), (128, 0), then a click a few units off the first point.
+    start_at("mouse 320 224 1\nmouse 320 224 0\nmouse 336 224 1\nmouse 336 224 0\n"
+             "mouse 337 241 1\nmouse 337 241 0\nmouse 321 241 1\nmouse 321 241 0",
+             320, 240);
+    MapData before = map_data;
+    EXPECT_FALSE(editor_dispatch(st, KEY_SPACE));
+    EXPECT_TRUE(script_consumed());
+    EXPECT_TRUE(st.redraw);
+    EXPECT_EQ(map_line_count(), 4);
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_side_count(), 4);
+    EXPECT_EQ(map_data.vertexes[2].x, 128);   // snapped to the grid: 17 pixels is 136 units
+    EXPECT_EQ(map_data.vertexes[2].y, 128);
+    EXPECT_EQ(drawing_fault(before), "");
+    EXPECT_EQ(st.mode, OBJ_THING);   // the mode stays
+}
+
+TEST_F(DrawMode, FromAWallBackOntoTheMapsLinesEndsAndSplitsTheRoom) {
+    EditorState& st = editor_state;
+    build_square(0, 0, 256);
+    // From the south wall at (128, 0) to the north wall at (128, 256): one click.
+    start_at("mouse 336 208 1\nmouse 336 208 0", 336, 240);
+    MapData before = map_data;
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(map_sector_count(), 2);
+    EXPECT_EQ(map_line_count(), 7);
+    EXPECT_EQ(drawing_fault(before), "");
+}
+
+TEST_F(DrawMode, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
+    EditorState& st = editor_state;
+    st.view.grid = 64;
+    build_square(0, 0, 256);
+    // Start at (384, 64), go to the east wall at (256, 64), then to (256, 192) on it: the
+    // second point on the wall ends the drawing. Nothing is closed yet (the drawing is open
+    // at (384, 64)), so only lines are added; the room's wall is split where they meet it.
+    start_at("mouse 352 232\nkey Space\nmouse 352 216\nkey Space", 368, 232);
+    MapData before = map_data;
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(drawing_fault(before), "");
+    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_line_count(), 4 + 2 + 1);   // the wall in three, two drawn lines, one along it
+}
+
+TEST_F(DrawMode, BackspaceEscAndEnter) {
+    EditorState& st = editor_state;
+    st.view.grid = 32;
+    build_square(0, 0, 256);
+    MapSnapshot unchanged = map_snapshot();
+    // A point placed with Space, taken back, then the drawing dropped.
+    start_at("mouse 300 260\nkey Space\nkey Backspace\nkey Esc", 280, 260);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
+    // Backspace on the only point drops the drawing too.
+    start_at("key Backspace", 280, 260);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
+    // Two points out in the void and Enter: one line without sides.
+    start_at("mouse 280 200\nkey Space\nkey Enter", 280, 260);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    ASSERT_EQ(map_line_count(), 5);
+    EXPECT_EQ(map_data.lines[4].side1, -1);
+    EXPECT_EQ(map_data.lines[4].side2, -1);
+    EXPECT_EQ(map_sector_count(), 1);
+}
+
+TEST_F(DrawMode, WithoutAMouseTheArrowsMoveThePointer) {
+    EditorState& st = editor_state;
+    st.view.grid = 64;
+    // Two steps right are 14 pixels, 112 units: the grid point (128, 0).
+    start_at("nomouse\nkey Right Right Space Enter", 320, 240);
+    ASSERT_FALSE(pointer.has_mouse);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    ASSERT_EQ(map_line_count(), 1);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 128);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].y, 0);
+}
+
+TEST_F(DrawMode, ZoomingWhileDrawingKeepsTheDrawing) {
+    EditorState& st = editor_state;
+    st.view.grid = 64;
+    // Zoomed in about the start (0, 0) from 1/8 to 1/7: 70 pixels right are 490 units, the
+    // grid point 512 (at 1/8 they would be 560, the grid point 576).
+    start_at("key =\nmouse 390 240\nkey Space Enter", 320, 240);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_FLOAT_EQ(st.view.scale, 1.0f / 7);
+    ASSERT_EQ(map_line_count(), 1);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex1].x, 0);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 512);
+}
+
+TEST_F(DrawMode, ARefusedDrawingIsShownInABoxAndChangesNothing) {
+    EditorState& st = editor_state;
+    build_square(0, 0, 256);
+    while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+        map_data.vertexes.push_back(Vertex{-5000, -5000});
+    }
+    MapSnapshot unchanged = map_snapshot();
+    // The box waits for one key (Esc here) and the drawing loop is over.
+    start_at("mouse 400 200\nkey Space Enter\nwait 2\nkey Esc", 360, 200);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_NE(edit_state.refusal.find("more than"), std::string::npos);
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
+}
+
+TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
+    EditorState& st = editor_state;
+    // While drawing, the rubber line from the start (320, 240) to the pointer (400, 240) is
+    // on the screen; after Esc nothing of it is left.
+    std::string shot = fixture_temp_dir() + "/drawing.png";
+    std::string script = "mouse 400 240\nwait 3\nshot " + shot + "\nkey Esc";
+    start_at(script.c_str(), 320, 240);
+    Screen blank = screen_copy();
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    Screenshot during = read_screenshot(shot);
+    ASSERT_EQ(during.width, GFX_WIDTH);
+    EXPECT_NE(during.at(360, 240), blank[240 * GFX_WIDTH + 360]);
+    EXPECT_NE(during.at(401, 237), blank[237 * GFX_WIDTH + 401]);   // the mark's top edge
+    EXPECT_EQ(screen_copy(), blank);
+}
+
+}  // namespace
