@@ -200,3 +200,26 @@ TEST(EditorHistory, SettingUndomemOfNothingStillKeepsTheLastStep) {
 }
 
 }  // namespace
+
+TEST(EditorHistory, ADrawingIsOneStepUndoneWholeAndRedone) {
+    room_with_things();
+    MapSnapshot start = map_snapshot();
+    // A square drawn in the void east of the room, point by point, closed on its first point.
+    const std::string draw = "key 1\n" + mouse(200, 0) + "key Space\n" + mouse(200, 0, 1) +
+                             mouse(200, 0) + mouse(264, 0, 1) + mouse(264, 0) +
+                             mouse(264, 64, 1) + mouse(264, 64) + mouse(200, 64, 1) +
+                             mouse(200, 64) + mouse(200, 0, 1) + mouse(200, 0) + "wait 2\n";
+    ASSERT_FALSE(editor_run_script(draw));
+    ASSERT_EQ(map_data.sectors.size(), 2u) << "the drawing made a sector";
+    MapSnapshot drawn = map_snapshot();
+    EXPECT_EQ(history_undo_text(), "Undo drawing");
+
+    room_with_things();
+    ASSERT_FALSE(editor_run_script(draw + "key u\n"));
+    EXPECT_EQ(map_difference(map_snapshot(), start), "");
+    EXPECT_FALSE(map_data.map_modified);
+
+    room_with_things();
+    ASSERT_FALSE(editor_run_script(draw + "key u\nkey Ctrl+Y\n"));
+    EXPECT_EQ(map_difference(map_snapshot(), drawn), "");
+}

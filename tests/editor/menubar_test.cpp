@@ -100,9 +100,12 @@ TEST(HelpScreen, ShownByF1AndByTheHelpMenu) {
         EXPECT_TRUE(text_at(s, 238, 180, "E    Choose map", 0)) << keys;
         EXPECT_TRUE(text_at(s, 238, 290, "Enter Edit", 0)) << keys;
         EXPECT_TRUE(text_at(s, 238, 310, "D/Mouse right Drag", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 320, "Space Draw lines", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 330, "Bksp Drop last point", 0)) << keys;
-        EXPECT_EQ(screen_at(s, 230, 326), 7) << "inside the box";
+        EXPECT_TRUE(text_at(s, 238, 320, "U/^Z Undo", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 330, "^Y   Redo", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 340, "P    Play", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 350, "Space Draw lines", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 360, "Bksp Drop last point", 0)) << keys;
+        EXPECT_EQ(screen_at(s, 230, 366), 7) << "inside the box";
     }
     // Any key leaves it, and the editor redraws.
     EXPECT_FALSE(run_editor("key F1\nkey Space\nwait 4\n"));
