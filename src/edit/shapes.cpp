@@ -137,15 +137,54 @@ bool too_small() {
 
 void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
 
-// A shape whose outline touches or crosses the map's lines is drawn as a drawing is, so that
-// it joins them (split where it crosses, sharing what it runs along) instead of overlapping
-// them. True when it met lines; `built` then tells whether the drawing was applied.
+// True when a vertex of one of the map's lines lies inside the closed outline (the even-odd
+// rule, exact on whole numbers). With drawing_meets_lines false, that is a line wholly
+// within the shape: a room the shape would be laid over without joining it.
+bool outline_holds_lines(const std::vector<DrawPoint>& outline) {
+    auto inside = [&](long px, long py) {
+        bool in = false;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const DrawPoint& a = outline[i];
+            const DrawPoint& b = outline[(i + 1) % outline.size()];
+            if ((a.y > py) == (b.y > py)) {
+                continue;
+            }
+            // Whether the edge crosses the row py east of px.
+            long dy = static_cast<long>(b.y) - a.y;
+            long lhs = (px - a.x) * dy;
+            long rhs = (py - a.y) * (static_cast<long>(b.x) - a.x);
+            if (dy > 0 ? lhs < rhs : lhs > rhs) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    int vertexes = map_vertex_count();
+    for (const LineDef& l : map_data.lines) {
+        if (l.vertex1 >= 0 && l.vertex1 < vertexes && l.vertex2 >= 0 && l.vertex2 < vertexes &&
+            inside(map_data.vertexes[l.vertex1].x, map_data.vertexes[l.vertex1].y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when the closed outline touches, crosses or holds the map's lines: then the shape is
+// applied as a drawing, which joins them.
+bool outline_meets_lines(const std::vector<DrawPoint>& outline) {
+    return drawing_meets_lines(outline, true) || outline_holds_lines(outline);
+}
+
+// A shape whose outline touches, crosses or holds the map's lines is drawn as a drawing is,
+// so that it joins them (split where it crosses, sharing what it runs along, taking in what
+// lies within) instead of overlapping them. True when it met lines; `built` then tells
+// whether the drawing was applied.
 bool shape_joins_lines(const std::vector<Point>& outline, bool& built) {
     std::vector<DrawPoint> points;
     for (const Point& p : outline) {
         points.push_back(DrawPoint{p.x, p.y, -1});
     }
-    if (!drawing_meets_lines(points, true)) {
+    if (!outline_meets_lines(points)) {
         return false;
     }
     built = drawing_apply(points, true);
@@ -463,7 +502,8 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
                                    {static_cast<int>(x0 + step_width), static_cast<int>(y0), -1},
                                    {static_cast<int>(x0 + step_width), cy, -1},
                                    {static_cast<int>(x0), cy, -1}};
-    if (drawing_meets_lines(outline, true)) {
+    // A line within the flight, touching no edge of it, would still cross the risers.
+    if (outline_meets_lines(outline)) {
         std::vector<StepBox> boxes;
         std::vector<Sector> looks;
         for (int i = 0; i < steps; ++i) {

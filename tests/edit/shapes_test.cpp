@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <ostream>
 #include <set>
 #include <string>
@@ -17,11 +18,13 @@
 #include <vector>
 
 #include "edit/objects.h"
+#include "edit/search.h"
 #include "map/object_kind.h"
 #include "map/writer.h"
 #include "shell/console.h"
 #include "shell/settings.h"
 #include "support/drawing_check.h"
+#include "support/freedoom_map.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
@@ -440,6 +443,21 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         EXPECT_EQ(map_sector_count(), 3);   // the room, its part inside the shape, the new part
         EXPECT_GT(map_line_count(), 4 + (polygon ? 6 : 4));   // the wall was split
     }
+    // A shape around a room, touching none of its walls, takes it in: the walls face the new
+    // sector outside them.
+    for (bool polygon : {false, true}) {
+        SCOPED_TRACE(polygon ? "polygon around" : "rectangle around");
+        map_builder_reset();
+        build_square(0, 0, 256);
+        MapData before = map_data;
+        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1) : shape_rectangle(128, 128, 512, 512, -1));
+        EXPECT_EQ(drawing_fault(before), "");
+        EXPECT_EQ(map_sector_count(), 2);
+        for (int n = 0; n < 4; ++n) {
+            ASSERT_GE(map_data.lines[n].side2, 0) << n;
+            EXPECT_EQ(map_data.sides[map_data.lines[n].side2].sector, 1) << n;
+        }
+    }
     // Touching nothing, a shape inside a sector stays a pillar as before.
     map_builder_reset();
     build_square(0, 0, 256);
@@ -548,6 +566,10 @@ const StairsCase kStairs[] = {
     // x 64 to 192 over the shared wall at 128, y 16 to 112; heights from the west room.
     {"across two rooms and their shared wall", two_rooms,
      128, 112, 3, 8, 128, 32, 0, 0, 0, 8, 128, false, {{32.5, 64.5, 0, 128}, {224.5, 64.5, 16, 112}, {127.5, 8.5, 0, 128}, {129.5, 8.5, 16, 112}}},
+    // x 0 to 128, y 0 to 160 in the void over a room at 32..96 x 48..112 that touches no
+    // edge of the flight: the risers cross its walls, and its parts become parts of the steps.
+    {"in the void over a room within the flight", [] { build_square(32, 48, 64); },
+     64, 160, 5, 16, 128, 32, 0, 128, -1, 0, 128, true, {}},
     // x 8 to 100, y 4 to 60: the step is most of the room, the part at x = 512 stays as it was.
     {"over a room whose sector has a second part", room_of_two_parts,
      54, 60, 1, 16, 92, 56, 0, 0, 0, 16, 128, false, {{4.5, 32.5, 0, 128}, {544.5, 32.5, 0, 128}}},
@@ -639,6 +661,68 @@ TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
     EXPECT_FALSE(map_data.map_modified);
     EXPECT_TRUE(shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0)) << edit_state.refusal;
     map_builder_reset();
+}
+
+// Flights of random size laid near random vertexes of freedoom2 MAP01 and MAP12, in the sector
+// found at their reference point as the menu finds it: each is built with the map left sound
+// and the middle of each step's front edge at the step's heights, or refused with the map
+// unchanged. zdbsp builds nodes for each map afterwards.
+TEST(StairsJoinRandom, Freedoom2Maps) {
+    for (int number : {1, 12}) {
+        SCOPED_TRACE(number);
+        if (!freedoom2_load(number)) {
+            GTEST_SKIP() << "freedoom2.wad not installed";
+        }
+        settings = Settings{};
+        std::mt19937 rng(static_cast<unsigned>(number) * 31u);
+        int built = 0;
+        for (int round = 0; round < 25; ++round) {
+            const Vertex& v = map_data.vertexes[rng() % map_data.vertexes.size()];
+            int cx = v.x + static_cast<int>(rng() % 129) - 64;
+            int cy = v.y + static_cast<int>(rng() % 129) - 64;
+            int steps = 2 + static_cast<int>(rng() % 6);
+            int rise = 8 * (1 + static_cast<int>(rng() % 3));
+            int width = 32 + static_cast<int>(rng() % 160);
+            int depth = 16 + static_cast<int>(rng() % 48);
+            int e = search_first_in_box(OBJ_SECTOR, cx, cy, cx, cy);
+            int first_floor = e >= 0 ? map_data.sectors[e].floor_height + rise : 0;
+            int first_ceiling = e >= 0 ? map_data.sectors[e].ceil_height : 256;
+            MapData before = map_data;
+            MapSnapshot before_snapshot = map_snapshot();
+            edit_state = {};
+            std::string what = "round " + std::to_string(round) + " at " + std::to_string(cx) +
+                               "," + std::to_string(cy);
+            if (!shape_stairs(cx, cy, steps, rise, width, depth, 0, 256, e)) {
+                EXPECT_EQ(map_difference(before_snapshot, map_snapshot()), "") << what;
+                continue;
+            }
+            ++built;
+            std::string fault = drawing_fault(before);
+            ASSERT_EQ(fault, "") << what;
+            int x0 = cx - width / 2;
+            for (int i = 0; i < steps; ++i) {
+                int s = sector_at(x0 + width / 2.0 + 0.375, cy - (steps - i) * depth + 0.5);
+                ASSERT_GE(s, 0) << what << " step " << i;
+                EXPECT_EQ(map_data.sectors[s].floor_height, first_floor + i * rise) << what << " step " << i;
+                EXPECT_EQ(map_data.sectors[s].ceil_height, first_ceiling + (e >= 0 ? 0 : i * rise))
+                    << what << " step " << i;
+            }
+        }
+        EXPECT_GT(built, 10);
+        std::string dir = fixture_temp_dir();
+        std::string wad = dir + "/stairs.wad";
+        map_id = MapIdState{0, 0, 1};
+        std::vector<uint8_t> bytes = map_file_bytes();
+        std::FILE* f = std::fopen(wad.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        EXPECT_TRUE(zdbsp_builds(wad, dir + "/nodes.wad"));
+        std::filesystem::remove_all(dir);
+        map_free();
+    }
+    map_builder_reset();
+    edit_state = {};
 }
 
 }  // namespace
