@@ -213,6 +213,20 @@ bool measures_ask(const MeasurePair& pair, int (&out)[2]) {
     return true;
 }
 
+// The sector side `side` faces, -1 for no side or a number that names no sector.
+int sector_of_side(int side) {
+    if (side < 0 || side >= map_side_count()) {
+        return -1;
+    }
+    int s = map_data.sides[side].sector;
+    return s >= 0 && s < map_sector_count() ? s : -1;
+}
+
+bool line_ends_valid(const LineDef& l) {
+    return l.vertex1 >= 0 && l.vertex1 < map_vertex_count() && l.vertex2 >= 0 &&
+           l.vertex2 < map_vertex_count();
+}
+
 // The box of one step, its edges on whole map units.
 struct StepBox {
     long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -222,6 +236,9 @@ struct StepBox {
 // second, lies strictly inside the box. Doubled coordinates keep the middle whole; a middle
 // on an edge counts as inside when the side faces into the box.
 bool side_in_box(const LineDef& l, bool second, const StepBox& box) {
+    if (!line_ends_valid(l)) {
+        return false;
+    }
     const Vertex& a = map_data.vertexes[l.vertex1];
     const Vertex& b = map_data.vertexes[l.vertex2];
     long mx = static_cast<long>(a.x) + b.x;
@@ -241,15 +258,14 @@ bool side_in_box(const LineDef& l, bool second, const StepBox& box) {
 
 // True when line l runs along an edge of the box.
 bool line_on_box(const LineDef& l, const StepBox& box) {
+    if (!line_ends_valid(l)) {
+        return false;
+    }
     const Vertex& a = map_data.vertexes[l.vertex1];
     const Vertex& b = map_data.vertexes[l.vertex2];
     bool along_x = a.y == b.y && (a.y == box.y0 || a.y == box.y1);
     bool along_y = a.x == b.x && (a.x == box.x0 || a.x == box.x1);
     return along_x || along_y;
-}
-
-int sector_of_side(int side) {
-    return side >= 0 && side < map_side_count() ? map_data.sides[side].sector : -1;
 }
 
 // The sectors a step drawn as a drawing is made of: those its edges face inward. A sector that
@@ -275,7 +291,8 @@ std::vector<int> step_sectors(const StepBox& box, bool& refused) {
         bool outside = false;
         for (const LineDef& l : map_data.lines) {
             for (int k = 0; k < 2 && !outside; ++k) {
-                outside = sector_of_side(k == 0 ? l.side1 : l.side2) == s && !side_in_box(l, k == 1, box);
+                int side = k == 0 ? l.side1 : l.side2;
+                outside = sector_of_side(side) == s && !side_in_box(l, k == 1, box);
             }
             if (outside) {
                 break;

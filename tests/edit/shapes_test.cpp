@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -450,7 +450,8 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         map_builder_reset();
         build_square(0, 0, 256);
         MapData before = map_data;
-        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1) : shape_rectangle(128, 128, 512, 512, -1));
+        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1)
+                            : shape_rectangle(128, 128, 512, 512, -1));
         EXPECT_EQ(drawing_fault(before), "");
         EXPECT_EQ(map_sector_count(), 2);
         for (int n = 0; n < 4; ++n) {
@@ -506,7 +507,9 @@ int sector_at(double x, double y) {
     return found;
 }
 
-bool texture_unset(const char (&field)[8]) { return field[0] == 0 || (field[0] == '-' && field[1] == 0); }
+bool texture_unset(const char (&field)[8]) {
+    return field[0] == 0 || (field[0] == '-' && field[1] == 0);
+}
 
 // The first line with a side in one of `sectors` where a lower or upper part shows without a
 // texture, or a wall without a middle one; "" when none.
@@ -556,16 +559,19 @@ void PrintTo(const StairsCase& c, std::ostream* os) { *os << c.name; }
 const StairsCase kStairs[] = {
     // x 224 to 288 over the east wall at 256, y 64 to 192: half of each step in the room.
     {"inside a room crossing its wall", [] { build_square(0, 0, 256); },
-     256, 192, 4, 16, 64, 32, 0, 0, 0, 16, 128, false, {{128.5, 128.5, 0, 128}, {240.5, 32.5, 0, 128}}},
+     256, 192, 4, 16, 64, 32, 0, 0, 0, 16, 128, false,
+     {{128.5, 128.5, 0, 128}, {240.5, 32.5, 0, 128}}},
     // x 256 to 384 in the void against the room's east wall.
     {"in the void against a wall", [] { build_square(0, 0, 256); },
      320, 192, 4, 16, 128, 32, 8, 136, -1, 8, 136, true, {{128.5, 128.5, 0, 128}}},
     // x 0 to 64 inside the room along its west wall.
     {"inside a room against its wall", [] { build_square(0, 0, 256); },
-     32, 192, 3, 24, 64, 32, 0, 0, 0, 24, 128, false, {{128.5, 128.5, 0, 128}, {32.5, 16.5, 0, 128}}},
+     32, 192, 3, 24, 64, 32, 0, 0, 0, 24, 128, false,
+     {{128.5, 128.5, 0, 128}, {32.5, 16.5, 0, 128}}},
     // x 64 to 192 over the shared wall at 128, y 16 to 112; heights from the west room.
     {"across two rooms and their shared wall", two_rooms,
-     128, 112, 3, 8, 128, 32, 0, 0, 0, 8, 128, false, {{32.5, 64.5, 0, 128}, {224.5, 64.5, 16, 112}, {127.5, 8.5, 0, 128}, {129.5, 8.5, 16, 112}}},
+     128, 112, 3, 8, 128, 32, 0, 0, 0, 8, 128, false,
+     {{32.5, 64.5, 0, 128}, {224.5, 64.5, 16, 112}, {127.5, 8.5, 0, 128}, {129.5, 8.5, 16, 112}}},
     // x 0 to 128, y 0 to 160 in the void over a room at 32..96 x 48..112 that touches no
     // edge of the flight: the risers cross its walls, and its parts become parts of the steps.
     {"in the void over a room within the flight", [] { build_square(32, 48, 64); },
@@ -593,7 +599,8 @@ TEST_P(StairsJoin, StepsJoinTheLinesTheyMeetAndClimb) {
     const StairsCase& c = GetParam();
     c.setup();
     MapData before = map_data;
-    ASSERT_TRUE(shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor, c.ceiling, c.e))
+    ASSERT_TRUE(
+        shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor, c.ceiling, c.e))
         << edit_state.refusal;
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_TRUE(map_data.map_modified);
@@ -703,7 +710,8 @@ TEST(StairsJoinRandom, Freedoom2Maps) {
             for (int i = 0; i < steps; ++i) {
                 int s = sector_at(x0 + width / 2.0 + 0.375, cy - (steps - i) * depth + 0.5);
                 ASSERT_GE(s, 0) << what << " step " << i;
-                EXPECT_EQ(map_data.sectors[s].floor_height, first_floor + i * rise) << what << " step " << i;
+                EXPECT_EQ(map_data.sectors[s].floor_height, first_floor + i * rise)
+                    << what << " step " << i;
                 EXPECT_EQ(map_data.sectors[s].ceil_height, first_ceiling + (e >= 0 ? 0 : i * rise))
                     << what << " step " << i;
             }

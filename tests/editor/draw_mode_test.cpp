@@ -188,8 +188,9 @@ TEST_F(DrawMode, TheCoordinateReadoutFollowsThePointerWhileDrawing) {
     std::string dir = fixture_temp_dir();
     std::string first = dir + "/first.png";
     std::string second = dir + "/second.png";
-    std::string script = "mouse 400 200\nwait 3\nshot " + first + "\nmouse 530 2\nwait 3\nmouse 160 400\nwait 3\nshot " +
-                         second + "\nkey Esc";
+    std::string script = "mouse 400 200\nwait 3\nshot " + first +
+                         "\nmouse 530 2\nwait 3\nmouse 160 400\nwait 3\nshot " + second +
+                         "\nkey Esc";
     start_at(script.c_str(), 320, 240);
     Screen blank = screen_copy();
     editor_dispatch(st, KEY_SPACE);
@@ -198,7 +199,8 @@ TEST_F(DrawMode, TheCoordinateReadoutFollowsThePointerWhileDrawing) {
         Screen screen(static_cast<std::size_t>(GFX_WIDTH * GFX_HEIGHT));
         for (int y = 0; y < GFX_HEIGHT; ++y) {
             for (int x = 0; x < GFX_WIDTH; ++x) {
-                screen[static_cast<std::size_t>(y * GFX_WIDTH + x)] = static_cast<uint8_t>(shot.at(x, y));
+                screen[static_cast<std::size_t>(y * GFX_WIDTH + x)] =
+                    static_cast<uint8_t>(shot.at(x, y));
             }
         }
         return screen;
@@ -207,7 +209,8 @@ TEST_F(DrawMode, TheCoordinateReadoutFollowsThePointerWhileDrawing) {
     Screenshot shot2 = read_screenshot(second);
     ASSERT_EQ(shot1.width, GFX_WIDTH);
     ASSERT_EQ(shot2.width, GFX_WIDTH);
-    // At scale 1/8 around (0, 0): screen (400, 200) is map (640, 320), (160, 400) is (-1280, -1280).
+    // At scale 1/8 around (0, 0): screen (400, 200) is map (640, 320), (160, 400) is
+    // (-1280, -1280).
     EXPECT_TRUE(text_at(as_screen(shot1), 470, 4, "640, 320", 1));
     Screen later = as_screen(shot2);
     EXPECT_TRUE(text_at(later, 470, 4, "-1280, -1280", 1));
