@@ -137,15 +137,54 @@ bool too_small() {
 
 void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
 
-// A shape whose outline touches or crosses the map's lines is drawn as a drawing is, so that
-// it joins them (split where it crosses, sharing what it runs along) instead of overlapping
-// them. True when it met lines; `built` then tells whether the drawing was applied.
+// True when a vertex of one of the map's lines lies inside the closed outline (the even-odd
+// rule, exact on whole numbers). With drawing_meets_lines false, that is a line wholly
+// within the shape: a room the shape would be laid over without joining it.
+bool outline_holds_lines(const std::vector<DrawPoint>& outline) {
+    auto inside = [&](long px, long py) {
+        bool in = false;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const DrawPoint& a = outline[i];
+            const DrawPoint& b = outline[(i + 1) % outline.size()];
+            if ((a.y > py) == (b.y > py)) {
+                continue;
+            }
+            // Whether the edge crosses the row py east of px.
+            long dy = static_cast<long>(b.y) - a.y;
+            long lhs = (px - a.x) * dy;
+            long rhs = (py - a.y) * (static_cast<long>(b.x) - a.x);
+            if (dy > 0 ? lhs < rhs : lhs > rhs) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    int vertexes = map_vertex_count();
+    for (const LineDef& l : map_data.lines) {
+        if (l.vertex1 >= 0 && l.vertex1 < vertexes && l.vertex2 >= 0 && l.vertex2 < vertexes &&
+            inside(map_data.vertexes[l.vertex1].x, map_data.vertexes[l.vertex1].y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when the closed outline touches, crosses or holds the map's lines: then the shape is
+// applied as a drawing, which joins them.
+bool outline_meets_lines(const std::vector<DrawPoint>& outline) {
+    return drawing_meets_lines(outline, true) || outline_holds_lines(outline);
+}
+
+// A shape whose outline touches, crosses or holds the map's lines is drawn as a drawing is,
+// so that it joins them (split where it crosses, sharing what it runs along, taking in what
+// lies within) instead of overlapping them. True when it met lines; `built` then tells
+// whether the drawing was applied.
 bool shape_joins_lines(const std::vector<Point>& outline, bool& built) {
     std::vector<DrawPoint> points;
     for (const Point& p : outline) {
         points.push_back(DrawPoint{p.x, p.y, -1});
     }
-    if (!drawing_meets_lines(points, true)) {
+    if (!outline_meets_lines(points)) {
         return false;
     }
     built = drawing_apply(points, true);
@@ -171,6 +210,214 @@ bool measures_ask(const MeasurePair& pair, int (&out)[2]) {
     }
     out[0] = std::max<int>(first, pair.least[0]);
     out[1] = std::max<int>(second, pair.least[1]);
+    return true;
+}
+
+// The sector side `side` faces, -1 for no side or a number that names no sector.
+int sector_of_side(int side) {
+    if (side < 0 || side >= map_side_count()) {
+        return -1;
+    }
+    int s = map_data.sides[side].sector;
+    return s >= 0 && s < map_sector_count() ? s : -1;
+}
+
+bool line_ends_valid(const LineDef& l) {
+    return l.vertex1 >= 0 && l.vertex1 < map_vertex_count() && l.vertex2 >= 0 &&
+           l.vertex2 < map_vertex_count();
+}
+
+// The box of one step, its edges on whole map units.
+struct StepBox {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// True when the point just beside the middle of line l, on its first side or (`second`) its
+// second, lies strictly inside the box. Doubled coordinates keep the middle whole; a middle
+// on an edge counts as inside when the side faces into the box.
+bool side_in_box(const LineDef& l, bool second, const StepBox& box) {
+    if (!line_ends_valid(l)) {
+        return false;
+    }
+    const Vertex& a = map_data.vertexes[l.vertex1];
+    const Vertex& b = map_data.vertexes[l.vertex2];
+    long mx = static_cast<long>(a.x) + b.x;
+    long my = static_cast<long>(a.y) + b.y;
+    // The first side lies right of vertex1 -> vertex2: along (dy, -dx).
+    long nx = static_cast<long>(b.y) - a.y;
+    long ny = static_cast<long>(a.x) - b.x;
+    if (second) {
+        nx = -nx;
+        ny = -ny;
+    }
+    auto within = [](long m, long n, long lo, long hi) {
+        return (m > 2 * lo || (m == 2 * lo && n > 0)) && (m < 2 * hi || (m == 2 * hi && n < 0));
+    };
+    return within(mx, nx, box.x0, box.x1) && within(my, ny, box.y0, box.y1);
+}
+
+// True when line l runs along an edge of the box.
+bool line_on_box(const LineDef& l, const StepBox& box) {
+    if (!line_ends_valid(l)) {
+        return false;
+    }
+    const Vertex& a = map_data.vertexes[l.vertex1];
+    const Vertex& b = map_data.vertexes[l.vertex2];
+    bool along_x = a.y == b.y && (a.y == box.y0 || a.y == box.y1);
+    bool along_y = a.x == b.x && (a.x == box.x0 || a.x == box.x1);
+    return along_x || along_y;
+}
+
+// The sectors a step drawn as a drawing is made of: those its edges face inward. A sector that
+// also lies outside the box (the rest of a room the step kept the number of, or a sector
+// of several parts) gives the step a sector of its own for its part inside the box, so that
+// the step's heights change nothing around it. The sectors of the step, or -1 in `refused`
+// when the record limit is reached.
+std::vector<int> step_sectors(const StepBox& box, bool& refused) {
+    std::vector<int> found;
+    for (const LineDef& l : map_data.lines) {
+        if (!line_on_box(l, box)) {
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            int s = sector_of_side(k == 0 ? l.side1 : l.side2);
+            if (s >= 0 && side_in_box(l, k == 1, box) &&
+                std::find(found.begin(), found.end(), s) == found.end()) {
+                found.push_back(s);
+            }
+        }
+    }
+    for (int& s : found) {
+        bool outside = false;
+        for (const LineDef& l : map_data.lines) {
+            for (int k = 0; k < 2 && !outside; ++k) {
+                int side = k == 0 ? l.side1 : l.side2;
+                outside = sector_of_side(side) == s && !side_in_box(l, k == 1, box);
+            }
+            if (outside) {
+                break;
+            }
+        }
+        if (!outside) {
+            continue;
+        }
+        if (map_sector_count() >= MAP_RECORD_LIMIT) {
+            edit_refuse("Not done: over 32767 sectors");
+            refused = true;
+            return found;
+        }
+        int own = map_sector_count();
+        map_data.sectors.push_back(map_data.sectors[s]);
+        for (LineDef& l : map_data.lines) {
+            for (int k = 0; k < 2; ++k) {
+                int side = k == 0 ? l.side1 : l.side2;
+                if (sector_of_side(side) == s && side_in_box(l, k == 1, box)) {
+                    map_data.sides[side].sector = static_cast<int16_t>(own);
+                }
+            }
+        }
+        s = own;
+    }
+    return found;
+}
+
+bool name_is_unset(const char (&field)[8]) {
+    return field[0] == 0 || (field[0] == '-' && field[1] == 0);
+}
+
+// Gives the two-sided lines with a side in one of the listed sectors the upper and lower
+// textures that show now that the steps have their heights; textures already there stay.
+void step_textures_fill(const std::vector<uint8_t>& listed) {
+    auto is_listed = [&](int s) {
+        return s >= 0 && static_cast<std::size_t>(s) < listed.size() && listed[s] != 0;
+    };
+    for (const LineDef& l : map_data.lines) {
+        int s1 = sector_of_side(l.side1);
+        int s2 = sector_of_side(l.side2);
+        if (s1 < 0 || s2 < 0 || s1 >= map_sector_count() || s2 >= map_sector_count() ||
+            (!is_listed(s1) && !is_listed(s2))) {
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            SideDef& side = map_data.sides[k == 0 ? l.side1 : l.side2];
+            const Sector& mine = map_data.sectors[k == 0 ? s1 : s2];
+            const Sector& theirs = map_data.sectors[k == 0 ? s2 : s1];
+            if (mine.ceil_height > theirs.ceil_height && name_is_unset(side.upper_texture)) {
+                texture_set(side.upper_texture, settings.uptex);
+            }
+            if (mine.floor_height < theirs.floor_height && name_is_unset(side.lower_texture)) {
+                texture_set(side.lower_texture, settings.lowtex);
+            }
+        }
+    }
+}
+
+// The map as it was before a shape built of several drawings, put back whole when one of
+// them is refused.
+struct MapKept {
+    std::vector<LineDef> lines;      // the arrays a drawing changes
+    std::vector<SideDef> sides;
+    std::vector<Vertex> vertexes;
+    std::vector<Sector> sectors;
+    int16_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;   // the bounding box
+    bool modified = false;           // map_modified
+};
+
+MapKept map_keep() {
+    return MapKept{map_data.lines, map_data.sides, map_data.vertexes, map_data.sectors,
+                   map_data.min_x, map_data.min_y, map_data.max_x, map_data.max_y,
+                   map_data.map_modified};
+}
+
+void map_put_back(MapKept& kept) {
+    map_data.lines = std::move(kept.lines);
+    map_data.sides = std::move(kept.sides);
+    map_data.vertexes = std::move(kept.vertexes);
+    map_data.sectors = std::move(kept.sectors);
+    map_data.min_x = kept.min_x;
+    map_data.min_y = kept.min_y;
+    map_data.max_x = kept.max_x;
+    map_data.max_y = kept.max_y;
+    map_data.map_modified = kept.modified;
+}
+
+// Stairs over the map's lines: each step's outline is drawn in turn, the front step first,
+// so that it joins the lines it meets and splits the sectors it lies in as a drawing does;
+// then every sector within a step is made a new sector of the step's heights, as the stairs
+// have always made them, and the risers and walls that now show get textures. Refused whole,
+// the map as it was, when any step cannot be drawn.
+bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& looks) {
+    MapKept kept = map_keep();
+    for (const StepBox& b : boxes) {
+        std::vector<DrawPoint> outline{{static_cast<int>(b.x0), static_cast<int>(b.y0), -1},
+                                       {static_cast<int>(b.x1), static_cast<int>(b.y0), -1},
+                                       {static_cast<int>(b.x1), static_cast<int>(b.y1), -1},
+                                       {static_cast<int>(b.x0), static_cast<int>(b.y1), -1}};
+        if (!drawing_apply(outline, true)) {
+            std::string why = edit_state.refusal;
+            map_put_back(kept);
+            edit_state.refusal = why;
+            return false;
+        }
+    }
+    std::vector<uint8_t> listed;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        bool refused = false;
+        std::vector<int> sectors = step_sectors(boxes[i], refused);
+        if (refused) {
+            std::string why = edit_state.refusal;
+            map_put_back(kept);
+            edit_state.refusal = why;
+            return false;
+        }
+        listed.resize(map_data.sectors.size(), 0);
+        for (int s : sectors) {
+            map_data.sectors[s] = looks[i];
+            listed[s] = 1;
+        }
+    }
+    step_textures_fill(listed);
+    map_data.map_modified = true;
     return true;
 }
 
@@ -267,15 +514,28 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
         edit_refuse("Not done: past the map's edge");
         return false;
     }
-    // A flight laid over the map's lines would cross them and leave sectors open; its steps
-    // are sectors of their own, so it is not joined as a drawing is, but refused.
+    // A flight laid over the map's lines joins them, one step after another.
     std::vector<DrawPoint> outline{{static_cast<int>(x0), static_cast<int>(y0), -1},
                                    {static_cast<int>(x0 + step_width), static_cast<int>(y0), -1},
                                    {static_cast<int>(x0 + step_width), cy, -1},
                                    {static_cast<int>(x0), cy, -1}};
-    if (drawing_meets_lines(outline, true)) {
-        edit_refuse("Not done: the stairs would cross or touch the map's lines");
-        return false;
+    // A line within the flight, touching no edge of it, would still cross the risers.
+    if (outline_meets_lines(outline)) {
+        std::vector<StepBox> boxes;
+        std::vector<Sector> looks;
+        for (int i = 0; i < steps; ++i) {
+            long back_y = y0 + static_cast<long>(i + 1) * step_depth;
+            boxes.push_back({x0, back_y - step_depth, x0 + step_width, back_y});
+            // The other fields as Ins gives a new sector, as every step has had.
+            Sector look;
+            texture_set(look.floor_texture, settings.floortex);
+            texture_set(look.ceil_texture, settings.ceiltex);
+            look.light = 255;
+            look.floor_height = static_cast<int16_t>(floor + (inside ? i + 1 : i) * step_height);
+            look.ceil_height = static_cast<int16_t>(inside ? ceiling : ceiling + i * step_height);
+            looks.push_back(look);
+        }
+        return stairs_drawn(boxes, looks);
     }
     long lines = 3L * steps + 1;
     long sides = inside ? 6L * steps + 2 : 4L * steps;

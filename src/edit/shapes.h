@@ -4,8 +4,9 @@
 // sector (the enclosing sector e) it becomes a pillar whose sides face e. Stairs are always
 // one new sector per step, joined to e by two-sided lines when there is one.
 //
-// A rectangle or polygon whose outline touches or crosses the map's lines is applied as a
-// drawing (edit/drawing.h) and joins them; stairs there are refused.
+// A shape whose outline touches, crosses or holds the map's lines is applied as a drawing
+// (edit/drawing.h) and joins them; stairs are drawn so step by step, each step a closed
+// drawing, and refused whole when one step cannot be drawn.
 //
 // A shape that would pass the record limit, or put a vertex or a height outside the
 // format's signed 16-bit range, is refused before anything is added: the builders return

@@ -14,6 +14,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
+#include "ui/primitives.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ DrawPoint snap_pointer(const EditorState& st, const std::vector<DrawPoint>& poin
         }
     }
     return drawing_snap(x, y, pick, st.view.grid);
+}
+
+// The coordinate readout, as the main loop keeps it: the map point under the pointer.
+void readout_draw(EditorState& st) {
+    setcolor(7);
+    ui_flat_bar(470, 4, 590, 12);
+    setcolor(1);
+    ui_printf(470, 4, "%d, %d", view_map_x(pointer.x), view_map_y(pointer.y));
+    st.readout_x = pointer.x;
+    st.readout_y = pointer.y;
 }
 
 // True when the point lies on the map's lines: a vertex of the map or a point on a line.
@@ -146,10 +157,12 @@ void draw_mode_run(EditorState& st) {
             }
         }
         Drawing next = d;
+        bool readout_due = false;
         // Snapping looks at every vertex and line: only when the pointer moved or a point
         // changes, so that an idle loop stays cheap on a big map.
         if (pointer.x != seen_x || pointer.y != seen_y || add || back || moved_view) {
             next.at = snap_pointer(st, next.points);
+            readout_due = pointer.x != seen_x || pointer.y != seen_y || moved_view;
             seen_x = pointer.x;
             seen_y = pointer.y;
         }
@@ -175,10 +188,14 @@ void draw_mode_run(EditorState& st) {
             }
         }
         bool changed = next.points.size() != d.points.size() || next.at.x != d.at.x ||
-                       next.at.y != d.at.y || end != 0 || !d.shown;
+                       next.at.y != d.at.y || end != 0 || !d.shown || readout_due;
         if (changed) {
             if (d.shown) {
                 drawing_xor(d);
+            }
+            // The readout is painted while the picture is off: the rubber line may cross it.
+            if (readout_due) {
+                readout_draw(st);
             }
             d = next;
             d.shown = end == 0;

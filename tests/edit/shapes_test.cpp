@@ -5,20 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "edit/objects.h"
+#include "edit/search.h"
 #include "map/object_kind.h"
+#include "map/writer.h"
+#include "shell/console.h"
 #include "shell/settings.h"
 #include "support/drawing_check.h"
+#include "support/freedoom_map.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/wad_fixture.h"
 #include "ui/screen_probe.h"
 
 namespace {
@@ -433,19 +443,294 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         EXPECT_EQ(map_sector_count(), 3);   // the room, its part inside the shape, the new part
         EXPECT_GT(map_line_count(), 4 + (polygon ? 6 : 4));   // the wall was split
     }
-    // Stairs over a wall are refused, the map unchanged.
-    map_builder_reset();
-    build_square(0, 0, 256);
-    MapSnapshot unchanged = map_snapshot();
-    EXPECT_FALSE(shape_stairs(256, 128, 4, 16, 64, 32, 0, 128, 0));
-    EXPECT_NE(edit_state.refusal.find("cross or touch"), std::string::npos);
-    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
+    // A shape around a room, touching none of its walls, takes it in: the walls face the new
+    // sector outside them.
+    for (bool polygon : {false, true}) {
+        SCOPED_TRACE(polygon ? "polygon around" : "rectangle around");
+        map_builder_reset();
+        build_square(0, 0, 256);
+        MapData before = map_data;
+        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1)
+                            : shape_rectangle(128, 128, 512, 512, -1));
+        EXPECT_EQ(drawing_fault(before), "");
+        EXPECT_EQ(map_sector_count(), 2);
+        for (int n = 0; n < 4; ++n) {
+            ASSERT_GE(map_data.lines[n].side2, 0) << n;
+            EXPECT_EQ(map_data.sides[map_data.lines[n].side2].sector, 1) << n;
+        }
+    }
     // Touching nothing, a shape inside a sector stays a pillar as before.
     map_builder_reset();
     build_square(0, 0, 256);
     ASSERT_TRUE(shape_rectangle(128, 128, 64, 64, 0));
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(map_side_count(), 8);
+}
+
+// ---- stairs over the map's lines ----
+
+// Two 128 rooms side by side sharing a two-sided wall at x = 128: the west one (sector 0,
+// floor 0, ceiling 128) and the east one (sector 1, floor 16, ceiling 112).
+void two_rooms() {
+    int west = build_sector(0, 128);
+    int east = build_sector(16, 112);
+    int v0 = build_vertex(0, 0), v1 = build_vertex(0, 128), v2 = build_vertex(128, 128),
+        v3 = build_vertex(128, 0), v4 = build_vertex(256, 128), v5 = build_vertex(256, 0);
+    build_line(v0, v1, build_side(west));
+    build_line(v1, v2, build_side(west));
+    build_line(v2, v3, build_side(west, "-"), build_side(east, "-"), 4);
+    build_line(v3, v0, build_side(west));
+    build_line(v2, v4, build_side(east));
+    build_line(v4, v5, build_side(east));
+    build_line(v5, v3, build_side(east));
+}
+
+// A 64 room at the origin (sector 0) whose sector has a second part, a 64 room at x = 512.
+void room_of_two_parts() {
+    build_square(0, 0, 64);
+    int v0 = build_vertex(512, 0), v1 = build_vertex(512, 64), v2 = build_vertex(576, 64),
+        v3 = build_vertex(576, 0);
+    build_line(v0, v1, build_side(0));
+    build_line(v1, v2, build_side(0));
+    build_line(v2, v3, build_side(0));
+    build_line(v3, v0, build_side(0));
+}
+
+// The one sector holding the point, -1 for none, -2 when several claim it.
+int sector_at(double x, double y) {
+    int found = -1;
+    for (int s = 0; s < map_sector_count(); ++s) {
+        if (point_in_sector(map_data, x, y, s)) {
+            found = found == -1 ? s : -2;
+        }
+    }
+    return found;
+}
+
+bool texture_unset(const char (&field)[8]) {
+    return field[0] == 0 || (field[0] == '-' && field[1] == 0);
+}
+
+// The first line with a side in one of `sectors` where a lower or upper part shows without a
+// texture, or a wall without a middle one; "" when none.
+std::string texture_fault(const std::set<int>& sectors) {
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        const LineDef& l = map_data.lines[i];
+        int s1 = l.side1 < 0 ? -1 : map_data.sides[l.side1].sector;
+        int s2 = l.side2 < 0 ? -1 : map_data.sides[l.side2].sector;
+        if (sectors.count(s1) == 0 && sectors.count(s2) == 0) {
+            continue;
+        }
+        if (s2 < 0) {
+            if (texture_unset(map_data.sides[l.side1].middle_texture)) {
+                return "wall " + std::to_string(i) + " has no middle texture";
+            }
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const SideDef& side = map_data.sides[k == 0 ? l.side1 : l.side2];
+            const Sector& mine = map_data.sectors[k == 0 ? s1 : s2];
+            const Sector& theirs = map_data.sectors[k == 0 ? s2 : s1];
+            if ((mine.floor_height < theirs.floor_height && texture_unset(side.lower_texture)) ||
+                (mine.ceil_height > theirs.ceil_height && texture_unset(side.upper_texture))) {
+                return "line " + std::to_string(i) + " shows a part without a texture";
+            }
+        }
+    }
+    return "";
+}
+
+struct Heights {
+    double x, y;          // a point
+    int floor, ceiling;   // the heights of the sector there
+};
+
+struct StairsCase {
+    const char* name;
+    std::function<void()> setup;
+    int cx, cy, steps, rise, width, depth, floor, ceiling, e;   // shape_stairs' arguments
+    int first_floor, first_ceiling;   // of the front step
+    bool ceiling_climbs;              // each step's ceiling rises with its floor
+    std::vector<Heights> kept;        // points around the flight that keep their heights
+};
+
+void PrintTo(const StairsCase& c, std::ostream* os) { *os << c.name; }
+
+const StairsCase kStairs[] = {
+    // x 224 to 288 over the east wall at 256, y 64 to 192: half of each step in the room.
+    {"inside a room crossing its wall", [] { build_square(0, 0, 256); },
+     256, 192, 4, 16, 64, 32, 0, 0, 0, 16, 128, false,
+     {{128.5, 128.5, 0, 128}, {240.5, 32.5, 0, 128}}},
+    // x 256 to 384 in the void against the room's east wall.
+    {"in the void against a wall", [] { build_square(0, 0, 256); },
+     320, 192, 4, 16, 128, 32, 8, 136, -1, 8, 136, true, {{128.5, 128.5, 0, 128}}},
+    // x 0 to 64 inside the room along its west wall.
+    {"inside a room against its wall", [] { build_square(0, 0, 256); },
+     32, 192, 3, 24, 64, 32, 0, 0, 0, 24, 128, false,
+     {{128.5, 128.5, 0, 128}, {32.5, 16.5, 0, 128}}},
+    // x 64 to 192 over the shared wall at 128, y 16 to 112; heights from the west room.
+    {"across two rooms and their shared wall", two_rooms,
+     128, 112, 3, 8, 128, 32, 0, 0, 0, 8, 128, false,
+     {{32.5, 64.5, 0, 128}, {224.5, 64.5, 16, 112}, {127.5, 8.5, 0, 128}, {129.5, 8.5, 16, 112}}},
+    // x 0 to 128, y 0 to 160 in the void over a room at 32..96 x 48..112 that touches no
+    // edge of the flight: the risers cross its walls, and its parts become parts of the steps.
+    {"in the void over a room within the flight", [] { build_square(32, 48, 64); },
+     64, 160, 5, 16, 128, 32, 0, 128, -1, 0, 128, true, {}},
+    // x 8 to 100, y 4 to 60: the step is most of the room, the part at x = 512 stays as it was.
+    {"over a room whose sector has a second part", room_of_two_parts,
+     54, 60, 1, 16, 92, 56, 0, 0, 0, 16, 128, false, {{4.5, 32.5, 0, 128}, {544.5, 32.5, 0, 128}}},
+};
+
+class StairsJoin : public ::testing::TestWithParam<StairsCase> {
+protected:
+    void SetUp() override {
+        map_builder_reset();
+        edit_state = {};
+        settings = Settings{};
+    }
+    void TearDown() override {
+        map_builder_reset();
+        edit_state = {};
+        settings = {};
+    }
+};
+
+TEST_P(StairsJoin, StepsJoinTheLinesTheyMeetAndClimb) {
+    const StairsCase& c = GetParam();
+    c.setup();
+    MapData before = map_data;
+    ASSERT_TRUE(
+        shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor, c.ceiling, c.e))
+        << edit_state.refusal;
+    EXPECT_EQ(drawing_fault(before), "");
+    EXPECT_TRUE(map_data.map_modified);
+    // Each step, across its whole width (over whatever wall it crosses), has its heights.
+    int x0 = c.cx - c.width / 2;
+    std::set<int> step_sectors;
+    for (int i = 0; i < c.steps; ++i) {
+        double y = c.cy - (c.steps - i - 0.5) * c.depth + 0.25;
+        for (double x : {x0 + 1.5, x0 + c.width / 2.0 + 0.5, x0 + c.width - 1.5}) {
+            int s = sector_at(x, y);
+            ASSERT_GE(s, 0) << "step " << i << " at " << x << "," << y;
+            step_sectors.insert(s);
+            EXPECT_EQ(map_data.sectors[s].floor_height, c.first_floor + i * c.rise) << "step " << i;
+            EXPECT_EQ(map_data.sectors[s].ceil_height,
+                      c.first_ceiling + (c.ceiling_climbs ? i * c.rise : 0))
+                << "step " << i;
+            EXPECT_EQ(map_data.sectors[s].light, 255) << "step " << i;
+        }
+    }
+    for (const Heights& k : c.kept) {
+        int s = sector_at(k.x, k.y);
+        ASSERT_GE(s, 0) << k.x << "," << k.y;
+        EXPECT_EQ(step_sectors.count(s), 0u) << k.x << "," << k.y;
+        EXPECT_EQ(map_data.sectors[s].floor_height, k.floor) << k.x << "," << k.y;
+        EXPECT_EQ(map_data.sectors[s].ceil_height, k.ceiling) << k.x << "," << k.y;
+    }
+    EXPECT_EQ(texture_fault(step_sectors), "");
+
+    std::string dir = fixture_temp_dir();
+    std::string wad = dir + "/stairs.wad";
+    map_id = MapIdState{0, 0, 1};
+    std::vector<uint8_t> bytes = map_file_bytes();
+    std::FILE* f = std::fopen(wad.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    EXPECT_TRUE(zdbsp_builds(wad, dir + "/nodes.wad"));
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StairsJoin, ::testing::ValuesIn(kStairs),
+                         [](const ::testing::TestParamInfo<StairsCase>& param_info) {
+                             std::string n;
+                             for (const char* p = param_info.param.name; *p != 0; ++p) {
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) != 0 ? *p : '_';
+                             }
+                             return n;
+                         });
+
+// A flight whose later step cannot be drawn is refused whole: the steps drawn before it are
+// taken back and the map is exactly as it was.
+TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
+    map_builder_reset();
+    settings = Settings{};
+    build_square(0, 0, 256);
+    SideDef filler = map_data.sides[0];
+    // Room for one step over the wall, not for four.
+    map_data.sides.resize(MAP_RECORD_LIMIT - 12, filler);
+    map_data.map_modified = false;
+    MapSnapshot before = map_snapshot();
+    edit_state = {};
+    EXPECT_FALSE(shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0));
+    EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos) << edit_state.refusal;
+    EXPECT_EQ(map_difference(before, map_snapshot()), "");
+    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_TRUE(shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0)) << edit_state.refusal;
+    map_builder_reset();
+}
+
+// Flights of random size laid near random vertexes of freedoom2 MAP01 and MAP12, in the sector
+// found at their reference point as the menu finds it: each is built with the map left sound
+// and the middle of each step's front edge at the step's heights, or refused with the map
+// unchanged. zdbsp builds nodes for each map afterwards.
+TEST(StairsJoinRandom, Freedoom2Maps) {
+    for (int number : {1, 12}) {
+        SCOPED_TRACE(number);
+        if (!freedoom2_load(number)) {
+            GTEST_SKIP() << "freedoom2.wad not installed";
+        }
+        settings = Settings{};
+        std::mt19937 rng(static_cast<unsigned>(number) * 31u);
+        int built = 0;
+        for (int round = 0; round < 25; ++round) {
+            const Vertex& v = map_data.vertexes[rng() % map_data.vertexes.size()];
+            int cx = v.x + static_cast<int>(rng() % 129) - 64;
+            int cy = v.y + static_cast<int>(rng() % 129) - 64;
+            int steps = 2 + static_cast<int>(rng() % 6);
+            int rise = 8 * (1 + static_cast<int>(rng() % 3));
+            int width = 32 + static_cast<int>(rng() % 160);
+            int depth = 16 + static_cast<int>(rng() % 48);
+            int e = search_first_in_box(OBJ_SECTOR, cx, cy, cx, cy);
+            int first_floor = e >= 0 ? map_data.sectors[e].floor_height + rise : 0;
+            int first_ceiling = e >= 0 ? map_data.sectors[e].ceil_height : 256;
+            MapData before = map_data;
+            MapSnapshot before_snapshot = map_snapshot();
+            edit_state = {};
+            std::string what = "round " + std::to_string(round) + " at " + std::to_string(cx) +
+                               "," + std::to_string(cy);
+            if (!shape_stairs(cx, cy, steps, rise, width, depth, 0, 256, e)) {
+                EXPECT_EQ(map_difference(before_snapshot, map_snapshot()), "") << what;
+                continue;
+            }
+            ++built;
+            std::string fault = drawing_fault(before);
+            ASSERT_EQ(fault, "") << what;
+            int x0 = cx - width / 2;
+            for (int i = 0; i < steps; ++i) {
+                int s = sector_at(x0 + width / 2.0 + 0.375, cy - (steps - i) * depth + 0.5);
+                ASSERT_GE(s, 0) << what << " step " << i;
+                EXPECT_EQ(map_data.sectors[s].floor_height, first_floor + i * rise)
+                    << what << " step " << i;
+                EXPECT_EQ(map_data.sectors[s].ceil_height, first_ceiling + (e >= 0 ? 0 : i * rise))
+                    << what << " step " << i;
+            }
+        }
+        EXPECT_GT(built, 10);
+        std::string dir = fixture_temp_dir();
+        std::string wad = dir + "/stairs.wad";
+        map_id = MapIdState{0, 0, 1};
+        std::vector<uint8_t> bytes = map_file_bytes();
+        std::FILE* f = std::fopen(wad.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        EXPECT_TRUE(zdbsp_builds(wad, dir + "/nodes.wad"));
+        std::filesystem::remove_all(dir);
+        map_free();
+    }
+    map_builder_reset();
+    edit_state = {};
 }
 
 }  // namespace

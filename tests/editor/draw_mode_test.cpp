@@ -171,7 +171,53 @@ TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
     ASSERT_EQ(during.width, GFX_WIDTH);
     EXPECT_NE(during.at(360, 240), blank[240 * GFX_WIDTH + 360]);
     EXPECT_NE(during.at(401, 237), blank[237 * GFX_WIDTH + 401]);   // the mark's top edge
-    EXPECT_EQ(screen_copy(), blank);
+    // Nothing but the coordinate readout differs afterwards.
+    Screen after = screen_copy();
+    for (int y = 4; y <= 12; ++y) {
+        for (int x = 470; x <= 590; ++x) {
+            after[y * GFX_WIDTH + x] = blank[y * GFX_WIDTH + x];
+        }
+    }
+    EXPECT_EQ(after, blank);
+}
+
+TEST_F(DrawMode, TheCoordinateReadoutFollowsThePointerWhileDrawing) {
+    EditorState& st = editor_state;
+    // A rubber line from (0, 0) up through the readout's place: painting the readout under
+    // it must leave no trace of the line when the drawing is dropped.
+    std::string dir = fixture_temp_dir();
+    std::string first = dir + "/first.png";
+    std::string second = dir + "/second.png";
+    std::string script = "mouse 400 200\nwait 3\nshot " + first +
+                         "\nmouse 530 2\nwait 3\nmouse 160 400\nwait 3\nshot " + second +
+                         "\nkey Esc";
+    start_at(script.c_str(), 320, 240);
+    Screen blank = screen_copy();
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    auto as_screen = [](const Screenshot& shot) {
+        Screen screen(static_cast<std::size_t>(GFX_WIDTH * GFX_HEIGHT));
+        for (int y = 0; y < GFX_HEIGHT; ++y) {
+            for (int x = 0; x < GFX_WIDTH; ++x) {
+                screen[static_cast<std::size_t>(y * GFX_WIDTH + x)] =
+                    static_cast<uint8_t>(shot.at(x, y));
+            }
+        }
+        return screen;
+    };
+    Screenshot shot1 = read_screenshot(first);
+    Screenshot shot2 = read_screenshot(second);
+    ASSERT_EQ(shot1.width, GFX_WIDTH);
+    ASSERT_EQ(shot2.width, GFX_WIDTH);
+    // At scale 1/8 around (0, 0): screen (400, 200) is map (640, 320), (160, 400) is
+    // (-1280, -1280).
+    EXPECT_TRUE(text_at(as_screen(shot1), 470, 4, "640, 320", 1));
+    Screen later = as_screen(shot2);
+    EXPECT_TRUE(text_at(later, 470, 4, "-1280, -1280", 1));
+    // Above the readout's text the bar is whole: the line through it went with the picture.
+    for (int x = 470; x <= 590; ++x) {
+        EXPECT_EQ(screen_at(later, x, 12), 7) << x;
+    }
 }
 
 }  // namespace

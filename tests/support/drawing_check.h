@@ -102,8 +102,11 @@ inline std::set<int> checker_open_sectors() {
     check_sectors();
     std::set<int> open;
     for (const std::string& m : check_state.log) {
+        // %n proves the whole phrase matched: the count alone stops at the number, and would
+        // take "Sector 3 has Ceil Lower than floor" for an open sector.
         int s = -1;
-        if (std::sscanf(m.c_str(), "Sector %d not closed", &s) == 1) {
+        int matched = 0;
+        if (std::sscanf(m.c_str(), "Sector %d not closed%n", &s, &matched) == 1 && matched > 0) {
             open.insert(s);
         }
     }
