@@ -102,6 +102,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> run_of(const WadRead& 
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
+    // The last save's older backup may still be on its way out.
+    file_wait_removals();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.is_regular_file() && e.path().filename() != "stdout.txt") {
@@ -357,6 +359,32 @@ TEST_F(SaveTest, ExistingFilesAreBackedUpOpenOrNot) {
     ASSERT_TRUE(write("NOTES.TXT").ok);
     EXPECT_EQ(read_text_file("NOTES.BAK"), "remember the red key\n");
     EXPECT_EQ(wad_read_file("NOTES.TXT").names().size(), 6u);
+}
+
+// Saves one right after another: the older backup of each goes in the background, and the
+// next save never loses the backup it expects, nor a file that shares its bytes by a link.
+TEST_F(SaveTest, SavesInQuickSuccessionKeepTheBackupEachExpects) {
+    megawad().write("MEGA.WAD");
+    open_wads({"MEGA.WAD"});
+    load(2);
+    ASSERT_TRUE(write("MEGA.WAD").ok);
+    fs::create_hard_link("MEGA.BAK", "KEEP.WAD");   // the user's own name for the older one
+    const Bytes kept = read_file_bytes("KEEP.WAD");
+    for (int x = 1; x <= 6; ++x) {
+        SCOPED_TRACE(x);
+        const Bytes before = read_file_bytes("MEGA.WAD");
+        load(2);
+        map_data.things[0].x = static_cast<int16_t>(x);
+        ASSERT_TRUE(write("MEGA.WAD").ok);
+        EXPECT_EQ(read_file_bytes("MEGA.BAK"), before);
+        EXPECT_EQ(thing_x_of("MEGA.WAD", "MAP02"), x);
+    }
+    EXPECT_EQ(read_file_bytes("KEEP.WAD"), kept);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder_state(dir)) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"KEEP.WAD", "MEGA.BAK", "MEGA.WAD", "doom2.wad"}));
 }
 
 // The save dialog asks before a file that is no WAD is replaced; "no" shows it again.
