@@ -115,8 +115,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 // Saving MAP12 (write, flush to disk, backup, rename, merge) beside one fwrite of the same
 // bytes to the same folder, without and with the flush, interleaved so that all three see
 // the same disk. save_over_bound = save / (2 x fwrite + flush); at most 1 meets the target.
-// Arg 1: every save also deletes the older backup, as repeated F2 presses do; arg 0: the
-// older backup is removed outside the timing, so the figure shows the save alone.
+// Arg 1: every save also replaces an older backup, as repeated F2 presses do (its blocks
+// are freed in the background, waited for outside the timing); arg 0: the older backup is
+// removed outside the timing, so the figure shows the save alone.
 void BM_SaveMap12SideBySide(benchmark::State& state) {
     if (!open_freedoom(12)) {
         state.SkipWithError("freedoom2.wad is not installed");

@@ -617,7 +617,7 @@ TEST_F(SaveTest, KillAtEveryStepLeavesWholeFiles) {
         std::fclose(f);
     }
     // The temporary made, written and flushed, the older backup and the old file linked, two
-    // renames, the folder flush, the older link removed, the read-back.
+    // renames, the folder flush, the read-back (the older link goes in the background).
     EXPECT_GE(killed, 10);
 }
 
