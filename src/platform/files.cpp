@@ -347,12 +347,14 @@ std::string keep_under_new_name(const std::string& from, const std::string& like
     return temp_write(like, kind, bytes.data(), bytes.size(), kept);
 }
 
-// The older backup's spare name, deleted off the save's path: freeing a large file's blocks
-// takes as long as writing a good part of it, and once the new file is in place nothing
-// needs those bytes. Only that name is touched, a name this process made for itself (its
-// number and a counter in it), never the backup's or the target's, so no other save, ours
-// or another program's, can be waiting for it. One removal at a time: the next save, the
-// program's end and file_wait_removals wait for the one under way.
+// The older backup's spare name goes at once, its blocks off the save's path: freeing a
+// large file's blocks takes as long as writing a good part of it (ext4 with online discard),
+// and once the new file is in place nothing needs those bytes. The name is removed here, with
+// the file still held open; the file system frees the blocks when that last reference is
+// closed, which a worker thread does. Nothing but that spare name, which this process made
+// for itself, is touched, and no name is left for a later save (or a listing of the folder)
+// to meet. One release at a time: the next save, the program's end and file_wait_removals
+// wait for the one under way; a killed program's open file is freed by the kernel.
 struct Removal {
     std::thread* worker = nullptr;   // on the heap: a forked child leaves its parent's alone
     pid_t owner = 0;                 // the process that started it
@@ -376,21 +378,26 @@ struct RemovalAtExit {
 };
 RemovalAtExit removal_at_exit;
 
-void remove_now(const std::string& name) {
-    // The exact name made for it: no case-insensitive match may stand in.
-    if (::unlink(name.c_str()) != 0) {
-        std::fprintf(stderr, "save: cannot delete %s\n", name.c_str());
-    }
+void release(int fd) {
+    ::close(fd);
 }
 
 void remove_in_background(const std::string& name) {
     removal_wait();
+    // The exact name made for it: no case-insensitive match may stand in.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (::unlink(name.c_str()) != 0) {
+        std::fprintf(stderr, "save: cannot delete %s\n", name.c_str());
+    }
+    if (fd < 0) {
+        return;
+    }
     try {
-        removal.worker = new std::thread(remove_now, name);
+        removal.worker = new std::thread(release, fd);
         removal.owner = ::getpid();
     } catch (const std::system_error&) {
-        // No thread to spare: the removal is made here.
-        remove_now(name);
+        // No thread to spare: the blocks are freed here.
+        release(fd);
     }
 }
 

@@ -82,14 +82,14 @@ struct FileReplaceStatus {
 // is renamed over the target and the folder flushed. At every moment the target holds the
 // old or the new file whole and the backup the older or the old one. A failure before the
 // last rename restores what was there (the older backup included) and removes the
-// temporaries it can. After it the older backup's spare name is deleted in the background.
+// temporaries it can. The older backup's blocks are freed in the background after it.
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size);
 // The same with the new file made of `pieces` in order.
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const std::vector<FilePiece>& pieces);
-// The older backup's spare name is deleted in the background once the new file is in
-// place; this waits until that is done (before listing a folder, say).
+// The older backup's blocks are freed in the background once the new file is in place
+// (its name is gone already); this waits until that is done, before timing other writes.
 void file_wait_removals();
 
 // Failure injection for tests: each counter is the number of calls of that operation to

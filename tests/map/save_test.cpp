@@ -102,8 +102,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> run_of(const WadRead& 
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
-    // The last save's older backup may still be on its way out.
-    file_wait_removals();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.is_regular_file() && e.path().filename() != "stdout.txt") {
@@ -361,7 +359,7 @@ TEST_F(SaveTest, ExistingFilesAreBackedUpOpenOrNot) {
     EXPECT_EQ(wad_read_file("NOTES.TXT").names().size(), 6u);
 }
 
-// Saves one right after another: the older backup of each goes in the background, and the
+// Saves one right after another: the older backup of each is freed in the background, and the
 // next save never loses the backup it expects, nor a file that shares its bytes by a link.
 TEST_F(SaveTest, SavesInQuickSuccessionKeepTheBackupEachExpects) {
     megawad().write("MEGA.WAD");

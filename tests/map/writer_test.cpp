@@ -61,8 +61,6 @@ std::string captured(const std::function<void()>& run) {
 
 // Every file of the folder with its bytes, to show that a failed save changed nothing.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
-    // The last save's older backup may still be on its way out.
-    file_wait_removals();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const auto& e : fs::directory_iterator(dir)) {
         if (!e.is_regular_file()) {
