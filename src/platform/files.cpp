@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 FileFailures file_fail;
@@ -256,20 +258,18 @@ std::FILE* temp_create(const std::string& target, const char* kind, std::string&
     return f;
 }
 
-// Copies `size` bytes of `source` from `offset` to the end of the unbuffered stream `out`:
-// in the kernel where the file systems allow, else through a buffer.
-bool copy_piece(std::FILE* out, int source, int64_t offset, std::size_t size) {
-    const int fd = ::fileno(out);
+// Copies `size` bytes of `source` from `offset` to the end of the unbuffered stream `out`,
+// through `buffer` one large piece at a time. Measured on ext4, a read into a buffer and a
+// write from it is faster than copy_file_range or sendfile (which splice page by page), and
+// faster than a write from a fresh mapping of the file (which faults every page in).
+bool copy_piece(std::FILE* out, int source, int64_t offset, std::size_t size,
+                std::vector<uint8_t>& buffer) {
+    const std::size_t piece = std::size_t{1} << 20;
+    if (buffer.size() < std::min(size, piece)) {
+        buffer.resize(std::min(size, piece));
+    }
     off_t from = static_cast<off_t>(offset);
     std::size_t left = size;
-    while (left > 0) {
-        ssize_t n = ::copy_file_range(source, &from, fd, nullptr, left, 0);
-        if (n <= 0) {
-            break;
-        }
-        left -= static_cast<std::size_t>(n);
-    }
-    std::vector<uint8_t> buffer(left > 0 ? std::min<std::size_t>(left, 1 << 20) : 0);
     while (left > 0) {
         ssize_t n = ::pread(source, buffer.data(), std::min(left, buffer.size()), from);
         if (n <= 0 || std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
@@ -290,16 +290,17 @@ std::string temp_write(const std::string& target, const char* kind,
     if (f == nullptr) {
         return "cannot create " + temp;
     }
-    // Unbuffered: pieces written from memory and pieces copied by the kernel interleave.
+    // Unbuffered: pieces written from memory and pieces copied from a file interleave.
     std::setvbuf(f, nullptr, _IONBF, 0);
     bool written = true;
+    std::vector<uint8_t> buffer;   // for the pieces copied from a file
     for (const FilePiece& piece : pieces) {
         if (piece.data != nullptr || piece.size == 0) {
             written = file_write(f, piece.data, piece.size);
         } else {
             // Counted as a write, so that failure injection reaches it too.
             written = file_write(f, nullptr, 0) &&
-                      copy_piece(f, piece.source, piece.offset, piece.size);
+                      copy_piece(f, piece.source, piece.offset, piece.size, buffer);
         }
         if (!written) {
             break;
@@ -344,6 +345,60 @@ std::string keep_under_new_name(const std::string& from, const std::string& like
         return "cannot read " + from;
     }
     return temp_write(like, kind, bytes.data(), bytes.size(), kept);
+}
+
+// The older backup's spare name goes at once, its blocks off the save's path: freeing a
+// large file's blocks takes as long as writing a good part of it (ext4 with online discard),
+// and once the new file is in place nothing needs those bytes. The name is removed here, with
+// the file still held open; the file system frees the blocks when that last reference is
+// closed, which a worker thread does. Nothing but that spare name, which this process made
+// for itself, is touched, and no name is left for a later save (or a listing of the folder)
+// to meet. One release at a time: the next save, the program's end and file_wait_removals
+// wait for the one under way; a killed program's open file is freed by the kernel.
+struct Removal {
+    std::thread* worker = nullptr;   // on the heap: a forked child leaves its parent's alone
+    pid_t owner = 0;                 // the process that started it
+};
+Removal removal;
+
+void removal_wait() {
+    if (removal.worker == nullptr) {
+        return;
+    }
+    if (removal.owner == ::getpid()) {
+        removal.worker->join();
+        delete removal.worker;
+    }
+    // In a forked child the thread ran in the parent only; its object is the parent's.
+    removal.worker = nullptr;
+}
+
+struct RemovalAtExit {
+    ~RemovalAtExit() { removal_wait(); }
+};
+RemovalAtExit removal_at_exit;
+
+void release(int fd) {
+    ::close(fd);
+}
+
+void remove_in_background(const std::string& name) {
+    removal_wait();
+    // The exact name made for it: no case-insensitive match may stand in.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (::unlink(name.c_str()) != 0) {
+        std::fprintf(stderr, "save: cannot delete %s\n", name.c_str());
+    }
+    if (fd < 0) {
+        return;
+    }
+    try {
+        removal.worker = new std::thread(release, fd);
+        removal.owner = ::getpid();
+    } catch (const std::system_error&) {
+        // No thread to spare: the blocks are freed here.
+        release(fd);
+    }
 }
 
 // Joins a link's text to the folder of the link.
@@ -449,6 +504,8 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
 
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const std::vector<FilePiece>& pieces) {
+    // The last save's removal ends first: two never compete for the disk.
+    removal_wait();
     FileReplaceStatus status;
     std::string temp;
     status.message = temp_write(target, ".tmp", pieces, temp);
@@ -512,8 +569,12 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
         status.step = "flush the folder";
         status.message = "the folder of " + target + " cannot be flushed";
     }
-    if (!older.empty() && !file_remove(older)) {
-        std::fprintf(stderr, "save: cannot delete %s\n", older.c_str());
+    if (!older.empty()) {
+        remove_in_background(older);
     }
     return status;
+}
+
+void file_wait_removals() {
+    removal_wait();
 }

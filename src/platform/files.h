@@ -61,7 +61,7 @@ bool file_view_open(const std::string& name, FileView& view);   // false: cannot
 void file_view_close(FileView& view);
 
 // One piece of a file being written: `size` bytes from memory at `data`, or (data nullptr)
-// from the open file `source` at `offset`, copied inside the kernel where it can.
+// from the open file `source` at `offset`, read and written in large pieces.
 struct FilePiece {
     const void* data = nullptr;
     int source = -1;
@@ -82,12 +82,15 @@ struct FileReplaceStatus {
 // is renamed over the target and the folder flushed. At every moment the target holds the
 // old or the new file whole and the backup the older or the old one. A failure before the
 // last rename restores what was there (the older backup included) and removes the
-// temporaries it can.
+// temporaries it can. The older backup's blocks are freed in the background after it.
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size);
 // The same with the new file made of `pieces` in order.
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const std::vector<FilePiece>& pieces);
+// The older backup's blocks are freed in the background once the new file is in place
+// (its name is gone already); this waits until that is done, before timing other writes.
+void file_wait_removals();
 
 // Failure injection for tests: each counter is the number of calls of that operation to
 // let through before one fails (once; the counter then returns to -1). -1: never fail.

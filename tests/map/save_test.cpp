@@ -359,6 +359,32 @@ TEST_F(SaveTest, ExistingFilesAreBackedUpOpenOrNot) {
     EXPECT_EQ(wad_read_file("NOTES.TXT").names().size(), 6u);
 }
 
+// Saves one right after another: the older backup of each is freed in the background, and the
+// next save never loses the backup it expects, nor a file that shares its bytes by a link.
+TEST_F(SaveTest, SavesInQuickSuccessionKeepTheBackupEachExpects) {
+    megawad().write("MEGA.WAD");
+    open_wads({"MEGA.WAD"});
+    load(2);
+    ASSERT_TRUE(write("MEGA.WAD").ok);
+    fs::create_hard_link("MEGA.BAK", "KEEP.WAD");   // the user's own name for the older one
+    const Bytes kept = read_file_bytes("KEEP.WAD");
+    for (int x = 1; x <= 6; ++x) {
+        SCOPED_TRACE(x);
+        const Bytes before = read_file_bytes("MEGA.WAD");
+        load(2);
+        map_data.things[0].x = static_cast<int16_t>(x);
+        ASSERT_TRUE(write("MEGA.WAD").ok);
+        EXPECT_EQ(read_file_bytes("MEGA.BAK"), before);
+        EXPECT_EQ(thing_x_of("MEGA.WAD", "MAP02"), x);
+    }
+    EXPECT_EQ(read_file_bytes("KEEP.WAD"), kept);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder_state(dir)) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"KEEP.WAD", "MEGA.BAK", "MEGA.WAD", "doom2.wad"}));
+}
+
 // The save dialog asks before a file that is no WAD is replaced; "no" shows it again.
 TEST_F(SaveTest, DialogAsksBeforeReplacingAFileThatIsNoWad) {
     open_wads();
@@ -589,7 +615,7 @@ TEST_F(SaveTest, KillAtEveryStepLeavesWholeFiles) {
         std::fclose(f);
     }
     // The temporary made, written and flushed, the older backup and the old file linked, two
-    // renames, the folder flush, the older link removed, the read-back.
+    // renames, the folder flush, the read-back (the older link goes in the background).
     EXPECT_GE(killed, 10);
 }
 
