@@ -3,8 +3,6 @@
 // rename, merge again) and once on its own, interleaved so that both see the same disk.
 // overhead_ratio = (step - builder) / builder; at most 0.2 meets the target.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "platform/process.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace fs = std::filesystem;
@@ -25,27 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
-
-// The merge's progress lines go nowhere while a benchmark runs.
-struct QuietStdout {
-    int saved = -1;
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = ::dup(1);
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    }
-};
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
