@@ -21,6 +21,7 @@
 #include "shell/settings.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "wad/directory.h"
 
@@ -138,13 +139,11 @@ std::vector<Play> in_chocolate_doom(const std::vector<std::string>& maps, const 
     return plays;
 }
 
-class FreedoomNodes : public ::testing::Test {
+class FreedoomNodes : public WadFolderTest {
    protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
+        WadFolderTest::SetUp();
         old_home = process_env("HOME");
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
         // The port keeps its configuration under the home folder: the test's own.
         ::setenv("HOME", dir.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -156,15 +155,10 @@ class FreedoomNodes : public ::testing::Test {
         ::setenv("HOME", old_home.c_str(), 1);
         ::unsetenv("SDL_VIDEODRIVER");
         ::unsetenv("SDL_AUDIODRIVER");
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
+        WadFolderTest::TearDown();
     }
     static void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        wad_session_reset();
         nodes_state = {};
     }
     static bool ready(const char* wad) {
@@ -199,9 +193,7 @@ class FreedoomNodes : public ::testing::Test {
         EXPECT_GE(wad.find("BLOCKMAP"), 0) << name;
     }
 
-    std::string old_cwd;
     std::string old_home;
-    std::string dir;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/map_compare.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
@@ -100,25 +101,15 @@ bool is_marker(const std::string& n) {
            (n.size() == 5 && n.compare(0, 3, "MAP") == 0);
 }
 
-class FreedoomSave : public ::testing::Test {
+class FreedoomSave : public WadFolderTest {
 protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
-        reset();
+        WadFolderTest::SetUp();
+        wad_session_reset();
     }
     void TearDown() override {
-        reset();
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
-    }
-    static void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        wad_session_reset();
+        WadFolderTest::TearDown();
     }
     // Opens the Freedoom WAD as the main WAD; false when it is not installed.
     static bool open_main(const char* wad) {
@@ -150,9 +141,6 @@ protected:
         map_free();
         map_load();
     }
-
-    std::string old_cwd;
-    std::string dir;
 };
 
 int run(const std::string& command) {
@@ -164,7 +152,7 @@ int run(const std::string& command) {
 TEST_F(FreedoomSave, EveryMapSurvivesSaveAndReload) {
     for (const char* wad : {"freedoom1.wad", "freedoom2.wad"}) {
         SCOPED_TRACE(wad);
-        reset();
+        wad_session_reset();
         if (!open_main(wad)) {
             GTEST_SKIP() << wad << " is not installed";
         }
