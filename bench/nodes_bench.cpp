@@ -15,15 +15,13 @@
 #include "map/writer.h"
 #include "platform/process.h"
 #include "shell/console.h"
-#include "shell/settings.h"
+#include "support/freedoom_map12.h"
 #include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
 
 void put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -33,7 +31,7 @@ void put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 void BM_NodesOnSaveOfMap12SideBySide(benchmark::State& state) {
     const std::string zdbsp = process_find("zdbsp");
-    if (!fs::exists(FREEDOOM2) || zdbsp.empty()) {
+    if (!fs::exists(BENCH_FREEDOOM2) || zdbsp.empty()) {
         state.SkipWithError("freedoom2.wad or zdbsp is not installed");
         return;
     }
@@ -42,15 +40,7 @@ void BM_NodesOnSaveOfMap12SideBySide(benchmark::State& state) {
     fs::create_directories(dir);
     const std::string target = dir + "/MAP12.WAD";
     QuietStdout quiet;
-    wad_reset();
-    map_free();
-    map_data = MapData{};
-    map_id = MapIdState{};
-    settings = Settings{};
-    settings.main = FREEDOOM2;
-    wad_merge(FREEDOOM2);
-    mapid_from_number(12);
-    map_load();
+    bench_map12_open_as_main();
     if (!map_write(target).ok) {
         state.SkipWithError("MAP12 cannot be saved");
         return;

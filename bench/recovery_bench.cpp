@@ -15,7 +15,7 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "shell/console.h"
-#include "shell/settings.h"
+#include "support/freedoom_map12.h"
 #include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
@@ -23,12 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
-
 // autosave_over_plain = autosave / (fwrite + fsync); at most 2 meets the target. Each
 // iteration changes one thing's angle first, so every write has new bytes to write.
 void BM_AutosaveMap12SideBySide(benchmark::State& state) {
-    if (!fs::exists(FREEDOOM2)) {
+    if (!fs::exists(BENCH_FREEDOOM2)) {
         state.SkipWithError("freedoom2.wad is not installed");
         return;
     }
@@ -38,15 +36,7 @@ void BM_AutosaveMap12SideBySide(benchmark::State& state) {
     setenv("XDG_STATE_HOME", dir.c_str(), 1);
     {
         QuietStdout quiet;
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        map_id = MapIdState{};
-        settings = Settings{};
-        settings.main = FREEDOOM2;
-        wad_merge(FREEDOOM2);
-        mapid_from_number(12);
-        map_load();
+        bench_map12_open_as_main();
     }
     map_data.map_modified = true;
     const std::string plain_path = dir + "/PLAIN12.WAD";
