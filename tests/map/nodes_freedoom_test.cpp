@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "support/freedoom_map.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
@@ -168,14 +169,7 @@ class FreedoomNodes : public WadFolderTest {
     // Opens the map of the main WAD, then what F2 does after its dialog: the write, the
     // node step and the reload. The reloaded map must be the one saved.
     static void save_with_nodes(const std::string& name) {
-        map_free();
-        if (name[0] == 'E') {
-            map_id.episode = static_cast<int16_t>(name[1] - '0');
-            map_id.map = static_cast<int16_t>(name[3] - '0');
-        } else {
-            mapid_from_number(static_cast<int16_t>(std::atoi(name.c_str() + 3)));
-        }
-        map_load();
+        freedoom_map_load(name);
         const MapSnapshot before = map_snapshot();
         ::testing::internal::CaptureStdout();
         const WriteStatus s = map_write(name + ".WAD");

@@ -11,6 +11,7 @@
 #include "map/writer.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "support/freedoom_map.h"
 #include "support/map_compare.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
@@ -125,14 +126,7 @@ protected:
     }
     // Loads the map named `name`, saves it to NAME.WAD and loads it again from there.
     static void save_and_reload(const std::string& name, MapSnapshot& before) {
-        map_free();
-        if (name[0] == 'E') {
-            map_id.episode = static_cast<int16_t>(name[1] - '0');
-            map_id.map = static_cast<int16_t>(name[3] - '0');
-        } else {
-            mapid_from_number(static_cast<int16_t>(std::atoi(name.c_str() + 3)));
-        }
-        map_load();
+        freedoom_map_load(name);
         before = map_snapshot();
         ::testing::internal::CaptureStdout();
         WriteStatus s = map_write(name + ".WAD");
