@@ -4,15 +4,14 @@
 #include "map/nodes.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
 #include "shell/settings.h"
+#include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
 
@@ -24,13 +23,6 @@ namespace {
 WadFixture& square_map(WadFixture& wad, const std::string& marker, int size = 256) {
     return add_square_map(wad, marker, things_bytes({{size / 2, size / 2, 90, 1, 7}}), 0, 0,
                           size);
-}
-
-std::string stand_in(const std::string& dir, const std::string& name, const std::string& body) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    ::chmod(path.c_str(), 0755);
-    return path;
 }
 
 class NodesTest : public ::testing::Test {
