@@ -2,7 +2,6 @@
 // saved (alone and gathered by G) build nodes with the node builders Debian packages.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,10 +136,6 @@ protected:
     }
 };
 
-int run(const std::string& command) {
-    return std::system((command + " >node.log 2>&1").c_str());
-}
-
 }  // namespace
 
 TEST_F(FreedoomSave, EveryMapSurvivesSaveAndReload) {
@@ -189,19 +184,19 @@ TEST_F(FreedoomSave, SavedMapsBuildNodes) {
     fs::copy_file("MAP01.WAD", "copy01.wad");
     fs::copy_file("ALL.WAD", "copyall.wad");
     struct Build {
-        std::string command;
+        std::vector<std::string> args;
         std::string output;
         std::vector<std::string> maps;
     };
     const Build builds[] = {
-        {"zdbsp -o zd01.wad copy01.wad", "zd01.wad", {"MAP01"}},
-        {"glbsp copy01.wad -o gl01.wad", "gl01.wad", {"MAP01"}},
-        {"zdbsp -o zdall.wad copyall.wad", "zdall.wad", {"MAP01", "MAP02", "MAP03"}},
-        {"glbsp copyall.wad -o glall.wad", "glall.wad", {"MAP01", "MAP02", "MAP03"}},
+        {{"zdbsp", "-o", "zd01.wad", "copy01.wad"}, "zd01.wad", {"MAP01"}},
+        {{"glbsp", "copy01.wad", "-o", "gl01.wad"}, "gl01.wad", {"MAP01"}},
+        {{"zdbsp", "-o", "zdall.wad", "copyall.wad"}, "zdall.wad", {"MAP01", "MAP02", "MAP03"}},
+        {{"glbsp", "copyall.wad", "-o", "glall.wad"}, "glall.wad", {"MAP01", "MAP02", "MAP03"}},
     };
     for (const Build& b : builds) {
-        SCOPED_TRACE(b.command);
-        ASSERT_EQ(run(b.command), 0) << read_text_file("node.log");
+        SCOPED_TRACE(b.args[0] + " to " + b.output);
+        ASSERT_EQ(run_tool(b.args, "node.log"), 0) << read_text_file("node.log");
         WadRead out = wad_read_file(b.output);
         ASSERT_TRUE(out.valid);
         for (const std::string& m : b.maps) {
@@ -209,7 +204,7 @@ TEST_F(FreedoomSave, SavedMapsBuildNodes) {
             ASSERT_GE(at, 0) << m;
             // zdbsp writes the normal nodes into the map; glbsp writes GL_ lumps after a
             // GL_ marker of the map.
-            bool zd = b.command.rfind("zdbsp", 0) == 0;
+            bool zd = b.args[0] == "zdbsp";
             int nodes = zd ? out.find("NODES", at) : out.find("GL_NODES", at);
             EXPECT_GT(nodes, at) << m;
             EXPECT_GT(out.entries[static_cast<std::size_t>(nodes)].size, 0) << m;
