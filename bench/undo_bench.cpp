@@ -19,6 +19,7 @@
 #include "map/map_data.h"
 #include "shell/console.h"
 #include "support/freedoom_map12.h"
+#include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace {
@@ -57,10 +58,6 @@ std::size_t map_bytes(const MapData& m) {
     return m.things.size() * sizeof(Thing) + m.lines.size() * sizeof(LineDef) +
            m.sides.size() * sizeof(SideDef) + m.vertexes.size() * sizeof(Vertex) +
            m.sectors.size() * sizeof(Sector);
-}
-
-double seconds_since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 void BM_UndoRecordAfterOneVertexMove(benchmark::State& state) {
