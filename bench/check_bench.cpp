@@ -8,13 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "check/checks.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "shell/console.h"
+#include "support/freedoom_map12.h"
 #include "support/plain_passes.h"
 #include "wad/directory.h"
 
@@ -28,20 +28,11 @@ const MapData* map12() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        const char* path = "/usr/share/games/doom/freedoom2.wad";
-        std::FILE* probe = std::fopen(path, "rb");
-        if (probe == nullptr) {
+        wad_reset();
+        if (!bench_map12_load()) {
             return nullptr;
         }
-        std::fclose(probe);
-        wad_reset();
-        wad_merge(path);
         catalogue_build();
-        map_free();
-        map_id.scheme = 0;
-        map_id.episode = 1;
-        map_id.map = 2;
-        map_load();
         kept = map_data;
     }
     return kept.lines.empty() ? nullptr : &kept;

@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "edit/drawing.h"
 #include "map/map_data.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "support/freedoom_map12.h"
 #include "support/plain_passes.h"
 #include "wad/directory.h"
 
@@ -22,17 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool map12_load(MapData& out) {
-    std::FILE* probe = std::fopen("/usr/share/games/doom/freedoom2.wad", "rb");
-    if (probe == nullptr) {
+    if (!bench_map12_load()) {
         return false;
     }
-    std::fclose(probe);
-    wad_merge("/usr/share/games/doom/freedoom2.wad");
-    map_free();
-    map_id.scheme = 0;
-    map_id.episode = 1;
-    map_id.map = 2;
-    map_load();
     out = map_data;
     return true;
 }

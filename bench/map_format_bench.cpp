@@ -2,35 +2,18 @@
 // one of its entries is looked up by name, its map lumps placed in their runs), and asking
 // the format of all 32 of its maps, as the open-map dialog does each time it opens.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "map/map_format.h"
+#include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace {
 
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
-
-// Standard output goes to /dev/null while it lives (the merge's "Open" and "Update" lines).
-struct QuietStdout {
-    int quiet = ::open("/dev/null", O_WRONLY);
-    int saved = ::dup(STDOUT_FILENO);
-    QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(quiet, STDOUT_FILENO);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(saved, STDOUT_FILENO);
-        ::close(quiet);
-        ::close(saved);
-    }
-};
 
 void BM_MergeFreedoomAsFileWad(benchmark::State& state) {
     for (auto _ : state) {

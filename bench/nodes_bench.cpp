@@ -3,8 +3,6 @@
 // rename, merge again) and once on its own, interleaved so that both see the same disk.
 // overhead_ratio = (step - builder) / builder; at most 0.2 meets the target.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,35 +15,13 @@
 #include "map/writer.h"
 #include "platform/process.h"
 #include "shell/console.h"
-#include "shell/settings.h"
+#include "support/freedoom_map12.h"
+#include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
-
-// The merge's progress lines go nowhere while a benchmark runs.
-struct QuietStdout {
-    int saved = -1;
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = ::dup(1);
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    }
-};
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -55,7 +31,7 @@ void put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 void BM_NodesOnSaveOfMap12SideBySide(benchmark::State& state) {
     const std::string zdbsp = process_find("zdbsp");
-    if (!fs::exists(FREEDOOM2) || zdbsp.empty()) {
+    if (!fs::exists(BENCH_FREEDOOM2) || zdbsp.empty()) {
         state.SkipWithError("freedoom2.wad or zdbsp is not installed");
         return;
     }
@@ -64,15 +40,7 @@ void BM_NodesOnSaveOfMap12SideBySide(benchmark::State& state) {
     fs::create_directories(dir);
     const std::string target = dir + "/MAP12.WAD";
     QuietStdout quiet;
-    wad_reset();
-    map_free();
-    map_data = MapData{};
-    map_id = MapIdState{};
-    settings = Settings{};
-    settings.main = FREEDOOM2;
-    wad_merge(FREEDOOM2);
-    mapid_from_number(12);
-    map_load();
+    bench_map12_open_as_main();
     if (!map_write(target).ok) {
         state.SkipWithError("MAP12 cannot be saved");
         return;

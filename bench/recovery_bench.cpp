@@ -2,7 +2,6 @@
 // comparison with the last write, temporary, flush, rename, folder flush) beside a plain
 // fwrite + fsync of the same bytes to the same folder, interleaved so both see the same disk.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,40 +15,18 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "shell/console.h"
-#include "shell/settings.h"
+#include "support/freedoom_map12.h"
+#include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
-
-// The merge's progress lines go nowhere while the map is opened.
-struct QuietStdout {
-    int saved = -1;
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = ::dup(1);
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    }
-};
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // autosave_over_plain = autosave / (fwrite + fsync); at most 2 meets the target. Each
 // iteration changes one thing's angle first, so every write has new bytes to write.
 void BM_AutosaveMap12SideBySide(benchmark::State& state) {
-    if (!fs::exists(FREEDOOM2)) {
+    if (!fs::exists(BENCH_FREEDOOM2)) {
         state.SkipWithError("freedoom2.wad is not installed");
         return;
     }
@@ -59,15 +36,7 @@ void BM_AutosaveMap12SideBySide(benchmark::State& state) {
     setenv("XDG_STATE_HOME", dir.c_str(), 1);
     {
         QuietStdout quiet;
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        map_id = MapIdState{};
-        settings = Settings{};
-        settings.main = FREEDOOM2;
-        wad_merge(FREEDOOM2);
-        mapid_from_number(12);
-        map_load();
+        bench_map12_open_as_main();
     }
     map_data.map_modified = true;
     const std::string plain_path = dir + "/PLAIN12.WAD";

@@ -12,13 +12,14 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 #include "edit/objects.h"
 #include "edit/undo.h"
 #include "map/map_data.h"
 #include "shell/console.h"
+#include "support/freedoom_map12.h"
+#include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
 namespace {
@@ -32,17 +33,9 @@ const MapData* map12() {
     static bool found = false;
     if (!tried) {
         tried = true;
-        std::FILE* probe = std::fopen("/usr/share/games/doom/freedoom2.wad", "rb");
-        if (probe == nullptr) {
+        if (!bench_map12_load()) {
             return nullptr;
         }
-        std::fclose(probe);
-        wad_merge("/usr/share/games/doom/freedoom2.wad");
-        map_free();
-        map_id.scheme = 0;
-        map_id.episode = 1;
-        map_id.map = 2;
-        map_load();
         kept = map_data;
         map_free();
         found = true;
@@ -65,10 +58,6 @@ std::size_t map_bytes(const MapData& m) {
     return m.things.size() * sizeof(Thing) + m.lines.size() * sizeof(LineDef) +
            m.sides.size() * sizeof(SideDef) + m.vertexes.size() * sizeof(Vertex) +
            m.sectors.size() * sizeof(Sector);
-}
-
-double seconds_since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 void BM_UndoRecordAfterOneVertexMove(benchmark::State& state) {

@@ -1,48 +1,33 @@
 // Feeds arbitrary bytes as a WAD to the map-format recognition: read from disk as a save
 // target, then merged (as the base and again as a file WAD over itself) with every marker's
 // format asked. Any input must give an answer, never a crash or a read outside a buffer.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "map/map_format.h"
 #include "shell/console.h"
-#include "shell/fatal.h"
+#include "support/fuzz_wad_file.h"
 #include "wad/directory.h"
 
 namespace {
-
-struct FatalReached {};
-
-// The fatal path ends the process; here it leaves the input instead.
-void leave_input(const char*) {
-    throw FatalReached{};
-}
 
 std::string input_path;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The progress lines go to standard output; the fuzzer does not need them.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+    if (!fuzz_quiet_start()) {
         return 1;
     }
-    input_path = "/tmp/plotwerk-map-format-fuzz-" + std::to_string(::getpid()) + ".wad";
-    fatal_hook = leave_input;
+    input_path = fuzz_temp_path("map-format-fuzz", ".wad");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(input_path.c_str(), "wb");
-    if (f == nullptr) {
+    if (!fuzz_write_file(input_path, data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     // The save target's check reads the file itself, whatever it holds.
     for (const char* map : {"MAP01", "E1M1"}) {

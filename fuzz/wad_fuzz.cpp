@@ -1,26 +1,16 @@
 // Feeds arbitrary bytes as a WAD through opening, merging (as the base, then again as a
 // file WAD over itself) and loading the first map it names. Malformed input must end in
 // the fatal path with a message, never in a crash or a read outside a buffer.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "map/map_data.h"
 #include "shell/console.h"
-#include "shell/fatal.h"
+#include "support/fuzz_wad_file.h"
 #include "wad/directory.h"
 
 namespace {
-
-struct FatalReached {};
-
-// The fatal path ends the process; here it leaves the input instead.
-void leave_input(const char*) {
-    throw FatalReached{};
-}
 
 std::string input_path;
 
@@ -49,22 +39,17 @@ bool pick_first_map() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The progress lines go to standard output; the fuzzer does not need them.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+    if (!fuzz_quiet_start()) {
         return 1;
     }
-    input_path = "/tmp/plotwerk-wad-fuzz-" + std::to_string(::getpid()) + ".wad";
-    fatal_hook = leave_input;
+    input_path = fuzz_temp_path("wad-fuzz", ".wad");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(input_path.c_str(), "wb");
-    if (f == nullptr) {
+    if (!fuzz_write_file(input_path, data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     wad_reset();
     map_free();

@@ -3,8 +3,6 @@
 // A save that succeeds must read back record for record; one that fails must leave the map,
 // its modified flag and every file on disk as they were. Three saves a run, so that the
 // second makes a backup and the third replaces it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,19 +15,13 @@
 #include "map/writer.h"
 #include "platform/files.h"
 #include "shell/console.h"
-#include "shell/fatal.h"
 #include "shell/settings.h"
+#include "support/fuzz_wad_file.h"
 #include "wad/directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FatalReached {};
-
-void leave_input(const char*) {
-    throw FatalReached{};
-}
 
 // Reads the input a few bytes at a time; zeros once it runs out.
 struct Bytes {
@@ -124,12 +116,11 @@ void build_map(Bytes& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+    if (!fuzz_quiet_start()) {
         return 1;
     }
-    dir = "/tmp/plotwerk-writer-fuzz-" + std::to_string(::getpid());
+    dir = fuzz_temp_path("writer-fuzz");
     fs::create_directories(dir);
-    fatal_hook = leave_input;
     return 0;
 }
 

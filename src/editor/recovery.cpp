@@ -317,19 +317,7 @@ bool recovery_load_bytes(const std::string& bytes, std::string* why) {
     map_data.sides = std::move(map.sides);
     map_data.vertexes = std::move(map.vertexes);
     map_data.sectors = std::move(map.sectors);
-    // A map without vertexes keeps the bounding box it had, as the loader does.
-    if (!map_data.vertexes.empty()) {
-        map_data.min_x = 32767;
-        map_data.min_y = 32767;
-        map_data.max_x = -32767;
-        map_data.max_y = -32767;
-        for (const Vertex& v : map_data.vertexes) {
-            map_data.min_x = std::min(map_data.min_x, v.x);
-            map_data.max_x = std::max(map_data.max_x, v.x);
-            map_data.min_y = std::min(map_data.min_y, v.y);
-            map_data.max_y = std::max(map_data.max_y, v.y);
-        }
-    }
+    map_bounds_recompute();   // as the loader does
     map_data.map_modified = true;
     return true;
 }

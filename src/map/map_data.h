@@ -101,3 +101,5 @@ inline int map_object_count(int kind) {
 void map_load();
 // Releases the five arrays; marker, bounding box and map_modified stay.
 void map_free();
+// Sets the bounding box to the vertexes'; a map without vertexes keeps the one it had.
+void map_bounds_recompute();

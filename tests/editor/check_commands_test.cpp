@@ -8,23 +8,17 @@
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "support/editor_commands.h"
 #include "support/map_builder.h"
 #include "ui/screen_probe.h"
 
 namespace {
 
-class CheckCommands : public ::testing::Test {
+class CheckCommands : public EditorCommandsTest {
 protected:
     void SetUp() override {
-        map_builder_reset();
-        editor_state = {};
+        EditorCommandsTest::SetUp();
         check_state = {};
-    }
-    void TearDown() override {
-        map_builder_reset();
-        editor_state = {};
-        input_reset();
-        input_script_end_hook = nullptr;
     }
 };
 

@@ -21,57 +21,28 @@
 
 namespace {
 
-// Screen point of a map point once "key 1" (scale 1, pointer at the centre) has run: the
-// editor starts centred on the bounding box.
-struct Spot {
-    int x = 0;
-    int y = 0;
-};
-
-Spot spot(int mx, int my) {
-    int cx = (map_data.min_x + map_data.max_x) / 2;
-    int cy = (map_data.min_y + map_data.max_y) / 2;
-    return Spot{320 + mx - cx, 240 - (my - cy)};
-}
-
-std::string mouse(int mx, int my, int buttons = 0) {
-    Spot s = spot(mx, my);
-    return "mouse " + std::to_string(s.x) + " " + std::to_string(s.y) + " " +
-           std::to_string(buttons) + "\n";
-}
-
-// A 128-unit square room (vertexes 0-3, lines 0-3, sector 0) holding three things; the
-// bounding box centre is (64, 64).
-void room_with_things() {
-    map_builder_reset();
-    build_square(0, 0, 128);
-    build_thing(32, 32, 1);
-    build_thing(96, 32, 3004);
-    build_thing(64, 96, 2001);
-}
-
 TEST(EditorQuit, EscAsksOnlyWhenTheMapChanged) {
-    room_with_things();
+    editor_room_with_things();
     EXPECT_TRUE(editor_run_script("key Esc\n")) << "no question on an unchanged map";
     EXPECT_TRUE(map_data.things.empty()) << "the map is released on quitting";
 
-    room_with_things();
+    editor_room_with_things();
     // Ins changes the map; "n" declines, so the editor runs on until the script ends.
     EXPECT_FALSE(editor_run_script("key Ins\nkey Esc\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things.size(), 4u);
 
-    room_with_things();
+    editor_room_with_things();
     EXPECT_TRUE(editor_run_script("key Ins\nkey Esc\nkey y\n"));
     EXPECT_TRUE(map_data.things.empty());
 
     // An upper-case Y is no yes.
-    room_with_things();
+    editor_room_with_things();
     EXPECT_FALSE(editor_run_script("key Ins\nkey Esc\nkey Y\n"));
     EXPECT_EQ(map_data.things.size(), 4u);
 
     // Choosing another map asks the same question first.
-    room_with_things();
+    editor_room_with_things();
     EXPECT_FALSE(editor_run_script("key Ins\nkey e\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things.size(), 4u);
@@ -79,9 +50,10 @@ TEST(EditorQuit, EscAsksOnlyWhenTheMapChanged) {
 
 TEST(EditorQuit, EscOrEWithABandOpenOnlyDiscardTheBand) {
     for (const char* key : {"key Esc\n", "key e\n"}) {
-        room_with_things();
+        editor_room_with_things();
         // The left button stays down, so the band stays open until the key.
-        EXPECT_FALSE(editor_run_script(std::string("key 1\n") + mouse(10, 10, 1) + key + "key l\n"));
+        EXPECT_FALSE(
+            editor_run_script(std::string("key 1\n") + editor_mouse(10, 10, 1) + key + "key l\n"));
         EXPECT_FALSE(editor_state.banding) << key;
         EXPECT_EQ(editor_state.mode, OBJ_LINE) << key << ": the editor went on";
         EXPECT_EQ(map_data.things.size(), 3u) << key;
@@ -89,15 +61,16 @@ TEST(EditorQuit, EscOrEWithABandOpenOnlyDiscardTheBand) {
 }
 
 TEST(EditorDrag, EscWhileDraggingKeepsTheMovedObjectsAndASecondEscAsks) {
-    room_with_things();
-    std::string script = "key 1\n" + mouse(32, 32) + "key d\n" + mouse(64, 0) + "key Esc\n";
+    editor_room_with_things();
+    std::string script =
+        "key 1\n" + editor_mouse(32, 32) + "key d\n" + editor_mouse(64, 0) + "key Esc\n";
     EXPECT_FALSE(editor_run_script(script));
     EXPECT_FALSE(editor_state.dragging);
     EXPECT_EQ(map_data.things[0].x, 64);
     EXPECT_EQ(map_data.things[0].y, 0);
     EXPECT_TRUE(map_data.map_modified);
 
-    room_with_things();
+    editor_room_with_things();
     EXPECT_FALSE(editor_run_script(script + "key Esc\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things[0].x, 64);
@@ -107,7 +80,8 @@ TEST(EditorDrag, DroppedVertexSplitsTheLineItLandsOn) {
     map_builder_reset();
     build_square(0, 0, 128);
     build_vertex(64, 160);   // vertex 4, above the north wall (line 1)
-    std::string script = "key 1\nkey v\n" + mouse(64, 160) + "key d\n" + mouse(64, 128) + "key d\n";
+    std::string script =
+        "key 1\nkey v\n" + editor_mouse(64, 160) + "key d\n" + editor_mouse(64, 128) + "key d\n";
     EXPECT_FALSE(editor_run_script(script));
     EXPECT_EQ(map_data.vertexes[4].x, 64);
     EXPECT_EQ(map_data.vertexes[4].y, 128);
@@ -122,11 +96,11 @@ TEST(EditorDrag, DroppedVertexSplitsTheLineItLandsOn) {
 }
 
 TEST(EditorSelect, ClickTogglesAndTheBandAddsWhatItSwept) {
-    room_with_things();
+    editor_room_with_things();
     // Pressed over empty floor at the south-west corner, released past the two southern
     // things: both are selected, the last found leads.
-    std::string band = "key 1\n" + mouse(10, 60) + mouse(10, 60, 1) + mouse(110, 10, 1) +
-                       mouse(110, 10, 0);
+    std::string band = "key 1\n" + editor_mouse(10, 60) + editor_mouse(10, 60, 1) +
+                       editor_mouse(110, 10, 1) + editor_mouse(110, 10, 0);
     EXPECT_FALSE(editor_run_script(band));
     EXPECT_EQ(selection_count(editor_state.selection), 2);
     EXPECT_TRUE(selection_contains(editor_state.selection, 0));
@@ -135,16 +109,17 @@ TEST(EditorSelect, ClickTogglesAndTheBandAddsWhatItSwept) {
     EXPECT_FALSE(editor_state.banding);
 
     // A click beside a selected thing takes it out again; the band it opens holds nothing.
-    room_with_things();
-    EXPECT_FALSE(editor_run_script(band + mouse(98, 34) + mouse(98, 34, 1) + mouse(98, 34, 0)));
+    editor_room_with_things();
+    EXPECT_FALSE(editor_run_script(band + editor_mouse(98, 34) + editor_mouse(98, 34, 1) +
+                                   editor_mouse(98, 34, 0)));
     EXPECT_EQ(selection_count(editor_state.selection), 1);
     EXPECT_TRUE(selection_contains(editor_state.selection, 0));
 }
 
 TEST(EditorDelete, SelectionWithoutTheHighlightedObjectIsWhatGoes) {
-    room_with_things();
-    std::string script = "key 1\n" + mouse(32, 32) + mouse(32, 32, 1) + mouse(32, 32, 0) +
-                         mouse(64, 96) + "key Del\n";
+    editor_room_with_things();
+    std::string script = "key 1\n" + editor_mouse(32, 32) + editor_mouse(32, 32, 1) +
+                         editor_mouse(32, 32, 0) + editor_mouse(64, 96) + "key Del\n";
     EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[0].type, 3004);
@@ -152,15 +127,16 @@ TEST(EditorDelete, SelectionWithoutTheHighlightedObjectIsWhatGoes) {
     EXPECT_EQ(editor_state.highlighted, -1);
 
     // With nothing selected the highlighted object goes.
-    room_with_things();
-    EXPECT_FALSE(editor_run_script("key 1\n" + mouse(64, 96) + "key Del\n"));
+    editor_room_with_things();
+    EXPECT_FALSE(editor_run_script("key 1\n" + editor_mouse(64, 96) + "key Del\n"));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[1].type, 3004);
 }
 
 TEST(EditorCopy, CopiesFollowThePointerUntilDropped) {
-    room_with_things();
-    std::string script = "key 1\n" + mouse(96, 32) + "key o\n" + mouse(96, 0) + "key d\n";
+    editor_room_with_things();
+    std::string script =
+        "key 1\n" + editor_mouse(96, 32) + "key o\n" + editor_mouse(96, 0) + "key d\n";
     EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[1].x, 96);
@@ -173,7 +149,7 @@ TEST(EditorCopy, CopiesFollowThePointerUntilDropped) {
 }
 
 TEST(EditorCommands, EnterDeleteAndCopyNeedAHighlightedObject) {
-    room_with_things();
+    editor_room_with_things();
     editor_state = {};
     selection_add(editor_state.selection, 0);
     selection_add(editor_state.selection, 1);
@@ -233,7 +209,7 @@ TEST(EditorCommands, GridCyclesThroughItsStepsBackToNone) {
 }
 
 TEST(EditorCommands, ZoomPointerAndPagingKeys) {
-    room_with_things();
+    editor_room_with_things();
     editor_start();
     input_reset();
     pointer.x = 320;
@@ -271,10 +247,10 @@ TEST(EditorCommands, ZoomPointerAndPagingKeys) {
 }
 
 TEST(EditorCommands, ArrowKeysMoveTheMousePointerToo) {
-    room_with_things();
+    editor_room_with_things();
     // 14 pixels west of thing 2; two steps right put the pointer on it, and the mouse
     // reading of the next pass keeps it there.
-    Spot s = spot(64, 96);
+    EditorSpot s = editor_spot(64, 96);
     std::string script = "key 1\nmouse " + std::to_string(s.x - 14) + " " + std::to_string(s.y) +
                          "\nkey Right\nkey Right\nkey Del\n";
     EXPECT_FALSE(editor_run_script(script));
@@ -284,7 +260,7 @@ TEST(EditorCommands, ArrowKeysMoveTheMousePointerToo) {
 
     // Without a mouse they move the editor's own pointer: five steps up from the centre
     // (64, 64) reach (64, 99), within the pick box of thing 2.
-    room_with_things();
+    editor_room_with_things();
     EXPECT_FALSE(editor_run_script("nomouse\nkey 1\nkey Up Up Up Up Up\nkey Del\n"));
     ASSERT_EQ(map_data.things.size(), 2u);
     EXPECT_EQ(map_data.things[1].type, 3004);
@@ -301,7 +277,7 @@ TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
     // at the centre (64, 64) reaches it.
     for (Case c : {Case{"text 2\nkey Enter\n", 2, 64, 96}, Case{"text 3\nkey Enter\n", 0, 64, 64},
                    Case{"text -1\nkey Enter\n", 0, 64, 64}, Case{"text 1\nkey Esc\n", 0, 64, 64}}) {
-        room_with_things();
+        editor_room_with_things();
         EXPECT_FALSE(editor_run_script(std::string("key r\n") + c.answer));
         EXPECT_EQ(editor_state.highlighted, c.highlighted) << c.answer;
         EXPECT_EQ(editor_state.view.origin_x, c.origin_x) << c.answer;
@@ -310,9 +286,10 @@ TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
 }
 
 TEST(EditorInsert, ThingOnTheGridCopiedFromTheHighlightedOne) {
-    room_with_things();
+    editor_room_with_things();
     // Grid 64; the pointer on thing 1 at (96, 32), which snaps to (128, 64).
-    EXPECT_FALSE(editor_run_script("key 1\nkey g\nkey g\nkey g\n" + mouse(96, 32) + "key Ins\n"));
+    EXPECT_FALSE(
+        editor_run_script("key 1\nkey g\nkey g\nkey g\n" + editor_mouse(96, 32) + "key Ins\n"));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[3].x, 128);
     EXPECT_EQ(map_data.things[3].y, 64);
@@ -320,8 +297,8 @@ TEST(EditorInsert, ThingOnTheGridCopiedFromTheHighlightedOne) {
     EXPECT_EQ(editor_state.highlighted, 3);
 
     // Without a grid the point under the pointer is taken as it is.
-    room_with_things();
-    EXPECT_FALSE(editor_run_script("key 1\n" + mouse(101, 37) + "key Ins\n"));
+    editor_room_with_things();
+    EXPECT_FALSE(editor_run_script("key 1\n" + editor_mouse(101, 37) + "key Ins\n"));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[3].x, 101);
     EXPECT_EQ(map_data.things[3].y, 37);
@@ -332,7 +309,7 @@ TEST(EditorInsert, LineAsksForBothVertexesWithinRange) {
     build_square(0, 0, 128);
     // The pointer on line 0 (vertex 0 to 1) makes it the template. 9 names no vertex: the
     // dialog stays on the second field, where 2 replaces it. "t" then reaches the editor.
-    std::string script = "key 1\nkey l\n" + mouse(0, 64) +
+    std::string script = "key 1\nkey l\n" + editor_mouse(0, 64) +
                          "key Ins\nkey Enter\ntext 9\nkey Enter\ntext 2\nkey Enter\nkey t\n";
     EXPECT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.lines.size(), 5u);
@@ -384,8 +361,8 @@ TEST(EditorInsert, SelectedLinesBecomeASectorInSectorsMode) {
     map_builder_reset();
     build_square(0, 0, 128);
     // The band from outside the south-west corner past the north-east one takes all four.
-    std::string script = "key 1\nkey l\n" + mouse(-10, -10) + mouse(-10, -10, 1) +
-                         mouse(140, 140, 1) + mouse(140, 140, 0) + "key Ins\n";
+    std::string script = "key 1\nkey l\n" + editor_mouse(-10, -10) + editor_mouse(-10, -10, 1) +
+                         editor_mouse(140, 140, 1) + editor_mouse(140, 140, 0) + "key Ins\n";
     EXPECT_FALSE(editor_run_script(script));
     EXPECT_EQ(editor_state.mode, OBJ_SECTOR);
     ASSERT_EQ(map_data.sectors.size(), 2u);
@@ -404,7 +381,7 @@ TEST(EditorInsert, InsertAndCopyAtTheRecordLimitAreRefusedWithAMessage) {
         map_builder_reset();
         map_data.things.resize(MAP_RECORD_LIMIT);   // all at (0, 0), under the pointer
         edit_state = {};
-        EXPECT_FALSE(editor_run_script(std::string("key 1\n") + mouse(0, 0) + keys));
+        EXPECT_FALSE(editor_run_script(std::string("key 1\n") + editor_mouse(0, 0) + keys));
         EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT)) << keys;
         EXPECT_FALSE(map_data.map_modified) << keys;
         EXPECT_FALSE(editor_state.dragging) << keys;

@@ -15,36 +15,16 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/editor_room.h"
 #include "support/map_builder.h"
 #include "support/screen_copy.h"
 #include "support/script_input.h"
 
 namespace {
 
-// The room from (-100, -100) to (100, 100) with three things, at scale 1 on (0, 0): the
-// room spans screen x 220..420 and y 140..340; things at screen (330, 230), (380, 230) and
-// (270, 290).
-struct DesktopFixture : ::testing::Test {
-    void start(const char* script_text) {
-        map_builder_reset();
-        build_square(-100, -100, 200);
-        build_thing(10, 10);
-        build_thing(60, 10);
-        build_thing(-50, -50);
-        script = std::make_unique<ScriptedInput>(script_text);
-        ASSERT_TRUE(script->loaded);
-        gfx_open();
-        pointer_reset();
-        editor_start();
-        editor_state.view.scale = 1.0f;
-        editor_pass();   // the first pass redraws (scripts begin with a wait for it)
-    }
-    void TearDown() override {
-        script.reset();
-        gfx_close();
-        map_builder_reset();
-        editor_state = {};
-    }
+// The room of EditorRoomTest: it spans screen x 220..420 and y 140..340; things at screen
+// (330, 230), (380, 230) and (270, 290).
+struct DesktopFixture : EditorRoomTest {
     // Passes until `done` holds, at most `limit`; whether it came to hold.
     template <typename Done>
     bool pass_until(Done done, int limit = 40) {
@@ -56,7 +36,6 @@ struct DesktopFixture : ::testing::Test {
         }
         return done();
     }
-    std::unique_ptr<ScriptedInput> script;
 };
 
 TEST_F(DesktopFixture, EdgeScrollingOnlyWhileThePointerIsInThePicture) {

@@ -11,6 +11,7 @@
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "support/drawing_check.h"
+#include "support/editor_commands.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/run_program.h"
@@ -21,18 +22,8 @@ namespace {
 constexpr KeyCode KEY_SPACE = 0x3920;
 
 // At scale 1/8 centred on (0, 0), screen (320 + x / 8, 240 - y / 8) shows map (x, y).
-class DrawMode : public ::testing::Test {
+class DrawMode : public EditorCommandsTest {
 protected:
-    void SetUp() override {
-        map_builder_reset();
-        editor_state = {};
-    }
-    void TearDown() override {
-        map_builder_reset();
-        editor_state = {};
-        input_reset();
-        input_script_end_hook = nullptr;
-    }
     void start_at(const char* script, int sx, int sy) {
         script_start(script);
         pointer.x = static_cast<int16_t>(sx);

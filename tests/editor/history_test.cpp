@@ -22,31 +22,14 @@
 
 namespace {
 
-// Screen point of a map point once "key 1" (scale 1) has run: the editor starts centred on
-// the bounding box.
-std::string mouse(int mx, int my, int buttons = 0) {
-    int cx = (map_data.min_x + map_data.max_x) / 2;
-    int cy = (map_data.min_y + map_data.max_y) / 2;
-    return "mouse " + std::to_string(320 + mx - cx) + " " + std::to_string(240 - (my - cy)) + " " +
-           std::to_string(buttons) + "\n";
-}
-
-// A 128-unit square room (vertexes 0-3, lines 0-3, sector 0) holding three things.
-void room_with_things() {
-    map_builder_reset();
-    build_square(0, 0, 128);
-    build_thing(32, 32, 1);
-    build_thing(96, 32, 3004);
-    build_thing(64, 96, 2001);
-}
-
 // A band from beyond the south-west corner to beyond the north-east one: everything.
 std::string band_all() {
-    return mouse(-20, -20) + mouse(-20, -20, 1) + mouse(150, 150, 1) + mouse(150, 150, 0);
+    return editor_mouse(-20, -20) + editor_mouse(-20, -20, 1) + editor_mouse(150, 150, 1) +
+           editor_mouse(150, 150, 0);
 }
 
 TEST(EditorHistory, DeleteUndoneBringsBackMapAndSelectionAndRedoDeletesAgain) {
-    room_with_things();
+    editor_room_with_things();
     MapSnapshot start = map_snapshot();
     ASSERT_FALSE(editor_run_script("key 1\n" + band_all() + "key Del\nkey u\n"));
     EXPECT_EQ(map_difference(map_snapshot(), start), "");
@@ -56,7 +39,7 @@ TEST(EditorHistory, DeleteUndoneBringsBackMapAndSelectionAndRedoDeletesAgain) {
     EXPECT_EQ(history_redo_text(), "Redo delete");
     EXPECT_EQ(history_undo_text(), "Undo");
 
-    room_with_things();
+    editor_room_with_things();
     ASSERT_FALSE(editor_run_script("key 1\n" + band_all() + "key Del\nkey Ctrl+Z\nkey Ctrl+Y\n"));
     EXPECT_TRUE(map_data.things.empty());
     EXPECT_TRUE(map_data.map_modified);
@@ -65,17 +48,18 @@ TEST(EditorHistory, DeleteUndoneBringsBackMapAndSelectionAndRedoDeletesAgain) {
 }
 
 TEST(EditorHistory, EditMenuNamesTheStepsAndGreysWhatCannotBeDone) {
-    room_with_things();
-    ASSERT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) + "key Del\nkey Alt+E\n"));
+    editor_room_with_things();
+    ASSERT_FALSE(editor_run_script("key 1\n" + editor_mouse(32, 32) + "key Del\nkey Alt+E\n"));
     Screen s = screen_copy();
     // Keyed rows start 8 pixels under the menu's top (19), 10 apart; text at x 66 + 10.
     EXPECT_TRUE(text_at(s, 76, 77, "Undo delete", 0));
     EXPECT_TRUE(text_at(s, 76, 87, "Redo", 8)) << "nothing to redo: grey";
 
     // Its undo row carries the undo out as the key does.
-    room_with_things();
+    editor_room_with_things();
     MapSnapshot start = map_snapshot();
-    ASSERT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) + "key Del\nkey Alt+E\nkey u\n"));
+    ASSERT_FALSE(
+        editor_run_script("key 1\n" + editor_mouse(32, 32) + "key Del\nkey Alt+E\nkey u\n"));
     EXPECT_EQ(map_difference(map_snapshot(), start), "");
 }
 
@@ -86,9 +70,10 @@ TEST(EditorHistory, WholeDragWithItsSplitIsOneStep) {
     MapSnapshot start = map_snapshot();
     // Dragged with the right button in several moves, a key on the way, dropped on the
     // north wall, which splits there.
-    std::string script = "key 1\nkey v\n" + mouse(64, 200) + mouse(64, 200, 2) + mouse(64, 180, 2) +
-                         "wait 2\n" + mouse(64, 160, 2) + "key Right\n" + mouse(64, 128, 2) +
-                         "wait 2\n" + mouse(64, 128, 0) + "wait 2\n";
+    std::string script = "key 1\nkey v\n" + editor_mouse(64, 200) + editor_mouse(64, 200, 2) +
+                         editor_mouse(64, 180, 2) + "wait 2\n" + editor_mouse(64, 160, 2) +
+                         "key Right\n" + editor_mouse(64, 128, 2) + "wait 2\n" +
+                         editor_mouse(64, 128, 0) + "wait 2\n";
     ASSERT_FALSE(editor_run_script(script));
     ASSERT_EQ(map_data.lines.size(), 5u) << "the wall was split";
     EXPECT_EQ(undo_history.steps.size(), 1u);
@@ -104,42 +89,44 @@ TEST(EditorHistory, WholeDragWithItsSplitIsOneStep) {
 }
 
 TEST(EditorHistory, CopyWithItsDragIsOneStepAndUndoWhileDraggingEndsTheDrag) {
-    room_with_things();
+    editor_room_with_things();
     MapSnapshot start = map_snapshot();
-    ASSERT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) + "key o\n" + mouse(40, 60) +
-                                   "wait 2\n" + mouse(50, 70) + "wait 2\nkey d\n"));
+    ASSERT_FALSE(editor_run_script("key 1\n" + editor_mouse(32, 32) + "key o\n" +
+                                   editor_mouse(40, 60) + "wait 2\n" + editor_mouse(50, 70) +
+                                   "wait 2\nkey d\n"));
     ASSERT_EQ(map_data.things.size(), 4u);
     EXPECT_EQ(map_data.things[3].x, 50);
     EXPECT_EQ(undo_history.steps.size(), 1u);
     EXPECT_EQ(history_undo_text(), "Undo copy");
 
-    room_with_things();
-    ASSERT_FALSE(editor_run_script("key 1\n" + mouse(32, 32) + "key d\n" + mouse(40, 60) +
-                                   "wait 2\nkey Ctrl+Z\n" + mouse(80, 80) + "wait 2\n"));
+    editor_room_with_things();
+    ASSERT_FALSE(editor_run_script("key 1\n" + editor_mouse(32, 32) + "key d\n" +
+                                   editor_mouse(40, 60) + "wait 2\nkey Ctrl+Z\n" +
+                                   editor_mouse(80, 80) + "wait 2\n"));
     EXPECT_FALSE(editor_state.dragging);
     EXPECT_EQ(map_difference(map_snapshot(), start), "") << "the drag so far was undone";
     EXPECT_EQ(history_redo_text(), "Redo move");
 }
 
 TEST(EditorHistory, UndoneToTheSavedStateQuitsWithoutAQuestion) {
-    room_with_things();
-    EXPECT_TRUE(editor_run_script("key 1\n" + mouse(32, 32) +
+    editor_room_with_things();
+    EXPECT_TRUE(editor_run_script("key 1\n" + editor_mouse(32, 32) +
                                   "key Ins\nkey Ins\nkey u\nkey u\n"
                                   "key Esc\n"));
     EXPECT_FALSE(undo_history.active) << "leaving the editor ends the history";
 
     // One undo of two: still changed, so Esc asks.
-    room_with_things();
-    EXPECT_FALSE(
-        editor_run_script("key 1\n" + mouse(32, 32) + "key Ins\nkey Ins\nkey u\nkey Esc\nkey n\n"));
+    editor_room_with_things();
+    EXPECT_FALSE(editor_run_script("key 1\n" + editor_mouse(32, 32) +
+                                   "key Ins\nkey Ins\nkey u\nkey Esc\nkey n\n"));
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Quit without save?", 15));
     EXPECT_EQ(map_data.things.size(), 4u);
 }
 
 TEST(EditorHistory, RefusedCancelledAndViewOnlyActionsRecordNothing) {
-    room_with_things();
+    editor_room_with_things();
     // A line's insert left at its dialog, a search, zoom, grid, paging, select and mode keys.
-    ASSERT_FALSE(editor_run_script("key 1\nkey l\n" + mouse(64, 128) +
+    ASSERT_FALSE(editor_run_script("key 1\nkey l\n" + editor_mouse(64, 128) +
                                    "key Ins\nkey Esc\nkey r\nkey Esc\nkey 2\nkey g\nkey PgUp\n"
                                    "key m\nkey m\nkey t\nkey F8\nkey Esc\n"));
     EXPECT_FALSE(history_can_undo());
@@ -179,7 +166,7 @@ TEST(EditorHistory, EachTextureFillAndTheCrossReferenceRepairAreStepsOfTheirOwn)
 }
 
 TEST(EditorHistory, ChoosingAnotherMapClearsTheHistory) {
-    room_with_things();
+    editor_room_with_things();
     // "e", yes to quitting without saving, Esc in the map dialog: a new empty map again
     // (this map was never saved), with nothing to undo.
     ASSERT_FALSE(editor_run_script("key Ins\nkey e\nkey y\nkey Esc\n"));
@@ -189,10 +176,10 @@ TEST(EditorHistory, ChoosingAnotherMapClearsTheHistory) {
 }
 
 TEST(EditorHistory, SettingUndomemOfNothingStillKeepsTheLastStep) {
-    room_with_things();
+    editor_room_with_things();
     settings.undomem = 0;
-    ASSERT_FALSE(
-        editor_run_script("key 1\n" + mouse(32, 32) + "key Ins\nkey Ins\nkey Ins\nkey u\nkey u\n"));
+    ASSERT_FALSE(editor_run_script("key 1\n" + editor_mouse(32, 32) +
+                                   "key Ins\nkey Ins\nkey Ins\nkey u\nkey u\n"));
     settings = {};
     EXPECT_EQ(map_data.things.size(), 5u) << "one insert undone, the older ones dropped";
     EXPECT_FALSE(history_can_undo());
@@ -202,24 +189,25 @@ TEST(EditorHistory, SettingUndomemOfNothingStillKeepsTheLastStep) {
 }  // namespace
 
 TEST(EditorHistory, ADrawingIsOneStepUndoneWholeAndRedone) {
-    room_with_things();
+    editor_room_with_things();
     MapSnapshot start = map_snapshot();
     // A square drawn in the void east of the room, point by point, closed on its first point.
-    const std::string draw = "key 1\n" + mouse(200, 0) + "key Space\n" + mouse(200, 0, 1) +
-                             mouse(200, 0) + mouse(264, 0, 1) + mouse(264, 0) +
-                             mouse(264, 64, 1) + mouse(264, 64) + mouse(200, 64, 1) +
-                             mouse(200, 64) + mouse(200, 0, 1) + mouse(200, 0) + "wait 2\n";
+    const std::string draw =
+        "key 1\n" + editor_mouse(200, 0) + "key Space\n" + editor_mouse(200, 0, 1) +
+        editor_mouse(200, 0) + editor_mouse(264, 0, 1) + editor_mouse(264, 0) +
+        editor_mouse(264, 64, 1) + editor_mouse(264, 64) + editor_mouse(200, 64, 1) +
+        editor_mouse(200, 64) + editor_mouse(200, 0, 1) + editor_mouse(200, 0) + "wait 2\n";
     ASSERT_FALSE(editor_run_script(draw));
     ASSERT_EQ(map_data.sectors.size(), 2u) << "the drawing made a sector";
     MapSnapshot drawn = map_snapshot();
     EXPECT_EQ(history_undo_text(), "Undo drawing");
 
-    room_with_things();
+    editor_room_with_things();
     ASSERT_FALSE(editor_run_script(draw + "key u\n"));
     EXPECT_EQ(map_difference(map_snapshot(), start), "");
     EXPECT_FALSE(map_data.map_modified);
 
-    room_with_things();
+    editor_room_with_things();
     ASSERT_FALSE(editor_run_script(draw + "key u\nkey Ctrl+Y\n"));
     EXPECT_EQ(map_difference(map_snapshot(), drawn), "");
 }

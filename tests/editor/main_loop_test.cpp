@@ -13,37 +13,15 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/editor_room.h"
 #include "support/map_builder.h"
 #include "support/script_input.h"
 #include "vocab/things.h"
 
 namespace {
 
-// A room with three things at scale 1 on (0, 0): things at map (10, 10), (60, 10) and
-// (-50, -50), i.e. screen (330, 230), (380, 230) and (270, 290).
-struct LoopFixture : ::testing::Test {
-    void start(const char* script_text) {
-        map_builder_reset();
-        build_square(-100, -100, 200);
-        build_thing(10, 10);
-        build_thing(60, 10);
-        build_thing(-50, -50);
-        script = std::make_unique<ScriptedInput>(script_text);
-        ASSERT_TRUE(script->loaded);
-        gfx_open();
-        pointer_reset();
-        editor_start();
-        editor_state.view.scale = 1.0f;
-        editor_pass();   // the first pass redraws (scripts begin with a wait for it)
-    }
-    void TearDown() override {
-        script.reset();
-        gfx_close();
-        map_builder_reset();
-        editor_state = {};
-    }
-    std::unique_ptr<ScriptedInput> script;
-};
+// The room of EditorRoomTest: things at screen (330, 230), (380, 230) and (270, 290).
+struct LoopFixture : EditorRoomTest {};
 
 TEST_F(LoopFixture, ButtonsBecomeKeysAndAReleaseEndsTheDragFirst) {
     start("wait 2\nmouse 330 230 1\nmouse 330 230 0\nmouse 330 230 2\nmouse 330 230 0\n"

@@ -8,25 +8,14 @@
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "support/editor_commands.h"
 #include "support/map_builder.h"
 #include "support/map_invariant.h"
 #include "ui/screen_probe.h"
 
 namespace {
 
-class MiscCommands : public ::testing::Test {
-protected:
-    void SetUp() override {
-        map_builder_reset();
-        editor_state = {};
-    }
-    void TearDown() override {
-        map_builder_reset();
-        editor_state = {};
-        input_reset();
-        input_script_end_hook = nullptr;
-    }
-};
+class MiscCommands : public EditorCommandsTest {};
 
 TEST_F(MiscCommands, F8CentresTheMiscMenuWithItsTitle) {
     EditorState& st = editor_state;

@@ -2,11 +2,9 @@
 // records what it was given, chocolate-doom itself, a port that fails or is missing, and
 // node builders that fail, hang or are missing. Each leaves the map and the files as they were.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,13 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string stand_in(const std::string& dir, const std::string& name, const std::string& body) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    ::chmod(path.c_str(), 0755);
-    return path;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

@@ -46,11 +46,7 @@ struct EnvVar {
 
 // A room and three things; a new map (no marker), so its recovery file is "MAP01-new.wad".
 void small_map() {
-    map_builder_reset();
-    build_square(0, 0, 128);
-    build_thing(32, 32, 1);
-    build_thing(96, 32, 3004);
-    build_thing(64, 96, 2001);
+    editor_room_with_things();
     map_id = MapIdState{};
     mapid_from_number(1);
 }

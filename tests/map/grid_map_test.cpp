@@ -2,10 +2,6 @@
 // every side facing its own room, and a node builder taking the largest map as it is.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,8 +12,6 @@
 #include "support/map_invariant.h"
 #include "support/run_program.h"
 #include "support/wad_reader.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,28 +28,6 @@ int room_at(int n, double x, double y) {
 
 int side_room(int side) {
     return side < 0 ? -1 : map_data.sides[static_cast<std::size_t>(side)].sector;
-}
-
-// Runs a program with an argument vector, its output into `log`; the exit code or -1.
-int spawn_and_wait(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int status = 0;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -111,7 +83,7 @@ TEST(GridMap, NodeBuilderTakesTheMapAtTheRecordLimit) {
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     std::fclose(f);
-    int code = spawn_and_wait({"zdbsp", "-o", out, in}, dir + "/zdbsp.log");
+    int code = run_tool({"zdbsp", "-o", out, in}, dir + "/zdbsp.log");
     if (code == -1) {
         GTEST_SKIP() << "zdbsp could not be run";
     }

@@ -16,6 +16,7 @@
 #include "shell/console.h"
 #include "shell/settings.h"
 #include "support/foreign_map.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "ui/screen_probe.h"
 #include "wad/builder.h"
@@ -47,27 +48,17 @@ std::vector<std::pair<std::string, Bytes>> merged_run_of(const std::string& mark
     return run;
 }
 
-class MapFormatTest : public ::testing::Test {
+class MapFormatTest : public WadFolderTest {
 protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
-        reset();
+        WadFolderTest::SetUp();
+        wad_session_reset();
     }
     void TearDown() override {
-        reset();
+        wad_session_reset();
         input_reset();
         input_script_end_hook = nullptr;
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
-    }
-    void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        WadFolderTest::TearDown();
     }
     // Merges `main` as the main WAD, then each of `files` in order.
     void open(const WadFixture& main,
@@ -83,9 +74,6 @@ protected:
     MapFormat format(const char* map) {
         return map_format_of(lump_find(wad_directory.head, map));
     }
-
-    std::string old_cwd;
-    std::string dir;
 };
 
 WadFixture doom_main(std::initializer_list<const char*> maps) {
@@ -121,14 +109,14 @@ TEST_F(MapFormatTest, ForeignMapsAreRecognisedHoweverTheyWereMerged) {
          MapFormat::DOOM, MapFormat::DOOM, MapFormat::DOOM},
     };
     for (const Case& c : cases) {
-        reset();
+        wad_session_reset();
         open(c.main, c.files);
         EXPECT_EQ(format("MAP01"), c.map01) << c.what;
         EXPECT_EQ(format("MAP02"), c.map02) << c.what;
         EXPECT_EQ(format("MAP03"), c.map03) << c.what;
     }
 
-    reset();
+    wad_session_reset();
     open(mixed_main, {});
     EXPECT_EQ(map_format_refusal("MAP01"), HEXEN_MAP01);
     EXPECT_EQ(map_format_refusal("MAP03"), UDMF_MAP03);
@@ -177,13 +165,13 @@ TEST_F(MapFormatTest, OnlyADoomFormatE3M1NamesTheMapsExMy) {
     };
     for (const Case& c : cases) {
         // In the main WAD, and in a file WAD over a main WAD of MAPxy maps.
-        reset();
+        wad_session_reset();
         WadFixture main = doom_main({"MAP01"});
         c.e3m1(main);
         open(main, {});
         EXPECT_EQ(map_id.scheme, c.scheme) << c.what << " in the main WAD";
 
-        reset();
+        wad_session_reset();
         WadFixture file("PWAD");
         c.e3m1(file);
         open(doom_main({"MAP01"}), {{"EPISODE.WAD", file}});

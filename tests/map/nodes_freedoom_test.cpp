@@ -19,8 +19,10 @@
 #include "platform/process.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "support/freedoom_map.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "wad/directory.h"
 
@@ -138,13 +140,11 @@ std::vector<Play> in_chocolate_doom(const std::vector<std::string>& maps, const 
     return plays;
 }
 
-class FreedoomNodes : public ::testing::Test {
+class FreedoomNodes : public WadFolderTest {
    protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
+        WadFolderTest::SetUp();
         old_home = process_env("HOME");
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
         // The port keeps its configuration under the home folder: the test's own.
         ::setenv("HOME", dir.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -156,15 +156,10 @@ class FreedoomNodes : public ::testing::Test {
         ::setenv("HOME", old_home.c_str(), 1);
         ::unsetenv("SDL_VIDEODRIVER");
         ::unsetenv("SDL_AUDIODRIVER");
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
+        WadFolderTest::TearDown();
     }
     static void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        wad_session_reset();
         nodes_state = {};
     }
     static bool ready(const char* wad) {
@@ -174,14 +169,7 @@ class FreedoomNodes : public ::testing::Test {
     // Opens the map of the main WAD, then what F2 does after its dialog: the write, the
     // node step and the reload. The reloaded map must be the one saved.
     static void save_with_nodes(const std::string& name) {
-        map_free();
-        if (name[0] == 'E') {
-            map_id.episode = static_cast<int16_t>(name[1] - '0');
-            map_id.map = static_cast<int16_t>(name[3] - '0');
-        } else {
-            mapid_from_number(static_cast<int16_t>(std::atoi(name.c_str() + 3)));
-        }
-        map_load();
+        freedoom_map_load(name);
         const MapSnapshot before = map_snapshot();
         ::testing::internal::CaptureStdout();
         const WriteStatus s = map_write(name + ".WAD");
@@ -199,9 +187,7 @@ class FreedoomNodes : public ::testing::Test {
         EXPECT_GE(wad.find("BLOCKMAP"), 0) << name;
     }
 
-    std::string old_cwd;
     std::string old_home;
-    std::string dir;
 };
 
 }  // namespace

@@ -4,15 +4,14 @@
 #include "map/nodes.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
 #include "shell/settings.h"
+#include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
 
@@ -22,25 +21,8 @@ namespace {
 
 // A square room with a player start, under `marker`.
 WadFixture& square_map(WadFixture& wad, const std::string& marker, int size = 256) {
-    return wad.marker(marker)
-        .lump("THINGS", things_bytes({{size / 2, size / 2, 90, 1, 7}}))
-        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
-                                       {1, 2, 1, 0, 0, 1, -1},
-                                       {2, 3, 1, 0, 0, 2, -1},
-                                       {3, 0, 1, 0, 0, 3, -1}}))
-        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0}}))
-        .lump("VERTEXES", vertexes_bytes({{0, 0}, {0, size}, {size, size}, {size, 0}}))
-        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
-}
-
-std::string stand_in(const std::string& dir, const std::string& name, const std::string& body) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    ::chmod(path.c_str(), 0755);
-    return path;
+    return add_square_map(wad, marker, things_bytes({{size / 2, size / 2, 90, 1, 7}}), 0, 0,
+                          size);
 }
 
 class NodesTest : public ::testing::Test {

@@ -1,9 +1,6 @@
 // Real data: every map of freedoom2 saved one by one into one growing PWAD. The file ends
 // with all 32 maps, each equal to its own single-map save, and zdbsp builds nodes for each.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -20,31 +17,7 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
-
-// Runs `args` (found on PATH) with its output in `log`; the exit status, -1 when it did not
-// run or exit.
-int run_tool(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> run_of(const WadRead& w, int at,
                                                                   std::size_t length) {

@@ -2,7 +2,6 @@
 // saved (alone and gathered by G) build nodes with the node builders Debian packages.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,9 +10,11 @@
 #include "map/writer.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "support/freedoom_map.h"
 #include "support/map_compare.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
@@ -100,25 +101,15 @@ bool is_marker(const std::string& n) {
            (n.size() == 5 && n.compare(0, 3, "MAP") == 0);
 }
 
-class FreedoomSave : public ::testing::Test {
+class FreedoomSave : public WadFolderTest {
 protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
-        reset();
+        WadFolderTest::SetUp();
+        wad_session_reset();
     }
     void TearDown() override {
-        reset();
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
-    }
-    static void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        wad_session_reset();
+        WadFolderTest::TearDown();
     }
     // Opens the Freedoom WAD as the main WAD; false when it is not installed.
     static bool open_main(const char* wad) {
@@ -134,14 +125,7 @@ protected:
     }
     // Loads the map named `name`, saves it to NAME.WAD and loads it again from there.
     static void save_and_reload(const std::string& name, MapSnapshot& before) {
-        map_free();
-        if (name[0] == 'E') {
-            map_id.episode = static_cast<int16_t>(name[1] - '0');
-            map_id.map = static_cast<int16_t>(name[3] - '0');
-        } else {
-            mapid_from_number(static_cast<int16_t>(std::atoi(name.c_str() + 3)));
-        }
-        map_load();
+        freedoom_map_load(name);
         before = map_snapshot();
         ::testing::internal::CaptureStdout();
         WriteStatus s = map_write(name + ".WAD");
@@ -150,21 +134,14 @@ protected:
         map_free();
         map_load();
     }
-
-    std::string old_cwd;
-    std::string dir;
 };
-
-int run(const std::string& command) {
-    return std::system((command + " >node.log 2>&1").c_str());
-}
 
 }  // namespace
 
 TEST_F(FreedoomSave, EveryMapSurvivesSaveAndReload) {
     for (const char* wad : {"freedoom1.wad", "freedoom2.wad"}) {
         SCOPED_TRACE(wad);
-        reset();
+        wad_session_reset();
         if (!open_main(wad)) {
             GTEST_SKIP() << wad << " is not installed";
         }
@@ -207,19 +184,19 @@ TEST_F(FreedoomSave, SavedMapsBuildNodes) {
     fs::copy_file("MAP01.WAD", "copy01.wad");
     fs::copy_file("ALL.WAD", "copyall.wad");
     struct Build {
-        std::string command;
+        std::vector<std::string> args;
         std::string output;
         std::vector<std::string> maps;
     };
     const Build builds[] = {
-        {"zdbsp -o zd01.wad copy01.wad", "zd01.wad", {"MAP01"}},
-        {"glbsp copy01.wad -o gl01.wad", "gl01.wad", {"MAP01"}},
-        {"zdbsp -o zdall.wad copyall.wad", "zdall.wad", {"MAP01", "MAP02", "MAP03"}},
-        {"glbsp copyall.wad -o glall.wad", "glall.wad", {"MAP01", "MAP02", "MAP03"}},
+        {{"zdbsp", "-o", "zd01.wad", "copy01.wad"}, "zd01.wad", {"MAP01"}},
+        {{"glbsp", "copy01.wad", "-o", "gl01.wad"}, "gl01.wad", {"MAP01"}},
+        {{"zdbsp", "-o", "zdall.wad", "copyall.wad"}, "zdall.wad", {"MAP01", "MAP02", "MAP03"}},
+        {{"glbsp", "copyall.wad", "-o", "glall.wad"}, "glall.wad", {"MAP01", "MAP02", "MAP03"}},
     };
     for (const Build& b : builds) {
-        SCOPED_TRACE(b.command);
-        ASSERT_EQ(run(b.command), 0) << read_text_file("node.log");
+        SCOPED_TRACE(b.args[0] + " to " + b.output);
+        ASSERT_EQ(run_tool(b.args, "node.log"), 0) << read_text_file("node.log");
         WadRead out = wad_read_file(b.output);
         ASSERT_TRUE(out.valid);
         for (const std::string& m : b.maps) {
@@ -227,7 +204,7 @@ TEST_F(FreedoomSave, SavedMapsBuildNodes) {
             ASSERT_GE(at, 0) << m;
             // zdbsp writes the normal nodes into the map; glbsp writes GL_ lumps after a
             // GL_ marker of the map.
-            bool zd = b.command.rfind("zdbsp", 0) == 0;
+            bool zd = b.args[0] == "zdbsp";
             int nodes = zd ? out.find("NODES", at) : out.find("GL_NODES", at);
             EXPECT_GT(nodes, at) << m;
             EXPECT_GT(out.entries[static_cast<std::size_t>(nodes)].size, 0) << m;

@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "ui/screen_probe.h"
 #include "wad/directory.h"
@@ -80,27 +81,20 @@ std::vector<std::string> open_wad_names() {
     return names;
 }
 
-class WriterTest : public ::testing::Test {
+class WriterTest : public WadFolderTest {
 protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
+        WadFolderTest::SetUp();
         reset();
     }
     void TearDown() override {
         reset();
         input_reset();
         input_script_end_hook = nullptr;
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
+        WadFolderTest::TearDown();
     }
     void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        wad_session_reset();
         file_fail = FileFailures{};
     }
 
@@ -131,9 +125,6 @@ protected:
         EXPECT_TRUE(script_consumed()) << keys;
         return name;
     }
-
-    std::string old_cwd;
-    std::string dir;
 };
 
 }  // namespace

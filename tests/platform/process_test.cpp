@@ -3,24 +3,15 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/wad_fixture.h"
 
 namespace {
-
-// An executable shell script in `dir`; returns its path.
-std::string stand_in(const std::string& dir, const std::string& name, const std::string& body) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    ::chmod(path.c_str(), 0755);
-    return path;
-}
 
 struct PollCount {
     int calls = 0;

@@ -19,21 +19,12 @@ namespace {
 // Things 0-2 stand in a row at y = 256 (screen y 208), the player start below them.
 void write_room(const std::string& dir) {
     WadFixture wad("IWAD");
-    wad.marker("MAP01")
-        .lump("THINGS", things_bytes({{-256, 256, 0, 3004, 7},
-                                      {0, 256, 90, 9, 7},
-                                      {256, 256, 180, 2001, 7},
-                                      {256, -256, 90, 1, 7}}))
-        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
-                                       {1, 2, 1, 0, 0, 1, -1},
-                                       {2, 3, 1, 0, 0, 2, -1},
-                                       {3, 0, 1, 0, 0, 3, -1}}))
-        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0}}))
-        .lump("VERTEXES", vertexes_bytes({{-512, -512}, {-512, 512}, {512, 512}, {512, -512}}))
-        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+    add_square_map(wad, "MAP01",
+                   things_bytes({{-256, 256, 0, 3004, 7},
+                                 {0, 256, 90, 9, 7},
+                                 {256, 256, 180, 2001, 7},
+                                 {256, -256, 90, 1, 7}}),
+                   -512, -512, 1024);
     wad.write(dir + "/main.wad");
 }
 

@@ -105,19 +105,8 @@ inline WadFixture& add_udmf_map(WadFixture& wad, const std::string& marker, int 
 // A square room of the Doom format with a thing of type 1: marker, THINGS, LINEDEFS,
 // SIDEDEFS, VERTEXES, SECTORS.
 inline WadFixture& add_doom_room(WadFixture& wad, const std::string& marker, int shift = 0) {
-    const int s = shift;
-    return wad.marker(marker)
-        .lump("THINGS", things_bytes({{64 + s, 64, 90, 1, 7}}))
-        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
-                                       {1, 2, 1, 0, 0, 1, -1},
-                                       {2, 3, 1, 0, 0, 2, -1},
-                                       {3, 0, 1, 0, 0, 3, -1}}))
-        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0}}))
-        .lump("VERTEXES", vertexes_bytes({{s, 0}, {s, 128}, {128 + s, 128}, {128 + s, 0}}))
-        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+    return add_square_map(wad, marker, things_bytes({{64 + shift, 64, 90, 1, 7}}), shift, 0,
+                          128);
 }
 
 // One PWAD of the three kinds: MAP01 Hexen, MAP02 Doom, MAP03 UDMF.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "map/map_data.h"
@@ -27,4 +28,17 @@ inline bool freedoom2_load(int number) {
     map_id.map = static_cast<int16_t>(number % 10);
     map_load();
     return true;
+}
+
+// Loads the map `name` ("ExMy" or "MAPxy") of the merged directory into map_data, the map
+// before it freed.
+inline void freedoom_map_load(const std::string& name) {
+    map_free();
+    if (name[0] == 'E') {
+        map_id.episode = static_cast<int16_t>(name[1] - '0');
+        map_id.map = static_cast<int16_t>(name[3] - '0');
+    } else {
+        mapid_from_number(static_cast<int16_t>(std::atoi(name.c_str() + 3)));
+    }
+    map_load();
 }

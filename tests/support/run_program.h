@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,4 +260,37 @@ inline Screenshot read_screenshot(const std::string& path) {
         shot.index[i] = static_cast<uint8_t>(found);
     }
     return shot;
+}
+
+// Runs the tool `args` (args[0] found on PATH) with its standard output and error in `log`;
+// its exit status, -1 when it did not start or did not exit.
+inline int run_tool(const std::vector<std::string>& args, const std::string& log) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// An executable shell script `name` in `dir` that runs `body`, standing in for a program
+// the code under test starts; its path.
+inline std::string stand_in(const std::string& dir, const std::string& name,
+                            const std::string& body) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+    return path;
 }

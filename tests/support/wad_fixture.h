@@ -132,6 +132,26 @@ private:
     std::vector<std::pair<std::string, Bytes>> lumps_;
 };
 
+// A square room of the Doom format under `marker`: `things`, then the closed square from
+// (x, y) of side `size` (vertexes 0-3 anticlockwise from its corner, lines 0-3 in turn,
+// each impassable with one STARTAN3 side facing sector 0), and that one sector.
+inline WadFixture& add_square_map(WadFixture& wad, const std::string& marker, Bytes things,
+                                  int x, int y, int size) {
+    return wad.marker(marker)
+        .lump("THINGS", std::move(things))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
+                                       {1, 2, 1, 0, 0, 1, -1},
+                                       {2, 3, 1, 0, 0, 2, -1},
+                                       {3, 0, 1, 0, 0, 3, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0}}))
+        .lump("VERTEXES",
+              vertexes_bytes({{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}}))
+        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+}
+
 // A fresh empty directory for one test's files.
 inline std::string fixture_temp_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "plotwerk-XXXXXX").string();

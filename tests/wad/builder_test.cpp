@@ -14,6 +14,7 @@
 #include "shell/console.h"
 #include "shell/settings.h"
 #include "support/wad_fixture.h"
+#include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "wad/directory.h"
 
@@ -45,12 +46,10 @@ void add_map(WadFixture& wad, const std::string& marker, int seed) {
     }
 }
 
-class BuilderTest : public ::testing::Test {
+class BuilderTest : public WadFolderTest {
 protected:
     void SetUp() override {
-        old_cwd = fs::current_path().string();
-        dir = fixture_temp_dir();
-        fs::current_path(dir);
+        WadFolderTest::SetUp();
         reset();
         WadFixture main("IWAD");
         add_map(main, "MAP01", 1);
@@ -62,15 +61,10 @@ protected:
     }
     void TearDown() override {
         reset();
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
+        WadFolderTest::TearDown();
     }
     void reset() {
-        wad_reset();
-        map_free();
-        map_data = MapData{};
-        settings = Settings{};
-        map_id = MapIdState{};
+        wad_session_reset();
         file_fail = FileFailures{};
     }
     static void merge(const std::string& name) {
@@ -97,9 +91,6 @@ protected:
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(s.ok) << s.message;
     }
-
-    std::string old_cwd;
-    std::string dir;
 };
 
 }  // namespace
