@@ -340,11 +340,10 @@ void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
         }
         index += ustep;
         rest += 2 * dv;
-        // A sideways step is taken at no fixed place: a mask in place of a branch keeps a
-        // slanted line free of mispredictions.
-        int over = -static_cast<int>(rest >= 2 * du);
-        rest -= 2 * du & over;
-        index += vstep & over;
+        if (rest >= 2 * du) {
+            rest -= 2 * du;
+            index += vstep;
+        }
     }
 }
 
