@@ -47,6 +47,8 @@ void selection_join(SelectionList& into, const SelectionList& from) {
             held[static_cast<std::size_t>(n)] = 1;
         }
     }
+    // Room for every number at once: one allocation instead of a chain of regrowths.
+    into.numbers.reserve(into.numbers.size() + from.numbers.size());
     for (int16_t n : selection_walk(from)) {
         if (n < 0) {
             continue;   // never stored by selection_add, so never joined either

@@ -25,6 +25,7 @@ struct DrawState {
     std::vector<uint8_t> bars;    // the bars' rows as they stood before an XOR drawing
     std::vector<uint8_t> sector_marks;   // per sector: drawings of its edges due, modulo 2
     std::vector<uint8_t> tag_marks;      // per tag: drawn objects of that tag, modulo 2
+    std::vector<int> shown_lines;        // the lines of a pass whose drawing may show
 };
 DrawState draw;
 
@@ -422,6 +423,30 @@ void line_tick_draw(const ViewState& v, std::size_t n) {
     xor_line(v, mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
 }
 
+// Whether nothing of line n's drawing as an object can reach the screen, judged from its
+// transformed ends alone. The arrow's shaft lies within the box of its ends and the tick
+// starts inside that box: its length is a third of the line's across, which on the screen
+// is at most a third of the box's larger side plus two pixels of truncation. The head
+// reaches up to three head units beyond the tip, and a wide line one pixel further.
+bool line_object_off_screen(const ViewState& v, std::size_t n) {
+    const LineDef& l = map_data.lines[n];
+    std::size_t i1 = static_cast<std::size_t>(l.vertex1);
+    std::size_t i2 = static_cast<std::size_t>(l.vertex2);
+    int64_t x1 = draw.vertex_sx[i1];
+    int64_t y1 = draw.vertex_sy[i1];
+    int64_t x2 = draw.vertex_sx[i2];
+    int64_t y2 = draw.vertex_sy[i2];
+    int64_t left = x1 < x2 ? x1 : x2;
+    int64_t right = x1 < x2 ? x2 : x1;
+    int64_t top = y1 < y2 ? y1 : y2;
+    int64_t bottom = y1 < y2 ? y2 : y1;
+    int64_t across = right - left > bottom - top ? right - left : bottom - top;
+    int64_t head = v.scale >= 0.24f ? 3 * static_cast<int64_t>(4.0 * v.scale) + 1 : 0;
+    int64_t reach = across / 3 + 2 + head + SCREEN_MARGIN;
+    return right + reach < 0 || bottom + reach < 0 || left - reach >= GFX_WIDTH ||
+           top - reach >= GFX_HEIGHT;
+}
+
 // In the current width; with `transformed` the ends are taken from vertexes_transform.
 void line_arrow_draw(const ViewState& v, std::size_t n, bool transformed) {
     const LineDef& l = map_data.lines[n];
@@ -504,22 +529,27 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         if (transformed) {
             vertexes_transform(view);
         }
+        // The lines drawn are kept for the arrows' pass; a line wholly off screen still
+        // counts for its partners.
+        draw.shown_lines.clear();
         for (int n : numbers) {
             if (!valid_line(n)) {
                 continue;
             }
-            line_tick_draw(view, static_cast<std::size_t>(n));
             int tag = m.lines[static_cast<std::size_t>(n)].tag;
             if (partners && tag > 0) {
                 draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
                 any_tag = true;
             }
+            if (transformed && line_object_off_screen(view, static_cast<std::size_t>(n))) {
+                continue;
+            }
+            line_tick_draw(view, static_cast<std::size_t>(n));
+            draw.shown_lines.push_back(n);
         }
         setlinestyle(3);
-        for (int n : numbers) {
-            if (valid_line(n)) {
-                line_arrow_draw(view, static_cast<std::size_t>(n), transformed);
-            }
+        for (int n : draw.shown_lines) {
+            line_arrow_draw(view, static_cast<std::size_t>(n), transformed);
         }
         setlinestyle(1);
         if (any_tag) {

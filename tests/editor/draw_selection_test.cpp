@@ -249,6 +249,70 @@ TEST_F(SelectionDrawing, RandomSelectionsDrawTheSamePixelsAsObjectByObject) {
     EXPECT_GT(drew_something, compared / 2);
 }
 
+TEST_F(SelectionDrawing, LinesJustBeyondTheScreenEdgesDrawTheirTicksAndHeadsThatReachIn) {
+    // A pass over many lines drops those whose drawing cannot reach the screen; lines along
+    // every edge, a few pixels to far beyond it, with their ticks towards the screen and
+    // away and the arrow heads of the larger scales, must still draw every visible pixel.
+    for (float scale : {0.125f, 0.3f, 1.0f, 4.0f}) {
+        map_builder_reset();
+        editor_state.view.scale = scale;
+        auto units = [scale](int pixels) {
+            return static_cast<int>(static_cast<float>(pixels) / scale);
+        };
+        for (int edge = 0; edge < 4; ++edge) {
+            for (int beyond = -2; beyond <= 70; beyond += 3) {
+                for (int length : {4, 24, 60, 200}) {
+                    for (int slant : {0, 1}) {
+                        // Along the edge, `beyond` pixels outside it; both directions, so
+                        // the tick points in and out.
+                        int d = units(beyond);
+                        int a = 0;
+                        int b = 0;
+                        int along = units(length);
+                        int across = slant * along / 2;
+                        if (edge == 0) {   // west
+                            int x = -units(320) - d;
+                            a = build_vertex(x, -along / 2);
+                            b = build_vertex(x - across, along / 2);
+                        } else if (edge == 1) {   // east
+                            int x = units(320) + d;
+                            a = build_vertex(x, -along / 2);
+                            b = build_vertex(x + across, along / 2);
+                        } else if (edge == 2) {   // north
+                            int y = units(240) + d;
+                            a = build_vertex(-along / 2, y);
+                            b = build_vertex(along / 2, y + across);
+                        } else {   // south
+                            int y = -units(240) - d;
+                            a = build_vertex(-along / 2, y);
+                            b = build_vertex(along / 2, y - across);
+                        }
+                        build_line(a, b);
+                        build_line(b, a);
+                    }
+                }
+            }
+        }
+        SelectionList list;
+        for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+            selection_add(list, static_cast<int>(i));
+        }
+        screen_noise(static_cast<uint32_t>(scale * 1000));
+        Screen start = screen_copy();
+        for (int16_t n : selection_walk(list)) {
+            ref_object(OBJ_LINE, n, DRAW_SELECTION);
+        }
+        ref_bars_put_back(start);
+        Screen expected = screen_copy();
+        ASSERT_NE(expected, start);
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            putpixel(static_cast<int>(i % GFX_WIDTH), static_cast<int>(i / GFX_WIDTH), start[i]);
+        }
+        map_draw_selection(OBJ_LINE, list);
+        EXPECT_EQ(screen_copy(), expected) << "scale " << scale;
+    }
+}
+
 TEST_F(SelectionDrawing, EverySectorSelectedLeavesOnlyTheOuterEdgesAndPartners) {
     // Two rooms side by side sharing one two-sided line: with both selected the shared
     // line is drawn twice and cancels; the outer edges show.
