@@ -2,8 +2,8 @@
 // each is measured at two sizes and reports how its time grows when the input doubles, so
 // a path that turns quadratic again shows a growth near 4 instead of 2.
 //   SelectionRedraw/<map>/<mode>: at scale 1/8, the full redraw with nothing selected (a)
-//     and the redraw followed by the selection's drawing with every object of the mode
-//     selected (b); b_over_a (target <= 2). On the grid maps (tests/support/grid_map.h) at
+//     and the redraw with every object of the mode selected, as the editor draws it
+//     (map_redraw_selected) (b); b_over_a (target <= 2). On the grid maps (tests/support/grid_map.h) at
 //     half and the whole of the record limit, growth = b at the whole / b at half
 //     (target <= 2.2; size_ratio gives the ratio of the maps' sides).
 //   BandJoin/<size>: closing a rubber band over half the map's things while every thing is
@@ -138,8 +138,7 @@ RedrawCost redraw_cost(int mode) {
         benchmark::DoNotOptimize(gfx_pixels());
     });
     cost.selected = seconds_per([mode, &all] {
-        map_redraw(mode, 0);
-        map_draw_selection(mode, all);
+        map_redraw_selected(mode, 0, all);
         benchmark::DoNotOptimize(gfx_pixels());
     });
     return cost;
@@ -154,8 +153,7 @@ void BM_SelectionRedrawMap12(benchmark::State& state, int mode) {
     RedrawCost cost = redraw_cost(mode);
     SelectionList all = every_object(mode);
     for (auto _ : state) {
-        map_redraw(mode, 0);
-        map_draw_selection(mode, all);
+        map_redraw_selected(mode, 0, all);
         benchmark::DoNotOptimize(gfx_pixels());
     }
     state.counters["a_us"] = cost.nothing * 1e6;
@@ -175,8 +173,7 @@ void BM_SelectionRedrawGrid(benchmark::State& state, int mode) {
     RedrawCost whole = redraw_cost(mode);
     SelectionList all = every_object(mode);
     for (auto _ : state) {
-        map_redraw(mode, 0);
-        map_draw_selection(mode, all);
+        map_redraw_selected(mode, 0, all);
         benchmark::DoNotOptimize(gfx_pixels());
     }
     state.counters["a_us"] = whole.nothing * 1e6;

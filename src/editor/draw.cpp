@@ -26,6 +26,8 @@ struct DrawState {
     std::vector<uint8_t> sector_marks;   // per sector: drawings of its edges due, modulo 2
     std::vector<uint8_t> tag_marks;      // per tag: drawn objects of that tag, modulo 2
     std::vector<int> shown_lines;        // the lines of a pass whose drawing may show
+    std::vector<uint8_t> line_wide;      // per line: XOR of the colours of its wide drawings
+    std::vector<uint8_t> line_tick;      // per line: XOR of the colours of its ticks and heads
 };
 DrawState draw;
 
@@ -220,7 +222,11 @@ void map_direction(int x, int y, int angle) {
     map_arrow(x, y, ex, ey);
 }
 
-void map_redraw(int mode, int grid) {
+namespace {
+
+// The full redraw; with `wide`, each line whose entry is not 0 is also drawn at width 3 into
+// the raster's overlay, XORed with that entry, in the same walk as its plain drawing.
+void redraw(int mode, int grid, const uint8_t* wide) {
     const MapData& m = map_data;
     cleardevice();
     setwritemode(GFX_COPY_PUT);
@@ -241,7 +247,8 @@ void map_redraw(int mode, int grid) {
         draw.vertex_sy[i] = view_screen_y_of(view, m.vertexes[i].y);
     }
     int current = -1;
-    for (const LineDef& l : m.lines) {
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        const LineDef& l = m.lines[i];
         if (!valid_line_ends(l)) {
             continue;
         }
@@ -251,6 +258,7 @@ void map_redraw(int mode, int grid) {
         int y1 = draw.vertex_sy[a];
         int x2 = draw.vertex_sx[b];
         int y2 = draw.vertex_sy[b];
+        // line_may_show allows for a wide line's margin, so the overlay's share is kept too.
         if (!line_may_show(x1, y1, x2, y2)) {
             continue;
         }
@@ -259,7 +267,11 @@ void map_redraw(int mode, int grid) {
             setcolor(colour);
             current = colour;
         }
-        line(x1, y1, x2, y2);
+        if (wide != nullptr && wide[i] != 0) {
+            line_and_overlay(x1, y1, x2, y2, wide[i]);
+        } else {
+            line(x1, y1, x2, y2);
+        }
     }
 
     if (mode == OBJ_VERTEX) {
@@ -295,6 +307,12 @@ void map_redraw(int mode, int grid) {
     status_draw(mode, grid);
 }
 
+}  // namespace
+
+void map_redraw(int mode, int grid) {
+    redraw(mode, grid, nullptr);
+}
+
 namespace {
 
 // XOR drawings commute and a drawing made twice in the same colour cancels, so what a pass
@@ -327,8 +345,7 @@ void xor_line(const ViewState& v, int x1, int y1, int x2, int y2) {
 
 // screen_arrow: below a scale of 1/4 the head's strokes are shorter than a pixel, so both
 // are the single point at the tip, drawn twice: nothing remains of them.
-void xor_arrow(const ViewState& v, int sx1, int sy1, int sx2, int sy2) {
-    screen_line(sx1, sy1, sx2, sy2);
+void xor_arrow_head(const ViewState& v, int sx1, int sy1, int sx2, int sy2) {
     double s = v.scale;
     if (!(s >= 0.24)) {
         return;
@@ -348,6 +365,11 @@ void xor_arrow(const ViewState& v, int sx1, int sy1, int sx2, int sy2) {
     int by = sy2 + 2 * uy;
     screen_line(bx - uy, by + ux, sx2, sy2);
     screen_line(bx + uy, by - ux, sx2, sy2);
+}
+
+void xor_arrow(const ViewState& v, int sx1, int sy1, int sx2, int sy2) {
+    screen_line(sx1, sy1, sx2, sy2);
+    xor_arrow_head(v, sx1, sy1, sx2, sy2);
 }
 
 // The outline of the square of half-side r around (x, y); when it is narrower or lower than
@@ -463,6 +485,18 @@ void line_arrow_draw(const ViewState& v, std::size_t n, bool transformed) {
     }
 }
 
+// Whether line l is drawn an odd number of times as an edge of the marked sectors: once for
+// each marked sector among its sides' sectors, one sector facing both sides counting once.
+bool edge_drawn(const LineDef& l, const std::vector<uint8_t>& sector_marks) {
+    int s1 = side_sector(l.side1);
+    int s2 = side_sector(l.side2);
+    int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
+    if (s2 >= 0 && s2 != s1) {
+        count += sector_marks[static_cast<std::size_t>(s2)];
+    }
+    return (count & 1) != 0;
+}
+
 // The edges of the marked sectors, wide: a line is drawn once for each marked sector among
 // its sides' sectors (one sector facing both sides counts once), so a line between two
 // marked sectors is drawn twice and cancels, as drawing the sectors one by one would leave it.
@@ -477,13 +511,7 @@ void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_ma
         if (!valid_line_ends(l)) {
             continue;
         }
-        int s1 = side_sector(l.side1);
-        int s2 = side_sector(l.side2);
-        int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
-        if (s2 >= 0 && s2 != s1) {
-            count += sector_marks[static_cast<std::size_t>(s2)];
-        }
-        if ((count & 1) != 0) {
+        if (edge_drawn(l, sector_marks)) {
             std::size_t a = static_cast<std::size_t>(l.vertex1);
             std::size_t b = static_cast<std::size_t>(l.vertex2);
             screen_line(draw.vertex_sx[a], draw.vertex_sy[a], draw.vertex_sx[b], draw.vertex_sy[b]);
@@ -625,4 +653,126 @@ void map_draw_selection(int kind, const SelectionList& list) {
     bars_keep();
     objects_draw(kind, selection_walk(list), DRAW_SELECTION);
     bars_put_back();
+}
+
+namespace {
+
+// What the selection of lines or sectors draws, line by line, into draw.line_wide (the wide
+// lines: arrow shafts and sector edges) and draw.line_tick (ticks and arrow heads), each
+// entry the XOR of the colours drawn: the same counting as objects_draw.
+void selection_per_line(int mode, const SelectionList& list) {
+    const MapData& m = map_data;
+    draw.line_wide.assign(m.lines.size(), 0);
+    draw.line_tick.assign(m.lines.size(), 0);
+    draw.tag_marks.assign(TAG_COUNT, 0);
+    bool any_tag = false;
+    if (mode == OBJ_LINE) {
+        for (int n : selection_walk(list)) {
+            if (!valid_line(n)) {
+                continue;
+            }
+            std::size_t i = static_cast<std::size_t>(n);
+            draw.line_wide[i] ^= DRAW_SELECTION;
+            draw.line_tick[i] ^= DRAW_SELECTION;
+            int tag = m.lines[i].tag;
+            if (tag > 0) {
+                draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
+                any_tag = true;
+            }
+        }
+        if (!any_tag) {
+            return;
+        }
+        // The partners: the edges of the sectors of the drawn lines' tags.
+        draw.sector_marks.assign(m.sectors.size(), 0);
+        for (std::size_t s = 0; s < m.sectors.size(); ++s) {
+            int tag = m.sectors[s].tag;
+            if (tag > 0) {
+                draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
+            }
+        }
+        for (std::size_t i = 0; i < m.lines.size(); ++i) {
+            const LineDef& l = m.lines[i];
+            if (valid_line_ends(l) && edge_drawn(l, draw.sector_marks)) {
+                draw.line_wide[i] ^= DRAW_TAG_PARTNER;
+            }
+        }
+        return;
+    }
+    draw.sector_marks.assign(m.sectors.size(), 0);
+    for (int n : selection_walk(list)) {
+        if (!valid_sector(n)) {
+            continue;
+        }
+        draw.sector_marks[static_cast<std::size_t>(n)] ^= 1;
+        int tag = m.sectors[static_cast<std::size_t>(n)].tag;
+        if (tag > 0) {
+            draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
+            any_tag = true;
+        }
+    }
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        const LineDef& l = m.lines[i];
+        if (!valid_line_ends(l)) {
+            continue;
+        }
+        if (edge_drawn(l, draw.sector_marks)) {
+            draw.line_wide[i] ^= DRAW_SELECTION;
+        }
+        // The partners: the lines of the drawn sectors' tags, as line objects.
+        int tag = l.tag;
+        if (any_tag && tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0) {
+            draw.line_wide[i] ^= DRAW_TAG_PARTNER;
+            draw.line_tick[i] ^= DRAW_TAG_PARTNER;
+        }
+    }
+}
+
+}  // namespace
+
+void map_redraw_selected(int mode, int grid, const SelectionList& list) {
+    if (selection_empty(list) || (mode != OBJ_LINE && mode != OBJ_SECTOR)) {
+        map_redraw(mode, grid);
+        map_draw_selection(mode, list);
+        return;
+    }
+    selection_per_line(mode, list);
+    gfx_overlay_begin();
+    redraw(mode, grid, draw.line_wide.data());
+    // The ticks and heads; the redraw left every vertex's screen position for this view.
+    const ViewState view = editor_state.view;
+    const std::vector<uint8_t>& tick = draw.line_tick;
+    setwritemode(GFX_XOR_PUT);
+    int current = -1;
+    draw.shown_lines.clear();
+    for (std::size_t i = 0; i < tick.size(); ++i) {
+        if (tick[i] == 0 || line_object_off_screen(view, i)) {
+            continue;
+        }
+        if (tick[i] != current) {
+            current = tick[i];
+            setcolor(current);
+        }
+        line_tick_draw(view, i);
+        draw.shown_lines.push_back(static_cast<int>(i));
+    }
+    if (static_cast<double>(view.scale) >= 0.24) {   // smaller heads cancel, see xor_arrow
+        setlinestyle(3);
+        for (int n : draw.shown_lines) {
+            std::size_t i = static_cast<std::size_t>(n);
+            if (tick[i] != current) {
+                current = tick[i];
+                setcolor(current);
+            }
+            const LineDef& l = map_data.lines[i];
+            std::size_t a = static_cast<std::size_t>(l.vertex1);
+            std::size_t b = static_cast<std::size_t>(l.vertex2);
+            xor_arrow_head(view, draw.vertex_sx[a], draw.vertex_sy[a], draw.vertex_sx[b],
+                           draw.vertex_sy[b]);
+        }
+        setlinestyle(1);
+    }
+    setwritemode(GFX_COPY_PUT);
+    // The bars' rows stay as the redraw left them, as after map_draw_selection.
+    gfx_overlay_end(MENU_BAR_ROWS, STATUS_LINE_TOP);
 }

@@ -32,3 +32,7 @@ void map_draw_object(int kind, int number, int colour);
 // Every object of the list in the selection colour, in list order; the bars' rows are left
 // as they were, as by map_draw_object.
 void map_draw_selection(int kind, const SelectionList& list);
+// map_redraw followed by map_draw_selection, to the same pixels. In lines and sectors modes
+// the selection's wide lines lie on the plain lines' own pixels, so both are drawn in one walk
+// along each line.
+void map_redraw_selected(int mode, int grid, const SelectionList& list);

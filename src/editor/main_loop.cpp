@@ -231,8 +231,7 @@ bool editor_pass() {
 
     if (st.redraw) {
         cursor.hide();
-        map_redraw(st.mode, st.view.grid);
-        map_draw_selection(st.mode, st.selection);
+        map_redraw_selected(st.mode, st.view.grid, st.selection);
     }
     if (st.redraw || st.highlighted != st.shown_highlight) {
         cursor.hide();

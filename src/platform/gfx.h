@@ -22,6 +22,16 @@ void setwritemode(int mode);                 // GFX_COPY_PUT or GFX_XOR_PUT (lin
 void setlinestyle(int thickness);            // solid, width 1 or 3
 void line(int x1, int y1, int x2, int y2);   // clipped to the screen
 void circle(int x, int y, int radius);
+// An overlay for XOR lines drawn while the picture under them is still being drawn in copy
+// mode: between begin and end, lines in XOR mode go into the overlay instead of the screen,
+// and end XORs the overlay's rows top..bottom-1 onto the screen and empties it. Since XOR
+// drawings commute, the screen ends as if they had all been drawn after the picture.
+void gfx_overlay_begin();
+void gfx_overlay_end(int top, int bottom);
+// `line` in the current colour, and the same line at width 3 XORed with `value` into the
+// overlay, both in one walk along it. Meant for copy mode at width 1 inside an overlay;
+// otherwise it is the two lines drawn one after the other in the current settings.
+void line_and_overlay(int x1, int y1, int x2, int y2, int value);
 void setfillstyle(int colour);               // solid fill colour for bar and bar3d
 void bar(int left, int top, int right, int bottom);     // filled, no outline, inclusive
 void bar3d(int left, int top, int right, int bottom);   // filled, outlined in the colour

@@ -33,6 +33,8 @@ __extension__ typedef __int128 Wide;
 namespace {
 struct RasterState {
     uint8_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};   // colour index per pixel, row by row
+    uint8_t overlay[GFX_WIDTH * GFX_HEIGHT] = {};  // XOR lines while overlay_on; else zero
+    bool overlay_on = false;                       // between gfx_overlay_begin and _end
     bool open = false;                             // between gfx_open and gfx_close
     uint32_t generation = 0;                       // bumped by every drawing call
     uint8_t colour = 15;                           // lines, circles, outlines and text
@@ -200,9 +202,8 @@ LineWalk line_clip(int64_t u1, int64_t v1, int64_t du, int64_t dv, int sv, int64
 // Writes the clipped steps. ustep/vstep are the index strides of the two axes; a width-3
 // line also sets the pixels one vstep to either side when they are on screen.
 template <bool XOR, bool THICK>
-void line_walk(const LineWalk& walk, int64_t u1, int64_t du, int64_t dv, int sv,
-               int64_t ustep, int64_t vstride, int64_t vmax, uint8_t colour) {
-    uint8_t* pixels = raster.pixels;
+void line_walk(uint8_t* pixels, const LineWalk& walk, int64_t u1, int64_t du, int64_t dv,
+               int sv, int64_t ustep, int64_t vstride, int64_t vmax, uint8_t colour) {
     int64_t u = u1 + walk.first;
     int64_t v = walk.v;
     int64_t rest = walk.rest;
@@ -236,7 +237,7 @@ void line_walk(const LineWalk& walk, int64_t u1, int64_t du, int64_t dv, int sv,
     }
 }
 
-void line_draw(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+void line_draw(uint8_t* pixels, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
     int64_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
     bool x_major = adx >= ady;
@@ -286,13 +287,13 @@ void line_draw(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     bool xor_mode = raster.write_mode == GFX_XOR_PUT;
     uint8_t c = raster.colour;
     if (xor_mode && thick) {
-        line_walk<true, true>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        line_walk<true, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
     } else if (xor_mode) {
-        line_walk<true, false>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        line_walk<true, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
     } else if (thick) {
-        line_walk<false, true>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        line_walk<false, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
     } else {
-        line_walk<false, false>(walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        line_walk<false, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
     }
 }
 
@@ -306,7 +307,7 @@ void row_fill(int y, int left, int right, uint8_t colour) {
 // walk as line_draw in plain int arithmetic, with no clipping to set up. A wide one must
 // keep its neighbour pixels on the screen too (ends one pixel inside every edge).
 template <bool XOR, bool THICK>
-void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
+void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t colour) {
     int adx = x2 > x1 ? x2 - x1 : x1 - x2;
     int ady = y2 > y1 ? y2 - y1 : y1 - y2;
     int du = adx, dv = ady, ustep = 1, vstep = 0;
@@ -327,7 +328,6 @@ void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
         ustep = GFX_WIDTH;
         vstep = x2 >= x1 ? 1 : -1;
     }
-    uint8_t* pixels = raster.pixels;
     int index = y1 * GFX_WIDTH + x1;
     int rest = du;
     for (int n = du; n >= 0; --n) {
@@ -347,10 +347,106 @@ void line_on_screen(int x1, int y1, int x2, int y2, uint8_t colour) {
     }
 }
 
+// The thin copy-mode line on the screen and the same line at width 3 XORed into the
+// overlay, in one walk: both ends one pixel inside every edge.
+void line_on_screen_and_overlay(int x1, int y1, int x2, int y2, uint8_t colour,
+                                uint8_t value) {
+    int adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    int ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    int du = adx, dv = ady, ustep = 1, vstep = 0;
+    const int side = adx >= ady ? GFX_WIDTH : 1;
+    if (adx >= ady) {
+        if (x2 < x1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        vstep = y2 >= y1 ? GFX_WIDTH : -GFX_WIDTH;
+    } else {
+        if (y2 < y1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        du = ady;
+        dv = adx;
+        ustep = GFX_WIDTH;
+        vstep = x2 >= x1 ? 1 : -1;
+    }
+    uint8_t* pixels = raster.pixels;
+    uint8_t* overlay = raster.overlay;
+    int index = y1 * GFX_WIDTH + x1;
+    int rest = du;
+    for (int n = du; n >= 0; --n) {
+        pixels[index] = colour;
+        overlay[index - side] ^= value;
+        overlay[index] ^= value;
+        overlay[index + side] ^= value;
+        index += ustep;
+        rest += 2 * dv;
+        if (rest >= 2 * du) {
+            rest -= 2 * du;
+            index += vstep;
+        }
+    }
+}
+
 }  // namespace
+
+void gfx_overlay_begin() {
+    raster.overlay_on = true;
+}
+
+void gfx_overlay_end(int top, int bottom) {
+    ++raster.generation;
+    raster.overlay_on = false;
+    top = top < 0 ? 0 : top;
+    bottom = bottom > GFX_HEIGHT ? GFX_HEIGHT : bottom;
+    if (top < bottom) {
+        // Whole words at a time: the overlay is mostly zero, and a branch per pixel would
+        // cost more than the XOR.
+        std::size_t first = static_cast<std::size_t>(top) * GFX_WIDTH;
+        std::size_t count = static_cast<std::size_t>(bottom - top) * GFX_WIDTH;
+        for (std::size_t i = first; i < first + count; i += 8) {
+            uint64_t screen = 0;
+            uint64_t over = 0;
+            std::memcpy(&screen, raster.pixels + i, 8);
+            std::memcpy(&over, raster.overlay + i, 8);
+            screen ^= over;
+            std::memcpy(raster.pixels + i, &screen, 8);
+        }
+    }
+    std::memset(raster.overlay, 0, sizeof raster.overlay);
+}
+
+void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
+    ++raster.generation;
+    uint8_t v = colour_index(value);
+    bool inside_wide = (static_cast<unsigned>(x1) - 1u < GFX_WIDTH - 2u) &
+                       (static_cast<unsigned>(x2) - 1u < GFX_WIDTH - 2u) &
+                       (static_cast<unsigned>(y1) - 1u < GFX_HEIGHT - 2u) &
+                       (static_cast<unsigned>(y2) - 1u < GFX_HEIGHT - 2u);
+    if (inside_wide && raster.overlay_on && raster.write_mode == GFX_COPY_PUT &&
+        raster.thickness == 1) {
+        line_on_screen_and_overlay(x1, y1, x2, y2, raster.colour, v);
+        return;
+    }
+    // Near or beyond the edges, and outside an overlay: the two lines one after the other.
+    line(x1, y1, x2, y2);
+    uint8_t colour = raster.colour;
+    int mode = raster.write_mode;
+    int thickness = raster.thickness;
+    raster.colour = v;
+    raster.write_mode = GFX_XOR_PUT;
+    raster.thickness = 3;
+    line(x1, y1, x2, y2);
+    raster.colour = colour;
+    raster.write_mode = mode;
+    raster.thickness = thickness;
+}
 
 void line(int x1, int y1, int x2, int y2) {
     ++raster.generation;
+    uint8_t* target = raster.overlay_on && raster.write_mode == GFX_XOR_PUT ? raster.overlay
+                                                                             : raster.pixels;
     int m = raster.thickness == 3 ? 1 : 0;
     // Wholly beside the screen, as most lines of a zoomed-in map are. Bitwise operators keep
     // this free of branches the predictor could miss.
@@ -366,9 +462,9 @@ void line(int x1, int y1, int x2, int y2) {
                   (static_cast<unsigned>(y2) < GFX_HEIGHT);
     if (inside && m == 0) {
         if (raster.write_mode == GFX_XOR_PUT) {
-            line_on_screen<true, false>(x1, y1, x2, y2, raster.colour);
+            line_on_screen<true, false>(target, x1, y1, x2, y2, raster.colour);
         } else {
-            line_on_screen<false, false>(x1, y1, x2, y2, raster.colour);
+            line_on_screen<false, false>(target, x1, y1, x2, y2, raster.colour);
         }
         return;
     }
@@ -379,13 +475,13 @@ void line(int x1, int y1, int x2, int y2) {
                        (static_cast<unsigned>(y2) - 1u < GFX_HEIGHT - 2u);
     if (inside_wide && m == 1) {
         if (raster.write_mode == GFX_XOR_PUT) {
-            line_on_screen<true, true>(x1, y1, x2, y2, raster.colour);
+            line_on_screen<true, true>(target, x1, y1, x2, y2, raster.colour);
         } else {
-            line_on_screen<false, true>(x1, y1, x2, y2, raster.colour);
+            line_on_screen<false, true>(target, x1, y1, x2, y2, raster.colour);
         }
         return;
     }
-    line_draw(x1, y1, x2, y2);
+    line_draw(target, x1, y1, x2, y2);
 }
 
 //-----------------------------------------------------------------------------
@@ -524,10 +620,10 @@ void bar3d(int left, int top, int right, int bottom) {
     bar_fill(left, top, right, bottom, raster.fill);
     int mode = raster.write_mode;
     raster.write_mode = GFX_COPY_PUT;
-    line_draw(left, top, right, top);
-    line_draw(right, top, right, bottom);
-    line_draw(right, bottom, left, bottom);
-    line_draw(left, bottom, left, top);
+    line_draw(raster.pixels, left, top, right, top);
+    line_draw(raster.pixels, right, top, right, bottom);
+    line_draw(raster.pixels, right, bottom, left, bottom);
+    line_draw(raster.pixels, left, bottom, left, top);
     raster.write_mode = mode;
 }
 

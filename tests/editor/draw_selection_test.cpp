@@ -249,6 +249,46 @@ TEST_F(SelectionDrawing, RandomSelectionsDrawTheSamePixelsAsObjectByObject) {
     EXPECT_GT(drew_something, compared / 2);
 }
 
+TEST_F(SelectionDrawing, RedrawWithTheSelectionInOneWalkEqualsTheRedrawThenTheSelection) {
+    // The editor's redraw draws the wide lines of a line or sector selection during the walk
+    // of the plain lines, through the overlay; the screen must be the one that the redraw
+    // followed by the selection's own drawing leaves, in every mode, at scales whose lines
+    // reach beyond the screen's edges, with the grid on and off.
+    std::mt19937 rng(2412);
+    const float scales[] = {1.0f, 0.5f, 2.0f, 0.125f, 0.3f, 4.0f};
+    int differed = 0;
+    for (int round = 0; round < 180; ++round) {
+        random_map(rng);
+        editor_state.view.scale = scales[round % 6];
+        editor_state.view.origin_x = static_cast<int16_t>(rng() % 400) - 200;
+        editor_state.view.origin_y = static_cast<int16_t>(rng() % 300) - 150;
+        int grid = round % 3 == 0 ? 64 : 0;
+        for (int kind : {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR}) {
+            SelectionList list;
+            int count = object_count(kind);
+            bool all = round % 4 == 0;
+            for (int n = -1; n < count + 2; ++n) {
+                if (all || (rng() & 1) != 0) {
+                    selection_add(list, n);
+                }
+            }
+            map_redraw(kind, grid);
+            Screen plain = screen_copy();
+            map_draw_selection(kind, list);
+            Screen expected = screen_copy();
+            screen_noise(static_cast<uint32_t>(round));
+            map_redraw_selected(kind, grid, list);
+            ASSERT_EQ(screen_copy(), expected) << "round " << round << " kind " << kind;
+            differed += expected != plain;
+            // Lines drawn in XOR mode afterwards reach the screen again, not the overlay.
+            map_draw_object(kind, 0, DRAW_HIGHLIGHT);
+            map_draw_object(kind, 0, DRAW_HIGHLIGHT);
+            ASSERT_EQ(screen_copy(), expected) << "round " << round << " kind " << kind;
+        }
+    }
+    EXPECT_GT(differed, 180 * 2);
+}
+
 TEST_F(SelectionDrawing, LinesJustBeyondTheScreenEdgesDrawTheirTicksAndHeadsThatReachIn) {
     // A pass over many lines drops those whose drawing cannot reach the screen; lines along
     // every edge, a few pixels to far beyond it, with their ticks towards the screen and
@@ -310,6 +350,13 @@ TEST_F(SelectionDrawing, LinesJustBeyondTheScreenEdgesDrawTheirTicksAndHeadsThat
         }
         map_draw_selection(OBJ_LINE, list);
         EXPECT_EQ(screen_copy(), expected) << "scale " << scale;
+
+        // And with the selection drawn during the redraw's walk.
+        map_redraw(OBJ_LINE, 0);
+        map_draw_selection(OBJ_LINE, list);
+        Screen separate = screen_copy();
+        map_redraw_selected(OBJ_LINE, 0, list);
+        EXPECT_EQ(screen_copy(), separate) << "scale " << scale;
     }
 }
 
