@@ -304,10 +304,11 @@ void row_fill(int y, int left, int right, uint8_t colour) {
 }
 
 // A line with both ends on screen, the bulk of a map drawn at the usual scales: the same
-// walk as line_draw in plain int arithmetic, with no clipping to set up. A wide one must
-// keep its neighbour pixels on the screen too (ends one pixel inside every edge).
-template <bool XOR, bool THICK>
-void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t colour) {
+// walk as line_draw in plain int arithmetic, with no clipping to set up. `step` gets each
+// pixel's index and the index stride across the major axis, where a wide line's neighbours
+// lie; for a wide one the ends must be one pixel inside every edge.
+template <typename Step>
+void walk_on_screen(int x1, int y1, int x2, int y2, Step step) {
     int adx = x2 > x1 ? x2 - x1 : x1 - x2;
     int ady = y2 > y1 ? y2 - y1 : y1 - y2;
     int du = adx, dv = ady, ustep = 1, vstep = 0;
@@ -331,13 +332,7 @@ void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t col
     int index = y1 * GFX_WIDTH + x1;
     int rest = du;
     for (int n = du; n >= 0; --n) {
-        pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
-        if (THICK) {
-            uint8_t& before = pixels[index - side];
-            uint8_t& after = pixels[index + side];
-            before = XOR ? static_cast<uint8_t>(before ^ colour) : colour;
-            after = XOR ? static_cast<uint8_t>(after ^ colour) : colour;
-        }
+        step(index, side);
         index += ustep;
         rest += 2 * dv;
         if (rest >= 2 * du) {
@@ -347,46 +342,31 @@ void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t col
     }
 }
 
+template <bool XOR, bool THICK>
+void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t colour) {
+    walk_on_screen(x1, y1, x2, y2, [pixels, colour](int index, int side) {
+        pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+        if (THICK) {
+            uint8_t& before = pixels[index - side];
+            uint8_t& after = pixels[index + side];
+            before = XOR ? static_cast<uint8_t>(before ^ colour) : colour;
+            after = XOR ? static_cast<uint8_t>(after ^ colour) : colour;
+        }
+    });
+}
+
 // The thin copy-mode line on the screen and the same line at width 3 XORed into the
 // overlay, in one walk: both ends one pixel inside every edge.
 void line_on_screen_and_overlay(int x1, int y1, int x2, int y2, uint8_t colour,
                                 uint8_t value) {
-    int adx = x2 > x1 ? x2 - x1 : x1 - x2;
-    int ady = y2 > y1 ? y2 - y1 : y1 - y2;
-    int du = adx, dv = ady, ustep = 1, vstep = 0;
-    const int side = adx >= ady ? GFX_WIDTH : 1;
-    if (adx >= ady) {
-        if (x2 < x1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        vstep = y2 >= y1 ? GFX_WIDTH : -GFX_WIDTH;
-    } else {
-        if (y2 < y1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        du = ady;
-        dv = adx;
-        ustep = GFX_WIDTH;
-        vstep = x2 >= x1 ? 1 : -1;
-    }
     uint8_t* pixels = raster.pixels;
     uint8_t* overlay = raster.overlay;
-    int index = y1 * GFX_WIDTH + x1;
-    int rest = du;
-    for (int n = du; n >= 0; --n) {
+    walk_on_screen(x1, y1, x2, y2, [pixels, overlay, colour, value](int index, int side) {
         pixels[index] = colour;
         overlay[index - side] ^= value;
         overlay[index] ^= value;
         overlay[index + side] ^= value;
-        index += ustep;
-        rest += 2 * dv;
-        if (rest >= 2 * du) {
-            rest -= 2 * du;
-            index += vstep;
-        }
-    }
+    });
 }
 
 }  // namespace
