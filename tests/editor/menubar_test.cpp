@@ -105,7 +105,10 @@ TEST(HelpScreen, ShownByF1AndByTheHelpMenu) {
         EXPECT_TRUE(text_at(s, 238, 340, "P    Play", 0)) << keys;
         EXPECT_TRUE(text_at(s, 238, 350, "Space Draw lines", 0)) << keys;
         EXPECT_TRUE(text_at(s, 238, 360, "Bksp Drop last point", 0)) << keys;
-        EXPECT_EQ(screen_at(s, 230, 366), 7) << "inside the box";
+        EXPECT_TRUE(text_at(s, 238, 370, "Wheel Scale map", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 380, "Mid drag Move map", 0)) << keys;
+        EXPECT_TRUE(text_at(s, 238, 390, "F11  Full screen", 0)) << keys;
+        EXPECT_EQ(screen_at(s, 230, 396), 7) << "inside the box";
     }
     // Any key leaves it, and the editor redraws.
     EXPECT_FALSE(run_editor("key F1\nkey Space\nwait 4\n"));
