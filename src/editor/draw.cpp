@@ -485,6 +485,19 @@ void line_arrow_draw(const ViewState& v, std::size_t n, bool transformed) {
     }
 }
 
+// A line's partners are the sectors of its tag: each sector is marked with the count of drawn
+// lines of its tag, modulo 2, from draw.tag_marks.
+void sector_marks_from_tags() {
+    const MapData& m = map_data;
+    draw.sector_marks.assign(m.sectors.size(), 0);
+    for (std::size_t s = 0; s < m.sectors.size(); ++s) {
+        int tag = m.sectors[s].tag;
+        if (tag > 0) {
+            draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
+        }
+    }
+}
+
 // Whether line l is drawn an odd number of times as an edge of the marked sectors: once for
 // each marked sector among its sides' sectors, one sector facing both sides counting once.
 bool edge_drawn(const LineDef& l, const std::vector<uint8_t>& sector_marks) {
@@ -581,13 +594,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         }
         setlinestyle(1);
         if (any_tag) {
-            draw.sector_marks.assign(m.sectors.size(), 0);
-            for (std::size_t s = 0; s < m.sectors.size(); ++s) {
-                int tag = m.sectors[s].tag;
-                if (tag > 0) {
-                    draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
-                }
-            }
+            sector_marks_from_tags();
             setcolor(DRAW_TAG_PARTNER);
             sector_edges_draw(view, draw.sector_marks, transformed);
         }
@@ -684,13 +691,7 @@ void selection_per_line(int mode, const SelectionList& list) {
             return;
         }
         // The partners: the edges of the sectors of the drawn lines' tags.
-        draw.sector_marks.assign(m.sectors.size(), 0);
-        for (std::size_t s = 0; s < m.sectors.size(); ++s) {
-            int tag = m.sectors[s].tag;
-            if (tag > 0) {
-                draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
-            }
-        }
+        sector_marks_from_tags();
         for (std::size_t i = 0; i < m.lines.size(); ++i) {
             const LineDef& l = m.lines[i];
             if (valid_line_ends(l) && edge_drawn(l, draw.sector_marks)) {
