@@ -146,7 +146,7 @@ void draw_mode_run(EditorState& st) {
                 } else {
                     view_pan(key);
                 }
-                map_redraw(st.mode, st.view.grid);
+                map_redraw_selected(st.mode, st.view.grid, st.selection);
                 d.shown = false;
                 moved_view = true;
             } else if (!pointer.has_mouse && (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT)) {
@@ -155,6 +155,15 @@ void draw_mode_run(EditorState& st) {
                 pointer.x = static_cast<int16_t>(std::clamp(pointer.x + dx, 0, GFX_WIDTH - 1));
                 pointer.y = static_cast<int16_t>(std::clamp(pointer.y + dy, 0, GFX_HEIGHT - 1));
             }
+        }
+        // The edge rule goes on too, so a drawing can run past the screen: the map scrolls
+        // under it. Not on a pass that places or takes back a point, which belongs where the
+        // pointer stands now.
+        if (end == 0 && !add && !back && !moved_view && edge_scroll_allowed(st) &&
+            view_edge_scroll()) {
+            map_redraw_selected(st.mode, st.view.grid, st.selection);
+            d.shown = false;
+            moved_view = true;
         }
         Drawing next = d;
         bool readout_due = false;

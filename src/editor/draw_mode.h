@@ -2,7 +2,7 @@
 // left click or Space adds the snapped point, Backspace takes the last one back; Enter, a
 // right click, a click on the first point, or a second point on the map's lines (the drawing
 // left them and came back: an area is closed) ends it and applies it; Esc drops it. The
-// zoom and paging keys work meanwhile.
+// zoom and paging keys work meanwhile, and the pointer at a screen edge scrolls the map.
 #pragma once
 
 #include "editor/state.h"

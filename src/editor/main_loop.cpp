@@ -25,6 +25,16 @@
 
 EditorState editor_state;
 
+// Edge scrolling belongs to a pointer inside the picture of the focused window, and waits
+// after a menu, dialog or message box until the pointer has once left the edge zone: a
+// click on a menu title leaves it in the top rows, which are also the top edge.
+bool edge_scroll_allowed(EditorState& st) {
+    if (st.edge_wait && !view_pointer_at_edge()) {
+        st.edge_wait = false;
+    }
+    return !st.edge_wait && (!pointer.has_mouse || pointer_in_picture());
+}
+
 namespace {
 
 // The pointer's pick tolerance in pixels, the same at every zoom.
@@ -114,16 +124,6 @@ void middle_pan(EditorState& st, int buttons) {
     } else if (view_drag_pan(st.pan_x, st.pan_y)) {
         st.redraw = true;
     }
-}
-
-// Edge scrolling belongs to a pointer inside the picture of the focused window, and waits
-// after a menu, dialog or message box until the pointer has once left the edge zone: a
-// click on a menu title leaves it in the top rows, which are also the top edge.
-bool edge_scroll_allowed(EditorState& st) {
-    if (st.edge_wait && !view_pointer_at_edge()) {
-        st.edge_wait = false;
-    }
-    return !st.edge_wait && (!pointer.has_mouse || pointer_in_picture());
 }
 
 void hit_test(EditorState& st) {

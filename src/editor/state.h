@@ -53,5 +53,9 @@ void editor_start();
 // user has quit (the map is released by then).
 bool editor_pass();
 
+// Whether the edge rule applies on this pass: the pointer is inside the focused window's
+// picture, and not still at the edge where a menu or dialog left it.
+bool edge_scroll_allowed(EditorState& st);
+
 // The Alt code of the menu-bar title under a left click at screen x (the bar is y < 17).
 KeyCode editor_menu_bar_key(int x);

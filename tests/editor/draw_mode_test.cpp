@@ -9,6 +9,7 @@
 #include "edit/objects.h"
 #include "editor/commands.h"
 #include "editor/state.h"
+#include "editor/view.h"
 #include "map/map_data.h"
 #include "support/drawing_check.h"
 #include "support/editor_commands.h"
@@ -131,6 +132,26 @@ TEST_F(DrawMode, ZoomingWhileDrawingKeepsTheDrawing) {
     ASSERT_EQ(map_line_count(), 1);
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex1].x, 0);
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 512);
+}
+
+TEST_F(DrawMode, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
+    EditorState& st = editor_state;
+    st.view.grid = 0;
+    build_vertex(8000, 0);   // the bounding box reaches east, so the view may follow
+    // From (0, 0) the pointer goes to the east edge and stays for a few passes; each pass
+    // there moves the view 14 pixels (112 units) east. The point is then placed where the
+    // pointer stands in the view as it ended.
+    start_at("mouse 636 240\nwait 6\nkey Space Enter", 320, 240);
+    editor_dispatch(st, KEY_SPACE);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_GT(st.view.origin_x, 0);
+    EXPECT_EQ(st.view.origin_x % 112, 0);
+    EXPECT_EQ(st.view.origin_y, 0);
+    ASSERT_EQ(map_line_count(), 1);
+    const LineDef& l = map_data.lines[0];
+    EXPECT_EQ(map_data.vertexes[l.vertex1].x, 0);
+    EXPECT_EQ(map_data.vertexes[l.vertex2].x, view_map_x(636));
+    EXPECT_GT(map_data.vertexes[l.vertex2].x, 2528);   // beyond the first screen's edge
 }
 
 TEST_F(DrawMode, ARefusedDrawingIsShownInABoxAndChangesNothing) {
