@@ -19,9 +19,15 @@
 
 namespace {
 
+struct ScreenPoint {
+    int x;
+    int y;
+};
+
 struct DrawState {
-    std::vector<int> vertex_sx;   // screen images of the vertexes during a full redraw,
-    std::vector<int> vertex_sy;   //   kept between redraws so they are allocated once
+    // The screen images of the vertexes during a full redraw, kept between redraws so they
+    // are allocated once; x and y side by side, as every line looks both up.
+    std::vector<ScreenPoint> screen;
     std::vector<uint8_t> bars;    // the bars' rows as they stood before an XOR drawing
     std::vector<uint8_t> sector_marks;   // per sector: drawings of its edges due, modulo 2
     std::vector<uint8_t> tag_marks;      // per tag: drawn objects of that tag, modulo 2
@@ -137,7 +143,8 @@ int side_sector(int side) {
 
 constexpr uint16_t LINE_TWO_SIDED = 0x04;
 
-int line_colour(int mode, const LineDef& l) {
+// Inlined: the full redraw asks it for every line.
+[[gnu::always_inline]] inline int line_colour(int mode, const LineDef& l) {
     bool two_sided = (l.flags & LINE_TWO_SIDED) != 0;
     int plain = two_sided ? 7 : 15;
     switch (mode) {
@@ -224,9 +231,135 @@ void map_direction(int x, int y, int angle) {
 
 namespace {
 
-// The full redraw; with `wide`, each line whose entry is not 0 is also drawn at width 3 into
-// the raster's overlay, XORed with that entry, in the same walk as its plain drawing.
-void redraw(int mode, int grid, const uint8_t* wide) {
+// What a selection of lines or sectors draws on each line, for the full redraw to draw in
+// the same pass as the lines themselves (see map_redraw_selected).
+struct LineMarks {
+    const uint8_t* wide;   // per line: the XOR of the colours of its wide drawings
+    const uint8_t* tick;   // per line: the XOR of the colours of its ticks
+    // Per sector, when not null: whether its edges are drawn as tag partners (modulo 2),
+    // added to `wide` line by line as the pass reaches each line.
+    const uint8_t* partner_sectors;
+};
+
+// The view's transform in integers, for passes that transform many points the vertex table
+// does not hold. A float scale is mul / 2^shift exactly, and for map points of 17 bits the
+// product (x - origin) * mul is exact in 64 bits, as it is in the double product of
+// view_screen_x_of: the quotient truncated toward zero is the same pixel.
+struct IntView {
+    ViewState view;
+    int64_t mul = 0;
+    int shift = 0;
+    bool exact = false;   // false: the scale has no such form, use the doubles
+};
+
+IntView int_view(const ViewState& v) {
+    IntView t;
+    t.view = v;
+    if (!(v.scale > 0.0f) || !std::isfinite(v.scale)) {
+        return t;
+    }
+    int exponent = 0;
+    double fraction = std::frexp(static_cast<double>(v.scale), &exponent);
+    // A float has 24 bits of mantissa: fraction * 2^24 is a whole number.
+    t.mul = static_cast<int64_t>(std::ldexp(fraction, 24));
+    t.shift = 24 - exponent;
+    while (t.shift > 0 && (t.mul & 1) == 0) {
+        t.mul >>= 1;
+        --t.shift;
+    }
+    t.exact = t.shift >= 0 && t.shift <= 40;
+    return t;
+}
+
+// trunc(d * scale) for |d| < 2^17.
+inline int int_view_scale(const IntView& t, int64_t d) {
+    int64_t p = d * t.mul;
+    p += (p >> 63) & ((int64_t{1} << t.shift) - 1);   // toward zero, as a cast truncates
+    return static_cast<int>(p >> t.shift);
+}
+
+struct Tick {
+    int x1, y1, x2, y2;   // screen ends
+};
+
+void vertexes_transform(const ViewState& v);
+bool line_object_off_screen(const ViewState& v, std::size_t n);
+// The tick points to the right of the line, from its middle, a third of its length long.
+inline Tick line_tick(const IntView& t, const LineDef& l) {
+    const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+    int mx = (a.x + b.x) / 2;
+    int my = (a.y + b.y) / 2;
+    int ex = mx + (b.y - a.y) / 3;
+    int ey = my + (a.x - b.x) / 3;
+    const ViewState& v = t.view;
+    if (!t.exact) {
+        return {view_screen_x_of(v, mx), view_screen_y_of(v, my), view_screen_x_of(v, ex),
+                view_screen_y_of(v, ey)};
+    }
+    return {int_view_scale(t, mx - v.origin_x) + VIEW_CENTRE_X,
+            int_view_scale(t, v.origin_y - my) + VIEW_CENTRE_Y,
+            int_view_scale(t, ex - v.origin_x) + VIEW_CENTRE_X,
+            int_view_scale(t, v.origin_y - ey) + VIEW_CENTRE_Y};
+}
+
+bool edge_drawn(const LineDef& l, const uint8_t* sector_marks);
+
+// The lines of the full redraw. MARKED: with each line's wide drawings drawn at width 3 into
+// the raster's overlay in the same walk as its plain drawing, and its tick into the overlay
+// right after; otherwise `marks` is not used.
+template <bool MARKED>
+void lines_draw(int mode, const ViewState& view, const LineMarks* marks) {
+    const MapData& m = map_data;
+    IntView ticks = MARKED ? int_view(view) : IntView{};
+    int current = -1;
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        const LineDef& l = m.lines[i];
+        if (!valid_line_ends(l)) {
+            continue;
+        }
+        std::size_t a = static_cast<std::size_t>(l.vertex1);
+        std::size_t b = static_cast<std::size_t>(l.vertex2);
+        int x1 = draw.screen[a].x;
+        int y1 = draw.screen[a].y;
+        int x2 = draw.screen[b].x;
+        int y2 = draw.screen[b].y;
+        // line_may_show allows for a wide line's margin, so the overlay's share is kept too.
+        // A tick is longer than that margin and may reach the screen from a line beside it.
+        if (!line_may_show(x1, y1, x2, y2)) {
+            if (MARKED && marks->tick[i] != 0 && !line_object_off_screen(view, i)) {
+                Tick t = line_tick(ticks, l);
+                overlay_line(t.x1, t.y1, t.x2, t.y2, marks->tick[i]);
+            }
+            continue;
+        }
+        int colour = line_colour(mode, l);
+        if (colour != current) {
+            setcolor(colour);
+            current = colour;
+        }
+        if (!MARKED) {
+            line(x1, y1, x2, y2);
+            continue;
+        }
+        int wide = marks->wide[i];
+        if (marks->partner_sectors != nullptr && edge_drawn(l, marks->partner_sectors)) {
+            wide ^= DRAW_TAG_PARTNER;
+        }
+        if (wide != 0) {
+            line_and_overlay(x1, y1, x2, y2, wide);
+        } else {
+            line(x1, y1, x2, y2);
+        }
+        if (marks->tick[i] != 0) {
+            Tick t = line_tick(ticks, l);
+            overlay_line(t.x1, t.y1, t.x2, t.y2, marks->tick[i]);
+        }
+    }
+}
+
+// The full redraw; with `marks`, the lines' share of the selection too (see lines_draw).
+void redraw(int mode, int grid, const LineMarks* marks) {
     const MapData& m = map_data;
     cleardevice();
     setwritemode(GFX_COPY_PUT);
@@ -239,39 +372,11 @@ void redraw(int mode, int grid, const uint8_t* wide) {
 
     // Each vertex is transformed once; the lines then only look their ends up.
     const ViewState view = editor_state.view;
-    std::size_t vertex_count = m.vertexes.size();
-    draw.vertex_sx.resize(vertex_count);
-    draw.vertex_sy.resize(vertex_count);
-    for (std::size_t i = 0; i < vertex_count; ++i) {
-        draw.vertex_sx[i] = view_screen_x_of(view, m.vertexes[i].x);
-        draw.vertex_sy[i] = view_screen_y_of(view, m.vertexes[i].y);
-    }
-    int current = -1;
-    for (std::size_t i = 0; i < m.lines.size(); ++i) {
-        const LineDef& l = m.lines[i];
-        if (!valid_line_ends(l)) {
-            continue;
-        }
-        std::size_t a = static_cast<std::size_t>(l.vertex1);
-        std::size_t b = static_cast<std::size_t>(l.vertex2);
-        int x1 = draw.vertex_sx[a];
-        int y1 = draw.vertex_sy[a];
-        int x2 = draw.vertex_sx[b];
-        int y2 = draw.vertex_sy[b];
-        // line_may_show allows for a wide line's margin, so the overlay's share is kept too.
-        if (!line_may_show(x1, y1, x2, y2)) {
-            continue;
-        }
-        int colour = line_colour(mode, l);
-        if (colour != current) {
-            setcolor(colour);
-            current = colour;
-        }
-        if (wide != nullptr && wide[i] != 0) {
-            line_and_overlay(x1, y1, x2, y2, wide[i]);
-        } else {
-            line(x1, y1, x2, y2);
-        }
+    vertexes_transform(view);
+    if (marks != nullptr) {
+        lines_draw<true>(mode, view, marks);
+    } else {
+        lines_draw<false>(mode, view, nullptr);
     }
 
     if (mode == OBJ_VERTEX) {
@@ -337,11 +442,6 @@ bool valid_sector(int number) {
 // a copy of the view, made for passes over thousands of objects; they draw the same pixels.
 // Being XOR drawings only, they leave out pairs of strokes that are the same pixels, which
 // would take each other away again.
-
-void xor_line(const ViewState& v, int x1, int y1, int x2, int y2) {
-    screen_line(view_screen_x_of(v, x1), view_screen_y_of(v, y1), view_screen_x_of(v, x2),
-                view_screen_y_of(v, y2));
-}
 
 // screen_arrow: below a scale of 1/4 the head's strokes are shorter than a pixel, so both
 // are the single point at the tip, drawn twice: nothing remains of them.
@@ -420,29 +520,22 @@ void thing_draw(const ViewState& v, std::size_t n) {
               view_screen_x_of(v, t.x + e.dx), view_screen_y_of(v, t.y + e.dy));
 }
 
-// Every vertex's screen position into draw.vertex_sx/sy, for passes over many lines.
+// Every vertex's screen position into draw.screen, for passes over many lines.
 void vertexes_transform(const ViewState& v) {
     std::size_t vertex_count = map_data.vertexes.size();
-    draw.vertex_sx.resize(vertex_count);
-    draw.vertex_sy.resize(vertex_count);
+    draw.screen.resize(vertex_count);
     for (std::size_t i = 0; i < vertex_count; ++i) {
-        draw.vertex_sx[i] = view_screen_x_of(v, map_data.vertexes[i].x);
-        draw.vertex_sy[i] = view_screen_y_of(v, map_data.vertexes[i].y);
+        draw.screen[i].x = view_screen_x_of(v, map_data.vertexes[i].x);
+        draw.screen[i].y = view_screen_y_of(v, map_data.vertexes[i].y);
     }
 }
 
 // A line as an object is the tick to the side its first side faces, thin, and the arrow
 // along it, wide. A pass over many lines draws all ticks, then all arrows: XOR drawings
 // may come in any order, and the width is set twice rather than twice per line.
-void line_tick_draw(const ViewState& v, std::size_t n) {
-    const MapData& m = map_data;
-    const LineDef& l = m.lines[n];
-    const Vertex& a = m.vertexes[static_cast<std::size_t>(l.vertex1)];
-    const Vertex& b = m.vertexes[static_cast<std::size_t>(l.vertex2)];
-    int mx = (a.x + b.x) / 2;
-    int my = (a.y + b.y) / 2;
-    // The tick points to the right of the line.
-    xor_line(v, mx, my, mx + (b.y - a.y) / 3, my + (a.x - b.x) / 3);
+void line_tick_draw(const IntView& v, std::size_t n) {
+    Tick t = line_tick(v, map_data.lines[n]);
+    screen_line(t.x1, t.y1, t.x2, t.y2);
 }
 
 // Whether nothing of line n's drawing as an object can reach the screen, judged from its
@@ -454,10 +547,10 @@ bool line_object_off_screen(const ViewState& v, std::size_t n) {
     const LineDef& l = map_data.lines[n];
     std::size_t i1 = static_cast<std::size_t>(l.vertex1);
     std::size_t i2 = static_cast<std::size_t>(l.vertex2);
-    int64_t x1 = draw.vertex_sx[i1];
-    int64_t y1 = draw.vertex_sy[i1];
-    int64_t x2 = draw.vertex_sx[i2];
-    int64_t y2 = draw.vertex_sy[i2];
+    int64_t x1 = draw.screen[i1].x;
+    int64_t y1 = draw.screen[i1].y;
+    int64_t x2 = draw.screen[i2].x;
+    int64_t y2 = draw.screen[i2].y;
     int64_t left = x1 < x2 ? x1 : x2;
     int64_t right = x1 < x2 ? x2 : x1;
     int64_t top = y1 < y2 ? y1 : y2;
@@ -475,8 +568,8 @@ void line_arrow_draw(const ViewState& v, std::size_t n, bool transformed) {
     std::size_t i1 = static_cast<std::size_t>(l.vertex1);
     std::size_t i2 = static_cast<std::size_t>(l.vertex2);
     if (transformed) {
-        xor_arrow(v, draw.vertex_sx[i1], draw.vertex_sy[i1], draw.vertex_sx[i2],
-                  draw.vertex_sy[i2]);
+        xor_arrow(v, draw.screen[i1].x, draw.screen[i1].y, draw.screen[i2].x,
+                  draw.screen[i2].y);
     } else {
         const Vertex& a = map_data.vertexes[i1];
         const Vertex& b = map_data.vertexes[i2];
@@ -500,7 +593,7 @@ void sector_marks_from_tags() {
 
 // Whether line l is drawn an odd number of times as an edge of the marked sectors: once for
 // each marked sector among its sides' sectors, one sector facing both sides counting once.
-bool edge_drawn(const LineDef& l, const std::vector<uint8_t>& sector_marks) {
+bool edge_drawn(const LineDef& l, const uint8_t* sector_marks) {
     int s1 = side_sector(l.side1);
     int s2 = side_sector(l.side2);
     int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
@@ -524,10 +617,10 @@ void sector_edges_draw(const ViewState& v, const std::vector<uint8_t>& sector_ma
         if (!valid_line_ends(l)) {
             continue;
         }
-        if (edge_drawn(l, sector_marks)) {
+        if (edge_drawn(l, sector_marks.data())) {
             std::size_t a = static_cast<std::size_t>(l.vertex1);
             std::size_t b = static_cast<std::size_t>(l.vertex2);
-            screen_line(draw.vertex_sx[a], draw.vertex_sy[a], draw.vertex_sx[b], draw.vertex_sy[b]);
+            screen_line(draw.screen[a].x, draw.screen[a].y, draw.screen[b].x, draw.screen[b].y);
         }
     }
     setlinestyle(1);
@@ -573,6 +666,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         // The lines drawn are kept for the arrows' pass; a line wholly off screen still
         // counts for its partners.
         draw.shown_lines.clear();
+        const IntView ticks = int_view(view);
         for (int n : numbers) {
             if (!valid_line(n)) {
                 continue;
@@ -585,7 +679,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
             if (transformed && line_object_off_screen(view, static_cast<std::size_t>(n))) {
                 continue;
             }
-            line_tick_draw(view, static_cast<std::size_t>(n));
+            line_tick_draw(ticks, static_cast<std::size_t>(n));
             draw.shown_lines.push_back(n);
         }
         setlinestyle(3);
@@ -620,6 +714,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
         sector_edges_draw(view, draw.sector_marks, false);
         if (any_tag) {
             setcolor(DRAW_TAG_PARTNER);
+            const IntView ticks = int_view(view);
             auto partner = [&](std::size_t i) {
                 int tag = m.lines[i].tag;
                 return tag > 0 && draw.tag_marks[static_cast<std::size_t>(tag)] != 0 &&
@@ -627,7 +722,7 @@ void objects_draw(int kind, const Numbers& numbers, int colour) {
             };
             for (std::size_t i = 0; i < m.lines.size(); ++i) {
                 if (partner(i)) {
-                    line_tick_draw(view, i);
+                    line_tick_draw(ticks, i);
                 }
             }
             setlinestyle(3);
@@ -670,36 +765,34 @@ namespace {
 void selection_per_line(int mode, const SelectionList& list) {
     const MapData& m = map_data;
     draw.line_wide.assign(m.lines.size(), 0);
-    draw.line_tick.assign(m.lines.size(), 0);
     draw.tag_marks.assign(TAG_COUNT, 0);
     bool any_tag = false;
     if (mode == OBJ_LINE) {
+        // Each line drawn draws its shaft and its tick in the same colour, so until the
+        // partners are added one entry serves both (see map_redraw_selected).
+        draw.line_tick.clear();
         for (int n : selection_walk(list)) {
             if (!valid_line(n)) {
                 continue;
             }
             std::size_t i = static_cast<std::size_t>(n);
             draw.line_wide[i] ^= DRAW_SELECTION;
-            draw.line_tick[i] ^= DRAW_SELECTION;
             int tag = m.lines[i].tag;
             if (tag > 0) {
                 draw.tag_marks[static_cast<std::size_t>(tag)] ^= 1;
                 any_tag = true;
             }
         }
-        if (!any_tag) {
-            return;
-        }
-        // The partners: the edges of the sectors of the drawn lines' tags.
-        sector_marks_from_tags();
-        for (std::size_t i = 0; i < m.lines.size(); ++i) {
-            const LineDef& l = m.lines[i];
-            if (valid_line_ends(l) && edge_drawn(l, draw.sector_marks)) {
-                draw.line_wide[i] ^= DRAW_TAG_PARTNER;
-            }
+        // The partners: the edges of the sectors of the drawn lines' tags, which the
+        // redraw adds as it reaches each line (sectors beside the screen cost nothing).
+        if (any_tag) {
+            sector_marks_from_tags();
+        } else {
+            draw.sector_marks.clear();
         }
         return;
     }
+    draw.line_tick.assign(m.lines.size(), 0);
     draw.sector_marks.assign(m.sectors.size(), 0);
     for (int n : selection_walk(list)) {
         if (!valid_sector(n)) {
@@ -717,7 +810,7 @@ void selection_per_line(int mode, const SelectionList& list) {
         if (!valid_line_ends(l)) {
             continue;
         }
-        if (edge_drawn(l, draw.sector_marks)) {
+        if (edge_drawn(l, draw.sector_marks.data())) {
             draw.line_wide[i] ^= DRAW_SELECTION;
         }
         // The partners: the lines of the drawn sectors' tags, as line objects.
@@ -739,28 +832,21 @@ void map_redraw_selected(int mode, int grid, const SelectionList& list) {
     }
     selection_per_line(mode, list);
     gfx_overlay_begin();
-    redraw(mode, grid, draw.line_wide.data());
-    // The ticks and heads; the redraw left every vertex's screen position for this view.
+    const uint8_t* tick = mode == OBJ_LINE ? draw.line_wide.data() : draw.line_tick.data();
+    const uint8_t* partners =
+        mode == OBJ_LINE && !draw.sector_marks.empty() ? draw.sector_marks.data() : nullptr;
+    LineMarks marks{draw.line_wide.data(), tick, partners};
+    redraw(mode, grid, &marks);
+    // The arrow heads; the redraw left every vertex's screen position for this view.
     const ViewState view = editor_state.view;
-    const std::vector<uint8_t>& tick = draw.line_tick;
-    setwritemode(GFX_XOR_PUT);
-    int current = -1;
-    draw.shown_lines.clear();
-    for (std::size_t i = 0; i < tick.size(); ++i) {
-        if (tick[i] == 0 || line_object_off_screen(view, i)) {
-            continue;
-        }
-        if (tick[i] != current) {
-            current = tick[i];
-            setcolor(current);
-        }
-        line_tick_draw(view, i);
-        draw.shown_lines.push_back(static_cast<int>(i));
-    }
     if (static_cast<double>(view.scale) >= 0.24) {   // smaller heads cancel, see xor_arrow
+        setwritemode(GFX_XOR_PUT);
         setlinestyle(3);
-        for (int n : draw.shown_lines) {
-            std::size_t i = static_cast<std::size_t>(n);
+        int current = -1;
+        for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+            if (tick[i] == 0 || line_object_off_screen(view, i)) {
+                continue;
+            }
             if (tick[i] != current) {
                 current = tick[i];
                 setcolor(current);
@@ -768,8 +854,8 @@ void map_redraw_selected(int mode, int grid, const SelectionList& list) {
             const LineDef& l = map_data.lines[i];
             std::size_t a = static_cast<std::size_t>(l.vertex1);
             std::size_t b = static_cast<std::size_t>(l.vertex2);
-            xor_arrow_head(view, draw.vertex_sx[a], draw.vertex_sy[a], draw.vertex_sx[b],
-                           draw.vertex_sy[b]);
+            xor_arrow_head(view, draw.screen[a].x, draw.screen[a].y, draw.screen[b].x,
+                           draw.screen[b].y);
         }
         setlinestyle(1);
     }

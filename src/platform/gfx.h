@@ -26,12 +26,16 @@ void circle(int x, int y, int radius);
 // mode: between begin and end, lines in XOR mode go into the overlay instead of the screen,
 // and end XORs the overlay's rows top..bottom-1 onto the screen and empties it. Since XOR
 // drawings commute, the screen ends as if they had all been drawn after the picture.
+// Copy-mode drawing in between keeps what the overlay holds; cleardevice empties it too.
 void gfx_overlay_begin();
 void gfx_overlay_end(int top, int bottom);
 // `line` in the current colour, and the same line at width 3 XORed with `value` into the
 // overlay, both in one walk along it. Meant for copy mode at width 1 inside an overlay;
 // otherwise it is the two lines drawn one after the other in the current settings.
 void line_and_overlay(int x1, int y1, int x2, int y2, int value);
+// A thin line XORed with `value` into the overlay (onto the screen outside an overlay),
+// clipped, whatever the current colour, width and write mode.
+void overlay_line(int x1, int y1, int x2, int y2, int value);
 void setfillstyle(int colour);               // solid fill colour for bar and bar3d
 void bar(int left, int top, int right, int bottom);     // filled, no outline, inclusive
 void bar3d(int left, int top, int right, int bottom);   // filled, outlined in the colour

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/gfx.h"
@@ -32,8 +33,9 @@ __extension__ typedef __int128 Wide;
 
 namespace {
 struct RasterState {
-    uint8_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};   // colour index per pixel, row by row
-    uint8_t overlay[GFX_WIDTH * GFX_HEIGHT] = {};  // XOR lines while overlay_on; else zero
+    // Colour index per pixel, row by row, in the low four bits. The high four bits hold the
+    // overlay between gfx_overlay_begin and _end, and are zero at all other times.
+    uint8_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};
     bool overlay_on = false;                       // between gfx_overlay_begin and _end
     bool open = false;                             // between gfx_open and gfx_close
     uint32_t generation = 0;                       // bumped by every drawing call
@@ -43,6 +45,14 @@ struct RasterState {
     int thickness = 1;                             // line width, 1 or 3
 };
 RasterState raster;
+
+// Short strokes for the overlay wait in queues by their number of pixels, and are drawn
+// queue by queue when the overlay ends: a walk of a fixed length is one the branch predictor
+// learns, where strokes of mixed lengths would end its guesses at random.
+struct StrokeQueues {
+    std::vector<uint32_t> queue[8];   // start index << 12 | stroke number << 4 | colour
+};
+StrokeQueues stroke_queues;
 
 constexpr uint32_t PALETTE[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -78,7 +88,7 @@ int getpixel(int x, int y) {
     if (!on_screen(x, y)) {
         return 0;
     }
-    return raster.pixels[y * GFX_WIDTH + x];
+    return raster.pixels[y * GFX_WIDTH + x] & 15;
 }
 
 // Every editing period starts on a black screen in the graphics library's defaults.
@@ -103,6 +113,9 @@ void gfx_close() {
 
 void cleardevice() {
     std::memset(raster.pixels, 0, sizeof raster.pixels);
+    for (std::vector<uint32_t>& q : stroke_queues.queue) {
+        q.clear();
+    }
     ++raster.generation;
 }
 
@@ -140,6 +153,33 @@ void setfillstyle(int colour) {
 // row), so no pixel is touched twice and XOR drawing stays reversible.
 
 namespace {
+// How a pixel is set: copied, XORed (with an overlay's value already moved to the high
+// bits while one is on), or copied under an overlay, keeping what the overlay holds there.
+enum class Put { COPY, XOR, UNDER };
+
+template <Put P>
+inline void put(uint8_t& pixel, uint8_t colour) {
+    if constexpr (P == Put::COPY) {
+        pixel = colour;
+    } else if constexpr (P == Put::XOR) {
+        pixel = static_cast<uint8_t>(pixel ^ colour);
+    } else {
+        pixel = static_cast<uint8_t>((pixel & 0xF0) | colour);
+    }
+}
+
+// The Put of the current write mode, with the colour it puts.
+inline Put current_put() {
+    if (raster.write_mode == GFX_XOR_PUT) {
+        return Put::XOR;
+    }
+    return raster.overlay_on ? Put::UNDER : Put::COPY;
+}
+inline uint8_t current_put_colour() {
+    bool into_overlay = raster.overlay_on && raster.write_mode == GFX_XOR_PUT;
+    return into_overlay ? static_cast<uint8_t>(raster.colour << 4) : raster.colour;
+}
+
 struct LineWalk {
     int64_t first = 0;     // first step on screen
     int64_t last = -1;     // last step on screen; last < first: nothing visible
@@ -201,7 +241,7 @@ LineWalk line_clip(int64_t u1, int64_t v1, int64_t du, int64_t dv, int sv, int64
 
 // Writes the clipped steps. ustep/vstep are the index strides of the two axes; a width-3
 // line also sets the pixels one vstep to either side when they are on screen.
-template <bool XOR, bool THICK>
+template <Put P, bool THICK>
 void line_walk(uint8_t* pixels, const LineWalk& walk, int64_t u1, int64_t du, int64_t dv,
                int sv, int64_t ustep, int64_t vstride, int64_t vmax, uint8_t colour) {
     int64_t u = u1 + walk.first;
@@ -214,18 +254,16 @@ void line_walk(uint8_t* pixels, const LineWalk& walk, int64_t u1, int64_t du, in
     for (int64_t n = walk.last - walk.first; n >= 0; --n) {
         if (THICK) {
             if (v >= 0 && v <= vmax) {
-                pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+                put<P>(pixels[index], colour);
             }
             if (v - 1 >= 0 && v - 1 <= vmax) {
-                int64_t side = index - vstride;
-                pixels[side] = XOR ? static_cast<uint8_t>(pixels[side] ^ colour) : colour;
+                put<P>(pixels[index - vstride], colour);
             }
             if (v + 1 >= 0 && v + 1 <= vmax) {
-                int64_t side = index + vstride;
-                pixels[side] = XOR ? static_cast<uint8_t>(pixels[side] ^ colour) : colour;
+                put<P>(pixels[index + vstride], colour);
             }
         } else {
-            pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+            put<P>(pixels[index], colour);
         }
         index += ustep;
         rest += two_dv;
@@ -284,23 +322,33 @@ void line_draw(uint8_t* pixels, int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
     if (du == 0) {
         du = 1;   // one pixel: the walk takes a single step and never moves sideways
     }
-    bool xor_mode = raster.write_mode == GFX_XOR_PUT;
-    uint8_t c = raster.colour;
-    if (xor_mode && thick) {
-        line_walk<true, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
-    } else if (xor_mode) {
-        line_walk<true, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
-    } else if (thick) {
-        line_walk<false, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
-    } else {
-        line_walk<false, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+    uint8_t c = current_put_colour();
+    switch (current_put()) {
+    case Put::XOR:
+        thick ? line_walk<Put::XOR, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c)
+              : line_walk<Put::XOR, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        break;
+    case Put::COPY:
+        thick ? line_walk<Put::COPY, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c)
+              : line_walk<Put::COPY, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        break;
+    case Put::UNDER:
+        thick ? line_walk<Put::UNDER, true>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c)
+              : line_walk<Put::UNDER, false>(pixels, walk, u1, du, dv, sv, ustep, vstride, vmax, c);
+        break;
     }
 }
 
 // Copy-mode horizontal run for outlines and bars, already clipped by the caller.
 void row_fill(int y, int left, int right, uint8_t colour) {
-    std::memset(raster.pixels + y * GFX_WIDTH + left, colour,
-                static_cast<std::size_t>(right - left + 1));
+    uint8_t* row = raster.pixels + y * GFX_WIDTH;
+    if (raster.overlay_on) {
+        for (int x = left; x <= right; ++x) {
+            put<Put::UNDER>(row[x], colour);
+        }
+        return;
+    }
+    std::memset(row + left, colour, static_cast<std::size_t>(right - left + 1));
 }
 
 // A line with both ends on screen, the bulk of a map drawn at the usual scales: the same
@@ -342,17 +390,97 @@ void walk_on_screen(int x1, int y1, int x2, int y2, Step step) {
     }
 }
 
-template <bool XOR, bool THICK>
+template <Put P, bool THICK>
 void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t colour) {
     walk_on_screen(x1, y1, x2, y2, [pixels, colour](int index, int side) {
-        pixels[index] = XOR ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+        put<P>(pixels[index], colour);
         if (THICK) {
-            uint8_t& before = pixels[index - side];
-            uint8_t& after = pixels[index + side];
-            before = XOR ? static_cast<uint8_t>(before ^ colour) : colour;
-            after = XOR ? static_cast<uint8_t>(after ^ colour) : colour;
+            put<P>(pixels[index - side], colour);
+            put<P>(pixels[index + side], colour);
         }
     });
+}
+
+template <bool THICK>
+void line_on_screen_put(int x1, int y1, int x2, int y2) {
+    uint8_t c = current_put_colour();
+    switch (current_put()) {
+    case Put::XOR:
+        line_on_screen<Put::XOR, THICK>(raster.pixels, x1, y1, x2, y2, c);
+        break;
+    case Put::COPY:
+        line_on_screen<Put::COPY, THICK>(raster.pixels, x1, y1, x2, y2, c);
+        break;
+    case Put::UNDER:
+        line_on_screen<Put::UNDER, THICK>(raster.pixels, x1, y1, x2, y2, c);
+        break;
+    }
+}
+
+// Strokes of at most 7 pixels across either axis, as the ticks of a map's lines at small
+// scales are: the pixels of each as index offsets from its first end, found once by the
+// walk itself, so they are the same pixels.
+constexpr int SHORT_REACH = 7;
+constexpr int SHORT_SIDE = 2 * SHORT_REACH + 1;
+struct ShortStroke {
+    int16_t offset[8];
+    int count;
+};
+struct ShortStrokes {
+    ShortStroke stroke[SHORT_SIDE * SHORT_SIDE];
+    ShortStrokes() {
+        constexpr int X = 320, Y = 240;
+        for (int dy = -SHORT_REACH; dy <= SHORT_REACH; ++dy) {
+            for (int dx = -SHORT_REACH; dx <= SHORT_REACH; ++dx) {
+                ShortStroke& s = stroke[(dy + SHORT_REACH) * SHORT_SIDE + dx + SHORT_REACH];
+                int count = 0;
+                walk_on_screen(X, Y, X + dx, Y + dy, [&s, &count](int index, int) {
+                    s.offset[count++] = static_cast<int16_t>(index - (Y * GFX_WIDTH + X));
+                });
+                s.count = count;
+            }
+        }
+    }
+};
+const ShortStrokes short_strokes;
+
+inline bool stroke_is_short(int x1, int y1, int x2, int y2) {
+    return (static_cast<unsigned>(x2 - x1 + SHORT_REACH) < SHORT_SIDE) &
+           (static_cast<unsigned>(y2 - y1 + SHORT_REACH) < SHORT_SIDE);
+}
+
+inline void short_xor_queue(int x1, int y1, int x2, int y2, uint8_t colour) {
+    int entry = (y2 - y1 + SHORT_REACH) * SHORT_SIDE + x2 - x1 + SHORT_REACH;
+    int count = short_strokes.stroke[entry].count;
+    uint32_t start = static_cast<uint32_t>(y1 * GFX_WIDTH + x1);
+    stroke_queues.queue[count - 1].push_back(start << 12 | static_cast<uint32_t>(entry) << 4 |
+                                             colour);
+}
+
+template <int COUNT>
+void short_queue_draw(uint8_t* pixels, const std::vector<uint32_t>& queue) {
+    for (uint32_t packed : queue) {
+        const ShortStroke& s = short_strokes.stroke[(packed >> 4) & 0xFF];
+        uint8_t* p = pixels + (packed >> 12);
+        uint8_t colour = static_cast<uint8_t>((packed & 15) << 4);   // into the overlay
+        for (int k = 0; k < COUNT; ++k) {
+            p[s.offset[k]] ^= colour;
+        }
+    }
+}
+
+void short_queues_draw(uint8_t* pixels) {
+    short_queue_draw<1>(pixels, stroke_queues.queue[0]);
+    short_queue_draw<2>(pixels, stroke_queues.queue[1]);
+    short_queue_draw<3>(pixels, stroke_queues.queue[2]);
+    short_queue_draw<4>(pixels, stroke_queues.queue[3]);
+    short_queue_draw<5>(pixels, stroke_queues.queue[4]);
+    short_queue_draw<6>(pixels, stroke_queues.queue[5]);
+    short_queue_draw<7>(pixels, stroke_queues.queue[6]);
+    short_queue_draw<8>(pixels, stroke_queues.queue[7]);
+    for (std::vector<uint32_t>& q : stroke_queues.queue) {
+        q.clear();
+    }
 }
 
 // The thin copy-mode line on the screen and the same line at width 3 XORed into the
@@ -360,12 +488,12 @@ void line_on_screen(uint8_t* pixels, int x1, int y1, int x2, int y2, uint8_t col
 void line_on_screen_and_overlay(int x1, int y1, int x2, int y2, uint8_t colour,
                                 uint8_t value) {
     uint8_t* pixels = raster.pixels;
-    uint8_t* overlay = raster.overlay;
-    walk_on_screen(x1, y1, x2, y2, [pixels, overlay, colour, value](int index, int side) {
-        pixels[index] = colour;
-        overlay[index - side] ^= value;
-        overlay[index] ^= value;
-        overlay[index + side] ^= value;
+    uint8_t high = static_cast<uint8_t>(value << 4);
+    walk_on_screen(x1, y1, x2, y2, [pixels, colour, high](int index, int side) {
+        uint8_t& centre = pixels[index];
+        centre = static_cast<uint8_t>(((centre & 0xF0) | colour) ^ high);
+        pixels[index - side] ^= high;
+        pixels[index + side] ^= high;
     });
 }
 
@@ -377,24 +505,33 @@ void gfx_overlay_begin() {
 
 void gfx_overlay_end(int top, int bottom) {
     ++raster.generation;
+    short_queues_draw(raster.pixels);
     raster.overlay_on = false;
     top = top < 0 ? 0 : top;
     bottom = bottom > GFX_HEIGHT ? GFX_HEIGHT : bottom;
-    if (top < bottom) {
-        // Whole words at a time: the overlay is mostly zero, and a branch per pixel would
-        // cost more than the XOR.
-        std::size_t first = static_cast<std::size_t>(top) * GFX_WIDTH;
-        std::size_t count = static_cast<std::size_t>(bottom - top) * GFX_WIDTH;
-        for (std::size_t i = first; i < first + count; i += 8) {
-            uint64_t screen = 0;
-            uint64_t over = 0;
-            std::memcpy(&screen, raster.pixels + i, 8);
-            std::memcpy(&over, raster.overlay + i, 8);
-            screen ^= over;
-            std::memcpy(raster.pixels + i, &screen, 8);
+    bottom = bottom < top ? top : bottom;
+    // Each pixel's overlay XORed onto its colour over the rows asked for and dropped
+    // elsewhere, sixteen bytes at a time: a row is a whole number of them.
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    uint8_t* first = raster.pixels + static_cast<std::size_t>(top) * GFX_WIDTH;
+    uint8_t* last = raster.pixels + static_cast<std::size_t>(bottom) * GFX_WIDTH;
+    uint8_t* end = raster.pixels + sizeof raster.pixels;
+    auto drop = [](uint8_t* from, uint8_t* to) {
+        for (uint8_t* p = from; p < to; p += sizeof(Bytes)) {
+            Bytes bytes;
+            std::memcpy(&bytes, p, sizeof bytes);
+            bytes &= 15;
+            std::memcpy(p, &bytes, sizeof bytes);
         }
+    };
+    drop(raster.pixels, first);
+    for (uint8_t* p = first; p < last; p += sizeof(Bytes)) {
+        Bytes bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        bytes = (bytes & 15) ^ (bytes >> 4);
+        std::memcpy(p, &bytes, sizeof bytes);
     }
-    std::memset(raster.overlay, 0, sizeof raster.overlay);
+    drop(last, end);
 }
 
 void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
@@ -423,10 +560,36 @@ void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
     raster.thickness = thickness;
 }
 
+void overlay_line(int x1, int y1, int x2, int y2, int value) {
+    ++raster.generation;
+    uint8_t v = colour_index(value);
+    bool inside = (static_cast<unsigned>(x1) < GFX_WIDTH) &
+                  (static_cast<unsigned>(x2) < GFX_WIDTH) &
+                  (static_cast<unsigned>(y1) < GFX_HEIGHT) &
+                  (static_cast<unsigned>(y2) < GFX_HEIGHT);
+    if (inside && raster.overlay_on) {
+        if (stroke_is_short(x1, y1, x2, y2)) {
+            short_xor_queue(x1, y1, x2, y2, v);
+        } else {
+            line_on_screen<Put::XOR, false>(raster.pixels, x1, y1, x2, y2,
+                                            static_cast<uint8_t>(v << 4));
+        }
+        return;
+    }
+    uint8_t colour = raster.colour;
+    int mode = raster.write_mode;
+    int thickness = raster.thickness;
+    raster.colour = v;
+    raster.write_mode = GFX_XOR_PUT;
+    raster.thickness = 1;
+    line_draw(raster.pixels, x1, y1, x2, y2);
+    raster.colour = colour;
+    raster.write_mode = mode;
+    raster.thickness = thickness;
+}
+
 void line(int x1, int y1, int x2, int y2) {
     ++raster.generation;
-    uint8_t* target = raster.overlay_on && raster.write_mode == GFX_XOR_PUT ? raster.overlay
-                                                                             : raster.pixels;
     int m = raster.thickness == 3 ? 1 : 0;
     // Wholly beside the screen, as most lines of a zoomed-in map are. Bitwise operators keep
     // this free of branches the predictor could miss.
@@ -441,11 +604,7 @@ void line(int x1, int y1, int x2, int y2) {
                   (static_cast<unsigned>(y1) < GFX_HEIGHT) &
                   (static_cast<unsigned>(y2) < GFX_HEIGHT);
     if (inside && m == 0) {
-        if (raster.write_mode == GFX_XOR_PUT) {
-            line_on_screen<true, false>(target, x1, y1, x2, y2, raster.colour);
-        } else {
-            line_on_screen<false, false>(target, x1, y1, x2, y2, raster.colour);
-        }
+        line_on_screen_put<false>(x1, y1, x2, y2);
         return;
     }
     // Wide lines of selections and highlights, mostly well inside the screen.
@@ -454,14 +613,10 @@ void line(int x1, int y1, int x2, int y2) {
                        (static_cast<unsigned>(y1) - 1u < GFX_HEIGHT - 2u) &
                        (static_cast<unsigned>(y2) - 1u < GFX_HEIGHT - 2u);
     if (inside_wide && m == 1) {
-        if (raster.write_mode == GFX_XOR_PUT) {
-            line_on_screen<true, true>(target, x1, y1, x2, y2, raster.colour);
-        } else {
-            line_on_screen<false, true>(target, x1, y1, x2, y2, raster.colour);
-        }
+        line_on_screen_put<true>(x1, y1, x2, y2);
         return;
     }
-    line_draw(target, x1, y1, x2, y2);
+    line_draw(raster.pixels, x1, y1, x2, y2);
 }
 
 //-----------------------------------------------------------------------------
@@ -503,7 +658,8 @@ int64_t circle_y(int64_t t) {
 
 void circle_pixel(int64_t x, int64_t y, uint8_t colour) {
     if (on_screen(x, y)) {
-        raster.pixels[y * GFX_WIDTH + x] = colour;
+        uint8_t& pixel = raster.pixels[y * GFX_WIDTH + x];
+        raster.overlay_on ? put<Put::UNDER>(pixel, colour) : put<Put::COPY>(pixel, colour);
     }
 }
 }  // namespace
@@ -610,7 +766,7 @@ void bar3d(int left, int top, int right, int bottom) {
 void putpixel(int x, int y, int colour) {
     ++raster.generation;
     if (on_screen(x, y)) {
-        raster.pixels[y * GFX_WIDTH + x] = colour_index(colour);
+        circle_pixel(x, y, colour_index(colour));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -323,6 +324,120 @@ TEST(RasterPixel, PutpixelClipsAndGetpixelOutsideReadsBlack) {
         lit += p != 0;
     }
     EXPECT_EQ(lit, 2);
+}
+
+namespace {
+// A copy-mode picture of every kind of drawing; line_and_overlay's lines stand in `wide`,
+// drawn with it when `overlay` is set and as the plain copy lines otherwise.
+void overlay_picture(const std::vector<Segment>& wide, bool overlay) {
+    setwritemode(GFX_COPY_PUT);
+    setfillstyle(3);
+    bar(0, 0, 639, 16);
+    setcolor(6);
+    bar3d(40, 100, 300, 220);
+    circle(320, 240, 90);
+    circle(5, 470, 40);
+    outtextxy(30, 4, "Lines 12");
+    outtextxy(300, 470, "status");
+    putpixel(321, 241, 13);
+    std::vector<Segment> copies = line_cases(5u, 150);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const Segment& s = copies[i];
+        setcolor(static_cast<int>(i % 15) + 1);
+        setlinestyle(i % 4 == 0 ? 3 : 1);
+        line(s.x1, s.y1, s.x2, s.y2);
+    }
+    setlinestyle(1);
+    setcolor(10);
+    for (const Segment& s : wide) {
+        if (overlay) {
+            line_and_overlay(s.x1, s.y1, s.x2, s.y2, 9);
+        } else {
+            line(s.x1, s.y1, s.x2, s.y2);
+        }
+    }
+}
+
+// XOR strokes of both widths through `line`, and thin ones through overlay_line, short and
+// long, on the screen and across its edges.
+void overlay_strokes(uint32_t seed) {
+    std::vector<Segment> strokes = line_cases(seed, 200);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 200; ++i) {
+        int x = static_cast<int>(rng() % 660) - 10;
+        int y = static_cast<int>(rng() % 500) - 10;
+        strokes.push_back({x, y, x + static_cast<int>(rng() % 17) - 8,
+                           y + static_cast<int>(rng() % 17) - 8});
+    }
+    setwritemode(GFX_XOR_PUT);
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const Segment& s = strokes[i];
+        int colour = static_cast<int>(i % 15) + 1;
+        if (i % 3 == 0) {
+            setcolor(colour);
+            setlinestyle(i % 2 == 0 ? 3 : 1);
+            line(s.x1, s.y1, s.x2, s.y2);
+        } else {
+            overlay_line(s.x1, s.y1, s.x2, s.y2, colour);
+        }
+    }
+    setlinestyle(1);
+    setwritemode(GFX_COPY_PUT);
+}
+}  // namespace
+
+TEST(RasterOverlay, EndsAsIfItsStrokesWereDrawnAfterThePictureOnItsRowsOnly) {
+    std::vector<Segment> wide = line_cases(11u, 120);
+    for (Segment& s : wide) {   // mostly inside the screen, where the single walk is taken
+        s.x1 = s.x1 % 700;
+        s.y1 = s.y1 % 520;
+        s.x2 = s.x2 % 700;
+        s.y2 = s.y2 % 520;
+    }
+    // The picture first, then everything XORed over it.
+    screen_reset();
+    overlay_picture(wide, false);
+    Screen plain = screen_copy();
+    overlay_strokes(1u);
+    overlay_strokes(2u);
+    setwritemode(GFX_XOR_PUT);
+    setlinestyle(3);
+    setcolor(9);
+    for (const Segment& s : wide) {
+        line(s.x1, s.y1, s.x2, s.y2);
+    }
+    Screen expected = screen_copy();
+
+    for (int top : {0, 17}) {
+        int bottom = top == 0 ? GFX_HEIGHT : 469;
+        screen_reset();
+        gfx_overlay_begin();
+        overlay_strokes(1u);
+        overlay_picture(wide, true);
+        overlay_strokes(2u);
+        gfx_overlay_end(top, bottom);
+        Screen got = screen_copy();
+        for (int y = 0; y < GFX_HEIGHT; ++y) {
+            const Screen& want = y >= top && y < bottom ? expected : plain;
+            std::size_t row = static_cast<std::size_t>(y) * GFX_WIDTH;
+            ASSERT_TRUE(std::equal(want.begin() + static_cast<std::ptrdiff_t>(row),
+                                   want.begin() + static_cast<std::ptrdiff_t>(row + GFX_WIDTH),
+                                   got.begin() + static_cast<std::ptrdiff_t>(row)))
+                << "row " << y << " of an overlay over rows " << top << "-" << bottom - 1;
+        }
+        // XOR drawing reaches the screen again once the overlay has ended.
+        setwritemode(GFX_XOR_PUT);
+        overlay_line(100, 100, 103, 101, 5);
+        EXPECT_EQ(getpixel(100, 100), got[100 * GFX_WIDTH + 100] ^ 5);
+    }
+
+    // Clearing the screen empties the overlay as well.
+    screen_reset();
+    gfx_overlay_begin();
+    overlay_strokes(3u);
+    cleardevice();
+    gfx_overlay_end(0, GFX_HEIGHT);
+    EXPECT_EQ(screen_copy(), Screen(GFX_WIDTH * GFX_HEIGHT, 0));
 }
 
 TEST(RasterDevice, EveryDrawingCallTellsTheWindowTheScreenChanged) {
