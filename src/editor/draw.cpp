@@ -130,7 +130,7 @@ bool valid_line_ends(const LineDef& l) {
 }
 
 // The sector of a side, or -1 for no side or a side without a valid sector.
-int side_sector(int side) {
+inline int side_sector(int side) {
     if (side < 0 || static_cast<std::size_t>(side) >= map_data.sides.size()) {
         return -1;
     }
@@ -303,7 +303,18 @@ inline Tick line_tick(const IntView& t, const LineDef& l) {
             int_view_scale(t, v.origin_y - ey) + VIEW_CENTRE_Y};
 }
 
-bool edge_drawn(const LineDef& l, const uint8_t* sector_marks);
+// Whether line l is drawn an odd number of times as an edge of the marked sectors: once for
+// each marked sector among its sides' sectors, one sector facing both sides counting once.
+inline bool edge_drawn(const LineDef& l, const uint8_t* sector_marks) {
+    int s1 = side_sector(l.side1);
+    int s2 = side_sector(l.side2);
+    int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
+    if (s2 >= 0 && s2 != s1) {
+        count += sector_marks[static_cast<std::size_t>(s2)];
+    }
+    return (count & 1) != 0;
+}
+
 
 // The lines of the full redraw. MARKED: with each line's wide drawings drawn at width 3 into
 // the raster's overlay in the same walk as its plain drawing, and its tick into the overlay
@@ -589,18 +600,6 @@ void sector_marks_from_tags() {
             draw.sector_marks[s] = draw.tag_marks[static_cast<std::size_t>(tag)];
         }
     }
-}
-
-// Whether line l is drawn an odd number of times as an edge of the marked sectors: once for
-// each marked sector among its sides' sectors, one sector facing both sides counting once.
-bool edge_drawn(const LineDef& l, const uint8_t* sector_marks) {
-    int s1 = side_sector(l.side1);
-    int s2 = side_sector(l.side2);
-    int count = s1 >= 0 ? sector_marks[static_cast<std::size_t>(s1)] : 0;
-    if (s2 >= 0 && s2 != s1) {
-        count += sector_marks[static_cast<std::size_t>(s2)];
-    }
-    return (count & 1) != 0;
 }
 
 // The edges of the marked sectors, wide: a line is drawn once for each marked sector among
