@@ -22,6 +22,8 @@ namespace {
 struct ScreenPoint {
     int x;
     int y;
+    int16_t map_x;   // the vertex itself, for drawings that start between vertexes
+    int16_t map_y;
 };
 
 struct DrawState {
@@ -284,14 +286,13 @@ struct Tick {
 
 void vertexes_transform(const ViewState& v);
 bool line_object_off_screen(const ViewState& v, std::size_t n);
-// The tick points to the right of the line, from its middle, a third of its length long.
-inline Tick line_tick(const IntView& t, const LineDef& l) {
-    const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
-    const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-    int mx = (a.x + b.x) / 2;
-    int my = (a.y + b.y) / 2;
-    int ex = mx + (b.y - a.y) / 3;
-    int ey = my + (a.x - b.x) / 3;
+// The tick points to the right of the line from a to b, from its middle, a third of its
+// length long.
+inline Tick line_tick(const IntView& t, int ax, int ay, int bx, int by) {
+    int mx = (ax + bx) / 2;
+    int my = (ay + by) / 2;
+    int ex = mx + (by - ay) / 3;
+    int ey = my + (ax - bx) / 3;
     const ViewState& v = t.view;
     if (!t.exact) {
         return {view_screen_x_of(v, mx), view_screen_y_of(v, my), view_screen_x_of(v, ex),
@@ -301,6 +302,12 @@ inline Tick line_tick(const IntView& t, const LineDef& l) {
             int_view_scale(t, v.origin_y - my) + VIEW_CENTRE_Y,
             int_view_scale(t, ex - v.origin_x) + VIEW_CENTRE_X,
             int_view_scale(t, v.origin_y - ey) + VIEW_CENTRE_Y};
+}
+
+inline Tick line_tick(const IntView& t, const LineDef& l) {
+    const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+    return line_tick(t, a.x, a.y, b.x, b.y);
 }
 
 // Whether line l is drawn an odd number of times as an edge of the marked sectors: once for
@@ -329,12 +336,12 @@ void lines_draw(int mode, const ViewState& view, const LineMarks* marks) {
         if (!valid_line_ends(l)) {
             continue;
         }
-        std::size_t a = static_cast<std::size_t>(l.vertex1);
-        std::size_t b = static_cast<std::size_t>(l.vertex2);
-        int x1 = draw.screen[a].x;
-        int y1 = draw.screen[a].y;
-        int x2 = draw.screen[b].x;
-        int y2 = draw.screen[b].y;
+        const ScreenPoint& a = draw.screen[static_cast<std::size_t>(l.vertex1)];
+        const ScreenPoint& b = draw.screen[static_cast<std::size_t>(l.vertex2)];
+        int x1 = a.x;
+        int y1 = a.y;
+        int x2 = b.x;
+        int y2 = b.y;
         // line_may_show allows for a wide line's margin, so the overlay's share is kept too.
         // A tick is longer than that margin and may reach the screen from a line beside it.
         if (!line_may_show(x1, y1, x2, y2)) {
@@ -363,7 +370,7 @@ void lines_draw(int mode, const ViewState& view, const LineMarks* marks) {
             line(x1, y1, x2, y2);
         }
         if (marks->tick[i] != 0) {
-            Tick t = line_tick(ticks, l);
+            Tick t = line_tick(ticks, a.map_x, a.map_y, b.map_x, b.map_y);
             overlay_line(t.x1, t.y1, t.x2, t.y2, marks->tick[i]);
         }
     }
@@ -536,8 +543,8 @@ void vertexes_transform(const ViewState& v) {
     std::size_t vertex_count = map_data.vertexes.size();
     draw.screen.resize(vertex_count);
     for (std::size_t i = 0; i < vertex_count; ++i) {
-        draw.screen[i].x = view_screen_x_of(v, map_data.vertexes[i].x);
-        draw.screen[i].y = view_screen_y_of(v, map_data.vertexes[i].y);
+        const Vertex& p = map_data.vertexes[i];
+        draw.screen[i] = {view_screen_x_of(v, p.x), view_screen_y_of(v, p.y), p.x, p.y};
     }
 }
 
