@@ -251,6 +251,7 @@ struct IntView {
     ViewState view;
     int64_t mul = 0;
     int shift = 0;
+    int64_t below = 0;    // 2^shift - 1, what a negative product needs to truncate upward
     bool exact = false;   // false: the scale has no such form, use the doubles
 };
 
@@ -270,13 +271,14 @@ IntView int_view(const ViewState& v) {
         --t.shift;
     }
     t.exact = t.shift >= 0 && t.shift <= 40;
+    t.below = t.exact ? (int64_t{1} << t.shift) - 1 : 0;
     return t;
 }
 
 // trunc(d * scale) for |d| < 2^17.
 inline int int_view_scale(const IntView& t, int64_t d) {
     int64_t p = d * t.mul;
-    p += (p >> 63) & ((int64_t{1} << t.shift) - 1);   // toward zero, as a cast truncates
+    p += (p >> 63) & t.below;   // toward zero, as a cast truncates
     return static_cast<int>(p >> t.shift);
 }
 
@@ -288,7 +290,7 @@ void vertexes_transform(const ViewState& v);
 bool line_object_off_screen(const ViewState& v, std::size_t n);
 // The tick points to the right of the line from a to b, from its middle, a third of its
 // length long.
-inline Tick line_tick(const IntView& t, int ax, int ay, int bx, int by) {
+[[gnu::always_inline]] inline Tick line_tick(const IntView& t, int ax, int ay, int bx, int by) {
     int mx = (ax + bx) / 2;
     int my = (ay + by) / 2;
     int ex = mx + (by - ay) / 3;

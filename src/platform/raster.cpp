@@ -343,7 +343,16 @@ void line_draw(uint8_t* pixels, int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
 void row_fill(int y, int left, int right, uint8_t colour) {
     uint8_t* row = raster.pixels + y * GFX_WIDTH;
     if (raster.overlay_on) {
-        for (int x = left; x <= right; ++x) {
+        // The bars are filled under the overlay: sixteen pixels at a time.
+        typedef uint8_t Bytes __attribute__((vector_size(16)));
+        int x = left;
+        for (; x + 16 <= right + 1; x += 16) {
+            Bytes bytes;
+            std::memcpy(&bytes, row + x, sizeof bytes);
+            bytes = (bytes & 0xF0) | colour;
+            std::memcpy(row + x, &bytes, sizeof bytes);
+        }
+        for (; x <= right; ++x) {
             put<Put::UNDER>(row[x], colour);
         }
         return;
@@ -534,6 +543,37 @@ void gfx_overlay_end(int top, int bottom) {
     drop(last, end);
 }
 
+namespace {
+// The cases of line_and_overlay and overlay_line that need clipping or no overlay, apart:
+// the calls that take the fast way then save no registers for them.
+[[gnu::noinline]] void line_and_overlay_clipped(int x1, int y1, int x2, int y2, uint8_t value) {
+    line(x1, y1, x2, y2);
+    uint8_t colour = raster.colour;
+    int mode = raster.write_mode;
+    int thickness = raster.thickness;
+    raster.colour = value;
+    raster.write_mode = GFX_XOR_PUT;
+    raster.thickness = 3;
+    line(x1, y1, x2, y2);
+    raster.colour = colour;
+    raster.write_mode = mode;
+    raster.thickness = thickness;
+}
+
+[[gnu::noinline]] void overlay_line_clipped(int x1, int y1, int x2, int y2, uint8_t value) {
+    uint8_t colour = raster.colour;
+    int mode = raster.write_mode;
+    int thickness = raster.thickness;
+    raster.colour = value;
+    raster.write_mode = GFX_XOR_PUT;
+    raster.thickness = 1;
+    line_draw(raster.pixels, x1, y1, x2, y2);
+    raster.colour = colour;
+    raster.write_mode = mode;
+    raster.thickness = thickness;
+}
+}  // namespace
+
 void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
     ++raster.generation;
     uint8_t v = colour_index(value);
@@ -547,17 +587,7 @@ void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
         return;
     }
     // Near or beyond the edges, and outside an overlay: the two lines one after the other.
-    line(x1, y1, x2, y2);
-    uint8_t colour = raster.colour;
-    int mode = raster.write_mode;
-    int thickness = raster.thickness;
-    raster.colour = v;
-    raster.write_mode = GFX_XOR_PUT;
-    raster.thickness = 3;
-    line(x1, y1, x2, y2);
-    raster.colour = colour;
-    raster.write_mode = mode;
-    raster.thickness = thickness;
+    line_and_overlay_clipped(x1, y1, x2, y2, v);
 }
 
 void overlay_line(int x1, int y1, int x2, int y2, int value) {
@@ -576,16 +606,7 @@ void overlay_line(int x1, int y1, int x2, int y2, int value) {
         }
         return;
     }
-    uint8_t colour = raster.colour;
-    int mode = raster.write_mode;
-    int thickness = raster.thickness;
-    raster.colour = v;
-    raster.write_mode = GFX_XOR_PUT;
-    raster.thickness = 1;
-    line_draw(raster.pixels, x1, y1, x2, y2);
-    raster.colour = colour;
-    raster.write_mode = mode;
-    raster.thickness = thickness;
+    overlay_line_clipped(x1, y1, x2, y2, v);
 }
 
 void line(int x1, int y1, int x2, int y2) {
