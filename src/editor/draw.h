@@ -34,5 +34,5 @@ void map_draw_object(int kind, int number, int colour);
 void map_draw_selection(int kind, const SelectionList& list);
 // map_redraw followed by map_draw_selection, to the same pixels. In lines and sectors modes
 // the selection's wide lines lie on the plain lines' own pixels, so both are drawn in one walk
-// along each line.
+// along each line, and each line's tick as the walk reaches it.
 void map_redraw_selected(int mode, int grid, const SelectionList& list);
