@@ -47,18 +47,21 @@ void selection_join(SelectionList& into, const SelectionList& from) {
             held[static_cast<std::size_t>(n)] = 1;
         }
     }
-    // Room for every number at once: one allocation instead of a chain of regrowths.
-    into.numbers.reserve(into.numbers.size() + from.numbers.size());
+    // Room for every number at once; each is written to the next free place and kept only
+    // when it was not held, with no branch to guess wrong on mixed lists.
+    std::size_t size = into.numbers.size();
+    into.numbers.resize(size + from.numbers.size());
+    int16_t* out = into.numbers.data();
     for (int16_t n : selection_walk(from)) {
         if (n < 0) {
             continue;   // never stored by selection_add, so never joined either
         }
         uint8_t& mark = held[static_cast<std::size_t>(n)];
-        if (mark == 0) {
-            mark = 1;
-            into.numbers.push_back(n);
-        }
+        out[size] = n;
+        size += mark ^ 1;
+        mark = 1;
     }
+    into.numbers.resize(size);
 }
 
 std::vector<uint8_t> selection_marks(const SelectionList& list, int count) {
