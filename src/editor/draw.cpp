@@ -379,7 +379,9 @@ void lines_draw(int mode, const ViewState& view, const LineMarks* marks) {
 }
 
 // The full redraw; with `marks`, the lines' share of the selection too (see lines_draw).
-void redraw(int mode, int grid, const LineMarks* marks) {
+// Aligned, as the raster's line calls are, so that its speed does not shift with the
+// placement of unrelated code.
+[[gnu::aligned(64)]] void redraw(int mode, int grid, const LineMarks* marks) {
     const MapData& m = map_data;
     cleardevice();
     setwritemode(GFX_COPY_PUT);

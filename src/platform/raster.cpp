@@ -544,37 +544,41 @@ void gfx_overlay_end(int top, int bottom) {
 }
 
 namespace {
+// The current colour, write mode and width, put back as they were at the end of a scope.
+struct SettingsKept {
+    uint8_t colour = raster.colour;
+    int write_mode = raster.write_mode;
+    int thickness = raster.thickness;
+    ~SettingsKept() {
+        raster.colour = colour;
+        raster.write_mode = write_mode;
+        raster.thickness = thickness;
+    }
+};
+
 // The cases of line_and_overlay and overlay_line that need clipping or no overlay, apart:
 // the calls that take the fast way then save no registers for them.
 [[gnu::noinline]] void line_and_overlay_clipped(int x1, int y1, int x2, int y2, uint8_t value) {
     line(x1, y1, x2, y2);
-    uint8_t colour = raster.colour;
-    int mode = raster.write_mode;
-    int thickness = raster.thickness;
+    SettingsKept kept;
     raster.colour = value;
     raster.write_mode = GFX_XOR_PUT;
     raster.thickness = 3;
     line(x1, y1, x2, y2);
-    raster.colour = colour;
-    raster.write_mode = mode;
-    raster.thickness = thickness;
 }
 
 [[gnu::noinline]] void overlay_line_clipped(int x1, int y1, int x2, int y2, uint8_t value) {
-    uint8_t colour = raster.colour;
-    int mode = raster.write_mode;
-    int thickness = raster.thickness;
+    SettingsKept kept;
     raster.colour = value;
     raster.write_mode = GFX_XOR_PUT;
     raster.thickness = 1;
     line_draw(raster.pixels, x1, y1, x2, y2);
-    raster.colour = colour;
-    raster.write_mode = mode;
-    raster.thickness = thickness;
 }
 }  // namespace
 
-void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
+// The line calls of a redraw start on a cache line of their own, so that their speed does
+// not shift by some per cent whenever unrelated code before them grows or shrinks.
+[[gnu::aligned(64)]] void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
     ++raster.generation;
     uint8_t v = colour_index(value);
     bool inside_wide = (static_cast<unsigned>(x1) - 1u < GFX_WIDTH - 2u) &
@@ -590,7 +594,7 @@ void line_and_overlay(int x1, int y1, int x2, int y2, int value) {
     line_and_overlay_clipped(x1, y1, x2, y2, v);
 }
 
-void overlay_line(int x1, int y1, int x2, int y2, int value) {
+[[gnu::aligned(64)]] void overlay_line(int x1, int y1, int x2, int y2, int value) {
     ++raster.generation;
     uint8_t v = colour_index(value);
     bool inside = (static_cast<unsigned>(x1) < GFX_WIDTH) &
@@ -609,7 +613,7 @@ void overlay_line(int x1, int y1, int x2, int y2, int value) {
     overlay_line_clipped(x1, y1, x2, y2, v);
 }
 
-void line(int x1, int y1, int x2, int y2) {
+[[gnu::aligned(64)]] void line(int x1, int y1, int x2, int y2) {
     ++raster.generation;
     int m = raster.thickness == 3 ? 1 : 0;
     // Wholly beside the screen, as most lines of a zoomed-in map are. Bitwise operators keep
