@@ -28,7 +28,7 @@ struct ScreenPoint {
 
 struct DrawState {
     // The screen images of the vertexes during a full redraw, kept between redraws so they
-    // are allocated once; x and y side by side, as every line looks both up.
+    // are allocated once; each with its map point beside it, as a line looks up both.
     std::vector<ScreenPoint> screen;
     std::vector<uint8_t> bars;    // the bars' rows as they stood before an XOR drawing
     std::vector<uint8_t> sector_marks;   // per sector: drawings of its edges due, modulo 2
