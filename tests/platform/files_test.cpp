@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "platform/files.h"
 #include "support/wad_fixture.h"
 
@@ -127,14 +129,10 @@ TEST(Files, AtomicReplacementLeavesTheOldFileWholeWhenAnyStepFails) {
     EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), fresh);
 
     // Nothing but the target is left in the folder: no temporary survives a failure.
-    std::FILE* listing = ::popen(("ls -A " + dir).c_str(), "r");
-    ASSERT_NE(listing, nullptr);
     std::string names;
-    int c;
-    while ((c = std::fgetc(listing)) != EOF) {
-        names += static_cast<char>(c);
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names += entry.path().filename().string() + "\n";
     }
-    ::pclose(listing);
     EXPECT_EQ(names, "recover.wad\n");
 }
 

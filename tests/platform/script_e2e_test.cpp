@@ -64,13 +64,11 @@ TEST(ScriptE2e, BadScriptsAreRefusedBeforeAnythingIsRead) {
 
 TEST(ScriptE2e, AMissingScriptFileIsReported) {
     std::string dir = fresh_dir("missing");
-    std::string command = "cd " + shell_quote(dir) + " && PLOTWERK_SCRIPT=nowhere.txt timeout 60 " +
-                          shell_quote(PLOTWERK_EXE) + " -main " + FREEDOOM2 +
-                          " </dev/null >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    std::string err = read_text_file(dir + "/err.txt");
+    // The variable names a file relative to the run's folder that is not there.
+    FinishedProgram r = finish_plotwerk(
+        start_plotwerk(dir, {"-main", FREEDOOM2}, "", "", {"PLOTWERK_SCRIPT=nowhere.txt"}), 60);
+    EXPECT_EQ(r.exit_code, 3);
+    const std::string& err = r.err;
     EXPECT_NE(err.find("nowhere.txt"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
 }

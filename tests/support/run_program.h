@@ -46,72 +46,13 @@ inline std::string read_text_file(const std::string& path) {
     return ss.str();
 }
 
-inline std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-// Runs PLOTWERK_EXE in `dir` with `args` (already split), feeding `input` on standard input.
-// The `script` text is written to dir/script.txt and passed as PLOTWERK_SCRIPT; an empty one
-// stands for a script that leaves each editing period with Esc. The run's state folder
-// (XDG_STATE_HOME, where recovery files go) is dir/state. Bounded by `timeout_seconds` (the program is killed after it).
-inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std::string>& args,
-                                  const std::string& input, const std::string& script = "",
-                                  int timeout_seconds = 120) {
-    std::string in_path = dir + "/stdin.txt";
-    std::string out_path = dir + "/stdout.txt";
-    std::string err_path = dir + "/stderr.txt";
-    {
-        std::ofstream in(in_path, std::ios::binary);
-        in << input;
-    }
-    std::string command = "cd " + shell_quote(dir) + " && ";
-    {
-        // Without a script of its own, every editing period is left at once with Esc, so a
-        // console test needs no display and sees no window.
-        std::string text = script;
-        if (text.empty()) {
-            for (int i = 0; i < 64; ++i) {
-                text += "key Esc\n";
-            }
-        }
-        std::string script_path = dir + "/script.txt";
-        std::ofstream s(script_path, std::ios::binary);
-        s << text;
-        command += "PLOTWERK_SCRIPT=" + shell_quote(script_path) + " ";
-    }
-    // The run's own state folder: a recovery file of the user's, or of another run, must
-    // never be offered to this one.
-    command += "XDG_STATE_HOME=" + shell_quote(dir + "/state") + " ";
-    // The play-test's WAD and anything else cached stays in the run's folder, never in the
-    // home of whoever runs the tests.
-    command += "XDG_CACHE_HOME=" + shell_quote(dir + "/.cache") + " ";
-    command += "timeout -k 5 " + std::to_string(timeout_seconds) + " " + shell_quote(PLOTWERK_EXE);
-    for (const auto& a : args) {
-        command += " " + shell_quote(a);
-    }
-    command += " <" + shell_quote(in_path) + " >" + shell_quote(out_path) + " 2>" +
-               shell_quote(err_path);
-    int status = std::system(command.c_str());
-    ProgramResult r;
-    if (status != -1 && WIFEXITED(status)) {
-        r.exit_code = WEXITSTATUS(status);
-    }
-    r.out = read_text_file(out_path);
-    r.err = read_text_file(err_path);
-    return r;
-}
-
-// A run of PLOTWERK_EXE started without waiting for it, for tests that signal or kill it
-// while it runs. Files and environment as run_plotwerk gives them; each "NAME=value" of
-// `env` is added after them and wins (XDG_STATE_HOME among them).
+// A run of PLOTWERK_EXE in `dir` started without waiting for it (with an argument vector,
+// never through a shell): standard input from dir/stdin.txt holding `input`, standard output
+// and error to dir/stdout.txt and dir/stderr.txt, the `script` text in dir/script.txt as
+// PLOTWERK_SCRIPT. The run's state folder (XDG_STATE_HOME, where recovery files go) is
+// dir/state, so that a recovery file of the user's or of another run is never offered to this
+// one; its cache folder (XDG_CACHE_HOME, the play-test's WAD) is dir/.cache, never the home
+// of whoever runs the tests. Each "NAME=value" of `env` is added after them and wins.
 struct RunningProgram {
     pid_t pid = -1;    // the program's process, -1 when it could not be started
     std::string dir;   // the folder it runs in
@@ -132,12 +73,14 @@ inline RunningProgram start_plotwerk(const std::string& dir, const std::vector<s
     std::vector<std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string var = *e;
-        if (var.rfind("PLOTWERK_SCRIPT=", 0) != 0 && var.rfind("XDG_STATE_HOME=", 0) != 0) {
+        if (var.rfind("PLOTWERK_SCRIPT=", 0) != 0 && var.rfind("XDG_STATE_HOME=", 0) != 0 &&
+            var.rfind("XDG_CACHE_HOME=", 0) != 0) {
             vars.push_back(var);
         }
     }
     vars.push_back("PLOTWERK_SCRIPT=" + dir + "/script.txt");
     vars.push_back("XDG_STATE_HOME=" + dir + "/state");
+    vars.push_back("XDG_CACHE_HOME=" + dir + "/.cache");
     for (const std::string& var : env) {
         std::string name = var.substr(0, var.find('=') + 1);
         std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
@@ -185,7 +128,7 @@ inline FinishedProgram finish_plotwerk(const RunningProgram& run, int timeout_se
         return r;
     }
     int status = 0;
-    for (int tenths = 0;; ++tenths) {
+    for (int hundredths = 0;; ++hundredths) {
         pid_t done = waitpid(run.pid, &status, WNOHANG);
         if (done == run.pid) {
             break;
@@ -193,10 +136,10 @@ inline FinishedProgram finish_plotwerk(const RunningProgram& run, int timeout_se
         if (done < 0) {
             return r;
         }
-        if (tenths == timeout_seconds * 10) {
+        if (hundredths == timeout_seconds * 100) {
             kill(run.pid, SIGKILL);
         }
-        usleep(100000);
+        usleep(10000);
     }
     if (WIFEXITED(status)) {
         r.exit_code = WEXITSTATUS(status);
@@ -206,6 +149,24 @@ inline FinishedProgram finish_plotwerk(const RunningProgram& run, int timeout_se
     r.out = read_text_file(run.dir + "/stdout.txt");
     r.err = read_text_file(run.dir + "/stderr.txt");
     return r;
+}
+
+// Runs PLOTWERK_EXE in `dir` with `args` (already split), feeding `input` on standard input.
+// The `script` text is written to dir/script.txt and passed as PLOTWERK_SCRIPT; an empty one
+// stands for a script that leaves each editing period with Esc. Files and environment as
+// start_plotwerk gives them. Bounded by `timeout_seconds` (the program is killed after it).
+inline ProgramResult run_plotwerk(const std::string& dir, const std::vector<std::string>& args,
+                                  const std::string& input, const std::string& script = "",
+                                  int timeout_seconds = 120) {
+    // Without a script of its own, every editing period is left at once with Esc, so a
+    // console test needs no display and sees no window.
+    std::string text = script;
+    if (text.empty()) {
+        for (int i = 0; i < 64; ++i) {
+            text += "key Esc\n";
+        }
+    }
+    return finish_plotwerk(start_plotwerk(dir, args, input, text), timeout_seconds);
 }
 
 // Waits up to `seconds` for `path` to exist; false when it never came.
