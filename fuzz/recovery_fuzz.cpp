@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes as a recovery file. They are refused whole, or every reference of
-// the map they give names an object; a map taken is written again and reads back the same.
+// Feeds arbitrary bytes as a recovery file. Its identity is read without a fault; the bytes
+// are refused whole, or every reference of the map they give names an object; a map taken
+// is written again and reads back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     map_data = MapData{};
     std::string why;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The identity test reads the directory before the decode has judged it.
+    recovery_identity_refusal(bytes);
     if (!recovery_load_bytes(bytes, &why)) {
         if (why.empty() || !map_data.things.empty() || map_data.map_modified) {
             std::abort();   // a refusal says why and leaves the map alone

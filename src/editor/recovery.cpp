@@ -8,11 +8,14 @@
 // [SECTION] Editing periods
 #include "editor/recovery.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
 #include <csignal>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,7 @@
 #include "platform/input.h"
 #include "shell/console.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"
 
@@ -100,13 +104,9 @@ bool modified_time(const std::string& path, struct timespec* when) {
     return true;
 }
 
-// A recovery file exists and was written after the map's source last changed (a map
-// created new has no source to be older than).
-bool newer_than_source(const std::string& path) {
-    struct timespec file {};
-    if (!modified_time(path, &file)) {
-        return false;
-    }
+// A recovery file modified at `file` was written after the map's source last changed (a
+// map created new has no source to be older than).
+bool newer_than_source(const struct timespec& file) {
     const WadFile* source = map_source();
     struct timespec wad {};
     if (source == nullptr || !modified_time(absolute_path(source->path), &wad)) {
@@ -115,9 +115,7 @@ bool newer_than_source(const std::string& path) {
     return file.tv_sec > wad.tv_sec || (file.tv_sec == wad.tv_sec && file.tv_nsec > wad.tv_nsec);
 }
 
-std::string clock_text(const std::string& path) {
-    struct timespec when {};
-    modified_time(path, &when);
+std::string clock_text(const struct timespec& when) {
     std::time_t seconds = when.tv_sec;
     struct tm local {};
     localtime_r(&seconds, &local);
@@ -304,7 +302,69 @@ bool recovery_decode(const std::string& b, RecoveredMap* map, std::string* why) 
     return true;
 }
 
+// The lump after the map's own that names its source: the full path of the WAD the map was
+// read from, empty for a map created new. Files written before it existed have none.
+constexpr char SOURCE_LUMP[] = "SOURCE";
+// A longer source path is not recorded: no file system opens such a path whole.
+constexpr std::size_t SOURCE_LIMIT = 4096;
+
+// The largest file a map can make: its five lumps with the most records the editor holds
+// (and one more, for a cut record at a lump's end), the source's path and the largest
+// directory the reader takes. A larger file is refused by its size, before it is read.
+constexpr std::size_t RECOVERY_FILE_LIMIT =
+    12 + (std::size_t{MAP_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT + 64 * 16;
+
+// Where a map comes from, for a message.
+std::string source_words(const std::string& path) {
+    return path.empty() ? "no WAD (a map created new)" : terminal_text(path);
+}
+
 }  // namespace
+
+std::string recovery_identity_refusal(const std::string& b) {
+    if (b.size() < 12) {
+        return "";
+    }
+    const int32_t count = get32(b, 4);
+    const int32_t directory = get32(b, 8);
+    if (count < 1 || count > 64 || directory < 12 ||
+        static_cast<std::size_t>(directory) + static_cast<std::size_t>(count) * 16 > b.size()) {
+        return "";   // damage, which the decode reports
+    }
+    // The writer puts the map's marker first.
+    const std::size_t first = static_cast<std::size_t>(directory);
+    char marker[9] = {};
+    std::memcpy(marker, b.data() + first + 8, 8);
+    const std::string map = mapid_name();
+    if (map != marker) {
+        return marker[0] == '\0' ? "its first lump is no map's marker"
+                                  : "it holds " + terminal_text(marker) + ", not " + map;
+    }
+    for (int32_t i = 1; i < count; ++i) {
+        const std::size_t at = first + static_cast<std::size_t>(i) * 16;
+        char name[9] = {};
+        std::memcpy(name, b.data() + at + 8, 8);
+        if (std::strcmp(name, SOURCE_LUMP) != 0) {
+            continue;
+        }
+        const int32_t position = get32(b, at);
+        const int32_t size = get32(b, at + 4);
+        if (position < 0 || size < 0 ||
+            static_cast<std::size_t>(position) + static_cast<std::size_t>(size) > b.size()) {
+            return "its source lies outside the file";
+        }
+        const std::string recorded = b.substr(static_cast<std::size_t>(position),
+                                              static_cast<std::size_t>(size));
+        const WadFile* source = map_source();
+        const std::string expected = source != nullptr ? absolute_path(source->path) : "";
+        if (recorded != expected) {
+            return "its map comes from " + source_words(recorded) + ", this one from " +
+                   source_words(expected);
+        }
+        return "";
+    }
+    return "";
+}
 
 bool recovery_load_bytes(const std::string& bytes, std::string* why) {
     RecoveredMap map;
@@ -324,20 +384,39 @@ bool recovery_load_bytes(const std::string& bytes, std::string* why) {
 
 namespace {
 
-bool recovery_load(const std::string& path, std::string* why) {
-    std::FILE* in = file_open_read(path);
-    if (in == nullptr) {
-        *why = "cannot open it";
-        return false;
-    }
-    const std::string bytes = file_read_rest(in);
-    std::fclose(in);
-    return recovery_load_bytes(bytes, why);
-}
-
 // ---------------------------------------------------------------------------------------
 // [SECTION] Writing
 // ---------------------------------------------------------------------------------------
+
+void put32(std::vector<uint8_t>& b, std::size_t at, std::size_t value) {
+    for (int i = 0; i < 4; ++i) {
+        b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// The map's recovery file: the map as a save writes it, then the SOURCE lump. A reader that
+// knows only the map's own lumps finds them as before.
+std::vector<uint8_t> recovery_file_bytes() {
+    std::vector<uint8_t> bytes = map_file_bytes();
+    const WadFile* source = map_source();
+    const std::string path = source != nullptr ? absolute_path(source->path) : "";
+    if (path.size() > SOURCE_LIMIT) {
+        return bytes;
+    }
+    const std::string header(bytes.begin(), bytes.begin() + 12);
+    const auto count = static_cast<std::size_t>(get32(header, 4));
+    const auto directory = static_cast<std::size_t>(get32(header, 8));
+    // The path goes between the lumps and the directory, its entry at the directory's end.
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(directory), path.begin(), path.end());
+    put32(bytes, 4, count + 1);
+    put32(bytes, 8, directory + path.size());
+    const std::size_t entry = bytes.size();
+    bytes.resize(entry + 16, 0);
+    put32(bytes, entry, directory);
+    put32(bytes, entry + 4, path.size());
+    std::memcpy(bytes.data() + entry + 8, SOURCE_LUMP, sizeof SOURCE_LUMP - 1);
+    return bytes;
+}
 
 // Puts `bytes` under `path` whole or not at all, creating the folders on the way; "" when
 // done, else what failed.
@@ -373,7 +452,7 @@ extern "C" void recovery_note_signal(int signal_number) {
 std::string recovery_write_map() {
     RecoveryState& r = recovery;
     const std::string path = recovery_path();
-    std::vector<uint8_t> bytes = map_file_bytes();
+    std::vector<uint8_t> bytes = recovery_file_bytes();
     if (path == r.written_path && bytes == r.written) {
         return "";
     }
@@ -446,6 +525,87 @@ bool same_map_as_offered() {
            map_id.episode == r.offered_id.episode && map_id.map == r.offered_id.map;
 }
 
+// A recovery file that is not offered as it stands, and why.
+struct Refusal {
+    std::string why;         // for the console: what is wrong with the file
+    const char* box = "";    // the same in a few words, for the message box
+};
+
+// Moves a refused recovery file out of the autosave's way under a name no later refusal
+// takes ("….refused.wad", "….refused-2.wad", …): it may hold another map's unsaved work,
+// so it stays until the user removes it. Says so on the console and in a message box.
+void refuse(const std::string& path, const Refusal& refusal) {
+    const std::string stem = path.substr(0, path.size() - 4);
+    std::string aside;
+    for (int n = 1; n <= 100 && aside.empty(); ++n) {
+        const std::string candidate =
+            stem + (n == 1 ? std::string(".refused") : ".refused-" + std::to_string(n)) + ".wad";
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) {
+            aside = candidate;
+        }
+    }
+    if (!aside.empty() && file_rename(path, aside)) {
+        std::printf("Recovery file %s refused: %s; kept as %s\n", path.c_str(),
+                    refusal.why.c_str(), aside.c_str());
+    } else {
+        std::printf("Recovery file %s refused: %s; it cannot be moved aside and the next "
+                    "autosave replaces it\n",
+                    path.c_str(), refusal.why.c_str());
+    }
+    std::fflush(stdout);
+    dialog_confirm(false, refusal.box);
+    editor_state.redraw = true;
+}
+
+// The bytes of the recovery file at `path` when it is one to offer: a regular file (no
+// link, pipe or device, which could block or lead elsewhere), newer than the map's source,
+// no larger than a map can be, read whole, and of this map. False when there is nothing
+// to offer; a file that is there but fails a test has been refused and moved aside.
+bool recovery_candidate(const std::string& path, std::string* bytes, struct timespec* when) {
+    struct stat facts {};
+    int error = 0;
+    std::FILE* in = file_open_regular(path, &facts, &error);
+    if (in == nullptr) {
+        if (error == FILE_NOT_REGULAR) {
+            refuse(path, {"it is not a regular file (a link, pipe, device or folder)",
+                          "The recovery file is not a regular file"});
+        } else if (!file_error_missing(error)) {
+            refuse(path, {"it cannot be read: " + file_error_text(error),
+                          "The recovery file cannot be read"});
+        }
+        return false;
+    }
+    *when = facts.st_mtim;
+    if (!newer_than_source(facts.st_mtim)) {
+        std::fclose(in);
+        return false;
+    }
+    const Refusal too_large = {"it is larger than any map can be (" +
+                                   std::to_string(facts.st_size) + " bytes)",
+                               "The recovery file is too large for a map"};
+    if (static_cast<uint64_t>(facts.st_size) > RECOVERY_FILE_LIMIT) {
+        std::fclose(in);
+        refuse(path, too_large);
+        return false;
+    }
+    const bool whole = file_read_all(in, RECOVERY_FILE_LIMIT, *bytes, &error);
+    std::fclose(in);
+    if (!whole) {
+        // It may also have grown since its size was taken.
+        refuse(path, error != 0 ? Refusal{"it cannot be read: " + file_error_text(error),
+                                          "The recovery file cannot be read"}
+                                : too_large);
+        return false;
+    }
+    const std::string other = recovery_identity_refusal(*bytes);
+    if (!other.empty()) {
+        refuse(path, {other, "The recovery file is of another map"});
+        return false;
+    }
+    return true;
+}
+
 // A map has just been opened: its recovery file, when one is newer than its source, is
 // named on the console and offered.
 void recovery_offer() {
@@ -457,10 +617,12 @@ void recovery_offer() {
     r.offered_id = map_id;
     r.period_path = recovery_path();
     const std::string path = r.period_path;
-    if (path.empty() || !newer_than_source(path)) {
+    std::string bytes;
+    struct timespec written {};
+    if (path.empty() || !recovery_candidate(path, &bytes, &written)) {
         return;
     }
-    const std::string when = clock_text(path);
+    const std::string when = clock_text(written);
     std::printf("Unsaved changes of %s from %s are in %s\n", mapid_name().c_str(), when.c_str(),
                 path.c_str());
     std::fflush(stdout);
@@ -469,12 +631,12 @@ void recovery_offer() {
     editor_state.redraw = true;
     if (yes) {
         std::string why;
-        if (recovery_load(path, &why)) {
+        if (recovery_load_bytes(bytes, &why)) {
             // One undo step leads from the map on disk to the recovered one, so the
             // recovered map counts as changed and u brings back what the file holds.
             history_record_change("recover");
             r.written_path = path;
-            r.written = map_file_bytes();
+            r.written = recovery_file_bytes();
             r.was_modified = true;
             view_centre((map_data.min_x + map_data.max_x) / 2,
                         (map_data.min_y + map_data.max_y) / 2);
@@ -497,11 +659,70 @@ void recovery_offer() {
     std::fflush(stdout);
 }
 
+// The process that made a temporary of file_replace_atomic ("NAME.wad.PID.N.tmp"), -1 for
+// any other name.
+pid_t temporary_owner(const std::string& name) {
+    const std::size_t tail = 4;   // ".tmp"
+    if (name.size() <= tail || name.compare(name.size() - tail, tail, ".tmp") != 0) {
+        return -1;
+    }
+    std::size_t end = name.size() - tail;
+    // Two numbers, each after a dot: the counter last, the process before it.
+    long long numbers[2] = {0, 0};
+    for (long long& number : numbers) {
+        std::size_t start = end;
+        while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') {
+            --start;
+        }
+        if (start == end || end - start > 18 || start == 0 || name[start - 1] != '.') {
+            return -1;
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            number = number * 10 + (name[i] - '0');
+        }
+        end = start - 1;
+    }
+    const std::string stem = name.substr(0, end);
+    if (stem.size() <= 4 || stem.compare(stem.size() - 4, 4, ".wad") != 0 || numbers[1] <= 0 ||
+        numbers[1] > INT_MAX) {
+        return -1;
+    }
+    return static_cast<pid_t>(numbers[1]);
+}
+
+// Removes the temporaries of autosaves cut short (the program killed in the middle of a
+// write) whose process is gone: nothing can finish them, and the file they were to
+// replace is whole without them. A running process's (this program in another terminal)
+// are left alone.
+void clear_stale_temporaries() {
+    const std::string folder = recovery_folder();
+    DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (d == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (struct dirent* e = ::readdir(d)) {
+        const pid_t owner = temporary_owner(e->d_name);
+        if (owner > 0 && ::kill(owner, 0) == -1 && errno == ESRCH) {
+            stale.push_back(folder + "/" + e->d_name);
+        }
+    }
+    ::closedir(d);
+    for (const std::string& path : stale) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && file_remove(path)) {
+            std::printf("Removed %s, left by an autosave that was cut short\n", path.c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 void recovery_start() {
     recovery.in_editor = true;
     recovery.last_check_ms = clock_ms();
+    clear_stale_temporaries();
     recovery_offer();
 }
 

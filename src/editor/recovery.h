@@ -17,7 +17,11 @@ void recovery_check_signal();
 // The start of an editing period, after editor_start: a recovery file of this map that is
 // newer than the map's source is named on the console and offered ("Recover unsaved
 // changes from HH:MM?"). Yes puts its map in map_data, marked changed; no moves the file
-// aside, where it stays until the map is saved. Starts the autosave's clock.
+// aside, where it stays until the map is saved. A file under the name that is no regular
+// file (a link, a pipe), larger than any map, unreadable, or of another map (its marker or
+// its recorded source differs) is not offered: it is moved aside as "….refused.wad", with
+// a message, and kept. Temporaries of autosaves whose program is gone are removed first.
+// Starts the autosave's clock.
 void recovery_start();
 
 // Once a pass of the editor's loop: a map the choose-map command opened is offered its
@@ -32,6 +36,12 @@ void recovery_tick();
 // exactly these bytes; "" when it holds them afterwards, else what failed. The autosave
 // and the signals write through it.
 std::string recovery_write_map();
+
+// Why a recovery file's bytes are not the recovery file of the map being edited: their
+// marker names another map, or the source WAD they record is not the map's (a file copied
+// or renamed to this map's name). "" when they fit, also when they record no source (files
+// of older releases) and the marker fits; damage is left to recovery_load_bytes.
+std::string recovery_identity_refusal(const std::string& bytes);
 
 // Puts the map of a recovery file's bytes into map_data, marked changed; the marker stays,
 // so a save offers the map's own source. False with `why` set and map_data untouched when

@@ -131,15 +131,26 @@ WriteStatus write_failure(const std::string& temp, std::string message,
     return WriteStatus{false, std::move(message)};
 }
 
-// The regular file `path` is no WAD (or cannot be read).
-bool file_is_no_wad(const std::string& path) {
+// What the save dialog finds in an existing regular file before saving into it.
+struct TargetProbe {
+    bool wad = false;     // it reads as a WAD
+    int read_error = 0;   // why it cannot be read; 0 when it was read
+};
+
+TargetProbe probe_target(const std::string& path) {
+    TargetProbe probe;
     FileView view;
-    if (!file_view_open(path, view)) {
-        return true;
+    if (!file_view_open(path, view, &probe.read_error)) {
+        // Gone since it was looked at: nothing of the user's is there to keep.
+        if (file_error_missing(probe.read_error)) {
+            probe.read_error = 0;
+            probe.wad = true;
+        }
+        return probe;
     }
-    const bool valid = wad_bytes_valid(view.data, view.size);
+    probe.wad = wad_bytes_valid(view.data, view.size);
     file_view_close(view);
-    return !valid;
+    return probe;
 }
 
 // The bytes [offset, offset + size) of the open stream equal `expected`.
@@ -324,8 +335,18 @@ std::string save_dialog() {
             continue;
         }
         // A file that is no WAD (notes, a picture) is the user's too: it is replaced only
-        // when asked for, and kept as the backup.
-        if (file_kind(target.path) == FileKind::REGULAR && file_is_no_wad(target.path)) {
+        // when asked for, and kept as the backup. One that cannot be read may well be a
+        // WAD: neither a splice nor a replacement is offered, only the reason.
+        const TargetProbe probe = file_kind(target.path) == FileKind::REGULAR
+                                      ? probe_target(target.path)
+                                      : TargetProbe{true, 0};
+        if (probe.read_error != 0) {
+            const std::string why =
+                std::string(text) + " cannot be read: " + file_error_text(probe.read_error);
+            dialog_confirm(false, why.c_str());
+            continue;
+        }
+        if (!probe.wad) {
             const std::string question = std::string(text) + " is not a WAD: replace it?";
             if (!dialog_confirm(true, question.c_str())) {
                 continue;

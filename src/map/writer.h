@@ -18,8 +18,9 @@ std::vector<uint8_t> map_file_bytes();
 
 // Asks for the file to save to, offering the map's source file WAD or its own file name
 // ("MAP01.WAD", "E2M4.WAD"). Shows again, after a message, on a name map_write refuses (the
-// main WAD, a pipe or device, a read-only file, a backup name that is an open WAD's file)
-// and on a file that is no WAD unless the user confirms replacing it. Returns the chosen
+// main WAD, a pipe or device, a read-only file, a backup name that is an open WAD's file),
+// on a file that is there but cannot be read ("NAME cannot be read: REASON"), and on a file
+// that is no WAD unless the user confirms replacing it. Returns the chosen
 // name, or "" when the user cancels. Writes nothing.
 std::string save_dialog();
 

@@ -115,37 +115,67 @@ bool file_exists(const std::string& name) {
     return path_present(file_resolve(name));
 }
 
-// PLOTWERK_FILE_FAIL=open:NAME makes every read-open of a file named NAME (the last part
-// of the path, in any case) fail: the end-to-end tests' way to a saved file that cannot be
-// read back.
-static bool environment_refuses_open(const std::string& name) {
+// The tests' failure rules in PLOTWERK_FILE_FAIL, for a file named NAME (the last part of
+// the path, in any case): "open:NAME" fails file_open_read (a saved file that cannot be
+// read back), "eio:NAME" every open for reading (a disk that fails under a file that is
+// there). Both fail as a bad disk would, with EIO.
+static bool environment_refuses(const std::string& name, const char* rule_kind) {
     const char* rule = std::getenv("PLOTWERK_FILE_FAIL");
-    if (rule == nullptr || std::strncmp(rule, "open:", 5) != 0) {
+    const std::size_t kind_length = std::strlen(rule_kind);
+    if (rule == nullptr || std::strncmp(rule, rule_kind, kind_length) != 0) {
         return false;
     }
     std::size_t slash = name.rfind('/');
     const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    return ::strcasecmp(last.c_str(), rule + 5) == 0;
+    return ::strcasecmp(last.c_str(), rule + kind_length) == 0;
+}
+
+static void set_error(int* error, int value) {
+    if (error != nullptr) {
+        *error = value;
+    }
 }
 
 std::FILE* file_open_read(const std::string& name) {
-    if (injected_failure(file_fail.open) || environment_refuses_open(name)) {
+    return file_open_read(name, nullptr);
+}
+
+std::FILE* file_open_read(const std::string& name, int* error) {
+    set_error(error, 0);
+    if (injected_failure(file_fail.open) || environment_refuses(name, "open:") ||
+        environment_refuses(name, "eio:")) {
+        set_error(error, EIO);
         return nullptr;
     }
     std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr && errno == ENOENT) {
+    int failure = f == nullptr ? errno : 0;
+    if (f == nullptr && failure == ENOENT) {
         std::string path = file_resolve(name);
         if (path != name) {
             f = std::fopen(path.c_str(), "rb");
+            failure = f == nullptr ? errno : 0;
         }
     }
     struct stat st {};
     // A directory opens as a stream on Linux but reads nothing; it is no file.
     if (f != nullptr && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+        failure = S_ISDIR(st.st_mode) ? EISDIR : errno;
         std::fclose(f);
         f = nullptr;
     }
+    set_error(error, failure);
     return f;
+}
+
+bool file_error_missing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+std::string file_error_text(int error) {
+    if (error == FILE_NOT_REGULAR) {
+        return "not a regular file";
+    }
+    return std::strerror(error);
 }
 
 std::FILE* file_create(const std::string& name) {
@@ -463,13 +493,24 @@ std::string file_replace_atomic(const std::string& name, const void* data, std::
 }
 
 bool file_view_open(const std::string& name, FileView& view) {
+    return file_view_open(name, view, nullptr);
+}
+
+bool file_view_open(const std::string& name, FileView& view, int* error) {
     view = FileView{};
+    set_error(error, 0);
+    if (environment_refuses(name, "eio:")) {
+        set_error(error, EIO);
+        return false;
+    }
     const int fd = ::open(file_resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0) {
+        set_error(error, errno);
         return false;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        set_error(error, S_ISREG(st.st_mode) ? errno : FILE_NOT_REGULAR);
         ::close(fd);
         return false;
     }
@@ -478,6 +519,7 @@ bool file_view_open(const std::string& name, FileView& view) {
     if (view.size > 0) {
         void* at = ::mmap(nullptr, view.size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (at == MAP_FAILED) {
+            set_error(error, errno);
             ::close(fd);
             view = FileView{};
             return false;
@@ -577,4 +619,64 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
 
 void file_wait_removals() {
     removal_wait();
+}
+
+std::FILE* file_open_regular(const std::string& path, struct stat* facts, int* error) {
+    set_error(error, 0);
+    struct stat st {};
+    // Looked at before the open: opening a device can act on it, and a pipe's open waits
+    // for a writer.
+    if (::lstat(path.c_str(), &st) != 0) {
+        set_error(error, errno);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        set_error(error, FILE_NOT_REGULAR);
+        return nullptr;
+    }
+    if (environment_refuses(path, "eio:")) {
+        set_error(error, EIO);
+        return nullptr;
+    }
+    // Something else may take the name between the look and the open: the open neither
+    // follows a link nor waits on a pipe, and what it opened is looked at again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        set_error(error, errno == ELOOP ? FILE_NOT_REGULAR : errno);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        set_error(error, S_ISREG(st.st_mode) ? errno : FILE_NOT_REGULAR);
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        set_error(error, errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (facts != nullptr) {
+        *facts = st;
+    }
+    return f;
+}
+
+bool file_read_all(std::FILE* stream, std::size_t limit, std::string& bytes, int* error) {
+    set_error(error, 0);
+    bytes.clear();
+    char chunk[65536];
+    std::size_t n = 0;
+    // One byte past the limit tells a file that grew since its size was taken.
+    while (bytes.size() <= limit &&
+           (n = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - bytes.size()), stream)) >
+               0) {
+        bytes.append(chunk, n);
+    }
+    if (std::ferror(stream) != 0) {
+        set_error(error, errno != 0 ? errno : EIO);
+        return false;
+    }
+    return bytes.size() <= limit;
 }

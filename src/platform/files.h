@@ -3,6 +3,8 @@
 // as the users' DOS habits expect.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +17,20 @@
 // part is resolved and the rest is kept as written.
 std::string file_resolve(const std::string& name);
 bool file_exists(const std::string& name);
-// Binary; nullptr on failure (also for a file PLOTWERK_FILE_FAIL=open:NAME names, in tests).
+// Binary; nullptr on failure (also for a file PLOTWERK_FILE_FAIL=open:NAME or eio:NAME
+// names, in tests).
 std::FILE* file_open_read(const std::string& name);
+// The same, saying why it failed: `*error` is 0 with a stream, else the errno of the
+// failure (EISDIR for a folder, EIO for an injected failure).
+std::FILE* file_open_read(const std::string& name, int* error);
+// An `error` of these functions that means "not a regular file" (a link where none is
+// followed, a pipe, device, folder or socket).
+constexpr int FILE_NOT_REGULAR = -1;
+// The failure means the file is not there (ENOENT, ENOTDIR), not that it is there and
+// cannot be read.
+bool file_error_missing(int error);
+// The failure in words, as the system gives them ("Input/output error").
+std::string file_error_text(int error);
 std::FILE* file_create(const std::string& name);        // binary, truncating; nullptr on failure
 // Everything from the stream's position to its end (a read error ends it early); the
 // stream stays open.
@@ -58,7 +72,20 @@ struct FileView {
     int fd = -1;                     // the open file, for pieces copied from it
 };
 bool file_view_open(const std::string& name, FileView& view);   // false: cannot be read
+// The same, saying why it failed as file_open_read does (FILE_NOT_REGULAR for no regular
+// file); PLOTWERK_FILE_FAIL=eio:NAME fails it too.
+bool file_view_open(const std::string& name, FileView& view, int* error);
 void file_view_close(FileView& view);
+
+// Opens exactly `path` (no other case tried: for files whose names the program made) for
+// reading when it is a regular file. A link at its last part is not followed and a pipe
+// is neither waited on nor read; `facts` (may be nullptr) gets the open file's size and
+// times. nullptr with `*error` set when it fails: FILE_NOT_REGULAR, or the errno.
+std::FILE* file_open_regular(const std::string& path, struct stat* facts, int* error);
+// Reads the stream from its position to its end into `bytes`, when that is at most `limit`
+// bytes. False when it is longer (reading stops one byte past the limit) or a read fails
+// (`*error` the errno then, else 0).
+bool file_read_all(std::FILE* stream, std::size_t limit, std::string& bytes, int* error);
 
 // One piece of a file being written: `size` bytes from memory at `data`, or (data nullptr)
 // from the open file `source` at `offset`, read and written in large pieces.

@@ -182,12 +182,19 @@ int console_run(int count, char** arguments) {
     settings_parse_command_line(count, arguments);
 
     std::string main_path = console_main_wad();
-    wad_merge(settings.main, main_path);
+    // A WAD named for the start that is there but cannot be read ends the start: going on
+    // without it would open the main WAD's map under its map's name, and a save would put
+    // that map into the user's file.
+    if (wad_merge(settings.main, main_path) == WadMergeResult::UNREADABLE) {
+        fatal_error("open error");
+    }
     for (std::string& name : settings.file) {
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        wad_merge(name, wad_find_file(name));
+        if (wad_merge(name, wad_find_file(name)) == WadMergeResult::UNREADABLE) {
+            fatal_error("open error");
+        }
     }
     mapid_from_number(0);
     edit_map(true);

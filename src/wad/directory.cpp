@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -367,19 +368,28 @@ WadFile* wad_open(const std::string& name, const std::string& path) {
     return wad_open_stream(name, path, nullptr);
 }
 
-void wad_merge(const std::string& name, const std::string& path) {
+WadMergeResult wad_merge(const std::string& name, const std::string& path) {
     const std::string& where = path.empty() ? name : path;
     // Checked before the open: opening a named pipe waits for a writer that never comes.
     if (file_kind(where) == FileKind::SPECIAL) {
         std::printf("%s is not a regular file\n", terminal_text(name).c_str());
-        return;
+        return WadMergeResult::NOT_REGULAR;
     }
-    std::FILE* trial = file_open_read(where);
+    int error = 0;
+    std::FILE* trial = file_open_read(where, &error);
     if (trial == nullptr) {
-        std::printf("%s no exist\n", terminal_text(name).c_str());
-        return;
+        // Only a file that is not there is missing: one that fails to read is the user's
+        // file all the same, and a save must not take its name for a free one.
+        if (file_error_missing(error)) {
+            std::printf("%s no exist\n", terminal_text(name).c_str());
+            return WadMergeResult::MISSING;
+        }
+        std::printf("%s cannot be read: %s\n", terminal_text(name).c_str(),
+                    file_error_text(error).c_str());
+        return WadMergeResult::UNREADABLE;
     }
     wad_merge_opened(name, where, trial);
+    return WadMergeResult::MERGED;
 }
 
 void wad_merge_opened(const std::string& name, const std::string& where, std::FILE* trial) {
@@ -546,13 +556,18 @@ std::vector<std::string> wad_search_folders(bool system_folders) {
     return dirs;
 }
 
-// The first folder's path to `name` that opens; empty when none does.
+// The first folder's path to `name` that opens, or that holds a file which fails to read
+// (the merge then says why, rather than that it is nowhere); empty when none does.
 std::string wad_search(const std::string& name, bool system_folders) {
     for (const std::string& dir : wad_search_folders(system_folders)) {
         std::string candidate = dir + "/" + name;
-        FILE* f = file_open_read(candidate);
+        int error = 0;
+        FILE* f = file_open_read(candidate, &error);
         if (f != nullptr) {
             std::fclose(f);
+            return candidate;
+        }
+        if (!file_error_missing(error) && error != EISDIR) {
             return candidate;
         }
     }

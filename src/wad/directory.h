@@ -52,12 +52,21 @@ extern MergedDirectory wad_directory;
 // "open error" (and one line on standard error saying what is wrong).
 // `path` (default: the name) is where the file is opened; the record keeps both.
 WadFile* wad_open(const std::string& name, const std::string& path = {});
+// What became of a merge.
+enum class WadMergeResult {
+    MERGED,        // the WAD's lumps are in the merged directory
+    MISSING,       // no file of that name: "%s no exist"
+    UNREADABLE,    // the file is there but cannot be read: "%s cannot be read: REASON"
+    NOT_REGULAR,   // a pipe, device, folder or socket: "%s is not a regular file"
+};
 // Opens a WAD and merges its lumps, printing "Open %s", "   Add %s" and "   Update %s".
-// A file that does not exist prints "%s no exist" and changes nothing. Messages print
-// `name`; the file is read from `path` (default: the name).
+// A file that does not exist prints "%s no exist" and changes nothing; one that exists but
+// cannot be opened for reading (a disk error, no permission) says so with the system's
+// reason and changes nothing either. Messages print `name`; the file is read from `path`
+// (default: the name).
 // A name that reaches a pipe, device, folder or socket prints "%s is not a regular file"
 // and changes nothing. Names from the file and the WAD are printed with terminal escapes.
-void wad_merge(const std::string& name, const std::string& path = {});
+WadMergeResult wad_merge(const std::string& name, const std::string& path = {});
 // wad_merge on a stream already open for reading at the file's start (the one a save read
 // its file back through, so that no other file can take its place in between).
 void wad_merge_opened(const std::string& name, const std::string& path, std::FILE* stream);

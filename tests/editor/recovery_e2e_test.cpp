@@ -3,6 +3,7 @@
 // remove it. The scripted input's test clock stands for the time: 10 ms a poll, so
 // `wait 7000` is 70 seconds, past the default interval of 60.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -81,12 +82,20 @@ class RecoveryEndToEnd : public ::testing::Test {
         return finish_plotwerk(run, 60);
     }
 
-    // The recovery file holds MAP01 with `added` things more than Freedoom's.
-    void expect_changed_map01(const std::string& path, int added) {
+    // The file holds MAP01 with `added` things more than Freedoom's; a recovery file also
+    // names the WAD the map came from.
+    void expect_changed_map01(const std::string& path, int added, bool recovery = true) {
         WadRead file = wad_read_file(path);
         ASSERT_TRUE(file.valid) << path;
-        EXPECT_EQ(file.names(), (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS",
-                                                          "VERTEXES", "SECTORS"}));
+        std::vector<std::string> names = {"MAP01",    "THINGS",  "LINEDEFS", "SIDEDEFS",
+                                          "VERTEXES", "SECTORS"};
+        if (recovery) {
+            names.push_back("SOURCE");
+            const std::vector<uint8_t> source = file.lump("SOURCE");
+            EXPECT_EQ(std::string(source.begin(), source.end()),
+                      fs::canonical(freedoom_path("freedoom2.wad")).string());
+        }
+        EXPECT_EQ(file.names(), names);
         std::vector<uint8_t> things = file.lump("THINGS");
         ASSERT_EQ(things.size(), original_things.size() + 10u * static_cast<unsigned>(added));
         EXPECT_TRUE(std::equal(original_things.begin(), original_things.end(), things.begin()));
@@ -114,7 +123,7 @@ TEST_F(RecoveryEndToEnd, KilledAfterTheIntervalTheNextRunRecoversTheChangedMap) 
     const std::string path = only_recovery_file(dir);
     EXPECT_NE(path.find("/MAP01-freedoom2.wad-"), std::string::npos) << path;
     expect_changed_map01(path, 1);
-    const std::string recovered = read_text_file(path);
+    const WadRead kept = wad_read_file(path);
 
     // The next run asks, "y" takes the changed map, and F2 saves it where offered.
     ProgramResult next =
@@ -123,7 +132,10 @@ TEST_F(RecoveryEndToEnd, KilledAfterTheIntervalTheNextRunRecoversTheChangedMap) 
     ASSERT_EQ(next.exit_code, 0) << next.out << next.err;
     EXPECT_NE(next.out.find("Unsaved changes of MAP01 from "), std::string::npos) << next.out;
     EXPECT_NE(next.out.find("Recovered MAP01 from " + path + "\n"), std::string::npos) << next.out;
-    EXPECT_EQ(read_text_file(dir + "/MAP01.WAD"), recovered);
+    const WadRead saved = wad_read_file(dir + "/MAP01.WAD");
+    for (const char* lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
+        EXPECT_EQ(saved.lump(lump), kept.lump(lump)) << lump;
+    }
     EXPECT_TRUE(files_in(recover_folder(dir)).empty()) << "the save removes the recovery file";
 }
 
@@ -164,7 +176,7 @@ TEST_F(RecoveryEndToEnd, DecliningKeepsTheFileAsideUntilTheNextSave) {
                      std::string(LEAVE_NEW_MAP) + "key Ins\n" + SAVE_OFFERED + "key Esc\n");
     ASSERT_EQ(saved.exit_code, 0) << saved.out << saved.err;
     EXPECT_EQ(saved.out.find("Unsaved changes of"), std::string::npos) << saved.out;
-    expect_changed_map01(dir + "/MAP01.WAD", 1);
+    expect_changed_map01(dir + "/MAP01.WAD", 1, false);
     EXPECT_TRUE(files_in(recover_folder(dir)).empty());
 }
 
@@ -216,5 +228,22 @@ TEST_F(RecoveryEndToEnd, UnwritableStateFolderIsReportedOnceAndEditingGoesOn) {
     FinishedProgram r = finish_plotwerk(run, 120);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(count_of(r.out, "cannot be written"), 1u) << r.out;
-    expect_changed_map01(dir + "/MAP01.WAD", 2);
+    expect_changed_map01(dir + "/MAP01.WAD", 2, false);
+}
+
+TEST_F(RecoveryEndToEnd, APipeAtTheRecoveryNameIsRefusedAndNeverOpened) {
+    // The start's new map is MAP01, its recovery name "MAP01-new.wad". Opened for reading,
+    // the pipe would wait for a writer that never comes.
+    fs::create_directories(recover_folder(dir));
+    const std::string path = recover_folder(dir) + "/MAP01-new.wad";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // "y" would answer the question; it dismisses the message instead.
+    ProgramResult r = run_plotwerk(dir, {FREEDOOM2}, "Q\n", "key y\nkey Esc\n", 60);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string aside = recover_folder(dir) + "/MAP01-new.refused.wad";
+    EXPECT_NE(r.out.find("Recovery file " + path + " refused: it is not a regular file"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(files_in(recover_folder(dir)), std::vector<std::string>{"MAP01-new.refused.wad"});
+    EXPECT_TRUE(fs::is_fifo(aside));
 }

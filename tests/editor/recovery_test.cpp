@@ -1,8 +1,14 @@
-// The recovery file in-process: where it lives and what it is called, and a damaged one
-// offered back, which must be refused whole and put aside rather than half loaded.
+// The recovery file in-process: where it lives and what it is called, a damaged one
+// offered back, which must be refused whole and put aside rather than half loaded, files
+// at its name that are not this map's, and the temporaries of autosaves cut short.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +17,7 @@
 #include "editor/recovery.h"
 #include "map/map_data.h"
 #include "map/writer.h"
+#include "platform/files.h"
 #include "shell/console.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
@@ -60,6 +67,35 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A map file's bytes with one more lump at the end of the directory, as a recovery file
+// records its source.
+std::vector<uint8_t> with_lump(std::vector<uint8_t> b, const char* name, const std::string& data) {
+    auto get32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+    };
+    auto set32 = [&](std::size_t at, std::size_t v) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    };
+    const std::size_t count = get32(4);
+    const std::size_t directory = get32(8);
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(directory), data.begin(), data.end());
+    set32(4, count + 1);
+    set32(8, directory + data.size());
+    const std::size_t entry = b.size();
+    b.resize(entry + 16, 0);
+    set32(entry, directory);
+    set32(entry + 4, data.size());
+    std::memcpy(b.data() + entry + 8, name, std::strlen(name));
+    return b;
+}
+
+bool present(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
 }  // namespace
@@ -133,6 +169,131 @@ TEST(RecoveryOffer, DamagedFilesAreRefusedWholeAndPutAside) {
     EXPECT_EQ(map_data.things.size(), 4u);
     EXPECT_TRUE(map_data.map_modified);
     recovery_end();
+    map_free();
+    fs::remove_all(dir);
+}
+
+TEST(RecoveryOffer, FilesThatAreNotThisMapsAreRefusedWithAWordAndKeptAside) {
+    const std::string dir = fixture_temp_dir();
+    EnvVar state("XDG_STATE_HOME", dir.c_str());
+    small_map();
+    build_thing(0, 0, 2);
+    const std::vector<uint8_t> good = map_file_bytes();   // MAP01 with a fourth thing
+    map_id = MapIdState{};
+    mapid_from_number(2);
+    const std::vector<uint8_t> map02 = map_file_bytes();
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;   // what lies under the recovery name (or the link's target)
+        const char* said;             // in the console line that refuses it
+        bool link = false;            // the name is a link to a file holding `bytes`
+        std::size_t size = 0;         // the file is made this long (a hole after the bytes)
+        bool unreadable = false;      // its reads fail with EIO
+    };
+    const Case cases[] = {
+        {"a link to a file elsewhere", good, "not a regular file", true},
+        {"1 GB, larger than any map", good, "larger than any map can be", false,
+         std::size_t{1} << 30},
+        {"MAP02's file under MAP01's name", map02, "it holds MAP02, not MAP01"},
+        {"written for a map of another WAD", with_lump(good, "SOURCE", "/elsewhere/other.wad"),
+         "its map comes from /elsewhere/other.wad, this one from no WAD"},
+        {"a disk that fails under it", good, "cannot be read: Input/output error", false, 0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        small_map();
+        const std::string path = recovery_path();
+        const std::string refused = path.substr(0, path.size() - 4) + ".refused.wad";
+        fs::remove_all(dir + "/plotwerk");
+        if (c.link) {
+            write_file(dir + "/plotwerk/elsewhere.wad", c.bytes);
+            fs::create_directories(fs::path(path).parent_path());
+            fs::create_symlink(dir + "/plotwerk/elsewhere.wad", path);
+        } else {
+            write_file(path, c.bytes);
+        }
+        if (c.size != 0) {
+            fs::resize_file(path, c.size);
+        }
+        EnvVar fail("PLOTWERK_FILE_FAIL",
+                    c.unreadable ? ("eio:" + fs::path(path).filename().string()).c_str() : nullptr);
+        // No question: "y" only dismisses the message, and Esc leaves the unchanged map.
+        ::testing::internal::CaptureStdout();
+        const bool quit = editor_run_script("key y\nkey Esc\n");
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        // A map taken would be changed, and Esc would ask before quitting.
+        EXPECT_TRUE(quit);
+        EXPECT_EQ(out.find("Unsaved changes of"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Recovered"), std::string::npos) << out;
+        EXPECT_NE(out.find("Recovery file " + path + " refused: "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_NE(out.find("; kept as " + refused + "\n"), std::string::npos) << out;
+        EXPECT_FALSE(present(path));
+        EXPECT_TRUE(present(refused));
+        EXPECT_EQ(c.link, fs::is_symlink(refused));
+    }
+
+    // A second refusal never replaces the first one's file.
+    fs::remove_all(dir + "/plotwerk");
+    small_map();
+    const std::string path = recovery_path();
+    const std::string stem = path.substr(0, path.size() - 4);
+    write_file(path, map02);
+    EXPECT_TRUE(editor_run_script("key y\nkey Esc\n"));
+    write_file(path, good);
+    fs::resize_file(path, std::size_t{1} << 30);
+    EXPECT_TRUE(editor_run_script("key y\nkey Esc\n"));
+    EXPECT_EQ(fs::file_size(stem + ".refused.wad"), map02.size());
+    EXPECT_EQ(fs::file_size(stem + ".refused-2.wad"), std::size_t{1} << 30);
+    map_free();
+    fs::remove_all(dir);
+}
+
+TEST(RecoveryStart, TemporariesOfAutosavesCutShortGoOnceTheirProgramIsGone) {
+    const std::string dir = fixture_temp_dir();
+    EnvVar state("XDG_STATE_HOME", dir.c_str());
+    small_map();
+    map_data.map_modified = true;
+    const std::string path = recovery_path();
+    // A child killed between creating the autosave's temporary and its rename, as a
+    // SIGKILL in the middle of a write leaves it.
+    const pid_t child = fork();
+    if (child == 0) {
+        file_fail.kill = 1;
+        recovery_write_map();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::string folder = recovery_folder();
+    const std::string left = path + "." + std::to_string(child) + ".0.tmp";
+    ASSERT_TRUE(fs::exists(left)) << left;
+    ASSERT_FALSE(fs::exists(path));
+
+    // Kept: a temporary of a running program (this one), and names of another pattern.
+    const std::vector<std::string> kept = {
+        path + "." + std::to_string(getpid()) + ".3.tmp",
+        folder + "/notes." + std::to_string(child) + ".0.tmp",
+        path + ".tmp",
+        path + "." + std::to_string(child) + ".tmp",
+    };
+    for (const std::string& name : kept) {
+        write_file(name, {1});
+    }
+    map_data.map_modified = false;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(editor_run_script("key Esc\n"));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_NE(out.find("Removed " + left + ", left by an autosave that was cut short\n"),
+              std::string::npos)
+        << out;
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(name)) << name;
+    }
     map_free();
     fs::remove_all(dir);
 }

@@ -1,7 +1,13 @@
-// The file layer: case-insensitive resolution of DOS-style names and injected failures.
+// The file layer: case-insensitive resolution of DOS-style names, injected failures, and
+// opens that say why they failed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include <filesystem>
 
@@ -144,4 +150,74 @@ TEST(Files, ExclusiveCreateRefusesAnExistingName) {
     std::FILE* f = file_create_new(dir + "/free");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
+}
+
+TEST(Files, OpensTellAMissingFileFromOneThatIsThereAndCannotBeRead) {
+    std::string dir = fixture_temp_dir();
+    touch(dir + "/map.wad", "12345");
+    ASSERT_EQ(::symlink((dir + "/map.wad").c_str(), (dir + "/link.wad").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/pipe.wad").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir + "/folder.wad").c_str(), 0755), 0);
+
+    struct Case {
+        const char* name;
+        int read_error;      // file_open_read's
+        int regular_error;   // file_open_regular's: no link followed, no pipe opened
+    };
+    const Case cases[] = {
+        {"map.wad", 0, 0},
+        {"link.wad", 0, FILE_NOT_REGULAR},
+        {"pipe.wad", -2, FILE_NOT_REGULAR},   // -2: not opened here (it would wait)
+        {"folder.wad", EISDIR, FILE_NOT_REGULAR},
+        {"none.wad", ENOENT, ENOENT},
+        {"map.wad/inside", ENOTDIR, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        int error = 12345;
+        if (c.read_error != -2) {
+            std::FILE* f = file_open_read(path, &error);
+            EXPECT_EQ(error, c.read_error);
+            EXPECT_EQ(f != nullptr, c.read_error == 0);
+            if (f != nullptr) {
+                std::fclose(f);
+            }
+        }
+        struct stat st {};
+        std::FILE* f = file_open_regular(path, &st, &error);
+        EXPECT_EQ(error, c.regular_error);
+        ASSERT_EQ(f != nullptr, c.regular_error == 0);
+        if (f != nullptr) {
+            EXPECT_EQ(st.st_size, 5);
+            std::string bytes;
+            EXPECT_TRUE(file_read_all(f, 5, bytes, &error));
+            EXPECT_EQ(bytes, "12345");
+            std::rewind(f);
+            // One byte over the limit is refused, not cut short.
+            EXPECT_FALSE(file_read_all(f, 4, bytes, &error));
+            EXPECT_EQ(error, 0);
+            std::fclose(f);
+        }
+    }
+    EXPECT_TRUE(file_error_missing(ENOENT) && file_error_missing(ENOTDIR));
+    EXPECT_FALSE(file_error_missing(EIO) || file_error_missing(EACCES) ||
+                 file_error_missing(FILE_NOT_REGULAR));
+
+    // The tests' disk failure reaches every open for reading of the name, in any case.
+    ::setenv("PLOTWERK_FILE_FAIL", "eio:MAP.WAD", 1);
+    int error = 0;
+    EXPECT_EQ(file_open_read(dir + "/map.wad", &error), nullptr);
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(file_open_regular(dir + "/map.wad", nullptr, &error), nullptr);
+    EXPECT_EQ(error, EIO);
+    FileView view;
+    EXPECT_FALSE(file_view_open(dir + "/map.wad", view, &error));
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(file_error_text(error), "Input/output error");
+    ::unsetenv("PLOTWERK_FILE_FAIL");
+    EXPECT_TRUE(file_view_open(dir + "/map.wad", view, &error));
+    EXPECT_EQ(view.size, 5u);
+    file_view_close(view);
+    std::filesystem::remove_all(dir);
 }

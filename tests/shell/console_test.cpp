@@ -143,6 +143,55 @@ TEST(Console, StartUpReadsSettingsAndUpperCasesFileWads) {
     EXPECT_EQ(none.out, "gone.wad no exist\n\n>>\n\n>>\n\n>>\nMap not found");
 }
 
+TEST(Console, AWadThatIsThereButCannotBeReadIsNeverTakenForAMissingOne) {
+    std::string dir = fixture_temp_dir();
+    write_main(dir + "/main.wad");
+    WadFixture mine;
+    mine.marker("MAP01").lump("THINGS", things_bytes({{5, 5, 0, 1, 7}})).lump("MINE", Bytes{1});
+    mine.write(dir + "/MAP01.WAD");
+    const std::string before = read_text_file(dir + "/MAP01.WAD");
+    struct Case {
+        const char* rule;                  // PLOTWERK_FILE_FAIL
+        std::vector<std::string> args;
+        const char* input;
+        int exit_code;
+        const char* out;
+    };
+    // A WAD named for the start ends it: the editor must not go on with the main WAD's
+    // MAP01 under the name of the user's file. At the console nothing changes.
+    const Case cases[] = {
+        {"eio:MAP01.WAD", {"-main", "main.wad", "-file", "map01.wad"}, "Q\n", 5,
+         "Open main.wad\nMAP01.WAD cannot be read: Input/output error\nopen error"},
+        {"eio:main.wad", {"-main", "main.wad", "-file", "map01.wad"}, "Q\n", 5,
+         "main.wad cannot be read: Input/output error\nopen error"},
+        {"eio:MAP01.WAD", {"-main", "main.wad"}, "L map01.wad\nW\nQ\n", 0,
+         "Open main.wad\n\n>>\nMAP01.WAD cannot be read: Input/output error\n"
+         "\n>>\nmain.wad\n\n>>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        ::setenv("PLOTWERK_FILE_FAIL", c.rule, 1);
+        ProgramResult r = run_plotwerk(dir, c.args, c.input);
+        ::unsetenv("PLOTWERK_FILE_FAIL");
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(read_text_file(dir + "/MAP01.WAD"), before);
+    }
+
+    // Found on the search path, it is just as much there.
+    std::string run_dir = fixture_temp_dir();
+    write_main(run_dir + "/main.wad");
+    ::setenv("DOOMWADDIR", dir.c_str(), 1);
+    ::setenv("PLOTWERK_FILE_FAIL", "eio:MAP01.WAD", 1);
+    ProgramResult searched =
+        run_plotwerk(run_dir, {"-main", "main.wad", "-file", "map01.wad"}, "Q\n");
+    ::unsetenv("PLOTWERK_FILE_FAIL");
+    ::unsetenv("DOOMWADDIR");
+    EXPECT_EQ(searched.exit_code, 5);
+    EXPECT_EQ(searched.out,
+              "Open main.wad\nMAP01.WAD cannot be read: Input/output error\nopen error");
+}
+
 TEST(Console, MainWadIsLookedForOnTheWadSearchPath) {
     std::string run_dir = fixture_temp_dir();
     std::string wad_dir = fixture_temp_dir();
