@@ -54,6 +54,19 @@ bool vertex_exists(int number) {
     return number >= 0 && number < map_vertex_count();
 }
 
+// The lowest-numbered line using each side, -1 for a side no line uses.
+std::vector<int> lines_of_sides() {
+    std::vector<int> line_of(static_cast<std::size_t>(map_side_count()), -1);
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        for (int side : {map_data.lines[i].side1, map_data.lines[i].side2}) {
+            if (side_at(side) != nullptr && line_of[static_cast<std::size_t>(side)] < 0) {
+                line_of[static_cast<std::size_t>(side)] = static_cast<int>(i);
+            }
+        }
+    }
+    return line_of;
+}
+
 // A finding worded by a printf pattern.
 CheckFinding finding(int kind, int number, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
@@ -357,19 +370,6 @@ std::vector<uint8_t> redundant_lines() {
 
 bool ceiling_is_sky(const Sector& s) {
     return std::strncmp(s.ceil_texture, "F_SKY1", 8) == 0;
-}
-
-// The lowest-numbered line using each side, -1 for a side no line uses.
-std::vector<int> lines_of_sides() {
-    std::vector<int> line_of(static_cast<std::size_t>(map_side_count()), -1);
-    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
-        for (int side : {map_data.lines[i].side1, map_data.lines[i].side2}) {
-            if (side_at(side) != nullptr && line_of[static_cast<std::size_t>(side)] < 0) {
-                line_of[static_cast<std::size_t>(side)] = static_cast<int>(i);
-            }
-        }
-    }
-    return line_of;
 }
 
 // The gap of line i, if it has one (line -1 otherwise).

@@ -147,7 +147,7 @@ void check_menu_textures() {
     for (TextureGap gap = check_texture_gap(0); gap.line >= 0;
          gap = check_texture_gap(gap.line + 1)) {
         const std::string& setting = fill_setting(gap.wall);
-        char m2[96];
+        char m2[32];   // "Use texture " and a name of at most 8 characters
         std::snprintf(m2, sizeof m2, "Use texture %.8s?", setting.c_str());
         if (check_menu_report(check_texture_gap_text(gap).c_str(), m2)) {
             show_object(OBJ_LINE, gap.line);

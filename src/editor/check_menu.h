@@ -1,17 +1,15 @@
-// The map checker in the editor: the Check map menu, the report boxes of each check, the
-// texture fills it offers, and the questions before saving.
-//
-// A check that finds a problem shows it in a report box and waits for a key: Esc shows the
-// offending object and ends the check, any other key lets it go on. Reports are modal and
-// draw over the screen; the editor redraws afterwards.
+// The map checker in the editor: the Check map menu and its report boxes (Esc shows the
+// offending object and ends a check, any other key goes on), the texture fills it offers,
+// and the questions before saving. Boxes draw over the screen; the editor redraws after.
 #pragma once
 
 #include <string>
 #include <vector>
 
+// How reports are made and what the last check showed.
 struct CheckMenuState {
     bool counting = false;           // reports draw nothing, wait for no key and are answered
-                                     //   as "go on" (benchmarks, whole-map tests)
+                                     //   as "go on" (benchmarks, fuzzing, tests)
     bool keep_log = false;           // each report's messages are appended to `log`
     std::vector<std::string> log;    // "m1" or "m1 | m2" per report, in order, when kept
     int reports = 0;                 // reports made since the state was last reset
