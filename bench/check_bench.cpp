@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "check/checks.h"
+#include "editor/check_menu.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "shell/console.h"
@@ -63,28 +63,28 @@ void bench_check(benchmark::State& state, void (*check)()) {
     for (auto _ : state) {
         state.PauseTiming();
         map_data = *start;
-        check_state = {};
-        check_state.counting = true;
+        check_menu_state = {};
+        check_menu_state.counting = true;
         state.ResumeTiming();
         auto t0 = Clock::now();
         check();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
-        reports = check_state.reports;
+        reports = check_menu_state.reports;
         benchmark::DoNotOptimize(map_data.lines.data());
     }
     double per_check = total / static_cast<double>(state.iterations());
     state.counters["pass_ratio"] = per_check / pass_seconds(*start);
     state.counters["check_us"] = per_check * 1e6;
     state.counters["reports"] = reports;
-    check_state = {};
+    check_menu_state = {};
     map_free();
 }
 
-void BM_CheckCounts(benchmark::State& state) { bench_check(state, check_counts); }
-void BM_CheckSectors(benchmark::State& state) { bench_check(state, check_sectors); }
-void BM_CheckXrefs(benchmark::State& state) { bench_check(state, check_xrefs); }
-void BM_CheckTextures(benchmark::State& state) { bench_check(state, check_textures); }
-void BM_CheckTextureNames(benchmark::State& state) { bench_check(state, check_texture_names); }
+void BM_CheckCounts(benchmark::State& state) { bench_check(state, check_menu_counts); }
+void BM_CheckSectors(benchmark::State& state) { bench_check(state, check_menu_sectors); }
+void BM_CheckXrefs(benchmark::State& state) { bench_check(state, check_menu_xrefs); }
+void BM_CheckTextures(benchmark::State& state) { bench_check(state, check_menu_textures); }
+void BM_CheckTextureNames(benchmark::State& state) { bench_check(state, check_menu_texture_names); }
 BENCHMARK(BM_CheckCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckSectors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckXrefs)->Unit(benchmark::kMicrosecond);

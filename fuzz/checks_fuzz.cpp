@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "../tests/support/map_invariant.h"
-#include "check/checks.h"
+#include "editor/check_menu.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "support/fuzz_input.h"
@@ -112,15 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     texture_catalogue.textures = {"-", "BIGDOOR1", "STARTAN3"};
     texture_catalogue.flats = {"F_SKY1", "FLOOR4_8"};
     build_map(in);
-    check_state = {};
-    check_state.counting = true;
-    check_counts();
-    check_sectors();
-    check_textures();
-    check_texture_names();
+    check_menu_state = {};
+    check_menu_state.counting = true;
+    check_menu_counts();
+    check_menu_sectors();
+    check_menu_textures();
+    check_menu_texture_names();
 
     make_sound();
-    check_xrefs();
+    check_menu_xrefs();
     std::string fault = map_invariant_fault();
     if (!fault.empty()) {
         fail(fault.c_str());
@@ -146,10 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             fail("a lone vertex is left");
     }
     map_data.map_modified = false;
-    check_xrefs();
+    check_menu_xrefs();
     if (map_data.map_modified)
         fail("a second repair changed the map");
     map_data = MapData{};
-    check_state = {};
+    check_menu_state = {};
     return 0;
 }

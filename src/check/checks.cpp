@@ -1,4 +1,4 @@
-// The map checks and their report boxes.
+// The map checks.
 //
 // Every check is one or two passes over the arrays: the closure test groups the lines by
 // the sectors of their sides first instead of walking every line and vertex for every
@@ -9,11 +9,11 @@
 // [SECTION] Closure
 // [SECTION] Cross-references
 // [SECTION] Missing textures
-// [SECTION] Menu and boxes
 // [SECTION] The checks
 #include "check/checks.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,20 +21,9 @@
 
 #include "edit/objects.h"
 #include "edit/selection.h"
-#include "editor/editor.h"
-#include "editor/history.h"
-#include "editor/view.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "platform/gfx.h"
-#include "platform/input.h"
-#include "shell/settings.h"
-#include "ui/dialog.h"
-#include "ui/menu.h"
-#include "ui/primitives.h"
-
-CheckState check_state;
 
 namespace {
 
@@ -65,10 +54,30 @@ bool vertex_exists(int number) {
     return number >= 0 && number < map_vertex_count();
 }
 
-void show_object(int kind, int number) {
-    check_state.shown_kind = kind;
-    check_state.shown_number = number;
-    view_centre_on_object(kind, number);
+// The lowest-numbered line using each side, -1 for a side no line uses.
+std::vector<int> lines_of_sides() {
+    std::vector<int> line_of(static_cast<std::size_t>(map_side_count()), -1);
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        for (int side : {map_data.lines[i].side1, map_data.lines[i].side2}) {
+            if (side_at(side) != nullptr && line_of[static_cast<std::size_t>(side)] < 0) {
+                line_of[static_cast<std::size_t>(side)] = static_cast<int>(i);
+            }
+        }
+    }
+    return line_of;
+}
+
+// A finding worded by a printf pattern.
+CheckFinding finding(int kind, int number, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+CheckFinding finding(int kind, int number, const char* format, ...) {
+    char text[MESSAGE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return {kind, number, text};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -85,7 +94,7 @@ void name_copy(char (&out)[9], const char (&field)[8]) {
     out[8] = '\0';
 }
 
-// Writes a name from the settings as a field: at most 8 characters, NUL bytes after.
+// Writes a name as a field: at most 8 characters, NUL bytes after.
 void name_store(char (&field)[8], const std::string& name) {
     std::memset(field, 0, sizeof field);
     std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), 8));
@@ -222,8 +231,8 @@ SectorLines sector_lines_group() {
     return group;
 }
 
-// Reports the open ends of every sector's border; false when the user chose to see one.
-bool closure_reports() {
+// The open ends of every sector's border, sector by sector and by vertex number within one.
+void closure_findings(std::vector<CheckFinding>& out) {
     int vertexes = map_vertex_count();
     const std::vector<LineDef>& lines = map_data.lines;
     // The lowest-numbered line of the whole map ending, and starting, at each vertex.
@@ -280,29 +289,18 @@ bool closure_reports() {
             }
         }
         std::sort(open.begin(), open.end());
-        bool seen = false;
         for (int16_t v : open) {
             std::size_t at = static_cast<std::size_t>(v);
             int j = marks[at] == 1 ? lowest_ending[at] : lowest_starting[at];
             if (j < 0) {
                 j = touching[at];
             }
-            char m1[MESSAGE_SIZE];
-            std::snprintf(m1, sizeof m1, "Sector %d not closed, see Line %d", s, j);
-            if (check_report(m1, nullptr)) {
-                show_object(OBJ_LINE, j);
-                seen = true;
-                break;
-            }
+            out.push_back(finding(OBJ_LINE, j, "Sector %d not closed, see Line %d", s, j));
         }
         for (int16_t v : touched) {
             marks[static_cast<std::size_t>(v)] = 0;
         }
-        if (seen) {
-            return false;
-        }
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -370,150 +368,75 @@ std::vector<uint8_t> redundant_lines() {
 // [SECTION] Missing textures
 // ---------------------------------------------------------------------------------------
 
-enum WhichTexture { TEX_NONE, TEX_UPPER, TEX_LOWER };
-
-// Offers `setting` for the side's texture; false when the user chose to see the line.
-bool texture_offer(int line, int side, const char* what, const std::string& setting,
-                   char (&field)[8]) {
-    char m1[MESSAGE_SIZE];
-    char m2[MESSAGE_SIZE];
-    std::snprintf(m1, sizeof m1, "Line %d, Side %d has no %s texture", line, side, what);
-    std::snprintf(m2, sizeof m2, "Use texture %.8s?", setting.c_str());
-    if (check_report(m1, m2)) {
-        show_object(OBJ_LINE, line);
-        return false;
-    }
-    name_store(field, setting);
-    // A filled texture is a change like any other: the map must be saved to keep it. Each
-    // fill was answered on its own, so each can be undone on its own.
-    map_data.map_modified = true;
-    history_record_change("texture fill");
-    return true;
-}
-
 bool ceiling_is_sky(const Sector& s) {
     return std::strncmp(s.ceil_texture, "F_SKY1", 8) == 0;
 }
 
-// The lowest-numbered line using the side, or -1.
-int line_using_side(int side) {
-    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
-        if (map_data.lines[i].side1 == side || map_data.lines[i].side2 == side) {
-            return static_cast<int>(i);
+// The gap of line i, if it has one (line -1 otherwise).
+TextureGap line_gap(int i) {
+    const LineDef& l = map_data.lines[static_cast<std::size_t>(i)];
+    int side1 = l.side1;
+    int side2 = l.side2;
+    int s1 = side_sector(side1);
+    int s2 = side_sector(side2);
+    if (s1 >= 0 && s2 < 0) {
+        const SideDef& first = map_data.sides[static_cast<std::size_t>(side1)];
+        if (name_is_dash(first.middle_texture)) {
+            return {i, side1, CHECK_MIDDLE};
         }
     }
-    return -1;
+    if (s1 < 0 || s2 < 0) {
+        return {};
+    }
+    const Sector& a = map_data.sectors[static_cast<std::size_t>(s1)];
+    const Sector& b = map_data.sectors[static_cast<std::size_t>(s2)];
+    const SideDef& first = map_data.sides[static_cast<std::size_t>(side1)];
+    const SideDef& second = map_data.sides[static_cast<std::size_t>(side2)];
+    // Between two sky ceilings the game draws sky, not a wall.
+    bool both_sky = ceiling_is_sky(a) && ceiling_is_sky(b);
+    if (!both_sky) {
+        if (a.ceil_height > b.ceil_height && name_is_dash(first.upper_texture)) {
+            return {i, side1, CHECK_UPPER};
+        }
+        if (b.ceil_height > a.ceil_height && name_is_dash(second.upper_texture)) {
+            return {i, side2, CHECK_UPPER};
+        }
+    }
+    if (a.floor_height < b.floor_height && name_is_dash(first.lower_texture)) {
+        return {i, side1, CHECK_LOWER};
+    }
+    if (b.floor_height < a.floor_height && name_is_dash(second.lower_texture)) {
+        return {i, side2, CHECK_LOWER};
+    }
+    return {};
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// [SECTION] Menu and boxes
-// ---------------------------------------------------------------------------------------
-
-void check_menu(int x, int y) {
-    const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
-    switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
-                      "missing textures", "texture names")) {
-        case 1:
-            check_counts();
-            break;
-        case 2:
-            check_sectors();
-            break;
-        case 3:
-            check_xrefs();
-            break;
-        case 4:
-            check_textures();
-            break;
-        case 5:
-            check_texture_names();
-            break;
-        default:
-            break;
-    }
-}
-
-void check_wait_box() {
-    if (check_state.counting) {
-        return;
-    }
-    ui_raised_box(234, 225, 434, 243);
-    ui_printf(244, 230, "Checking objs, wait");
-}
-
-bool check_report(const char* m1, const char* m2) {
-    ++check_state.reports;
-    if (check_state.keep_log) {
-        check_state.log.push_back(m2 != nullptr ? std::string(m1) + " | " + m2 : std::string(m1));
-    }
-    if (check_state.counting) {
-        return false;
-    }
-    int w = std::max(40, static_cast<int>(std::strlen(m1)));
-    if (m2 != nullptr) {
-        w = std::max(w, static_cast<int>(std::strlen(m2)));
-    }
-    int left = 309 - 4 * w;
-    int top = m2 != nullptr ? 240 - 36 : 240 - 31;
-    ui_raised_box(left, top, left + 8 * w + 22, top + (m2 != nullptr ? 73 : 63));
-    setcolor(15);
-    ui_printf(left + 10, top + 18, "%s", m1);
-    if (m2 != nullptr) {
-        ui_printf(left + 10, top + 28, "%s", m2);
-    }
-    setcolor(14);
-    ui_printf(left + 10, top + 48, "Esc see object, other key continue");
-    if ((key_read() & 0xFF) == 27) {
-        return true;
-    }
-    check_wait_box();
-    return false;
-}
-
-void check_counts() {
-    if (check_state.counting) {
-        return;
-    }
-    ui_raised_box(195, 195, 430, 280);
-    ui_printf(215, 215, "Things:  %15d", map_thing_count());
-    ui_printf(-1, -1, "Vertices:%15d", map_vertex_count());
-    ui_printf(-1, -1, "Lines:%18d", map_line_count());
-    ui_printf(-1, -1, "Sides:%18d", map_side_count());
-    ui_printf(-1, -1, "Sectors: %15d", map_sector_count());
-    key_read();
-}
-
-// ---------------------------------------------------------------------------------------
 // [SECTION] The checks
 // ---------------------------------------------------------------------------------------
 
-void check_sectors() {
-    check_wait_box();
-    if (!closure_reports()) {
-        return;
-    }
-    char m1[MESSAGE_SIZE];
+CheckCounts check_counts() {
+    return {map_thing_count(), map_vertex_count(), map_line_count(), map_side_count(),
+            map_sector_count()};
+}
+
+std::vector<CheckFinding> check_sectors() {
+    std::vector<CheckFinding> found;
+    closure_findings(found);
     for (int s = 0; s < map_sector_count(); ++s) {
         const Sector& sector = map_data.sectors[static_cast<std::size_t>(s)];
         if (sector.ceil_height < sector.floor_height) {
-            std::snprintf(m1, sizeof m1, "Sector %d has Ceil Lower than floor", s);
-            if (check_report(m1, nullptr)) {
-                show_object(OBJ_SECTOR, s);
-                return;
-            }
+            found.push_back(finding(OBJ_SECTOR, s, "Sector %d has Ceil Lower than floor", s));
         }
     }
     for (int i = 0; i < map_line_count(); ++i) {
         if (side_at(map_data.lines[static_cast<std::size_t>(i)].side1) == nullptr) {
-            std::snprintf(m1, sizeof m1, "Line %d has no 1st Side", i);
-            if (check_report(m1, nullptr)) {
-                show_object(OBJ_LINE, i);
-                return;
-            }
+            found.push_back(finding(OBJ_LINE, i, "Line %d has no 1st Side", i));
         }
     }
+    return found;
 }
 
 void check_xrefs() {
@@ -538,65 +461,45 @@ void check_xrefs() {
         }
     }
     edit_delete_lone_vertexes();
-    editor_forget_numbers();
 }
 
-void check_textures() {
-    check_wait_box();
-    for (int i = 0; i < map_line_count(); ++i) {
-        const LineDef& l = map_data.lines[static_cast<std::size_t>(i)];
-        int side1 = l.side1;
-        int side2 = l.side2;
-        int s1 = side_sector(side1);
-        int s2 = side_sector(side2);
-        if (s1 >= 0 && s2 < 0) {
-            SideDef& first = map_data.sides[static_cast<std::size_t>(side1)];
-            if (name_is_dash(first.middle_texture) &&
-                !texture_offer(i, side1, "Mid", settings.midtex, first.middle_texture)) {
-                return;
-            }
-        }
-        if (s1 < 0 || s2 < 0) {
-            continue;
-        }
-        const Sector& a = map_data.sectors[static_cast<std::size_t>(s1)];
-        const Sector& b = map_data.sectors[static_cast<std::size_t>(s2)];
-        SideDef& first = map_data.sides[static_cast<std::size_t>(side1)];
-        SideDef& second = map_data.sides[static_cast<std::size_t>(side2)];
-        // Between two sky ceilings the game draws sky, not a wall.
-        bool both_sky = ceiling_is_sky(a) && ceiling_is_sky(b);
-        int upper_side = -1;
-        if (!both_sky) {
-            if (a.ceil_height > b.ceil_height && name_is_dash(first.upper_texture)) {
-                upper_side = side1;
-            } else if (b.ceil_height > a.ceil_height && name_is_dash(second.upper_texture)) {
-                upper_side = side2;
-            }
-        }
-        int lower_side = -1;
-        if (a.floor_height < b.floor_height && name_is_dash(first.lower_texture)) {
-            lower_side = side1;
-        } else if (b.floor_height < a.floor_height && name_is_dash(second.lower_texture)) {
-            lower_side = side2;
-        }
-        if (upper_side >= 0) {
-            SideDef& s = upper_side == side1 ? first : second;
-            if (!texture_offer(i, upper_side, "Up", settings.uptex, s.upper_texture)) {
-                return;
-            }
-        } else if (lower_side >= 0) {
-            SideDef& s = lower_side == side1 ? first : second;
-            if (!texture_offer(i, lower_side, "Low", settings.lowtex, s.lower_texture)) {
-                return;
-            }
+TextureGap check_texture_gap(int from_line) {
+    for (int i = std::max(from_line, 0); i < map_line_count(); ++i) {
+        TextureGap gap = line_gap(i);
+        if (gap.line >= 0) {
+            return gap;
         }
     }
+    return {};
 }
 
-void check_texture_names() {
+std::string check_texture_gap_text(const TextureGap& gap) {
+    static const char* const WALLS[] = {"Mid", "Up", "Low"};
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "Line %d, Side %d has no %s texture", gap.line, gap.side,
+                  WALLS[gap.wall]);
+    return text;
+}
+
+void check_texture_fill(const TextureGap& gap, const std::string& name) {
+    SideDef* side = gap.side >= 0 && gap.side < map_side_count()
+                        ? &map_data.sides[static_cast<std::size_t>(gap.side)]
+                        : nullptr;
+    if (side == nullptr) {
+        return;
+    }
+    char (&field)[8] = gap.wall == CHECK_UPPER   ? side->upper_texture
+                       : gap.wall == CHECK_LOWER ? side->lower_texture
+                                                 : side->middle_texture;
+    name_store(field, name);
+    // A filled texture is a change like any other: the map must be saved to keep it.
+    map_data.map_modified = true;
+}
+
+std::vector<CheckFinding> check_texture_names() {
     NameSet flats = name_set_build(texture_catalogue.flats);
     NameSet textures = name_set_build(texture_catalogue.textures);
-    char m1[MESSAGE_SIZE];
+    std::vector<CheckFinding> found;
     char name[9];
     for (int i = 0; i < map_sector_count(); ++i) {
         const Sector& s = map_data.sectors[static_cast<std::size_t>(i)];
@@ -605,12 +508,10 @@ void check_texture_names() {
             continue;
         }
         name_copy(name, ceiling_known ? s.floor_texture : s.ceil_texture);
-        std::snprintf(m1, sizeof m1, "Sector %d, Name %s not flat texture", i, name);
-        if (check_report(m1, nullptr)) {
-            show_object(OBJ_SECTOR, i);
-            return;
-        }
+        found.push_back(finding(OBJ_SECTOR, i, "Sector %d, Name %s not flat texture", i, name));
     }
+    // Built at the first unknown side name only: sound maps need no pass over the lines.
+    std::vector<int> line_of;
     for (int i = 0; i < map_side_count(); ++i) {
         const SideDef& s = map_data.sides[static_cast<std::size_t>(i)];
         const char(*unknown)[8] = nullptr;
@@ -624,39 +525,31 @@ void check_texture_names() {
         if (unknown == nullptr) {
             continue;
         }
-        name_copy(name, *unknown);
-        std::snprintf(m1, sizeof m1, "Side %d, Name %s not wall texture", i, name);
-        if (check_report(m1, nullptr)) {
-            // A side has no place of its own: the line that carries it stands for it.
-            int line = line_using_side(i);
-            if (line >= 0) {
-                show_object(OBJ_LINE, line);
-            }
-            return;
+        if (line_of.empty()) {
+            line_of = lines_of_sides();
         }
+        // A side has no place of its own: the line that carries it stands for it.
+        int line = line_of[static_cast<std::size_t>(i)];
+        name_copy(name, *unknown);
+        found.push_back(finding(line >= 0 ? OBJ_LINE : 0, line,
+                                "Side %d, Name %s not wall texture", i, name));
     }
+    return found;
 }
 
-bool check_player_start() {
+bool check_has_player_start() {
     for (const Thing& t : map_data.things) {
         if (t.type == 1) {
             return true;
         }
     }
-    return dialog_confirm(true, "Warning: no player 1, Save?");
+    return false;
 }
 
-bool check_side_sectors() {
+int check_sides_without_sector() {
     int missing = 0;
     for (const SideDef& s : map_data.sides) {
         missing += s.sector < 0 ? 1 : 0;
     }
-    if (missing == 0) {
-        return true;
-    }
-    // No game can play a side without a sector: the user decides knowingly.
-    const std::string question = "Warning: " + std::to_string(missing) +
-                                 (missing == 1 ? " side has" : " sides have") +
-                                 " no sector, Save?";
-    return dialog_confirm(true, question.c_str());
+    return missing;
 }

@@ -1,62 +1,66 @@
-// The map checker: object counts, sector closure and heights, cross-references, missing
-// textures and texture names the WADs do not hold, each run from the Check map menu, and
-// the player-start test before saving.
-//
-// A check that finds a problem shows it in a report box and waits for a key: Esc shows the
-// offending object and ends the check, any other key lets it go on. Reports are modal and
-// draw over the screen; the editor redraws afterwards.
+// The map checker's findings: object counts, sector closure and heights, cross-references,
+// missing textures and texture names the WADs do not hold, and the two tests before saving.
+// Each check reads map_data and returns what it found; only the repairs change the map.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct CheckState {
-    bool counting = false;           // reports draw nothing, wait for no key and are answered
-                                     //   as "go on" (benchmarks, whole-map tests)
-    bool keep_log = false;           // each report's messages are appended to `log`
-    std::vector<std::string> log;    // "m1" or "m1 | m2" per report, in order, when kept
-    int reports = 0;                 // reports made since the state was last reset
-    int shown_kind = 0;              // the object an Esc last showed (0 none) and its number
-    int shown_number = -1;
+// One problem a check found, worded as the user reads it, and the object that shows it.
+struct CheckFinding {
+    int kind = 0;           // the object that stands for the problem (OBJ_LINE, OBJ_SECTOR),
+                            //   0 when no object does
+    int number = -1;        // its number
+    std::string message;    // e.g. "Sector 3 not closed, see Line 12"
 };
 
-extern CheckState check_state;
+// The number of objects of each kind.
+struct CheckCounts {
+    int things = 0;
+    int vertexes = 0;
+    int lines = 0;
+    int sides = 0;
+    int sectors = 0;
+};
 
-// The Check map menu at (x, y), a negative coordinate centring it (the title "Check map"
-// is shown then); runs the chosen check, nothing when none is chosen.
-void check_menu(int x, int y);
+// Which of a side's three textures a gap is in.
+enum CheckWall { CHECK_MIDDLE, CHECK_UPPER, CHECK_LOWER };
 
-// "Checking objs, wait" in a small box in the middle of the screen.
-void check_wait_box();
+// A texture the game needs to draw a line and the line's side does not name ("-").
+struct TextureGap {
+    int line = -1;                 // the line, -1 when no gap was found
+    int side = -1;                 // the side that lacks the texture
+    CheckWall wall = CHECK_MIDDLE;
+};
 
-// Shows m1 (and m2 unless null) over "Esc see object, other key continue" and reads one
-// key; true for Esc. Any other key puts the wait box back over the report.
-bool check_report(const char* m1, const char* m2);
+// The five object counts.
+CheckCounts check_counts();
 
-// The five object counts in a box; waits for one key.
-void check_counts();
-
-// Open ends of every sector's border, sectors whose ceiling is below the floor, lines
-// without a first side.
-void check_sectors();
+// Open ends of every sector's border (sector by sector), then sectors whose ceiling is
+// below the floor, then lines without a first side; in that order.
+std::vector<CheckFinding> check_sectors();
 
 // Removes lines that repeat a lower-numbered line's two vertexes and lines of zero length
 // (with the vertexes they leave alone), sets the two-sided flag exactly on lines with a
-// second side, and removes every vertex no line uses. Asks no questions. Afterwards the
-// editor's selection and highlight are dropped, since numbers may name other objects.
+// second side, and removes every vertex no line uses. Numbers may name other objects
+// afterwards.
 void check_xrefs();
 
-// Missing middle textures of one-sided lines and missing upper or lower textures where
-// two sectors meet at different heights (at most one of these per line); each report
-// offers the texture of the settings and writes it when the answer is not Esc.
-void check_textures();
+// The first gap on a line numbered `from_line` or higher: the middle texture of a one-sided
+// line, or the upper or lower texture where two sectors meet at different heights (at most
+// one gap per line, the upper before the lower). Line -1 when there is none.
+TextureGap check_texture_gap(int from_line);
+// "Line 4, Side 7 has no Up texture".
+std::string check_texture_gap_text(const TextureGap& gap);
+// Writes `name` (its first 8 characters) into the gap's texture; the map is modified.
+void check_texture_fill(const TextureGap& gap, const std::string& name);
 
-// Sector flats that are not in the flat list, side textures not in the texture list.
-void check_texture_names();
+// Sectors whose ceiling or floor (the ceiling named first) is not in the flat list, then
+// sides with a texture (upper, lower, middle: the first) not in the texture list. A side is
+// shown by the lowest-numbered line that uses it, by no object when none does.
+std::vector<CheckFinding> check_texture_names();
 
-// True when saving may go on: the map has a player 1 start, or the user confirms the
-// warning that it has none.
-bool check_player_start();
-// Before saving: true when every side names a sector, else the answer to "Warning: N sides
-// have no sector, Save?".
-bool check_side_sectors();
+// True when the map has a player 1 start.
+bool check_has_player_start();
+// The number of sides that name no sector.
+int check_sides_without_sector();

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "check/checks.h"
 #include "edit/drawing.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "edit/shapes.h"
+#include "editor/check_menu.h"
 #include "editor/draw_mode.h"
 #include "editor/history.h"
 #include "editor/menubar.h"
@@ -69,7 +69,7 @@ void command_check_menu(EditorState& state, int x, int y) {
 // A map without a player 1 start, or with sides that have no sector, cannot be played:
 // saving one asks first.
 bool command_save_allowed() {
-    return check_player_start() && check_side_sectors();
+    return check_menu_player_start() && check_menu_side_sectors();
 }
 
 // The edit menus open at (0, 30), just under the menu bar.

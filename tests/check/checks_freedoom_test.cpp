@@ -27,14 +27,11 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-Log counted(void (*check)()) {
-    check_state = {};
-    check_state.counting = true;
-    check_state.keep_log = true;
-    check();
-    Log log = check_state.log;
-    EXPECT_EQ(check_state.reports, static_cast<int>(log.size()));
-    check_state = {};
+Log messages(const std::vector<CheckFinding>& found) {
+    Log log;
+    for (const CheckFinding& f : found) {
+        log.push_back(f.message);
+    }
     return log;
 }
 
@@ -105,6 +102,25 @@ Log literal_sector_reports(const MapData& m) {
         if (m.lines[i].side1 < 0) {
             log.push_back(format("Line %d has no 1st Side", static_cast<int>(i)));
         }
+    }
+    return log;
+}
+
+// The texture gaps with the name each is filled with, filled as a user answering every
+// report with Enter would: "gap | Use texture NAME?", the name read back from the map.
+Log filled_texture_gaps() {
+    Log log;
+    for (TextureGap gap = check_texture_gap(0); gap.line >= 0;
+         gap = check_texture_gap(gap.line + 1)) {
+        const std::string& setting = gap.wall == CHECK_UPPER   ? settings.uptex
+                                     : gap.wall == CHECK_LOWER ? settings.lowtex
+                                                               : settings.midtex;
+        check_texture_fill(gap, setting);
+        const SideDef& side = map_data.sides[static_cast<std::size_t>(gap.side)];
+        const char* filled = gap.wall == CHECK_UPPER   ? side.upper_texture
+                             : gap.wall == CHECK_LOWER ? side.lower_texture
+                                                       : side.middle_texture;
+        log.push_back(check_texture_gap_text(gap) + " | Use texture " + name_of(filled) + "?");
     }
     return log;
 }
@@ -254,16 +270,16 @@ void check_every_map(const char* wad, bool episodes, Totals& totals) {
         ++totals.maps;
         SCOPED_TRACE(name);
 
-        Log log = counted(check_sectors);
+        Log log = messages(check_sectors());
         EXPECT_EQ(log, literal_sector_reports(loaded));
         totals.reports["sectors"] += log.size();
 
-        log = counted(check_textures);
+        log = filled_texture_gaps();
         EXPECT_EQ(log, literal_texture_reports(loaded));
         totals.reports["textures"] += log.size();
         map_data = loaded;
 
-        log = counted(check_texture_names);
+        log = messages(check_texture_names());
         EXPECT_EQ(log, literal_name_reports(loaded, textures));
         totals.reports["names"] += log.size();
 
@@ -291,7 +307,7 @@ void check_every_map(const char* wad, bool episodes, Totals& totals) {
         check_xrefs();
         EXPECT_FALSE(map_data.map_modified);
         EXPECT_EQ(map_data.lines.size(), repaired.lines.size());
-        EXPECT_EQ(counted(check_sectors), literal_sector_reports(repaired));
+        EXPECT_EQ(messages(check_sectors()), literal_sector_reports(repaired));
     }
 }
 

@@ -2,7 +2,7 @@
 // dropped after the cross-reference repair, and the player-start question before saving.
 #include <gtest/gtest.h>
 
-#include "check/checks.h"
+#include "editor/check_menu.h"
 #include "editor/commands.h"
 #include "editor/menubar.h"
 #include "editor/state.h"
@@ -18,7 +18,7 @@ class CheckCommands : public EditorCommandsTest {
 protected:
     void SetUp() override {
         EditorCommandsTest::SetUp();
-        check_state = {};
+        check_menu_state = {};
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(CheckCommands, AltCOpensTheMenuUnderItsTitle) {
     script_start("key 2 Esc");
     EXPECT_EQ(menubar_run(st, KEY_ALT_C), 0);
     EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(check_state.shown_kind, OBJ_SECTOR);
+    EXPECT_EQ(check_menu_state.shown_kind, OBJ_SECTOR);
     EXPECT_TRUE(st.redraw);
     Screen s = screen_copy();
     // The report box covers the middle of the screen, not the menu's top left corner.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "check/checks.h"
+#include "editor/check_menu.h"
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "platform/files.h"
@@ -636,14 +636,14 @@ TEST_F(SaveTest, SidesWithoutSectorAskAndMinusOneLoadsQuietly) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "MAP03: side 1 names sector 7 of 0; sector set to none\n");
     script_start("key n");
-    EXPECT_FALSE(check_side_sectors());
+    EXPECT_FALSE(check_menu_side_sectors());
     EXPECT_TRUE(text_at(screen_copy(), 200, 228, "Warning: 2 sides have no sector, Save?", 15));
     script_start("key y");
-    EXPECT_TRUE(check_side_sectors());
+    EXPECT_TRUE(check_menu_side_sectors());
     EXPECT_TRUE(script_consumed());
     map_data.sides[0].sector = 0;
     map_data.sides[1].sector = 0;
-    EXPECT_TRUE(check_side_sectors());   // nothing to ask
+    EXPECT_TRUE(check_menu_side_sectors());   // nothing to ask
 }
 
 // Names from a WAD reach the terminal with their control bytes escaped.

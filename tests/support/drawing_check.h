@@ -92,16 +92,11 @@ inline bool same_line(const LineDef& a, const LineDef& b) {
            a.side2 == b.side2;
 }
 
-// The sectors the map checker's closure check (Check map, Sectors) reports as not closed, run
-// without drawing or waiting.
+// The sectors the map checker's closure check (Check map, Sectors) finds not closed.
 inline std::set<int> checker_open_sectors() {
-    CheckState kept = check_state;
-    check_state = CheckState{};
-    check_state.counting = true;
-    check_state.keep_log = true;
-    check_sectors();
     std::set<int> open;
-    for (const std::string& m : check_state.log) {
+    for (const CheckFinding& f : check_sectors()) {
+        const std::string& m = f.message;
         // %n proves the whole phrase matched: the count alone stops at the number, and would
         // take "Sector 3 has Ceil Lower than floor" for an open sector.
         int s = -1;
@@ -110,7 +105,6 @@ inline std::set<int> checker_open_sectors() {
             open.insert(s);
         }
     }
-    check_state = kept;
     return open;
 }
 

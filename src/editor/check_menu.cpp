@@ -1,0 +1,180 @@
+// The Check map menu, the report boxes that show what the checks find, and the questions
+// the checker asks before saving.
+#include "editor/check_menu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "check/checks.h"
+#include "editor/editor.h"
+#include "editor/history.h"
+#include "editor/view.h"
+#include "map/object_kind.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "shell/settings.h"
+#include "ui/dialog.h"
+#include "ui/menu.h"
+#include "ui/primitives.h"
+
+CheckMenuState check_menu_state;
+
+namespace {
+
+void show_object(int kind, int number) {
+    check_menu_state.shown_kind = kind;
+    check_menu_state.shown_number = number;
+    view_centre_on_object(kind, number);
+}
+
+// Reports the findings in order until the user chooses to see one with Esc; a finding
+// that no object stands for shows nothing.
+void report_findings(const std::vector<CheckFinding>& found) {
+    for (const CheckFinding& f : found) {
+        if (check_menu_report(f.message.c_str(), nullptr)) {
+            if (f.kind != 0) {
+                show_object(f.kind, f.number);
+            }
+            return;
+        }
+    }
+}
+
+const std::string& fill_setting(CheckWall wall) {
+    switch (wall) {
+        case CHECK_UPPER:
+            return settings.uptex;
+        case CHECK_LOWER:
+            return settings.lowtex;
+        case CHECK_MIDDLE:
+            break;
+    }
+    return settings.midtex;
+}
+
+}  // namespace
+
+void check_menu(int x, int y) {
+    const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
+    switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
+                      "missing textures", "texture names")) {
+        case 1:
+            check_menu_counts();
+            break;
+        case 2:
+            check_menu_sectors();
+            break;
+        case 3:
+            check_menu_xrefs();
+            break;
+        case 4:
+            check_menu_textures();
+            break;
+        case 5:
+            check_menu_texture_names();
+            break;
+        default:
+            break;
+    }
+}
+
+void check_menu_wait_box() {
+    if (check_menu_state.counting) {
+        return;
+    }
+    ui_raised_box(234, 225, 434, 243);
+    ui_printf(244, 230, "Checking objs, wait");
+}
+
+bool check_menu_report(const char* m1, const char* m2) {
+    CheckMenuState& st = check_menu_state;
+    ++st.reports;
+    if (st.keep_log) {
+        st.log.push_back(m2 != nullptr ? std::string(m1) + " | " + m2 : std::string(m1));
+    }
+    if (st.counting) {
+        return false;
+    }
+    int w = std::max(40, static_cast<int>(std::strlen(m1)));
+    if (m2 != nullptr) {
+        w = std::max(w, static_cast<int>(std::strlen(m2)));
+    }
+    int left = 309 - 4 * w;
+    int top = m2 != nullptr ? 240 - 36 : 240 - 31;
+    ui_raised_box(left, top, left + 8 * w + 22, top + (m2 != nullptr ? 73 : 63));
+    setcolor(15);
+    ui_printf(left + 10, top + 18, "%s", m1);
+    if (m2 != nullptr) {
+        ui_printf(left + 10, top + 28, "%s", m2);
+    }
+    setcolor(14);
+    ui_printf(left + 10, top + 48, "Esc see object, other key continue");
+    if ((key_read() & 0xFF) == 27) {
+        return true;
+    }
+    check_menu_wait_box();
+    return false;
+}
+
+void check_menu_counts() {
+    if (check_menu_state.counting) {
+        return;
+    }
+    CheckCounts n = check_counts();
+    ui_raised_box(195, 195, 430, 280);
+    ui_printf(215, 215, "Things:  %15d", n.things);
+    ui_printf(-1, -1, "Vertices:%15d", n.vertexes);
+    ui_printf(-1, -1, "Lines:%18d", n.lines);
+    ui_printf(-1, -1, "Sides:%18d", n.sides);
+    ui_printf(-1, -1, "Sectors: %15d", n.sectors);
+    key_read();
+}
+
+void check_menu_sectors() {
+    check_menu_wait_box();
+    report_findings(check_sectors());
+}
+
+void check_menu_xrefs() {
+    check_xrefs();
+    editor_forget_numbers();
+}
+
+void check_menu_textures() {
+    check_menu_wait_box();
+    for (TextureGap gap = check_texture_gap(0); gap.line >= 0;
+         gap = check_texture_gap(gap.line + 1)) {
+        const std::string& setting = fill_setting(gap.wall);
+        char m2[32];   // "Use texture " and a name of at most 8 characters
+        std::snprintf(m2, sizeof m2, "Use texture %.8s?", setting.c_str());
+        if (check_menu_report(check_texture_gap_text(gap).c_str(), m2)) {
+            show_object(OBJ_LINE, gap.line);
+            return;
+        }
+        check_texture_fill(gap, setting);
+        // Each fill was answered on its own, so each can be undone on its own.
+        history_record_change("texture fill");
+    }
+}
+
+void check_menu_texture_names() {
+    report_findings(check_texture_names());
+}
+
+bool check_menu_player_start() {
+    return check_has_player_start() || dialog_confirm(true, "Warning: no player 1, Save?");
+}
+
+bool check_menu_side_sectors() {
+    int missing = check_sides_without_sector();
+    if (missing == 0) {
+        return true;
+    }
+    // No game can play a side without a sector: the user decides knowingly.
+    const std::string question = "Warning: " + std::to_string(missing) +
+                                 (missing == 1 ? " side has" : " sides have") +
+                                 " no sector, Save?";
+    return dialog_confirm(true, question.c_str());
+}
