@@ -13,7 +13,7 @@
 #include "editor/check_menu.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/freedoom_map12.h"
 #include "support/plain_passes.h"
 #include "wad/directory.h"

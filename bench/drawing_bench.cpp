@@ -11,7 +11,7 @@
 
 #include "edit/drawing.h"
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/freedoom_map12.h"
 #include "support/plain_passes.h"

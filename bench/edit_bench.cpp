@@ -18,7 +18,7 @@
 #include "edit/search.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/plain_passes.h"
 #include "wad/directory.h"
 

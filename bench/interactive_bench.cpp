@@ -40,7 +40,7 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "wad/directory.h"
 
 namespace {

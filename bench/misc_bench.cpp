@@ -13,7 +13,7 @@
 #include "edit/objects.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "wad/directory.h"
 
 namespace {

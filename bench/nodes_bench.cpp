@@ -14,7 +14,7 @@
 #include "map/nodes.h"
 #include "map/writer.h"
 #include "platform/process.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/freedoom_map12.h"
 #include "support/quiet_stdout.h"
 #include "wad/directory.h"

@@ -14,7 +14,7 @@
 #include "editor/recovery.h"
 #include "map/map_data.h"
 #include "map/writer.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/freedoom_map12.h"
 #include "support/quiet_stdout.h"
 #include "wad/directory.h"

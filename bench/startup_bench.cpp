@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "wad/directory.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "edit/objects.h"
 #include "edit/undo.h"
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/freedoom_map12.h"
 #include "support/quiet_stdout.h"
 #include "wad/directory.h"

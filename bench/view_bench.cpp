@@ -34,7 +34,7 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/plain_passes.h"
 #include "wad/directory.h"
 

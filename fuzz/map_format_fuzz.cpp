@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "map/map_format.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/fuzz_wad_file.h"
 #include "wad/directory.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/fuzz_wad_file.h"
 #include "wad/directory.h"
 

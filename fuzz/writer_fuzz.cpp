@@ -14,7 +14,7 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/fuzz_wad_file.h"
 #include "wad/directory.h"

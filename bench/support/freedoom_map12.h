@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "wad/directory.h"
 

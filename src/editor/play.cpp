@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/process.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"

@@ -34,7 +34,7 @@
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
 #include "ui/dialog.h"

@@ -7,7 +7,7 @@
 #include "map/writer.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "ui/primitives.h"
 #include "vocab/lines.h"
 

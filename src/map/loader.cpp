@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/fatal.h"
 #include "wad/directory.h"
 

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/process.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "wad/builder.h"
@@ -366,6 +366,7 @@ void nodes_after_save(const std::string& name) {
         case NodesOutcome::BUILT:
             // The directory still reads the file as written; the reload must see the nodes.
             wad_merge(name);
+            mapid_follow_directory();
             wad_release_orphans();
             std::fflush(stdout);
             break;

@@ -14,7 +14,7 @@
 #include "map/map_format.h"
 #include "map/nodes.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
 #include "ui/dialog.h"
@@ -449,6 +449,7 @@ WriteStatus map_write(const std::string& name) {
     }
     map_data.map_modified = false;
     wad_merge_opened(name, target.path, saved);
+    mapid_follow_directory();
     wad_release_orphans();
     std::printf("Saved %s to %s\n", mapid_name().c_str(), terminal_text(name).c_str());
     std::fflush(stdout);

@@ -1,15 +1,32 @@
 // The fatal path and the allocation routines.
 #include "shell/fatal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
-#include "map/catalogue.h"
-#include "map/map_data.h"
 #include "platform/gfx.h"
 
 FatalHook fatal_hook = nullptr;
+
+namespace {
+
+// The cleanups of the layers above, in the order they were registered.
+std::vector<FatalCleanup>& fatal_cleanups() {
+    static std::vector<FatalCleanup> cleanups;
+    return cleanups;
+}
+
+}  // namespace
+
+void fatal_at_exit(FatalCleanup cleanup) {
+    std::vector<FatalCleanup>& cleanups = fatal_cleanups();
+    if (std::find(cleanups.begin(), cleanups.end(), cleanup) == cleanups.end()) {
+        cleanups.push_back(cleanup);
+    }
+}
 
 void fatal_error(const char* message) {
     if (fatal_hook != nullptr) {
@@ -22,8 +39,10 @@ void fatal_error(const char* message) {
         gfx_close();
         std::fputs(message, stdout);
         std::fflush(stdout);
-        map_free();
-        catalogue_free();
+        const std::vector<FatalCleanup>& cleanups = fatal_cleanups();
+        for (auto at = cleanups.rbegin(); at != cleanups.rend(); ++at) {
+            (*at)();
+        }
     }
     std::exit(5);
 }

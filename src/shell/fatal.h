@@ -3,10 +3,16 @@
 
 #include <cstddef>
 
-// Closes the screen, prints `message` on standard output exactly (no line feed added),
-// releases the map and the catalogue and ends the program with exit code 5.
-// Safe to call again from inside itself: a nested call only exits.
+// Closes the screen, prints `message` on standard output exactly (no line feed added), runs
+// the cleanups registered with fatal_at_exit (newest first) and ends the program with exit
+// code 5. Safe to call again from inside itself: a nested call only exits.
 [[noreturn]] void fatal_error(const char* message);
+
+// Registers a cleanup for the fatal path: the layers above this one (the map, the
+// catalogue) release what they hold through it, so that the fatal path needs to know none
+// of them. Registering the same cleanup twice keeps one.
+using FatalCleanup = void (*)();
+void fatal_at_exit(FatalCleanup cleanup);
 
 // Fuzzers and tests only: when set, fatal_error first calls it with the message. A hook
 // that leaves by throwing keeps the process alive; one that returns lets the program end

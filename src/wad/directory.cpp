@@ -18,7 +18,6 @@
 
 #include "map/map_format.h"
 #include "platform/files.h"
-#include "shell/console.h"
 #include "shell/fatal.h"
 #include "shell/terminal_text.h"
 
@@ -30,9 +29,6 @@ namespace {
 // made with: entries never move, so they can be linked in any order and referred to for
 // the whole run. A merge makes room for all of its WAD's entries at once.
 std::deque<std::vector<LumpRef>> lump_blocks;
-
-// Some merged WAD held an entry "E3M1": the maps are named ExMy.
-bool e3m1_merged = false;
 
 LumpRef& lump_new(std::size_t room_hint) {
     if (lump_blocks.empty() || lump_blocks.back().size() == lump_blocks.back().capacity()) {
@@ -456,11 +452,11 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
     // directory exactly when some merged WAD's directory holds it: only the new one needs
     // a look, and its directory is one array rather than a list. A Hexen or UDMF E3M1 is
     // no map this program edits and says nothing about how its maps are named.
-    for (std::size_t i = 0; i < wad->directory.size() && !e3m1_merged; ++i) {
-        e3m1_merged = name_equal(wad->directory[i].name, "E3M1") &&
-                      map_format_in_directory(*wad, i) == MapFormat::DOOM;
+    bool& e3m1 = wad_directory.e3m1_merged;
+    for (std::size_t i = 0; i < wad->directory.size() && !e3m1; ++i) {
+        e3m1 = name_equal(wad->directory[i].name, "E3M1") &&
+               map_format_in_directory(*wad, i) == MapFormat::DOOM;
     }
-    map_id.scheme = e3m1_merged ? 1 : 0;
     wad_directory.base_merged = true;
 }
 
@@ -604,6 +600,4 @@ void wad_reset() {
     wad_directory = {};
     lump_blocks.clear();
     first_of_name.clear();
-    e3m1_merged = false;
-    map_id.scheme = 0;
 }

@@ -43,6 +43,7 @@ struct MergedDirectory {
     LumpRef* head = nullptr;   // first entry of the merged directory
     LumpRef* tail = nullptr;   // last entry, where additions go
     bool base_merged = false;  // the first WAD has been merged
+    bool e3m1_merged = false;  // a Doom-format "E3M1" is merged: maps are named ExMy
 };
 
 extern MergedDirectory wad_directory;

@@ -16,7 +16,7 @@
 #include "check/checks.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_builder.h"
 #include "support/map_invariant.h"

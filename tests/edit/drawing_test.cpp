@@ -15,7 +15,7 @@
 
 #include "edit/objects.h"
 #include "map/writer.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/drawing_check.h"
 #include "support/map_builder.h"

@@ -12,7 +12,7 @@
 #include "edit/shapes.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_invariant.h"
 #include "support/wad_fixture.h"

@@ -13,7 +13,7 @@
 #include "edit/search.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"

@@ -21,7 +21,7 @@
 #include "edit/search.h"
 #include "map/object_kind.h"
 #include "map/writer.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/drawing_check.h"
 #include "support/freedoom_map.h"

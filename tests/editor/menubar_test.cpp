@@ -14,7 +14,7 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/script_input.h"

@@ -18,7 +18,7 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/wad_fixture.h"

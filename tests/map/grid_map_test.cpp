@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "map/writer.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/grid_map.h"
 #include "support/map_invariant.h"
 #include "support/run_program.h"

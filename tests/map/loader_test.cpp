@@ -7,7 +7,7 @@
 #include <string>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/fatal.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
@@ -147,6 +147,7 @@ TEST_F(LoaderTest, MapNamesFollowTheScheme) {
     ::testing::internal::CaptureStdout();
     wad_merge(wad.write(dir + "/e.wad"));
     ::testing::internal::GetCapturedStdout();
+    mapid_follow_directory();
     ASSERT_EQ(map_id.scheme, 1);
     mapid_from_number(24);
     EXPECT_EQ(mapid_name(), "E2M4");
@@ -236,6 +237,7 @@ TEST_F(LoaderTest, EveryFreedoomMapLoads) {
         wad_merge(path);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Open " + path + "\n");
         bool doom1 = std::string(file) == "freedoom1.wad";
+        mapid_follow_directory();
         EXPECT_EQ(map_id.scheme, doom1 ? 1 : 0);
         int maps = 0;
         for (int n = doom1 ? 11 : 1; n <= (doom1 ? 49 : 32); ++n) {

@@ -13,7 +13,7 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/foreign_map.h"
 #include "support/wad_folder.h"
@@ -70,6 +70,7 @@ protected:
             wad.write(name);
             captured([&] { wad_merge(name); });
         }
+        mapid_follow_directory();
     }
     MapFormat format(const char* map) {
         return map_format_of(lump_find(wad_directory.head, map));

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "map/map_id.h"
 #include "map/nodes.h"
 #include "map/writer.h"
 #include "platform/process.h"
-#include "shell/console.h"
 #include "shell/settings.h"
 #include "support/freedoom_map.h"
 #include "support/map_compare.h"
@@ -202,6 +202,7 @@ TEST_F(FreedoomNodes, EveryMapSavedWithZdbspNodesPlaysInChocolateDoom) {
         settings.main = freedoom_path(wad);
         ::testing::internal::CaptureStdout();
         wad_merge(settings.main);
+        mapid_follow_directory();
         ::testing::internal::GetCapturedStdout();
         const WadRead original = wad_read_file(settings.main);
         std::vector<std::string> maps;
@@ -224,6 +225,7 @@ TEST_F(FreedoomNodes, GlbspNodesPlayToo) {
     settings.nodebuilder = "glbsp";
     ::testing::internal::CaptureStdout();
     wad_merge(settings.main);
+    mapid_follow_directory();
     ::testing::internal::GetCapturedStdout();
     save_with_nodes("MAP12");
     expect_all_play(settings.main, in_chocolate_doom({"MAP12"}, dir), dir);
@@ -236,6 +238,7 @@ TEST_F(FreedoomNodes, EveryInstalledPortPlaysTheSaveAndNoneWithoutNodes) {
     settings.main = freedoom_path("freedoom2.wad");
     ::testing::internal::CaptureStdout();
     wad_merge(settings.main);
+    mapid_follow_directory();
     ::testing::internal::GetCapturedStdout();
     save_with_nodes("MAP12");
     std::vector<Play> plays;

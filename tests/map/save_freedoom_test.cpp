@@ -8,7 +8,7 @@
 
 #include "map/map_data.h"
 #include "map/writer.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
@@ -52,6 +52,7 @@ TEST(SaveFreedoom, EveryMapSavedIntoOneGrowingPwad) {
     wad_merge(main);
     wad_merge("GROW.WAD");
     ::testing::internal::GetCapturedStdout();
+    mapid_follow_directory();
 
     std::vector<std::string> maps;
     for (int n = 1; n <= 32; ++n) {

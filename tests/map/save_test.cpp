@@ -18,7 +18,7 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
 #include "support/run_program.h"

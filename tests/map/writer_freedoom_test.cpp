@@ -8,7 +8,7 @@
 
 #include "map/map_data.h"
 #include "map/writer.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/freedoom_map.h"
 #include "support/map_compare.h"
@@ -121,6 +121,7 @@ protected:
         ::testing::internal::CaptureStdout();
         wad_merge(path);
         ::testing::internal::GetCapturedStdout();
+        mapid_follow_directory();
         return true;
     }
     // Loads the map named `name`, saves it to NAME.WAD and loads it again from there.

@@ -13,7 +13,7 @@
 
 #include "map/map_data.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
@@ -260,6 +260,7 @@ TEST_F(WriterTest, OfferedNames) {
     doom.write("doom.wad");
     settings.main = "doom.wad";
     captured([] { wad_merge("doom.wad"); });
+    mapid_follow_directory();
     ASSERT_EQ(map_id.scheme, 1);
     map_id.episode = 2;
     map_id.map = 4;
@@ -483,6 +484,7 @@ TEST_F(WriterTest, OpenMapDialogUnderEpisodeScheme) {
     doom.write("doom.wad");
     settings.main = "doom.wad";
     captured([] { wad_merge("doom.wad"); });
+    mapid_follow_directory();
     map_id.episode = 1;
     map_id.map = 1;
     script_start("text e2m4\nkey Enter");

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "wad/directory.h"
 
 // MAPxy of freedoom2.wad in map_data, the merged directory holding just that WAD; false

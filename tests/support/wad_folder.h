@@ -13,7 +13,7 @@
 #include <string>
 
 #include "map/map_data.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"

@@ -11,7 +11,7 @@
 #include "map/map_data.h"
 #include "map/writer.h"
 #include "platform/files.h"
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"

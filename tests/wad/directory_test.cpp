@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -91,6 +91,7 @@ TEST_F(DirectoryTest, SchemeFollowsE3M1Alone) {
         }
         std::string path = write(wad, "scheme.wad");
         EXPECT_EQ(merge(path), "Open " + path + "\n");   // the base prints its Open line only
+        mapid_follow_directory();
         EXPECT_EQ(map_id.scheme, c.scheme) << c.maps.front();
     }
 }

@@ -1,5 +1,5 @@
 // Plotwerk: a map editor for the levels of DOOM and DOOM II.
-#include "shell/console.h"
+#include "app/console.h"
 #include "shell/settings.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,5 @@
-// The program's entry, its line console, the choice of the map and the editing periods.
+// The map being edited, by name: the naming scheme of the merged directory (ExMy or MAPxy)
+// and the two numbers of the map, with the rules that turn a typed number into a name.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,9 @@ struct MapIdState {
 
 extern MapIdState map_id;
 
-// Start-up, then the console loop; the exit code (0 after "Q").
-int console_run(int count, char** arguments);
+// Takes the naming scheme of the merged directory: ExMy exactly when a Doom-format "E3M1" is
+// merged. Called after every merge, since a WAD loaded or saved may bring one.
+void mapid_follow_directory();
 // Sets episode and map from a typed number under the current scheme.
 void mapid_from_number(int16_t n);
 // The map's name under the current scheme: "E2M4", "MAP07".
@@ -23,5 +25,3 @@ std::string mapid_name();
 // "MAP00" or "MAP100", which no WAD holds as a map: merged, their lumps would replace
 // another map's.
 bool mapid_valid();
-// One editing period; with `create` the map starts empty.
-void edit_map(bool create);

@@ -1,6 +1,6 @@
 // The program's entry and its line console: start-up, the commands W, L, G, C, E and Q,
-// the map id with its numbering rules, and the start of each editing period.
-#include "shell/console.h"
+// and the start of each editing period.
+#include "app/console.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,14 +13,13 @@
 #include "platform/input.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
+#include "map/map_id.h"
 #include "platform/files.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
-
-MapIdState map_id;
 
 namespace {
 
@@ -126,38 +125,6 @@ void console_group(const std::string& name) {
 
 }  // namespace
 
-void mapid_from_number(int16_t n) {
-    int episode = n / 10;
-    int map = n % 10;
-    if (map_id.scheme == 1) {
-        if (episode < 1) {
-            ++episode;
-        }
-        if (map < 1) {
-            ++map;
-        }
-    } else if (map < 1 && episode < 1) {
-        ++map;
-    }
-    map_id.episode = static_cast<int16_t>(episode);
-    map_id.map = static_cast<int16_t>(map);
-}
-
-std::string mapid_name() {
-    char name[32];
-    std::snprintf(name, sizeof name, map_id.scheme == 1 ? "E%dM%d" : "MAP%d%d", map_id.episode,
-                  map_id.map);
-    return name;
-}
-
-bool mapid_valid() {
-    int low = map_id.scheme == 1 ? 1 : 0;
-    bool digits =
-        map_id.episode >= low && map_id.episode <= 9 && map_id.map >= low && map_id.map <= 9;
-    // MAP00 has the form but is no map of the game (-1 to -9 would lead there).
-    return digits && map_id.episode + map_id.map > 0;
-}
-
 void edit_map(bool create) {
     // The lists are rebuilt every period, so a WAD loaded at the console shows up.
     catalogue_build();
@@ -177,6 +144,9 @@ void edit_map(bool create) {
 
 int console_run(int count, char** arguments) {
     mem_install_new_handler();
+    // A fatal error releases what the editing period holds.
+    fatal_at_exit(catalogue_free);
+    fatal_at_exit(map_free);
     recovery_install();
     settings_read_file();
     settings_parse_command_line(count, arguments);
@@ -196,6 +166,7 @@ int console_run(int count, char** arguments) {
             fatal_error("open error");
         }
     }
+    mapid_follow_directory();
     mapid_from_number(0);
     edit_map(true);
 
@@ -242,6 +213,7 @@ int console_run(int count, char** arguments) {
                 std::fputs("need wad name\n", stdout);
             } else if (command == "L") {
                 wad_merge(words[1], wad_find_file(words[1]));
+                mapid_follow_directory();
                 wad_release_orphans();
             } else {
                 console_group(words[1]);

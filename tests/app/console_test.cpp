@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "shell/console.h"
+#include "map/map_id.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 
