@@ -83,13 +83,6 @@ namespace {
 // [SECTION] Small helpers
 // ---------------------------------------------------------------------------------------
 
-// Characters of the keys matched by their low byte.
-constexpr int CHAR_ESC = 0x1B;
-constexpr int CHAR_TAB = 0x09;
-constexpr int CHAR_ENTER = 0x0D;
-constexpr int CHAR_CTRL_Y = KEY_CTRL_Y & 0xFF;
-constexpr int CHAR_CTRL_Z = KEY_CTRL_Z & 0xFF;
-
 // Ends a drag and discards an open rubber band.
 void stop_drag_and_band(EditorState& st) {
     st.dragging = false;

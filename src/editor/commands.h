@@ -12,8 +12,8 @@
 bool editor_dispatch(EditorState& state, KeyCode key);
 
 // Key codes the main loop makes from the mouse buttons, as the keyboard gives them.
-constexpr KeyCode KEY_SELECT = 0x326D;   // "m": left button
-constexpr KeyCode KEY_DRAG = 0x2064;     // "d": right button
+constexpr KeyCode KEY_SELECT = KEY_CHAR_M;   // left button
+constexpr KeyCode KEY_DRAG = KEY_CHAR_D;     // right button
 
 // The operations the commands and the menu bar hand over to other parts of the editor.
 // Each is called from one key and from the menu bar alike; the caller redraws afterwards.

@@ -131,11 +131,11 @@ void draw_mode_run(EditorState& st) {
             int c = key & 0xFF;
             if (c == ' ') {
                 add = true;
-            } else if (c == 8) {   // Backspace
+            } else if (c == CHAR_BACKSPACE) {
                 back = true;
-            } else if (c == '\r') {
+            } else if (c == CHAR_ENTER) {
                 end = 1;
-            } else if (c == 27) {
+            } else if (c == CHAR_ESC) {
                 end = 3;
             } else if (c == '-' || c == '=' || (c >= '0' && c <= '9') || key == KEY_PGUP ||
                        key == KEY_PGDN || key == KEY_HOME || key == KEY_END) {

@@ -8,11 +8,6 @@
 #include "editor/state.h"
 #include "platform/input.h"
 
-// Ctrl+Z and Ctrl+Y as the keyboard gives them: the letter's scan code and its control
-// character.
-constexpr KeyCode KEY_CTRL_Z = 0x2C1A;
-constexpr KeyCode KEY_CTRL_Y = 0x1519;
-
 // A new history for the map as it stands (the state loaded, marked as saved), holding at
 // most the setting undomem in megabytes; map_modified follows it from here on. Called at
 // the start of each editing period and when another map is chosen.

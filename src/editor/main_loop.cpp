@@ -43,9 +43,9 @@ constexpr int PICK_PIXELS = 4;
 constexpr int MENU_BAR_BOTTOM = 17;
 // The middle button pans the view and makes no key.
 constexpr int MIDDLE_BUTTON = 4;
-// A wheel notch is the key "=" (up) or "-" (down), as a US keyboard gives them.
-constexpr KeyCode KEY_WHEEL_UP = 0x0D3D;
-constexpr KeyCode KEY_WHEEL_DOWN = 0x0C2D;
+// A wheel notch is the key "=" (up) or "-" (down).
+constexpr KeyCode KEY_WHEEL_UP = KEY_EQUALS;
+constexpr KeyCode KEY_WHEEL_DOWN = KEY_MINUS;
 
 // Hides the mouse cursor before the first drawing of a pass, once.
 struct PassCursor {

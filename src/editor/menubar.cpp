@@ -13,12 +13,6 @@
 
 namespace {
 
-// The keys the menus return, as the keyboard gives them, so that they go through the
-// dispatch exactly as typed.
-constexpr KeyCode KEY_CHAR_O = 0x186F, KEY_CHAR_R = 0x1372, KEY_CHAR_E = 0x1265,
-                  KEY_CHAR_T = 0x1474, KEY_CHAR_L = 0x266C, KEY_CHAR_V = 0x2F76,
-                  KEY_CHAR_S = 0x1F73, KEY_CHAR_P = 0x1970;
-
 // The check mark of the PC character set, put before the current mode's entry.
 constexpr char CHECK_MARK = static_cast<char>(0xFB);
 

@@ -4,18 +4,7 @@
 
 #include <cstdint>
 
-// Scan code in the high byte, character in the low byte (0 for function, cursor and
-// Alt+letter keys).
-using KeyCode = uint16_t;
-
-constexpr KeyCode KEY_TAB = 0x0F09, KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_BACKSPACE = 0x0E08;
-constexpr KeyCode KEY_F1 = 0x3B00, KEY_F2 = 0x3C00, KEY_F8 = 0x4200, KEY_F9 = 0x4300,
-                  KEY_F10 = 0x4400;
-constexpr KeyCode KEY_HOME = 0x4700, KEY_UP = 0x4800, KEY_PGUP = 0x4900, KEY_LEFT = 0x4B00,
-                  KEY_RIGHT = 0x4D00, KEY_END = 0x4F00, KEY_DOWN = 0x5000, KEY_PGDN = 0x5100,
-                  KEY_INS = 0x5200, KEY_DEL = 0x5300;
-constexpr KeyCode KEY_ALT_F = 0x2100, KEY_ALT_E = 0x1200, KEY_ALT_M = 0x3200, KEY_ALT_I = 0x1700,
-                  KEY_ALT_O = 0x1800, KEY_ALT_C = 0x2E00, KEY_ALT_H = 0x2300;
+#include "platform/keys.h"
 
 constexpr int SHIFT_ALT = 0x08;
 constexpr int SHIFT_SCROLL_LOCK = 0x10;

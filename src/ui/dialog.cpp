@@ -14,11 +14,6 @@ DialogPreview dialog_texture_preview = nullptr;
 
 namespace {
 
-constexpr int KEY_CHAR_ENTER = 13;
-constexpr int KEY_CHAR_ESC = 27;
-constexpr int KEY_CHAR_BACKSPACE = 8;
-constexpr int KEY_CHAR_MINUS = 45;
-
 // A typed magnitude stops growing at this value: one more digit could leave 16 bits.
 constexpr int NUMBER_MAGNITUDE_LIMIT = 3275;
 
@@ -83,14 +78,14 @@ KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max) {
         }
         if (ch >= '0' && ch <= '9' && magnitude < NUMBER_MAGNITUDE_LIMIT) {
             magnitude = magnitude * 10 + (ch - '0');
-        } else if (ch == KEY_CHAR_BACKSPACE && magnitude > 0) {
+        } else if (ch == CHAR_BACKSPACE && magnitude > 0) {
             magnitude /= 10;
-        } else if (ch == KEY_CHAR_BACKSPACE && negative) {
+        } else if (ch == CHAR_BACKSPACE && negative) {
             negative = false;
-        } else if (ch == KEY_CHAR_MINUS) {
+        } else if (ch == CHAR_MINUS) {
             negative = !negative;
         } else {
-            *value = ch == KEY_CHAR_ESC ? NUMBER_CANCELLED
+            *value = ch == CHAR_ESC ? NUMBER_CANCELLED
                                         : static_cast<int16_t>(negative ? -magnitude : magnitude);
             return key;
         }
@@ -146,10 +141,10 @@ bool dialog_two_numbers(const char* label1, const char* label2, int max1, int ma
         KeyCode key = second_active ? dialog_number_field(x0 + 180, 240, value2, 0, max2)
                                     : dialog_number_field(x0 + 10, 240, value1, 0, max1);
         int ch = key & 0xFF;
-        if (ch == KEY_CHAR_ESC) {
+        if (ch == CHAR_ESC) {
             return false;
         }
-        if (ch == KEY_CHAR_ENTER && second_active) {
+        if (ch == CHAR_ENTER && second_active) {
             if (within_bound(*value1, max1) && within_bound(*value2, max2)) {
                 return true;
             }
@@ -292,21 +287,21 @@ int choose_name(int x, int y, const char* title, int count, const std::string* n
         } else if (ch > 32 && length < limit) {
             text[length] = static_cast<char>(ch);
             text[length + 1] = '\0';
-        } else if (ch == KEY_CHAR_BACKSPACE && length > 0) {
+        } else if (ch == CHAR_BACKSPACE && length > 0) {
             text[length - 1] = '\0';
         } else if (is_scan_key(key, KEY_DOWN) && position < count - 1) {
             set_text(text, limit, names[position + 1].c_str());
         } else if (is_scan_key(key, KEY_UP) && position > 0) {
             set_text(text, limit, names[position - 1].c_str());
-        } else if (ch == KEY_CHAR_ENTER && exact) {
-            return KEY_CHAR_ENTER;
+        } else if (ch == CHAR_ENTER && exact) {
+            return CHAR_ENTER;
         } else if (is_scan_key(key, KEY_PGDN) && position + rows < count) {
             set_text(text, limit, names[position + rows].c_str());
         } else if (is_scan_key(key, KEY_PGUP) && count > 0 && position >= rows) {
             set_text(text, limit, names[position - rows].c_str());
-        } else if (ch == KEY_CHAR_ESC) {
+        } else if (ch == CHAR_ESC) {
             std::memset(text, 0, static_cast<size_t>(limit) + 1);
-            return KEY_CHAR_ESC;
+            return CHAR_ESC;
         }
     }
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr KeyCode KEY_SPACE = 0x3920;
-
 // At scale 1/8 centred on (0, 0), screen (320 + x / 8, 240 - y / 8) shows map (x, y).
 class DrawMode : public EditorCommandsTest {
 protected:
