@@ -226,6 +226,9 @@ void play_map() {
     const ProcessResult run = process_run(argv, 0, poll_game, &watch);
     file_remove(wad);
     recovery_check_signal();   // a signal that stopped the game ends the program now
+    if (watch.asking) {
+        key_put(KEY_ESC);   // the game ended before the answer: the close goes on
+    }
     if (run.cancelled) {
         std::fprintf(stderr, "play: %s stopped by the close button\n", port.c_str());
     } else if (!run.started) {

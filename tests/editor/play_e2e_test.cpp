@@ -1,6 +1,7 @@
 // "p" and the node step of F2 end to end through the real program: a port stand-in that
-// records what it was given, chocolate-doom itself, a port that fails or is missing, and
-// node builders that fail, hang or are missing. Each leaves the map and the files as they were.
+// records what it was given, chocolate-doom itself, a port that fails or is missing, node
+// builders that fail, hang or are missing, and a signal while the port or a builder runs.
+// Each leaves the map and the files as they were.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -131,12 +132,12 @@ TEST_F(PlayEndToEnd, ChocolateDoomPlaysTheMapBeingEdited) {
     // once a kilobyte of tics is recorded ("Demo ... recorded", exit code 255), which it
     // can do only in a map it loaded, nodes and all. Its own time limit is a safety net.
     const std::string demo = tools + "/played";
-    const std::string port = stand_in(tools, "choco",
-                                      "HOME=" + tools +
-                                          " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                          "timeout 100 /usr/games/chocolate-doom \"$@\" -record " +
-                                          demo + " -maxdemo 1\n[ -s " + demo +
-                                          ".lmp ] && exit 0\nexit 1\n");
+    const std::string port =
+        stand_in(tools, "choco",
+                 "HOME=" + tools +
+                     " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                     "timeout 100 /usr/games/chocolate-doom \"$@\" -record " +
+                     demo + " -maxdemo 1\n[ -s " + demo + ".lmp ] && exit 0\nexit 1\n");
     const ProgramResult r =
         run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port, "-portargs", "-nosound"}, MAP12,
                      "key Esc\nkey Ins\nwait 2\nkey p\nwait 2\nkey Esc\nkey y\n");
