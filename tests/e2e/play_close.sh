@@ -100,6 +100,8 @@ done
 [ -s port.pid ] || fail "the port did not start"
 port=$(cat port.pid)
 step "port $port"
+# A program that fails to end its port must not leave it behind the test.
+trap 'kill "$port" 2>/dev/null; xvfb_cleanup' EXIT
 
 close_request
 question_shown || fail "closing the window while the game runs did not ask \"Stop the game?\""
