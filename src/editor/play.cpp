@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/recovery.h"
 #include "map/map_data.h"
 #include "map/nodes.h"
 #include "map/writer.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/process.h"
 #include "map/map_id.h"
@@ -38,11 +40,60 @@ bool folder_make(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The game runs as long as the player likes: the window is kept drawn meanwhile, and a
-// close pressed now leaves its Esc for the editor once the game is over.
-bool poll_idle(void*) {
+// What the window does while the game runs.
+struct PlayWatch {
+    bool asking = false;         // "Stop the game?" stands on the screen
+    std::vector<uint8_t> under;  // the screen as it was before the question
+};
+
+// The screen put back as it was, where it changed.
+void screen_put_back(const std::vector<uint8_t>& saved) {
+    const uint8_t* now = gfx_pixels();
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * GFX_WIDTH + x);
+            if (now[at] != saved[at]) {
+                putpixel(x, y, saved[at]);
+            }
+        }
+    }
+}
+
+// The game runs as long as the player likes: the window is kept drawn meanwhile, and its
+// close button asks whether to stop the game. The question reads its key here without
+// stopping the watch, so a signal still ends the game while it stands. Yes ends the game
+// and the close goes on in the editor as a close there does (its Esc asks about unsaved
+// changes); any other key keeps both.
+bool poll_game(void* context) {
+    PlayWatch& watch = *static_cast<PlayWatch*>(context);
+    if (!watch.asking) {
+        if (!input_close_requested()) {
+            return true;
+        }
+        // Keys typed into the window during the game, the close's own Esc among them, must
+        // not answer the question.
+        while (key_peek()) {
+            key_read();
+        }
+        const uint8_t* now = gfx_pixels();
+        watch.under.assign(now, now + GFX_WIDTH * GFX_HEIGHT);
+        dialog_question("Stop the game?");
+        watch.asking = true;
+        return true;
+    }
+    if (!key_peek()) {
+        return true;
+    }
+    const bool yes = dialog_answer_yes(key_read());
+    // A close pressed while the question stood was its answer (its Esc says no).
     input_close_requested();
-    return true;
+    watch.asking = false;
+    screen_put_back(watch.under);
+    if (!yes) {
+        return true;
+    }
+    key_put(KEY_ESC);
+    return false;
 }
 
 // Where the main WAD was read from.
@@ -153,6 +204,7 @@ void play_map() {
     const NodesResult nodes = nodes_build(wad, mapid_name());
     if (nodes.outcome != NodesOutcome::BUILT) {
         file_remove(wad);
+        recovery_check_signal();   // a signal that stopped the builder ends the program now
         if (nodes.outcome == NodesOutcome::SKIPPED) {
             dialog_message_lines("nodebuilder is none: the map cannot be played without nodes",
                                  {"set nodebuilder to zdbsp or glbsp"});
@@ -170,9 +222,16 @@ void play_map() {
     std::string shown =
         "Playing " + mapid_name() + " in " + argv[0].substr(argv[0].rfind('/') + 1) + "...";
     dialog_notice(shown.c_str());
-    const ProcessResult run = process_run(argv, 0, poll_idle, nullptr);
+    PlayWatch watch;
+    const ProcessResult run = process_run(argv, 0, poll_game, &watch);
     file_remove(wad);
-    if (!run.started) {
+    recovery_check_signal();   // a signal that stopped the game ends the program now
+    if (watch.asking) {
+        key_put(KEY_ESC);   // the game ended before the answer: the close goes on
+    }
+    if (run.cancelled) {
+        std::fprintf(stderr, "play: %s stopped by the close button\n", port.c_str());
+    } else if (!run.started) {
         show_failure(run.failure, "");
     } else if (run.signal != 0) {
         show_failure(port + " was ended by signal " + std::to_string(run.signal), run.output);

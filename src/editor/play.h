@@ -20,7 +20,9 @@ std::vector<std::string> play_arguments(const std::string& port, const std::stri
 
 // The editor's play command: writes the map with the map writer's bytes (map_data and the
 // user's files stay as they are), builds its nodes, starts the port and waits for it with
-// the window shown; the temporary WAD is removed afterwards. Every failure is a message box
-// (the port's or the builder's last lines of output, or the setting to change). The caller
-// redraws afterwards.
+// the window shown; the temporary WAD is removed afterwards. The window's close button asks
+// "Stop the game?" meanwhile; yes ends the game and leaves the close's Esc to the editor.
+// A signal that ends the program ends the game or the builder, and is acted on once the
+// temporary WAD is gone. Every failure is a message box (the port's or the builder's last
+// lines of output, or the setting to change). The caller redraws afterwards.
 void play_map();

@@ -35,6 +35,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "map/map_id.h"
+#include "platform/process.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
 #include "ui/dialog.h"
@@ -447,6 +448,12 @@ extern "C" void recovery_note_signal(int signal_number) {
     noted_signal = signal_number;
 }
 
+// The stop hook of other programs: a noted signal ends the one that runs, so that the
+// signal can be acted on without leaving it behind.
+bool signal_noted() {
+    return noted_signal != 0;
+}
+
 }  // namespace
 
 std::string recovery_write_map() {
@@ -484,11 +491,14 @@ void recovery_install() {
         }
     }
     input_poll_hook = recovery_check_signal;
+    process_stop_hook = signal_noted;
 }
 
 void recovery_check_signal() {
     const int signal_number = noted_signal;
-    if (signal_number == 0) {
+    // While another program runs (a question asked during the game polls keys) the signal
+    // waits: the run kills it first, and its caller removes its files and then calls here.
+    if (signal_number == 0 || process_running()) {
         return;
     }
     noted_signal = 0;

@@ -4,14 +4,16 @@
 
 #include <string>
 
-// Installs the handlers of SIGHUP, SIGTERM and SIGINT (they only note the signal) and the
-// input poll hook that acts on a noted one. Called once at start-up.
+// Installs the handlers of SIGHUP, SIGTERM and SIGINT (they only note the signal), the
+// input poll hook that acts on a noted one, and the stop hook that ends another program
+// running when one is noted. Called once at start-up.
 void recovery_install();
 
 // Acts on a signal noted since the last call: a changed map in the editor is written to its
 // recovery file and the program ends with exit code 5 and a line saying where the file is;
 // with no changed map the signal ends the program as it would have by default. Returns
-// when no signal came.
+// when no signal came, and while another program runs (process_run ends that program
+// first; its caller removes its own files and calls this again).
 void recovery_check_signal();
 
 // The start of an editing period, after editor_start: a recovery file of this map that is

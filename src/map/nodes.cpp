@@ -322,10 +322,11 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
         process_last_lines(run.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH);
     const std::string name = setting;
 
-    if (run.cancelled) {
+    if (run.cancelled || run.interrupted) {
         file_remove(out);
         r.outcome = NodesOutcome::CANCELLED;
-        r.message = name + " stopped by the close button";
+        r.message =
+            name + (run.interrupted ? " stopped by a signal" : " stopped by the close button");
         std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
         return r;
     }

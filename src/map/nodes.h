@@ -12,7 +12,7 @@ enum class NodesOutcome {
     SKIPPED,    // the nodebuilder setting is "none"
     MISSING,    // the builder is not installed; the message says so
     FAILED,     // it failed, ran out of time or gave a result that did not read back
-    CANCELLED,  // the close button was pressed; the builder was killed
+    CANCELLED,  // the close button was pressed or a signal came; the builder was killed
 };
 
 struct NodesResult {
@@ -28,7 +28,8 @@ struct NodesState {
 extern NodesState nodes_state;
 
 // Runs the builder of the nodebuilder setting on map `map` of the WAD at `path`, showing
-// "Building nodes..." while it runs and ending it at the nodetime limit or the close button.
+// "Building nodes..." while it runs and ending it at the nodetime limit, the close button or
+// a signal that ends the program (the caller then acts on the signal).
 // On success the file at `path` is replaced by the builder's checked output; otherwise it
 // is left exactly as it was. Touches neither the merged directory nor map_data; shows no
 // message box. Never ends the program.

@@ -658,6 +658,10 @@ bool input_close_requested() {
     return requested;
 }
 
+void key_put(KeyCode key) {
+    key_push(key, false);
+}
+
 KeyCode key_read() {
     ensure_script_checked();
     poll_hook();

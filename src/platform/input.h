@@ -23,6 +23,9 @@ bool key_peek();          // a key waits; removes nothing
 // meanwhile wait in the buffer) and says whether the close button was pressed since the
 // last call. The close also leaves its Esc in the buffer. Always false under a script.
 bool input_close_requested();
+// Puts a key at the end of the buffer as if it had been typed (dropped when the buffer is
+// full): a close held back by a question while another program ran goes on with its Esc.
+void key_put(KeyCode key);
 KeyCode key_read();       // waits for and removes the next key
 int key_shift_state();    // SHIFT_ALT held, SHIFT_SCROLL_LOCK on
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int POLL_INTERVAL_MS = 20;
 
+bool running = false;   // process_run waits for a program
+
 bool is_executable_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -50,6 +52,20 @@ bool drain(int fd, std::string& output) {
     }
 }
 
+// The program's state, leaving it unreaped: 1 ended, 0 still running, -1 not to be waited
+// for (reaped elsewhere; this program never ignores SIGCHLD, so that does not happen).
+int child_state(pid_t pid) {
+    for (;;) {
+        siginfo_t info {};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+            return info.si_pid == pid ? 1 : 0;
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
 void record_status(ProcessResult& result, int status) {
     if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
@@ -59,6 +75,12 @@ void record_status(ProcessResult& result, int status) {
 }
 
 }  // namespace
+
+bool (*process_stop_hook)() = nullptr;
+
+bool process_running() {
+    return running;
+}
 
 std::string process_env(const char* name) {
     const char* value = std::getenv(name);
@@ -102,6 +124,11 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     const std::string path = process_find(argv[0]);
     if (path.empty()) {
         result.failure = argv[0] + " not found";
+        return result;
+    }
+    // A signal that came before the start: the program would only be killed at once.
+    if (process_stop_hook != nullptr && process_stop_hook()) {
+        result.interrupted = true;
         return result;
     }
     int pipe_fds[2];
@@ -154,9 +181,10 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(time_limit_ms);
     bool pipe_open = true;
-    bool ended = false;
-    int status = 0;
-    while (!ended) {
+    bool stop = false;
+    int state = 0;
+    running = true;
+    while (!stop) {
         if (pipe_open) {
             struct pollfd p {
                 pipe_fds[0], POLLIN, 0
@@ -166,34 +194,41 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
         } else {
             ::usleep(POLL_INTERVAL_MS * 1000);
         }
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            ended = true;
+        state = child_state(pid);
+        if (state != 0) {
             break;
         }
-        bool stop = false;
-        if (time_limit_ms > 0 && Clock::now() >= deadline) {
+        if (process_stop_hook != nullptr && process_stop_hook()) {
+            result.interrupted = true;
+            stop = true;
+        } else if (time_limit_ms > 0 && Clock::now() >= deadline) {
             result.timed_out = true;
             stop = true;
         } else if (poll != nullptr && !poll(context)) {
             result.cancelled = true;
             stop = true;
         }
-        if (stop) {
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            ended = true;
-        }
     }
-    // What it wrote just before it ended; a helper it left behind may hold the pipe open,
-    // so this takes only what is there already.
+    // The group goes in every case: a helper the program left behind when it ended by
+    // itself would run on with nobody to end it. The program is not reaped yet, so its
+    // pid, which is the group's id, is still taken and the kill reaches this group alone.
+    if (state >= 0) {
+        ::kill(-pid, SIGKILL);
+    }
+    if (stop) {
+        ::kill(pid, SIGKILL);   // in case it moved itself out of its group
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    running = false;
+    // What it wrote just before it ended; a helper may have held the pipe open until the
+    // kill, so this takes only what is there already.
     if (pipe_open) {
         drain(pipe_fds[0], result.output);
     }
     ::close(pipe_fds[0]);
-    if (!result.timed_out && !result.cancelled) {
+    if (!stop) {
         record_status(result, status);
     } else {
         result.signal = SIGKILL;

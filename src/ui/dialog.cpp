@@ -155,7 +155,10 @@ bool dialog_two_numbers(const char* label1, const char* label2, int max1, int ma
     }
 }
 
-bool dialog_confirm(bool with_prompt, const char* message) {
+namespace {
+
+// dialog_confirm's box, with or without its prompt.
+void confirm_box(bool with_prompt, const char* message) {
     // The box holds 35 characters; a longer message (a refusal naming a limit, a save
     // failure naming the file) widens it to the right and, past the screen's edge, moves
     // it left, so that no text stands outside its box.
@@ -176,8 +179,22 @@ bool dialog_confirm(bool with_prompt, const char* message) {
         setcolor(14);
         ui_printf(left + 10, 246, "%s", "Y confirm, other key cancel");
     }
+}
+
+}  // namespace
+
+bool dialog_confirm(bool with_prompt, const char* message) {
+    confirm_box(with_prompt, message);
+    return dialog_answer_yes(key_read());
+}
+
+void dialog_question(const char* message) {
+    confirm_box(true, message);
+}
+
+bool dialog_answer_yes(KeyCode key) {
     // Only the lower-case letter answers yes: Shift or Caps Lock turn it into a refusal.
-    return (key_read() & 0xFF) == 'y';
+    return (key & 0xFF) == 'y';
 }
 
 void dialog_message_lines(const std::string& title, const std::vector<std::string>& lines) {

@@ -44,6 +44,13 @@ bool dialog_two_numbers(const char* label1, const char* label2, int max1, int ma
 // dismisses.
 bool dialog_confirm(bool with_prompt, const char* message);
 
+// dialog_confirm's box with its prompt, drawn without reading a key: for a caller that
+// must keep watching something else until the answer comes.
+void dialog_question(const char* message);
+
+// Whether a key answers a question yes, as dialog_confirm takes it.
+bool dialog_answer_yes(KeyCode key);
+
 // A box of several lines, centred: `title` in white, then `lines` in light grey (each cut
 // to the box's width, at most DIALOG_MESSAGE_LINES). Any key dismisses it.
 constexpr int DIALOG_MESSAGE_LINES = 12;

@@ -1,13 +1,16 @@
 // "p" and the node step of F2 end to end through the real program: a port stand-in that
-// records what it was given, chocolate-doom itself, a port that fails or is missing, and
-// node builders that fail, hang or are missing. Each leaves the map and the files as they were.
+// records what it was given, chocolate-doom itself, a port that fails or is missing, node
+// builders that fail, hang or are missing, and a signal while the port or a builder runs.
+// Each leaves the map and the files as they were.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/process_watch.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
@@ -125,19 +128,26 @@ TEST_F(PlayEndToEnd, ChocolateDoomPlaysTheMapBeingEdited) {
     if (!fs::exists("/usr/games/chocolate-doom")) {
         GTEST_SKIP() << "chocolate-doom is not installed";
     }
-    // Still running after three seconds counts as playing; timeout then ends it (124).
-    const std::string port = stand_in(tools, "choco",
-                                      "HOME=" + dir +
-                                          "/tools SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                          "timeout 3 /usr/games/chocolate-doom \"$@\"\n"
-                                          "code=$?\n[ $code = 124 ] && echo played > " +
-                                          tools + "/played.txt && exit 0\nexit $code\n");
+    // The port records a demo of what it plays. With -maxdemo 1 it ends the game by itself
+    // once a kilobyte of tics is recorded ("Demo ... recorded", exit code 255), which it
+    // can do only in a map it loaded, nodes and all. Its own time limit is a safety net.
+    const std::string demo = tools + "/played";
+    const std::string port =
+        stand_in(tools, "choco",
+                 "HOME=" + tools +
+                     " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                     "timeout 100 /usr/games/chocolate-doom \"$@\" -record " +
+                     demo + " -maxdemo 1\n[ -s " + demo + ".lmp ] && exit 0\nexit 1\n");
     const ProgramResult r =
         run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port, "-portargs", "-nosound"}, MAP12,
                      "key Esc\nkey Ins\nwait 2\nkey p\nwait 2\nkey Esc\nkey y\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_text_file(tools + "/played.txt"), "played\n");
+    // The demo's header: version 1.9, skill 3 (stored from 0), episode 1, map 12; tics follow.
+    const std::vector<uint8_t> played = read_file_bytes(demo + ".lmp");
+    ASSERT_GT(played.size(), 100u);
+    EXPECT_EQ(std::vector<uint8_t>(played.begin(), played.begin() + 4),
+              (std::vector<uint8_t>{109, 2, 1, 12}));
     EXPECT_EQ(user_files(dir), std::vector<std::string>{"EXTRA.WAD"});
 }
 
@@ -209,6 +219,97 @@ TEST_F(PlayEndToEnd, FailingHangingAndMissingBuildersKeepTheSixLumpSave) {
                   (std::vector<std::string>{"EXTRA.WAD", "MAP12.BAK", "MAP12.WAD", "box.png"}));
         for (const char* f : {"/MAP12.WAD", "/MAP12.BAK", "/box.png"}) {
             fs::remove(dir + f);
+        }
+    }
+}
+
+namespace {
+
+// A stand-in that never ends by itself: it starts a helper, writes the helper's pid and
+// then its own, and waits for the helper.
+std::string hanging_child(const std::string& tools, const std::string& name) {
+    return stand_in(tools, name,
+                    "sleep 1000 &\necho $! > " + tools + "/helper.pid\necho $$ > " + tools +
+                        "/child.pid\nwait\n");
+}
+
+// Every file under `folder`, as paths relative to it; none when it does not exist.
+std::vector<std::string> files_under(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto e = fs::recursive_directory_iterator(folder, ec); !ec && e != fs::end(e);
+         e.increment(ec)) {
+        if (!e->is_directory()) {
+            names.push_back(e->path().lexically_relative(folder).string());
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+// SIGTERM while the port or the builder runs: the child and its helper are ended, the
+// temporary files go, and the signal is then acted on: an unsaved change goes to the
+// recovery file (exit 5); a map that was just saved leaves the program ended by the signal.
+TEST_F(PlayEndToEnd, SignalWhileAChildRunsEndsItsGroupAndKeepsTheChange) {
+    const std::string child = hanging_child(tools, "hang");
+    const WadRead original = wad_read_file(freedoom_path("freedoom2.wad"));
+    const std::vector<uint8_t> things = original.lump("THINGS", original.find("MAP12"));
+    struct Case {
+        const char* how;
+        std::vector<std::string> args;
+        std::string keys;   // what the script does before the child starts
+        bool saved;         // the map was saved: no change to keep
+    } cases[] = {
+        {"port", {"-port", child}, "key Ins\nwait 2\nkey p\n", false},
+        {"builder of the play", {"-port", "true", "-nodebuilder", child},
+         "key Ins\nwait 2\nkey p\n", false},
+        {"builder of the save", {"-nodebuilder", child}, "key F2\nwait 2\nkey Enter\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        fs::remove_all(dir + "/state");
+        fs::remove_all(dir + "/.cache");
+        fs::remove(dir + "/MAP12.WAD");
+        fs::remove(tools + "/child.pid");
+        fs::remove(tools + "/helper.pid");
+        std::vector<std::string> args = {"-main", "freedoom2.wad", "-autosave", "0",
+                                         "-nodetime", "600"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunningProgram run =
+            start_plotwerk(dir, args, MAP12, "key Esc\n" + c.keys + "wait 1000000000\n",
+                           {"XDG_CACHE_HOME=" + dir + "/.cache"});
+        const pid_t child_pid = wait_for_pid_file(tools + "/child.pid", 60);
+        const pid_t helper_pid = pid_in_file(tools + "/helper.pid");
+        ASSERT_GT(child_pid, 0) << read_text_file(dir + "/stderr.txt");
+        ASSERT_GT(helper_pid, 0);
+        kill(run.pid, SIGTERM);
+        const FinishedProgram r = finish_plotwerk(run, 60);
+        EXPECT_TRUE(wait_process_dead(child_pid, 60));
+        EXPECT_TRUE(wait_process_dead(helper_pid, 60));
+        for (pid_t pid : {child_pid, helper_pid}) {
+            if (!process_dead(pid)) {
+                kill(pid, SIGKILL);
+            }
+        }
+        EXPECT_EQ(files_under(dir + "/.cache"), std::vector<std::string>{});
+        const std::vector<std::string> kept = files_under(dir + "/state");
+        if (c.saved) {
+            EXPECT_EQ(r.signal, SIGTERM) << r.out << r.err;
+            EXPECT_EQ(kept, std::vector<std::string>{});
+            EXPECT_EQ(wad_read_file(dir + "/MAP12.WAD").count, 6);
+            EXPECT_EQ(user_files(dir), (std::vector<std::string>{"EXTRA.WAD", "MAP12.WAD"}));
+        } else {
+            EXPECT_EQ(r.exit_code, 5) << r.out << r.err;
+            EXPECT_EQ(kept.size(), 1u);
+            if (kept.size() == 1) {
+                const WadRead recovered = wad_read_file(dir + "/state/" + kept[0]);
+                EXPECT_EQ(recovered.lump("THINGS").size(), things.size() + 10);
+            }
+        }
+        if (c.args[c.args.size() - 2] == "-nodebuilder") {
+            EXPECT_NE(r.err.find("nodes: " + child + " stopped by a signal\n"), std::string::npos)
+                << r.err;
         }
     }
 }
