@@ -52,7 +52,9 @@ Read read_file(const Bytes& b, const std::string& path) {
         ADD_FAILURE() << "cannot create " << path;
         return r;
     }
-    std::fwrite(b.data(), 1, b.size(), f);
+    if (!b.empty()) {
+        std::fwrite(b.data(), 1, b.size(), f);
+    }
     std::rewind(f);
     r.status = wad_directory_read(f, r.header, r.entries);
     std::fclose(f);
