@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time: the WAD reader,
-# which takes files from outside, for the first figure (default 60 s), every other target
-# for the second (default 20 s):
+# Builds the libFuzzer targets with clang and runs each for a bounded time: the WAD reader
+# and the codec under it, which take files from outside, for the first figure (default 60 s),
+# every other target for the second (default 20 s):
 #   bash scripts/fuzz.sh 3600 3600     # an hour each
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
     mkdir -p "fuzz/corpus/$name" fuzz/artifacts
     budget=$other_seconds
-    [ "$name" = wad_fuzz ] && budget=$seconds
+    case "$name" in wad_fuzz | codec_fuzz) budget=$seconds ;; esac
     echo "-- $name for ${budget}s"
     # The fuzzer's own chatter goes to a log; a failure shows its end and the crashing input.
     log="build-fuzz/$name.log"

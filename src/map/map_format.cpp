@@ -2,14 +2,13 @@
 // of them is read, so that they are refused instead of being read as Doom records.
 #include "map/map_format.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/files.h"
+#include "wad/codec.h"
 #include "wad/directory.h"
 
 namespace {
@@ -40,34 +39,16 @@ MapFormat format_from_names(Name name, SameWad same_wad) {
     }
 }
 
-int32_t le32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
-}
-
 // The directory of the WAD file at `path`, as on disk; empty when it is no readable WAD.
+// Only the names are looked at, so a directory whose lumps lie outside the file still counts.
 std::vector<WadDirEntry> directory_on_disk(const std::string& path) {
     std::vector<WadDirEntry> entries;
     std::FILE* f = file_open_read(path);
     if (f == nullptr) {
         return entries;
     }
-    struct stat st {};
-    uint8_t header[12];
-    if (::fstat(::fileno(f), &st) == 0 &&
-        std::fread(header, 1, sizeof header, f) == sizeof header &&
-        (std::memcmp(header, "IWAD", 4) == 0 || std::memcmp(header, "PWAD", 4) == 0)) {
-        const int64_t count = le32(header + 4);
-        const int64_t offset = le32(header + 8);
-        // Only a directory that lies inside the file is read: a bad count reads nothing.
-        if (count > 0 && offset >= 0 && offset + count * 16 <= static_cast<int64_t>(st.st_size) &&
-            std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
-            entries.resize(static_cast<std::size_t>(count));
-            if (std::fread(entries.data(), 16, entries.size(), f) != entries.size()) {
-                entries.clear();
-            }
-        }
-    }
+    WadHeader header;
+    wad_directory_read(f, header, entries);
     std::fclose(f);
     return entries;
 }
@@ -169,15 +150,9 @@ std::string map_format_file_refusal(const std::string& path, const std::string& 
 
 std::string map_format_bytes_refusal(const uint8_t* data, std::size_t size,
                                      const std::string& map) {
+    // As on disk: the names of a directory that lies inside the file are enough.
+    WadHeader header;
     std::vector<WadDirEntry> entries;
-    if (size >= 12 && (std::memcmp(data, "IWAD", 4) == 0 || std::memcmp(data, "PWAD", 4) == 0)) {
-        const int64_t count = le32(data + 4);
-        const int64_t offset = le32(data + 8);
-        // Only a directory that lies inside the file is read: a bad count reads nothing.
-        if (count > 0 && offset >= 0 && offset + count * 16 <= static_cast<int64_t>(size)) {
-            entries.resize(static_cast<std::size_t>(count));
-            std::memcpy(entries.data(), data + offset, entries.size() * 16);
-        }
-    }
+    wad_directory_parse(data, size, header, entries);
     return refusal_in_entries(entries, map);
 }

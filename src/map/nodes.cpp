@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "map/map_data.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/process.h"
@@ -16,6 +17,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "wad/builder.h"
+#include "wad/codec.h"
 #include "wad/directory.h"
 
 NodesState nodes_state;
@@ -34,38 +36,17 @@ struct Entry {
     int32_t size = 0;
 };
 
-int32_t le32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
-}
-
 // The directory of a WAD held in memory; false when it is no sound WAD.
 bool wad_entries(const std::vector<uint8_t>& bytes, std::vector<Entry>& entries) {
-    if (bytes.size() < 12 ||
-        (std::memcmp(bytes.data(), "IWAD", 4) != 0 && std::memcmp(bytes.data(), "PWAD", 4) != 0)) {
-        return false;
-    }
-    const int64_t count = le32(bytes.data() + 4);
-    const int64_t offset = le32(bytes.data() + 8);
-    const auto file_size = static_cast<int64_t>(bytes.size());
-    if (count < 0 || offset < 0 || offset + count * 16 > file_size) {
+    WadHeader header;
+    std::vector<WadDirEntry> read;
+    if (!wad_directory_parse(bytes.data(), bytes.size(), header, read).ok) {
         return false;
     }
     entries.clear();
-    for (int64_t i = 0; i < count; ++i) {
-        const uint8_t* e = bytes.data() + offset + i * 16;
-        Entry entry;
-        entry.position = le32(e);
-        entry.size = le32(e + 4);
-        entry.name.assign(reinterpret_cast<const char*>(e + 8),
-                          strnlen(reinterpret_cast<const char*>(e + 8), 8));
-        if (entry.size < 0 ||
-            (entry.size > 0 &&
-             (entry.position < 0 || int64_t{entry.position} + entry.size > file_size))) {
-            return false;
-        }
-        entries.push_back(entry);
+    entries.reserve(read.size());
+    for (const WadDirEntry& e : read) {
+        entries.push_back({std::string(e.name, strnlen(e.name, 8)), e.file_position, e.size});
     }
     return true;
 }
@@ -121,10 +102,6 @@ bool same_bytes(Bytes a, Bytes b) {
            (a.size == 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.size)) == 0);
 }
 
-int16_t le16(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
 // A line's end at vertex `v` of a VERTEXES lump; false when the lump has no such vertex.
 bool vertex_at(Bytes vertexes, int16_t v, int32_t& xy) {
     if (v < 0 || (int32_t{v} + 1) * 4 > vertexes.size) {
@@ -160,10 +137,10 @@ std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
         int32_t b2 = 0;
         int32_t a1 = 0;
         int32_t a2 = 0;
-        const bool known_b =
-            vertex_at(vertexes_b, le16(lb), b1) && vertex_at(vertexes_b, le16(lb + 2), b2);
-        const bool known_a =
-            vertex_at(vertexes_a, le16(la), a1) && vertex_at(vertexes_a, le16(la + 2), a2);
+        const bool known_b = vertex_at(vertexes_b, bytes_i16(lb), b1) &&
+                             vertex_at(vertexes_b, bytes_i16(lb + 2), b2);
+        const bool known_a = vertex_at(vertexes_a, bytes_i16(la), a1) &&
+                             vertex_at(vertexes_a, bytes_i16(la + 2), a2);
         if (std::memcmp(lb + 4, la + 4, 10) != 0 || known_b != known_a ||
             (known_b && (b1 != a1 || b2 != a2))) {
             return "the builder changed " + map + "'s line " + std::to_string(i);

@@ -12,6 +12,7 @@
 
 #include "map/map_data.h"
 #include "map/map_format.h"
+#include "map/map_lumps.h"
 #include "map/nodes.h"
 #include "platform/files.h"
 #include "map/map_id.h"
@@ -19,6 +20,7 @@
 #include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/builder.h"
+#include "wad/codec.h"
 #include "wad/directory.h"
 #include "wad/splice.h"
 
@@ -28,35 +30,6 @@ namespace {
 
 // The save dialog's free text: a DOS file name of at most 12 characters.
 constexpr std::size_t SAVE_NAME_LIMIT = 12;
-
-// Writes little-endian fields and name fields into a buffer sized beforehand.
-struct ByteCursor {
-    uint8_t* at = nullptr;  // the next byte to write
-
-    void put16(int value) {
-        at[0] = static_cast<uint8_t>(value & 0xFF);
-        at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-        at += 2;
-    }
-    void put32(int32_t value) {
-        uint32_t v = static_cast<uint32_t>(value);
-        for (int i = 0; i < 4; ++i) {
-            at[i] = static_cast<uint8_t>(v >> (8 * i));
-        }
-        at += 4;
-    }
-    // A name field as held: 8 bytes, NUL-filled.
-    void put_field(const char (&field)[8]) {
-        std::memcpy(at, field, 8);
-        at += 8;
-    }
-    // A lump name: the name followed by NUL bytes.
-    void put_name(const char* name) {
-        std::memset(at, 0, 8);
-        std::memcpy(at, name, strnlen(name, 8));
-        at += 8;
-    }
-};
 
 void bounding_box_recompute() {
     map_data.min_x = 32767;
@@ -250,73 +223,31 @@ bool scheme_marker(const LumpRef* l, std::string& name) {
 
 // Header, the five lumps in the game's layouts, the directory.
 std::vector<uint8_t> map_file_bytes() {
-    const int32_t things = map_thing_count() * 10;
-    const int32_t lines = map_line_count() * 14;
-    const int32_t sides = map_side_count() * 30;
-    const int32_t vertexes = map_vertex_count() * 4;
-    const int32_t sectors = map_sector_count() * 26;
-    const int32_t directory = 12 + things + lines + sides + vertexes + sectors;
+    int32_t sizes[MAP_RECORD_LUMPS];
+    map_lumps_sizes(map_data, sizes);
+    int32_t directory = static_cast<int32_t>(WAD_HEADER_BYTES);
+    for (int32_t size : sizes) {
+        directory += size;
+    }
 
-    std::vector<uint8_t> out(static_cast<std::size_t>(directory) + 6 * 16);
-    ByteCursor c{out.data()};
-    std::memcpy(c.at, "IWAD", 4);
-    c.at += 4;
-    c.put32(6);
-    c.put32(directory);
-    for (const Thing& t : map_data.things) {
-        c.put16(t.x);
-        c.put16(t.y);
-        c.put16(t.angle);
-        c.put16(t.type);
-        c.put16(t.flags);
-    }
-    for (const LineDef& l : map_data.lines) {
-        c.put16(l.vertex1);
-        c.put16(l.vertex2);
-        c.put16(l.flags);  // the whole word: the high byte holds real maps' bits too
-        c.put16(l.type);
-        c.put16(l.tag);
-        c.put16(l.side1);
-        c.put16(l.side2);
-    }
-    for (const SideDef& s : map_data.sides) {
-        c.put16(s.x_offset);
-        c.put16(s.y_offset);
-        c.put_field(s.upper_texture);
-        c.put_field(s.lower_texture);
-        c.put_field(s.middle_texture);
-        c.put16(s.sector);
-    }
-    for (const Vertex& v : map_data.vertexes) {
-        c.put16(v.x);
-        c.put16(v.y);
-    }
-    for (const Sector& s : map_data.sectors) {
-        c.put16(s.floor_height);
-        c.put16(s.ceil_height);
-        c.put_field(s.floor_texture);
-        c.put_field(s.ceil_texture);
-        c.put16(s.light);
-        c.put16(s.type);
-        c.put16(s.tag);
-    }
+    std::vector<uint8_t> out(static_cast<std::size_t>(directory) +
+                             (1 + MAP_RECORD_LUMPS) * WAD_ENTRY_BYTES);
+    wad_header_put(out.data(), WadHeader{{'I', 'W', 'A', 'D'}, 1 + MAP_RECORD_LUMPS, directory});
+    map_lumps_encode(map_data, out.data() + WAD_HEADER_BYTES);
     // A lump without records has size 0 at the place where it would begin.
-    const std::string marker = mapid_name();
-    const struct {
-        const char* name;
-        int32_t size;
-    } lumps[6] = {{marker.c_str(), 0}, {"THINGS", things},     {"LINEDEFS", lines},
-                  {"SIDEDEFS", sides}, {"VERTEXES", vertexes}, {"SECTORS", sectors}};
-    int32_t position = 12;
-    for (const auto& lump : lumps) {
-        c.put32(position);
-        c.put32(lump.size);
-        c.put_name(lump.name);
-        position += lump.size;
+    uint8_t* at = out.data() + directory;
+    WadDirEntry entry = {static_cast<int32_t>(WAD_HEADER_BYTES), 0, {}};
+    wad_name_set(entry.name, mapid_name().c_str());
+    wad_entry_put(at, entry);
+    for (int k = 0; k < MAP_RECORD_LUMPS; ++k) {
+        at += WAD_ENTRY_BYTES;
+        entry.size = sizes[k];
+        wad_name_set(entry.name, MAP_RECORD_LUMP_NAMES[k]);
+        wad_entry_put(at, entry);
+        entry.file_position += sizes[k];
     }
     return out;
 }
-
 
 std::string save_dialog() {
     char text[81] = {};

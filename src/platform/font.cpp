@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace {
 constexpr int GLYPH_BYTES = 8;                // 8 rows of 8 pixels
 constexpr std::size_t FONT_FILE_MAX = 1 << 20;   // far above any console font
@@ -62,11 +64,6 @@ bool read_font_file(const char* path, std::vector<uint8_t>& data) {
     return ok;
 }
 
-uint32_t read_le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-           (uint32_t{p[3]} << 24);
-}
-
 // PSF version 1: a 4-byte header, 256 or 512 glyphs, then per glyph 16-bit characters ended
 // by 0xFFFF, with 0xFFFE opening the combining sequences, which plain text never needs.
 bool parse_psf1(const std::vector<uint8_t>& data, PsfFont& out) {
@@ -87,7 +84,7 @@ bool parse_psf1(const std::vector<uint8_t>& data, PsfFont& out) {
     uint32_t glyph = 0;
     bool in_sequence = false;
     for (std::size_t i = table_at; i + 1 < data.size() && glyph < out.glyph_count; i += 2) {
-        uint32_t value = uint32_t{data[i]} | (uint32_t{data[i + 1]} << 8);
+        uint32_t value = bytes_u16(&data[i]);
         if (value == 0xFFFF) {
             ++glyph;
             in_sequence = false;
@@ -124,12 +121,12 @@ bool parse_psf2(const std::vector<uint8_t>& data, PsfFont& out) {
     if (data.size() < 32) {
         return false;
     }
-    uint32_t header_size = read_le32(&data[8]);
-    uint32_t flags = read_le32(&data[12]);
-    uint32_t count = read_le32(&data[16]);
-    uint32_t glyph_size = read_le32(&data[20]);
-    uint32_t height = read_le32(&data[24]);
-    uint32_t width = read_le32(&data[28]);
+    uint32_t header_size = bytes_u32(&data[8]);
+    uint32_t flags = bytes_u32(&data[12]);
+    uint32_t count = bytes_u32(&data[16]);
+    uint32_t glyph_size = bytes_u32(&data[20]);
+    uint32_t height = bytes_u32(&data[24]);
+    uint32_t width = bytes_u32(&data[28]);
     if (width != 8 || height != GLYPH_BYTES || glyph_size != GLYPH_BYTES || header_size < 32 ||
         count == 0 || count > 65536) {
         return false;
@@ -225,7 +222,7 @@ bool cp437_to_unicode(uint32_t (&out)[256]) {
         std::size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
         uint32_t value = 0;
         if (done != static_cast<std::size_t>(-1) && sizeof out_bytes - out_left >= 4) {
-            value = read_le32(out_bytes);
+            value = bytes_u32(out_bytes);
         }
         if (value < 0x20) {
             value = CP437_PICTURES[value];

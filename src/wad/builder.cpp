@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "shell/terminal_text.h"
+#include "wad/codec.h"
 #include "wad/directory.h"
 
 namespace {
@@ -21,14 +22,6 @@ namespace {
 constexpr int32_t COPY_PIECE = 32768;
 // The output is written in runs of up to this many bytes, a whole number of pieces.
 constexpr std::size_t GATHER_BYTES = 32 * static_cast<std::size_t>(COPY_PIECE);
-
-void put32(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // The open WAD that `name` reaches, by its name in any case or as the same file.
 const WadFile* open_wad_named(const std::string& name) {
@@ -97,9 +90,9 @@ WadBuildResult wad_build(const std::string& name) {
         return build_failure(result, nullptr, "", "cannot create " + temp);
     }
     // Lump count and directory offset are placeholders until the data is written.
-    uint8_t header[12] = {'I', 'W', 'A', 'D'};
-    put32(header + 4, 12);
-    put32(header + 8, 12);
+    WadHeader head = {{'I', 'W', 'A', 'D'}, 12, 12};
+    uint8_t header[WAD_HEADER_BYTES];
+    wad_header_put(header, head);
     if (!file_write(out, header, sizeof header)) {
         return build_failure(result, out, temp, "cannot write " + temp);
     }
@@ -143,13 +136,13 @@ WadBuildResult wad_build(const std::string& name) {
             left -= piece;
             ++result.pieces;
         }
-        uint8_t entry[16] = {};
         // A marker keeps position 0 as the game's WADs give it; data is never there.
         bool keep_zero = l->file_position == 0 && l->size == 0;
-        put32(entry, keep_zero ? 0 : static_cast<int32_t>(offset));
-        put32(entry + 4, l->size);
-        std::memcpy(entry + 8, l->name, 8);
-        directory.insert(directory.end(), entry, entry + 16);
+        WadDirEntry record = {keep_zero ? 0 : static_cast<int32_t>(offset), l->size, {}};
+        std::memcpy(record.name, l->name, 8);
+        uint8_t entry[WAD_ENTRY_BYTES];
+        wad_entry_put(entry, record);
+        directory.insert(directory.end(), entry, entry + WAD_ENTRY_BYTES);
         offset += l->size;
         ++result.lump_count;
     }
@@ -157,8 +150,9 @@ WadBuildResult wad_build(const std::string& name) {
         !file_write(out, directory.data(), directory.size())) {
         return build_failure(result, out, temp, "cannot write " + temp);
     }
-    put32(header + 4, result.lump_count);
-    put32(header + 8, static_cast<int32_t>(offset));
+    head.lump_count = result.lump_count;
+    head.directory_offset = static_cast<int32_t>(offset);
+    wad_header_put(header, head);
     if (std::fseek(out, 4, SEEK_SET) != 0 || !file_write(out, header + 4, 8)) {
         return build_failure(result, out, temp, "cannot write " + temp);
     }

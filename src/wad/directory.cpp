@@ -2,12 +2,8 @@
 // their lumps by name, finding and reading lumps.
 #include "wad/directory.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -94,14 +90,6 @@ bool is_map_marker(const char* name) {
     }
     return std::strlen(n) == 5 && std::strncmp(n, "MAP", 3) == 0 && is_digit(n[3]) &&
            is_digit(n[4]);
-}
-
-static_assert(sizeof(WadDirEntry) == 16 && std::endian::native == std::endian::little,
-              "directory entries are read as stored");
-
-int32_t read_le32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
 }
 
 [[noreturn]] void open_failure(const std::string& name, const char* fault) {
@@ -310,52 +298,15 @@ static WadFile* wad_open_stream(const std::string& name, const std::string& path
     if (wad->stream == nullptr) {
         open_failure(name, "cannot be opened for reading");
     }
-    struct stat st {};
-    if (::fstat(::fileno(wad->stream), &st) != 0) {
-        open_failure(name, "cannot be examined");
-    }
     // Every read is a whole header, directory or lump: a stream buffer would only copy.
     std::setvbuf(wad->stream, nullptr, _IONBF, 0);
-    const int64_t file_size = static_cast<int64_t>(st.st_size);
-
-    uint8_t header[12];
-    if (std::fread(header, 1, sizeof header, wad->stream) != sizeof header) {
-        open_failure(name, "too short for a WAD header");
-    }
-    std::memcpy(wad->identification, header, 4);
-    if (std::memcmp(header, "IWAD", 4) != 0 && std::memcmp(header, "PWAD", 4) != 0) {
-        open_failure(name, "identification is neither IWAD nor PWAD");
-    }
-    wad->lump_count = read_le32(header + 4);
-    wad->directory_offset = read_le32(header + 8);
-    if (wad->lump_count < 0) {
-        open_failure(name, "negative lump count");
-    }
-    // 64-bit sums: a position and a size near the 32-bit limit must not wrap.
-    const int64_t directory_bytes = int64_t{wad->lump_count} * 16;
-    if (wad->directory_offset < 0 || int64_t{wad->directory_offset} + directory_bytes > file_size) {
-        open_failure(name, "directory does not lie inside the file");
-    }
-    // The directory is read straight into its records, which mirror the 16-byte entries.
-    wad->directory.resize(static_cast<std::size_t>(wad->lump_count));
-    if (std::fseek(wad->stream, wad->directory_offset, SEEK_SET) != 0 ||
-        std::fread(wad->directory.data(), 16, wad->directory.size(), wad->stream) !=
-            wad->directory.size()) {
-        open_failure(name, "directory cannot be read");
-    }
-    for (std::size_t i = 0; i < wad->directory.size(); ++i) {
-        const WadDirEntry& e = wad->directory[i];
-        char fault[80];
-        if (e.size < 0) {
-            std::snprintf(fault, sizeof fault, "lump %zu has a negative size", i);
-            open_failure(name, fault);
-        }
-        // Markers (size 0) may carry any position; a lump may end exactly at the file's end.
-        if (e.size > 0 &&
-            (e.file_position < 0 || int64_t{e.file_position} + int64_t{e.size} > file_size)) {
-            std::snprintf(fault, sizeof fault, "lump %zu does not lie inside the file", i);
-            open_failure(name, fault);
-        }
+    WadHeader header;
+    const WadDirectoryStatus read = wad_directory_read(wad->stream, header, wad->directory);
+    std::memcpy(wad->identification, header.identification, 4);
+    wad->lump_count = header.lump_count;
+    wad->directory_offset = header.directory_offset;
+    if (!read.ok) {
+        open_failure(name, read.message.c_str());
     }
     return wad;
 }

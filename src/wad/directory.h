@@ -6,12 +6,7 @@
 #include <string>
 #include <vector>
 
-// One 16-byte directory entry, as it lies in the file.
-struct WadDirEntry {
-    int32_t file_position = 0;
-    int32_t size = 0;
-    char name[8] = {};   // NUL-filled, not terminated when 8 long
-};
+#include "wad/codec.h"
 
 // One open WAD; records form the open-WAD list in the order the WADs were first opened.
 struct WadFile {

@@ -8,51 +8,16 @@
 #include <string>
 #include <utility>
 
+#include "platform/bytes.h"
+#include "wad/codec.h"
+
 namespace {
-
-struct Entry {
-    int32_t position = 0;
-    int32_t size = 0;
-    char name[8] = {};
-};
-
-int32_t get32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
-}
-
-void put32(uint8_t* p, int64_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
 
 // The directory of a WAD held in memory; false when the bytes are no WAD. Markers (size 0)
 // may carry any position, as the loader allows.
-bool directory_read(const uint8_t* bytes, std::size_t size, std::vector<Entry>& entries) {
-    if (size < 12 || (std::memcmp(bytes, "IWAD", 4) != 0 && std::memcmp(bytes, "PWAD", 4) != 0)) {
-        return false;
-    }
-    const int64_t count = get32(bytes + 4);
-    const int64_t offset = get32(bytes + 8);
-    const auto file_size = static_cast<int64_t>(size);
-    if (count < 0 || offset < 0 || offset + count * 16 > file_size) {
-        return false;
-    }
-    entries.resize(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const uint8_t* at = bytes + offset + 16 * static_cast<int64_t>(i);
-        Entry& e = entries[i];
-        e.position = get32(at);
-        e.size = get32(at + 4);
-        std::memcpy(e.name, at + 8, 8);
-        if (e.size < 0 ||
-            (e.size > 0 && (e.position < 0 || int64_t{e.position} + e.size > file_size))) {
-            return false;
-        }
-    }
-    return true;
+bool directory_read(const uint8_t* bytes, std::size_t size, std::vector<WadDirEntry>& entries) {
+    WadHeader header;
+    return wad_directory_parse(bytes, size, header, entries).ok;
 }
 
 bool name_is(const char (&field)[8], const char* name) {
@@ -78,7 +43,7 @@ constexpr std::array<const char*, 5> GL_LUMPS = {"GL_VERT", "GL_SEGS", "GL_SSECT
                                                  "GL_PVS"};
 
 // One past the last entry of the run that starts at the marker `first`.
-std::size_t run_end(const std::vector<Entry>& entries, std::size_t first) {
+std::size_t run_end(const std::vector<WadDirEntry>& entries, std::size_t first) {
     std::size_t i = first + 1;
     if (i < entries.size() && name_is(entries[i].name, "TEXTMAP")) {
         // A text-format map runs to its ENDMAP; without one, only TEXTMAP is its own.
@@ -106,12 +71,12 @@ std::size_t run_end(const std::vector<Entry>& entries, std::size_t first) {
 }  // namespace
 
 bool wad_bytes_valid(const uint8_t* bytes, std::size_t size) {
-    std::vector<Entry> entries;
+    std::vector<WadDirEntry> entries;
     return directory_read(bytes, size, entries);
 }
 
 void wad_plan_map_file(const std::vector<uint8_t>& map_file, SplicePlan& plan) {
-    const int64_t directory = get32(map_file.data() + 8);
+    const int64_t directory = bytes_i32(map_file.data() + 8);
     plan = SplicePlan{};
     plan.header.assign(map_file.begin(), map_file.begin() + 12);
     plan.data.push_back({false, 12, directory - 12});
@@ -121,11 +86,13 @@ void wad_plan_map_file(const std::vector<uint8_t>& map_file, SplicePlan& plan) {
 
 SpliceResult wad_splice_plan(const uint8_t* old, std::size_t old_size,
                              const std::vector<uint8_t>& map_file, SplicePlan& plan) {
-    std::vector<Entry> entries;
-    std::vector<Entry> map_entries;
+    std::vector<WadDirEntry> entries;
+    std::vector<WadDirEntry> map_entries;
+    WadHeader map_header;
     if (!directory_read(old, old_size, entries) ||
-        !directory_read(map_file.data(), map_file.size(), map_entries) || map_entries.empty() ||
-        int64_t{get32(map_file.data() + 8)} + 16 * static_cast<int64_t>(map_entries.size()) !=
+        !wad_directory_parse(map_file.data(), map_file.size(), map_header, map_entries).ok ||
+        map_entries.empty() ||
+        int64_t{map_header.directory_offset} + 16 * static_cast<int64_t>(map_entries.size()) !=
             static_cast<int64_t>(map_file.size())) {
         return SpliceResult::NOT_A_WAD;
     }
@@ -146,15 +113,15 @@ SpliceResult wad_splice_plan(const uint8_t* old, std::size_t old_size,
 
     // The new directory: the old entries with the run exchanged (or the map appended).
     struct Placed {
-        Entry entry;      // position still the source's
-        bool from_old;    // old file or map file
+        WadDirEntry entry;   // position still the source's
+        bool from_old;       // old file or map file
     };
     std::vector<Placed> placed;
     placed.reserve(entries.size() + map_entries.size());
     for (std::size_t i = 0; i < first; ++i) {
         placed.push_back({entries[i], true});
     }
-    for (const Entry& e : map_entries) {
+    for (const WadDirEntry& e : map_entries) {
         placed.push_back({e, false});
     }
     for (std::size_t i = last; i < entries.size(); ++i) {
@@ -171,10 +138,10 @@ SpliceResult wad_splice_plan(const uint8_t* old, std::size_t old_size,
         const Placed& p = placed[i];
         if (p.entry.size == 0) {
             // A marker keeps the position it had; a new one has the place it would begin.
-            positions[i] = p.from_old ? p.entry.position : 12 + data_size;
+            positions[i] = p.from_old ? p.entry.file_position : 12 + data_size;
             continue;
         }
-        auto [it, fresh] = stored.try_emplace({{p.from_old, p.entry.position}, p.entry.size},
+        auto [it, fresh] = stored.try_emplace({{p.from_old, p.entry.file_position}, p.entry.size},
                                               12 + data_size);
         positions[i] = it->second;
         if (!fresh) {
@@ -183,10 +150,10 @@ SpliceResult wad_splice_plan(const uint8_t* old, std::size_t old_size,
         data_size += p.entry.size;
         SplicePiece* back = plan.data.empty() ? nullptr : &plan.data.back();
         if (back != nullptr && back->from_old == p.from_old &&
-            back->offset + back->size == p.entry.position) {
+            back->offset + back->size == p.entry.file_position) {
             back->size += p.entry.size;
         } else {
-            plan.data.push_back({p.from_old, p.entry.position, p.entry.size});
+            plan.data.push_back({p.from_old, p.entry.file_position, p.entry.size});
         }
     }
     const int64_t directory = 12 + data_size;
@@ -194,16 +161,18 @@ SpliceResult wad_splice_plan(const uint8_t* old, std::size_t old_size,
     if (plan.size > std::numeric_limits<int32_t>::max()) {
         return SpliceResult::TOO_LARGE;
     }
-    plan.header.assign(12, 0);
-    std::memcpy(plan.header.data(), old, 4);
-    put32(plan.header.data() + 4, static_cast<int64_t>(placed.size()));
-    put32(plan.header.data() + 8, directory);
-    plan.directory.assign(16 * placed.size(), 0);
+    // Within the 32-bit limit checked above, every count and position fits its field.
+    WadHeader header;
+    std::memcpy(header.identification, old, 4);
+    header.lump_count = static_cast<int32_t>(placed.size());
+    header.directory_offset = static_cast<int32_t>(directory);
+    plan.header.assign(WAD_HEADER_BYTES, 0);
+    wad_header_put(plan.header.data(), header);
+    plan.directory.assign(WAD_ENTRY_BYTES * placed.size(), 0);
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        uint8_t* at = plan.directory.data() + 16 * i;
-        put32(at, positions[i]);
-        put32(at + 4, placed[i].entry.size);
-        std::memcpy(at + 8, placed[i].entry.name, 8);
+        WadDirEntry entry = placed[i].entry;
+        entry.file_position = static_cast<int32_t>(positions[i]);
+        wad_entry_put(plan.directory.data() + WAD_ENTRY_BYTES * i, entry);
     }
     return SpliceResult::SPLICED;
 }

@@ -1,0 +1,62 @@
+// The five lumps that hold a Doom-format map's records (THINGS, LINEDEFS, SIDEDEFS,
+// VERTEXES, SECTORS): their bytes decoded into the map's arrays with every reference
+// checked, and the arrays encoded back into those bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/map_data.h"
+
+// The record lumps, in the order a map file holds them.
+enum MapRecordLump {
+    LUMP_THINGS,
+    LUMP_LINEDEFS,
+    LUMP_SIDEDEFS,
+    LUMP_VERTEXES,
+    LUMP_SECTORS,
+};
+constexpr int MAP_RECORD_LUMPS = 5;
+
+constexpr const char* MAP_RECORD_LUMP_NAMES[MAP_RECORD_LUMPS] = {"THINGS", "LINEDEFS", "SIDEDEFS",
+                                                                 "VERTEXES", "SECTORS"};
+// The size of one record of each lump, as the game reads them.
+constexpr int MAP_RECORD_BYTES[MAP_RECORD_LUMPS] = {10, 14, 30, 4, 26};
+
+// One lump's bytes; none (null, 0) for a missing lump.
+struct MapLumpBytes {
+    const uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+
+// What decoding the lumps found.
+struct MapLumpsStatus {
+    bool ok = false;                   // the arrays hold the map
+    std::string message;               // why the lumps were refused; empty when ok
+    std::vector<std::string> repairs;  // one line for each reference repaired, in order
+};
+
+// "" when lumps of these sizes (bytes; 0 for a missing lump) can be numbered with the
+// format's signed 16-bit values; else "MAP01: VERTEXES holds 32768 records, more than 32767"
+// for the first lump of more than MAP_RECORD_LIMIT whole records, `map` naming the map.
+std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP_RECORD_LUMPS]);
+
+// Decodes the five lumps into the five arrays of `out` (nothing else of it changes),
+// whole records only: bytes after the last whole record are left out. Lumps
+// map_lumps_refusal refuses leave the arrays untouched. Every reference is then sound: a
+// side whose sector names nothing (-1 is the format's "none") gets none, a line whose
+// vertex names nothing is dropped, a line's side that names nothing becomes none, each with
+// a repair line naming the map ("MAP01: line 3 names vertex 9 of 4; line dropped"). The
+// vertexes no kept line uses (a node builder's) are left out and the lines renumbered.
+// Reads nothing outside the bytes, whatever they hold.
+MapLumpsStatus map_lumps_decode(const std::string& map,
+                                const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);
+
+// The size in bytes of each of the five lumps of `map`'s arrays.
+void map_lumps_sizes(const MapData& map, int32_t (&sizes)[MAP_RECORD_LUMPS]);
+
+// Writes the five lumps of `map`'s arrays back to back at `out`, in the order above; `out`
+// has room for the sum of map_lumps_sizes.
+void map_lumps_encode(const MapData& map, uint8_t* out);
