@@ -29,16 +29,19 @@
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
+#include "map/map_id.h"
+#include "map/map_lumps.h"
 #include "map/writer.h"
+#include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
-#include "map/map_id.h"
 #include "platform/process.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
 #include "ui/dialog.h"
+#include "wad/codec.h"
 #include "wad/directory.h"
 
 // ---------------------------------------------------------------------------------------
@@ -178,129 +181,79 @@ std::string recovery_path() {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "map records are copied as stored");
-static_assert(sizeof(Thing) == 10 && sizeof(SideDef) == 30 && sizeof(Vertex) == 4 &&
-              sizeof(Sector) == 26);
-
-int32_t get32(const std::string& b, std::size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-                                static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
-}
-
-int16_t get16(const std::string& b, std::size_t at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
-                                                      static_cast<uint8_t>(b[at + 1]) << 8));
-}
-
 // One lump of the file: where its bytes start and how many there are.
 struct LumpSpan {
     std::size_t start = 0;
     std::size_t size = 0;
 };
 
-struct RecoveredMap {
-    std::vector<Thing> things;
-    std::vector<LineDef> lines;
-    std::vector<SideDef> sides;
-    std::vector<Vertex> vertexes;
-    std::vector<Sector> sectors;
-};
+// The header and directory of a recovery file's bytes; false with `why` set when it is no
+// WAD or its directory lies outside the file or is larger than any this program writes.
+bool recovery_directory(const std::string& b, std::vector<WadDirEntry>& entries,
+                        std::string* why) {
+    if (b.size() < 12 || (b.compare(0, 4, "IWAD") != 0 && b.compare(0, 4, "PWAD") != 0)) {
+        *why = "not a WAD";
+        return false;
+    }
+    WadHeader header;
+    wad_directory_parse(reinterpret_cast<const uint8_t*>(b.data()), b.size(), header, entries);
+    // Entries whose lumps lie outside the file are kept: the lump's own check names them.
+    if (header.lump_count < 0 || header.lump_count > 64 || header.directory_offset < 12 ||
+        entries.size() != static_cast<std::size_t>(header.lump_count)) {
+        *why = "its directory lies outside the file";
+        return false;
+    }
+    return true;
+}
 
 // Finds the named lump in the file's directory; false with `why` set when it is missing
 // or reaches outside the file.
-bool find_lump(const std::string& b, const char* name, std::size_t record, LumpSpan* span,
-               std::string* why) {
-    const int32_t count = get32(b, 4);
-    const int32_t directory = get32(b, 8);
-    for (int32_t i = 0; i < count; ++i) {
-        std::size_t at = static_cast<std::size_t>(directory) + static_cast<std::size_t>(i) * 16;
-        char entry[9] = {};
-        std::memcpy(entry, b.data() + at + 8, 8);
-        if (std::strcmp(entry, name) != 0) {
+bool find_lump(const std::string& b, const std::vector<WadDirEntry>& entries, const char* name,
+               std::size_t record, LumpSpan* span, std::string* why) {
+    for (const WadDirEntry& e : entries) {
+        if (std::strncmp(e.name, name, 8) != 0) {
             continue;
         }
-        int32_t position = get32(b, at);
-        int32_t size = get32(b, at + 4);
-        if (position < 0 || size < 0 ||
-            static_cast<std::size_t>(position) + static_cast<std::size_t>(size) > b.size()) {
+        if (e.file_position < 0 || e.size < 0 ||
+            static_cast<std::size_t>(e.file_position) + static_cast<std::size_t>(e.size) >
+                b.size()) {
             *why = std::string(name) + " lies outside the file";
             return false;
         }
-        if (static_cast<std::size_t>(size) / record > MAP_RECORD_LIMIT) {
+        if (static_cast<std::size_t>(e.size) / record > MAP_RECORD_LIMIT) {
             *why = std::string(name) + " holds too many records";
             return false;
         }
-        span->start = static_cast<std::size_t>(position);
-        span->size = static_cast<std::size_t>(size) / record * record;
+        span->start = static_cast<std::size_t>(e.file_position);
+        span->size = static_cast<std::size_t>(e.size) / record * record;
         return true;
     }
     *why = std::string(name) + " is missing";
     return false;
 }
 
-template <typename Record>
-void copy_records(const std::string& b, const LumpSpan& span, std::vector<Record>& out) {
-    out.resize(span.size / sizeof(Record));
-    if (!out.empty()) {
-        std::memcpy(out.data(), b.data() + span.start, span.size);
-    }
-}
-
 // The map of a recovery file's bytes; false with `why` set when the file is not a map this
 // program wrote, or one of its references names nothing (the editor would index outside
 // an array).
-bool recovery_decode(const std::string& b, RecoveredMap* map, std::string* why) {
-    if (b.size() < 12 || (b.compare(0, 4, "IWAD") != 0 && b.compare(0, 4, "PWAD") != 0)) {
-        *why = "not a WAD";
+bool recovery_decode(const std::string& b, MapData* map, std::string* why) {
+    std::vector<WadDirEntry> entries;
+    if (!recovery_directory(b, entries, why)) {
         return false;
     }
-    const int32_t count = get32(b, 4);
-    const int32_t directory = get32(b, 8);
-    if (count < 0 || count > 64 || directory < 12 ||
-        static_cast<std::size_t>(directory) + static_cast<std::size_t>(count) * 16 > b.size()) {
-        *why = "its directory lies outside the file";
-        return false;
-    }
-    LumpSpan things, lines, sides, vertexes, sectors;
-    if (!find_lump(b, "THINGS", 10, &things, why) || !find_lump(b, "LINEDEFS", 14, &lines, why) ||
-        !find_lump(b, "SIDEDEFS", 30, &sides, why) ||
-        !find_lump(b, "VERTEXES", 4, &vertexes, why) ||
-        !find_lump(b, "SECTORS", 26, &sectors, why)) {
-        return false;
-    }
-    copy_records(b, things, map->things);
-    copy_records(b, sides, map->sides);
-    copy_records(b, vertexes, map->vertexes);
-    copy_records(b, sectors, map->sectors);
-    const int vertex_count = static_cast<int>(map->vertexes.size());
-    const int side_count = static_cast<int>(map->sides.size());
-    const int sector_count = static_cast<int>(map->sectors.size());
-    map->lines.resize(lines.size / 14);
-    for (std::size_t i = 0; i < map->lines.size(); ++i) {
-        const std::size_t at = lines.start + i * 14;
-        LineDef& l = map->lines[i];
-        l.vertex1 = get16(b, at);
-        l.vertex2 = get16(b, at + 2);
-        l.flags = static_cast<uint16_t>(get16(b, at + 4));
-        l.type = get16(b, at + 6);
-        l.tag = get16(b, at + 8);
-        l.side1 = get16(b, at + 10);
-        l.side2 = get16(b, at + 12);
-        if (l.vertex1 < 0 || l.vertex1 >= vertex_count || l.vertex2 < 0 ||
-            l.vertex2 >= vertex_count || l.side1 >= side_count || l.side2 >= side_count) {
-            *why = "line " + std::to_string(i) + " names nothing";
+    MapLumpBytes lumps[MAP_RECORD_LUMPS];
+    for (int k = 0; k < MAP_RECORD_LUMPS; ++k) {
+        LumpSpan span;
+        if (!find_lump(b, entries, MAP_RECORD_LUMP_NAMES[k],
+                       static_cast<std::size_t>(MAP_RECORD_BYTES[k]), &span, why)) {
             return false;
         }
+        lumps[k] = {reinterpret_cast<const uint8_t*>(b.data()) + span.start, span.size};
     }
-    for (std::size_t i = 0; i < map->sides.size(); ++i) {
-        if (map->sides[i].sector < -1 || map->sides[i].sector >= sector_count) {
-            *why = "side " + std::to_string(i) + " names no sector";
-            return false;
-        }
+    const MapLumpsStatus decoded = map_lumps_decode_exact(lumps, *map);
+    if (!decoded.ok) {
+        *why = decoded.message;
     }
-    return true;
+    return decoded.ok;
 }
 
 // The lump after the map's own that names its source: the full path of the WAD the map was
@@ -323,39 +276,31 @@ std::string source_words(const std::string& path) {
 }  // namespace
 
 std::string recovery_identity_refusal(const std::string& b) {
-    if (b.size() < 12) {
-        return "";
-    }
-    const int32_t count = get32(b, 4);
-    const int32_t directory = get32(b, 8);
-    if (count < 1 || count > 64 || directory < 12 ||
-        static_cast<std::size_t>(directory) + static_cast<std::size_t>(count) * 16 > b.size()) {
+    std::vector<WadDirEntry> entries;
+    std::string damage;
+    if (!recovery_directory(b, entries, &damage) || entries.empty()) {
         return "";   // damage, which the decode reports
     }
     // The writer puts the map's marker first.
-    const std::size_t first = static_cast<std::size_t>(directory);
     char marker[9] = {};
-    std::memcpy(marker, b.data() + first + 8, 8);
+    std::memcpy(marker, entries.front().name, 8);
     const std::string map = mapid_name();
     if (map != marker) {
         return marker[0] == '\0' ? "its first lump is no map's marker"
                                   : "it holds " + terminal_text(marker) + ", not " + map;
     }
-    for (int32_t i = 1; i < count; ++i) {
-        const std::size_t at = first + static_cast<std::size_t>(i) * 16;
-        char name[9] = {};
-        std::memcpy(name, b.data() + at + 8, 8);
-        if (std::strcmp(name, SOURCE_LUMP) != 0) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const WadDirEntry& e = entries[i];
+        if (std::strncmp(e.name, SOURCE_LUMP, 8) != 0) {
             continue;
         }
-        const int32_t position = get32(b, at);
-        const int32_t size = get32(b, at + 4);
-        if (position < 0 || size < 0 ||
-            static_cast<std::size_t>(position) + static_cast<std::size_t>(size) > b.size()) {
+        if (e.file_position < 0 || e.size < 0 ||
+            static_cast<std::size_t>(e.file_position) + static_cast<std::size_t>(e.size) >
+                b.size()) {
             return "its source lies outside the file";
         }
-        const std::string recorded = b.substr(static_cast<std::size_t>(position),
-                                              static_cast<std::size_t>(size));
+        const std::string recorded = b.substr(static_cast<std::size_t>(e.file_position),
+                                              static_cast<std::size_t>(e.size));
         const WadFile* source = map_source();
         const std::string expected = source != nullptr ? absolute_path(source->path) : "";
         if (recorded != expected) {
@@ -368,7 +313,7 @@ std::string recovery_identity_refusal(const std::string& b) {
 }
 
 bool recovery_load_bytes(const std::string& bytes, std::string* why) {
-    RecoveredMap map;
+    MapData map;
     if (!recovery_decode(bytes, &map, why)) {
         return false;
     }
@@ -389,12 +334,6 @@ namespace {
 // [SECTION] Writing
 // ---------------------------------------------------------------------------------------
 
-void put32(std::vector<uint8_t>& b, std::size_t at, std::size_t value) {
-    for (int i = 0; i < 4; ++i) {
-        b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
 // The map's recovery file: the map as a save writes it, then the SOURCE lump. A reader that
 // knows only the map's own lumps finds them as before.
 std::vector<uint8_t> recovery_file_bytes() {
@@ -404,18 +343,19 @@ std::vector<uint8_t> recovery_file_bytes() {
     if (path.size() > SOURCE_LIMIT) {
         return bytes;
     }
-    const std::string header(bytes.begin(), bytes.begin() + 12);
-    const auto count = static_cast<std::size_t>(get32(header, 4));
-    const auto directory = static_cast<std::size_t>(get32(header, 8));
+    const auto count = static_cast<std::size_t>(bytes_u32(bytes.data() + 4));
+    const auto directory = static_cast<std::size_t>(bytes_u32(bytes.data() + 8));
     // The path goes between the lumps and the directory, its entry at the directory's end.
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(directory), path.begin(), path.end());
-    put32(bytes, 4, count + 1);
-    put32(bytes, 8, directory + path.size());
-    const std::size_t entry = bytes.size();
-    bytes.resize(entry + 16, 0);
-    put32(bytes, entry, directory);
-    put32(bytes, entry + 4, path.size());
-    std::memcpy(bytes.data() + entry + 8, SOURCE_LUMP, sizeof SOURCE_LUMP - 1);
+    bytes_put32(bytes.data() + 4, static_cast<int64_t>(count + 1));
+    bytes_put32(bytes.data() + 8, static_cast<int64_t>(directory + path.size()));
+    WadDirEntry entry;
+    entry.file_position = static_cast<int32_t>(directory);
+    entry.size = static_cast<int32_t>(path.size());
+    wad_name_set(entry.name, SOURCE_LUMP);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + WAD_ENTRY_BYTES, 0);
+    wad_entry_put(bytes.data() + at, entry);
     return bytes;
 }
 

@@ -244,6 +244,45 @@ MapLumpsStatus map_lumps_decode(const std::string& map,
     return status;
 }
 
+MapLumpsStatus map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out) {
+    MapLumpsStatus status;
+    records_copy(lumps[LUMP_THINGS], out.things);
+    records_copy(lumps[LUMP_SIDEDEFS], out.sides);
+    records_copy(lumps[LUMP_VERTEXES], out.vertexes);
+    records_copy(lumps[LUMP_SECTORS], out.sectors);
+    const int vertex_count = static_cast<int>(out.vertexes.size());
+    const int side_count = static_cast<int>(out.sides.size());
+    const int sector_count = static_cast<int>(out.sectors.size());
+    const uint8_t* line_in = lumps[LUMP_LINEDEFS].data;
+    const int line_count = static_cast<int>(lumps[LUMP_LINEDEFS].size / LINE_BYTES);
+    out.lines.resize(static_cast<std::size_t>(line_count));
+    for (int i = 0; i < line_count; ++i) {
+        const uint8_t* p = line_in + i * LINE_BYTES;
+        LineDef& l = out.lines[static_cast<std::size_t>(i)];
+        l.vertex1 = bytes_i16(p);
+        l.vertex2 = bytes_i16(p + 2);
+        l.flags = bytes_u16(p + 4);
+        l.type = bytes_i16(p + 6);
+        l.tag = bytes_i16(p + 8);
+        l.side1 = bytes_i16(p + 10);
+        l.side2 = bytes_i16(p + 12);
+        if (l.vertex1 < 0 || l.vertex1 >= vertex_count || l.vertex2 < 0 ||
+            l.vertex2 >= vertex_count || l.side1 >= side_count || l.side2 >= side_count) {
+            status.message = "line " + std::to_string(i) + " names nothing";
+            return status;
+        }
+    }
+    for (int i = 0; i < side_count; ++i) {
+        const int16_t sector = out.sides[static_cast<std::size_t>(i)].sector;
+        if (sector < -1 || sector >= sector_count) {
+            status.message = "side " + std::to_string(i) + " names no sector";
+            return status;
+        }
+    }
+    status.ok = true;
+    return status;
+}
+
 void map_lumps_sizes(const MapData& map, int32_t (&sizes)[MAP_RECORD_LUMPS]) {
     sizes[LUMP_THINGS] = static_cast<int32_t>(map.things.size()) * MAP_RECORD_BYTES[LUMP_THINGS];
     sizes[LUMP_LINEDEFS] = static_cast<int32_t>(map.lines.size()) * LINE_BYTES;

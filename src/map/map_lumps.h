@@ -54,6 +54,13 @@ std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP
 MapLumpsStatus map_lumps_decode(const std::string& map,
                                 const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);
 
+// Decodes the five lumps into the five arrays of `out` exactly as they are stored, whole
+// records only, for a file this program wrote itself (a recovery file): nothing is repaired
+// and no vertex is left out. Fails on the first reference that names nothing ("line 3 names
+// nothing", "side 5 names no sector"), the arrays then half filled: the editor would index
+// outside an array. Reads nothing outside the bytes.
+MapLumpsStatus map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);
+
 // The size in bytes of each of the five lumps of `map`'s arrays.
 void map_lumps_sizes(const MapData& map, int32_t (&sizes)[MAP_RECORD_LUMPS]);
 
