@@ -1,8 +1,8 @@
-// Compound edits on a selection, offered by the Misc Operations menu: a free tag number,
-// rotating and scaling, merging vertexes, splitting lines, merging sectors, reversing lines
-// or swapping their sides; and the split of lines at vertexes dropped on them after a drag.
-// All of them are built on the insert and delete operations and set map_modified when they
-// change the map.
+// Compound edits on a selection, offered by the Misc Operations menu (editor/misc_menu.h): a
+// free tag number, rotating and scaling, merging vertexes, splitting lines, merging sectors,
+// reversing lines or swapping their sides; and the split of lines at vertexes dropped on them
+// after a drag. All of them are built on the insert and delete operations and set
+// map_modified when they change the map.
 //
 // The record limit and the format's coordinates hold here too: an operation that would add
 // more records than a kind can number, or carry a position outside the signed 16-bit range,
@@ -11,12 +11,6 @@
 #pragma once
 
 #include "edit/selection.h"
-
-// Shows the Misc Operations menu with its top left at (x, y) (negative: centred, with the
-// title "Misc Operations") and the items of `mode`, then runs the chosen item on
-// `selection`, showing its messages in a box that one key closes. Choosing nothing does
-// nothing.
-void misc_menu(int x, int y, int mode, SelectionList& selection);
 
 // The smallest tag number from 1 up that no line and no sector uses; 32768 when every tag
 // the format can hold is taken.
