@@ -13,8 +13,8 @@
 // false and keep the message in edit_state.refusal (edit/objects.h).
 //
 // New sides and sectors take their textures, flats and heights from `look` wherever the
-// shape does not set them (a step's heights come from the arguments or from e). The Insert
-// Sectors menu that asks for the sizes is editor/shape_menu.h.
+// shape does not set them (a step's heights come from the arguments or from e). The sizes
+// come from the caller: the editor asks for them in its Insert Sectors menu.
 #pragma once
 
 #include "edit/objects.h"
