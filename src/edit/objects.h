@@ -21,8 +21,8 @@
 // settings; the operations take it as it is.
 struct NewLook {
     std::string midtex;          // middle texture of a new side
-    std::string uptex;           // upper texture where a shape's or drawing's step up shows
-    std::string lowtex;          // lower texture where a shape's or drawing's step down shows
+    std::string uptex;           // upper texture where a shape or drawing bares a ceiling step
+    std::string lowtex;          // lower texture where a shape or drawing bares a floor step
     std::string floortex;        // floor flat of a new sector
     std::string ceiltex;         // ceiling flat of a new sector
     int16_t floorheight = 0;     // floor height of a new sector
