@@ -15,6 +15,7 @@
 #include "props/edit_menus.h"
 #include "props/new_look.h"
 #include "props/panel.h"
+#include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "vocab/lines.h"

@@ -5,6 +5,5 @@
 #include "edit/objects.h"
 #include "shell/settings.h"
 
-// The new-object textures, flats and heights of `from` (the editor passes the global
-// settings).
+// The new-object textures, flats and heights of `from` (the editor passes `settings`).
 NewLook new_look_from(const Settings& from);
