@@ -12,6 +12,7 @@
 #include "edit/drawing.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
+#include "props/new_look.h"
 #include "shell/settings.h"
 #include "support/freedoom_map12.h"
 #include "support/plain_passes.h"
@@ -31,7 +32,7 @@ bool map12_load(MapData& out) {
 
 // A 48-unit square centred on the middle of the first long wall where it crosses that wall
 // alone and applies: the drawing the benchmark repeats.
-std::vector<DrawPoint> square_across_a_wall(const MapData& map) {
+std::vector<DrawPoint> square_across_a_wall(const MapData& map, const NewLook& look) {
     for (const LineDef& l : map.lines) {
         const Vertex& a = map.vertexes[l.vertex1];
         const Vertex& b = map.vertexes[l.vertex2];
@@ -45,7 +46,7 @@ std::vector<DrawPoint> square_across_a_wall(const MapData& map) {
         map_data = map;
         std::size_t lines = map_data.lines.size();
         // Two crossings, four corners: the square's 4 segments become 6 lines and the wall 3.
-        if (drawing_apply(square, true) && map_data.lines.size() == lines + 8) {
+        if (drawing_apply(square, true, look) && map_data.lines.size() == lines + 8) {
             return square;
         }
     }
@@ -72,7 +73,8 @@ void BM_DrawingSquareAcrossAWallInMap12(benchmark::State& state) {
         return;
     }
     settings = Settings{};
-    std::vector<DrawPoint> square = square_across_a_wall(map12);
+    const NewLook look = new_look_from(settings);
+    std::vector<DrawPoint> square = square_across_a_wall(map12, look);
     if (square.empty()) {
         state.SkipWithError("no wall to draw across");
         return;
@@ -83,7 +85,7 @@ void BM_DrawingSquareAcrossAWallInMap12(benchmark::State& state) {
         map_data = map12;
         state.ResumeTiming();
         auto t0 = Clock::now();
-        bool applied = drawing_apply(square, true);
+        bool applied = drawing_apply(square, true, look);
         total += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::DoNotOptimize(applied);
     }

@@ -15,6 +15,7 @@
 #include "edit/drawing.h"
 #include "edit/objects.h"
 #include "map/map_data.h"
+#include "props/new_look.h"
 #include "shell/settings.h"
 #include "support/fuzz_input.h"
 
@@ -63,6 +64,7 @@ void fail(const std::string& what) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
     settings = Settings{};
+    const NewLook look = new_look_from(settings);
     int base = in.byte() % 3;
     if (base == 0) {
         fixture_rooms();
@@ -93,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bool closed = (in.byte() & 1) != 0;
         MapData before = map_data;
         MapSnapshot snapshot = map_snapshot();
-        if (drawing_apply(points, closed)) {
+        if (drawing_apply(points, closed, look)) {
             std::string fault = drawing_fault(before);
             if (!fault.empty()) {
                 fail(fault);

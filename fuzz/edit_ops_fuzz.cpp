@@ -10,6 +10,8 @@
 #include "edit/search.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "props/new_look.h"
+#include "shell/settings.h"
 #include "support/fuzz_input.h"
 #include "support/fuzz_map.h"
 
@@ -24,6 +26,7 @@ SelectionList read_list(FuzzInput& in, int kind) { return fuzz_list(in, count_of
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
+    const NewLook look = new_look_from(settings);
     fuzz_build_map(in, {.line_flags = true, .bounding_box = true});
     while (!in.done()) {
         int kind = 1 + in.byte() % 6;   // 6 names no kind
@@ -32,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         switch (op) {
             case 0: {
                 int had_vertexes = map_vertex_count();
-                edit_insert(kind, fuzz_reference(in, count_of(kind)), in.word(), in.word());
+                edit_insert(kind, fuzz_reference(in, count_of(kind)), in.word(), in.word(), look);
                 if (kind == OBJ_LINE && had_vertexes == 0) {
                     unset_line = map_line_count() - 1;
                 }
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             case 5: {
                 SelectionList list = read_list(in, OBJ_LINE);
-                edit_sector_from_lines(list);
+                edit_sector_from_lines(list, look);
                 break;
             }
             case 6:

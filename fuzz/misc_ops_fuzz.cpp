@@ -12,6 +12,8 @@
 #include "edit/shapes.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "props/new_look.h"
+#include "shell/settings.h"
 #include "support/fuzz_input.h"
 #include "support/fuzz_map.h"
 
@@ -25,6 +27,7 @@ constexpr int MODES[] = {OBJ_THING, OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
+    const NewLook look = new_look_from(settings);
     fuzz_build_map(in, {.sector_heights = true});
     while (!in.done()) {
         int mode = MODES[in.byte() % 4];
@@ -61,16 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 break;
             case 7:
                 shape_rectangle(in.word(), in.word(), in.word() % 8001, in.word() % 8001,
-                                fuzz_reference(in, map_sector_count()));
+                                fuzz_reference(in, map_sector_count()), look);
                 break;
             case 8:
                 shape_polygon(in.word(), in.word(), in.byte() % 33, in.word() % 2001,
-                              fuzz_reference(in, map_sector_count()));
+                              fuzz_reference(in, map_sector_count()), look);
                 break;
             default:
                 shape_stairs(in.word(), in.word(), in.byte() % 65, in.byte() % 81,
                              in.byte() + 1, in.byte() + 1, in.word(), in.word(),
-                             fuzz_reference(in, map_sector_count()));
+                             fuzz_reference(in, map_sector_count()), look);
                 break;
         }
         std::string fault = map_invariant_fault();

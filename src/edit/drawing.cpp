@@ -40,7 +40,6 @@
 
 #include "edit/objects.h"
 #include "map/map_data.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -106,6 +105,8 @@ struct DrawLog {
     int64_t box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;   // the drawing's box, widened
     std::size_t sides_before_areas = 0;               // sides from here on were made for areas
     std::string refusal;                              // why the drawing is refused, "" while not
+    const NewLook* look = nullptr;                    // new sides' and sectors' look: the
+                                                      //   caller's, during one apply
 };
 
 DrawLog draw_log;
@@ -802,10 +803,10 @@ int sector_new(int like) {
     if (like >= 0) {
         made = map_data.sectors[like];   // a part split off keeps every field
     } else {
-        made.floor_height = settings.floorheight;
-        made.ceil_height = settings.ceilheight;
-        name_set(made.floor_texture, settings.floortex);
-        name_set(made.ceil_texture, settings.ceiltex);
+        made.floor_height = draw_log.look->floorheight;
+        made.ceil_height = draw_log.look->ceilheight;
+        name_set(made.floor_texture, draw_log.look->floortex);
+        name_set(made.ceil_texture, draw_log.look->ceiltex);
         made.light = 255;
     }
     map_data.sectors.push_back(made);
@@ -819,7 +820,7 @@ int side_new(int sector) {
     SideDef side;
     name_set(side.upper_texture, "-");
     name_set(side.lower_texture, "-");
-    name_set(side.middle_texture, settings.midtex);
+    name_set(side.middle_texture, draw_log.look->midtex);
     side.sector = static_cast<int16_t>(sector);
     map_data.sides.push_back(side);
     return static_cast<int>(map_data.sides.size()) - 1;
@@ -1019,7 +1020,7 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
 
 // A line that comes to lie between two sectors is two-sided: the flag set, nothing blocking,
 // middles "-" (one that was two-sided already is left alone). A wall texture it had moves to
-// the upper or lower part where that shows and is unset; the settings' textures fill the rest
+// the upper or lower part where that shows and is unset; the look's textures fill the rest
 // that shows. A line with only a second side is turned round so that side becomes its first.
 void line_finish(int n) {
     LineDef& l = line_for_change(n);
@@ -1065,10 +1066,10 @@ void line_finish(int n) {
         const Sector& mine = map_data.sectors[s];
         const Sector& theirs = map_data.sectors[t];
         if (mine.ceil_height > theirs.ceil_height && name_is_dash(side.upper_texture)) {
-            name_set(side.upper_texture, wall.empty() ? settings.uptex : wall);
+            name_set(side.upper_texture, wall.empty() ? draw_log.look->uptex : wall);
         }
         if (mine.floor_height < theirs.floor_height && name_is_dash(side.lower_texture)) {
-            name_set(side.lower_texture, wall.empty() ? settings.lowtex : wall);
+            name_set(side.lower_texture, wall.empty() ? draw_log.look->lowtex : wall);
         }
         name_set(side.middle_texture, "-");
     }
@@ -1259,7 +1260,7 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
     return false;
 }
 
-bool drawing_apply(const std::vector<DrawPoint>& points, bool closed) {
+bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
@@ -1283,6 +1284,7 @@ bool drawing_apply(const std::vector<DrawPoint>& points, bool closed) {
         closed = false;   // there and back is one line
     }
     log_start();
+    draw_log.look = &look;
     draw_log.box_x0 = draw_log.box_x1 = path[0].x;
     draw_log.box_y0 = draw_log.box_y1 = path[0].y;
     for (const DrawPoint& p : path) {

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "edit/objects.h"
+
 // One point of a drawing. `line` names the line the point was snapped onto (the point then
 // splits it there, even where rounding to whole units moved it a hair off that line), -1
 // when it was not snapped onto a line.
@@ -29,7 +31,8 @@ DrawPoint drawing_snap(int x, int y, int pick, int grid);
 bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 
 // Adds the drawing to the map: the points in order, and with `closed` a last segment back to
-// the first point. Consecutive repeats are dropped. True when it was applied (the map may
-// be unchanged when every segment ran along existing lines); false when refused, with the
-// message in edit_state.refusal and the map unchanged.
-bool drawing_apply(const std::vector<DrawPoint>& points, bool closed);
+// the first point. Consecutive repeats are dropped. New sides and sectors take `look`, and so
+// do upper and lower parts that come to show where no wall texture moves there. True when it
+// was applied (the map may be unchanged when every segment ran along existing lines); false
+// when refused, with the message in edit_state.refusal and the map unchanged.
+bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look);

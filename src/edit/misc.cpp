@@ -1,11 +1,10 @@
-// Misc operations: the Misc Operations menu and the compound edits it offers, and the split
-// of lines at dropped vertexes.
+// Misc operations: the compound edits of the Misc Operations menu, and the split of lines at
+// dropped vertexes.
 //
 // [SECTION] Limits
 // [SECTION] Free tag
 // [SECTION] Rotate and scale
 // [SECTION] Merge and split
-// [SECTION] Menu
 #include "edit/misc.h"
 
 #include <algorithm>
@@ -17,8 +16,6 @@
 #include "edit/search.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "ui/dialog.h"
-#include "ui/menu.h"
 
 namespace {
 
@@ -150,18 +147,18 @@ std::vector<int16_t> listed_valid(const SelectionList& list, int count) {
 // and copies of its sides. The caller has made room.
 void line_split_at(int i, int16_t v) {
     int16_t added = map_line_count();
-    edit_insert(OBJ_LINE, i, 0, 0);
+    edit_insert(OBJ_LINE, i, 0, 0, LOOK_UNUSED);
     LineDef& line = map_data.lines[i];
     LineDef& half = map_data.lines[added];
     line.vertex2 = v;
     half.vertex1 = v;
     if (valid_side(line.side1)) {
         half.side1 = map_side_count();
-        edit_insert(OBJ_SIDE, line.side1, 0, 0);
+        edit_insert(OBJ_SIDE, line.side1, 0, 0, LOOK_UNUSED);
     }
     if (valid_side(line.side2)) {
         half.side2 = map_side_count();
-        edit_insert(OBJ_SIDE, line.side2, 0, 0);
+        edit_insert(OBJ_SIDE, line.side2, 0, 0, LOOK_UNUSED);
     }
 }
 
@@ -250,30 +247,6 @@ void grid_candidates(const LineGrid& grid, int xmin, int ymin, int xmax, int yma
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-}
-
-// ---------------------------------------------------------------------------------------
-// [SECTION] Menu
-// ---------------------------------------------------------------------------------------
-
-void message_show(const char* message) { dialog_confirm(false, message); }
-
-void refusal_show() { message_show(edit_state.refusal.c_str()); }
-
-void rotate_scale_run(int mode, const SelectionList& selection) {
-    if ((mode == OBJ_THING || mode == OBJ_VERTEX) && selection_count(selection) < 2) {
-        message_show("must select 2+ objs");
-        return;
-    }
-    int16_t degrees = 0;
-    int16_t percent = 100;
-    if (!dialog_two_numbers("rotate angle (\370)", "scale (%)", 360, 1000, &degrees,
-                            &percent)) {
-        return;
-    }
-    if (!edit_rotate_scale(mode, selection, degrees * 0.0174533, percent * 0.01)) {
-        refusal_show();
-    }
 }
 
 }  // namespace
@@ -417,7 +390,7 @@ bool edit_split_lines(const SelectionList& list) {
         int x = (a.x + b.x) / 2;
         int y = (a.y + b.y) / 2;
         int16_t middle = map_vertex_count();
-        edit_insert(OBJ_VERTEX, -1, x, y);
+        edit_insert(OBJ_VERTEX, -1, x, y, LOOK_UNUSED);
         line_split_at(n, middle);
     }
     return true;
@@ -520,67 +493,4 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
         }
     }
     return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// [SECTION] Menu
-// ---------------------------------------------------------------------------------------
-
-void misc_menu(int x, int y, int mode, SelectionList& selection) {
-    const char* title = x < 0 || y < 0 ? "Misc Operations" : nullptr;
-    int choice = 0;
-    switch (mode) {
-        case OBJ_VERTEX:
-            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale",
-                               "Merge Vertices");
-            break;
-        case OBJ_LINE:
-            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale",
-                               "Split Line", "Flip Line", "Swap Sides");
-            break;
-        case OBJ_SECTOR:
-            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale",
-                               "Merge Sectors");
-            break;
-        default:
-            choice = menu_pick(x, y, title, "Free tag number", "Rotate and scale");
-            break;
-    }
-    if (choice == 0) {
-        return;
-    }
-    if (choice == 1) {
-        int tag = edit_free_tag();
-        char message[40];
-        std::snprintf(message, sizeof message, "Free tag number: %d", tag);
-        // Every tag the format can hold is taken: 32768 would wrap to a negative tag.
-        message_show(tag > 32767 ? "No free tag number" : message);
-        return;
-    }
-    if (selection_empty(selection)) {
-        message_show("must select objs");
-        return;
-    }
-    if (choice == 2) {
-        rotate_scale_run(mode, selection);
-        return;
-    }
-    switch (mode) {
-        case OBJ_VERTEX:
-            edit_merge_vertexes(selection);
-            break;
-        case OBJ_SECTOR:
-            edit_merge_sectors(selection);
-            break;
-        case OBJ_LINE:
-            if (choice == 3 && !edit_split_lines(selection)) {
-                refusal_show();
-            }
-            if (choice == 4 || choice == 5) {
-                edit_flip_lines(selection, choice == 4);
-            }
-            break;
-        default:
-            break;
-    }
 }

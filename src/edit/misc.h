@@ -12,12 +12,6 @@
 
 #include "edit/selection.h"
 
-// Shows the Misc Operations menu with its top left at (x, y) (negative: centred, with the
-// title "Misc Operations") and the items of `mode`, then runs the chosen item on
-// `selection`, showing its messages in a box that one key closes. Choosing nothing does
-// nothing.
-void misc_menu(int x, int y, int mode, SelectionList& selection);
-
 // The smallest tag number from 1 up that no line and no sector uses; 32768 when every tag
 // the format can hold is taken.
 int edit_free_tag();

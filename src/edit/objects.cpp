@@ -21,7 +21,6 @@
 
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "shell/settings.h"
 
 EditState edit_state;
 
@@ -111,7 +110,7 @@ std::vector<int16_t> array_compact(std::vector<Record>& array, const Marks& doom
 // ---------------------------------------------------------------------------------------
 
 // Appends one record; the caller has checked the record limit.
-void insert_record(int kind, int template_number, int x, int y) {
+void insert_record(int kind, int template_number, int x, int y, const NewLook& look) {
     bool templated = valid_number(kind, template_number);
     switch (kind) {
         case OBJ_THING: {
@@ -148,7 +147,7 @@ void insert_record(int kind, int template_number, int x, int y) {
             } else {
                 name_set(side.upper_texture, "-");
                 name_set(side.lower_texture, "-");
-                name_set(side.middle_texture, settings.midtex);
+                name_set(side.middle_texture, look.midtex);
                 side.sector = static_cast<int16_t>(map_sector_count() - 1);
             }
             map_data.sides.push_back(side);
@@ -168,10 +167,10 @@ void insert_record(int kind, int template_number, int x, int y) {
             if (templated) {
                 sector = map_data.sectors[template_number];
             } else {
-                sector.floor_height = settings.floorheight;
-                sector.ceil_height = settings.ceilheight;
-                name_set(sector.floor_texture, settings.floortex);
-                name_set(sector.ceil_texture, settings.ceiltex);
+                sector.floor_height = look.floorheight;
+                sector.ceil_height = look.ceilheight;
+                name_set(sector.floor_texture, look.floortex);
+                name_set(sector.ceil_texture, look.ceiltex);
                 sector.light = 255;
             }
             map_data.sectors.push_back(sector);
@@ -317,7 +316,7 @@ void lines_copy(SelectionList& lines) {
     int first_new_line = map_line_count();
     for (std::size_t i = lines.numbers.size(); i-- > 0;) {
         int16_t copy = map_line_count();
-        insert_record(OBJ_LINE, lines.numbers[i], 0, 0);
+        insert_record(OBJ_LINE, lines.numbers[i], 0, 0, LOOK_UNUSED);
         lines.numbers[i] = copy;
     }
     // The vertexes are gathered at the head of a list as they are met and copied from its
@@ -326,7 +325,7 @@ void lines_copy(SelectionList& lines) {
     for (std::size_t i = met.size(); i-- > 0;) {
         int16_t copy = map_vertex_count();
         const Vertex& vertex = map_data.vertexes[met[i]];
-        insert_record(OBJ_VERTEX, met[i], vertex.x, vertex.y);
+        insert_record(OBJ_VERTEX, met[i], vertex.x, vertex.y, LOOK_UNUSED);
         renumber[met[i]] = copy;
     }
     int old_vertexes = static_cast<int>(renumber.size());
@@ -361,7 +360,7 @@ void lines_own_sides(const SelectionList& lines) {
             int16_t side = map_data.lines[n].*field;
             if (valid_side(side)) {
                 int16_t copy = map_side_count();
-                insert_record(OBJ_SIDE, side, 0, 0);
+                insert_record(OBJ_SIDE, side, 0, 0, LOOK_UNUSED);
                 map_data.lines[n].*field = copy;
             }
         }
@@ -419,7 +418,7 @@ bool things_or_vertexes_copy(int kind, SelectionList& list) {
         int16_t copy = static_cast<int16_t>(map_object_count(kind));
         int x = kind == OBJ_THING ? map_data.things[n].x : map_data.vertexes[n].x;
         int y = kind == OBJ_THING ? map_data.things[n].y : map_data.vertexes[n].y;
-        insert_record(kind, n, x, y);
+        insert_record(kind, n, x, y, LOOK_UNUSED);
         list.numbers[i] = copy;
     }
     return true;
@@ -449,11 +448,11 @@ bool sectors_copy(SelectionList& sectors) {
         LineDef& copy = map_data.lines[lines_b.numbers[i]];
         if (valid_side(old_line.side1)) {
             copy.side1 = map_side_count();
-            insert_record(OBJ_SIDE, old_line.side1, 0, 0);
+            insert_record(OBJ_SIDE, old_line.side1, 0, 0, LOOK_UNUSED);
         }
         if (valid_side(old_line.side2)) {
             copy.side2 = map_side_count();
-            insert_record(OBJ_SIDE, old_line.side2, 0, 0);
+            insert_record(OBJ_SIDE, old_line.side2, 0, 0, LOOK_UNUSED);
         }
     }
     int old_sectors = map_sector_count();
@@ -461,7 +460,7 @@ bool sectors_copy(SelectionList& sectors) {
     for (std::size_t i = sectors.numbers.size(); i-- > 0;) {
         int16_t n = sectors.numbers[i];
         int16_t copy = map_sector_count();
-        insert_record(OBJ_SECTOR, n, 0, 0);
+        insert_record(OBJ_SECTOR, n, 0, 0, LOOK_UNUSED);
         renumber[n] = copy;
         sectors.numbers[i] = copy;
     }
@@ -512,11 +511,11 @@ Marks sectors_vertex_marks(const SelectionList& sectors) {
 // Public operations
 // ---------------------------------------------------------------------------------------
 
-bool edit_insert(int kind, int template_number, int x, int y) {
+bool edit_insert(int kind, int template_number, int x, int y, const NewLook& look) {
     if (kind < OBJ_THING || kind > OBJ_SECTOR || !limit_allows(kind, 1)) {
         return false;
     }
-    insert_record(kind, template_number, x, y);
+    insert_record(kind, template_number, x, y, look);
     return true;
 }
 
@@ -701,7 +700,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
 // [SECTION] Sector from lines
 // ---------------------------------------------------------------------------------------
 
-int edit_sector_from_lines(const SelectionList& list) {
+int edit_sector_from_lines(const SelectionList& list, const NewLook& look) {
     long lines = 0;
     for (int16_t n : list.numbers) {
         lines += valid_number(OBJ_LINE, n) ? 1 : 0;
@@ -709,14 +708,14 @@ int edit_sector_from_lines(const SelectionList& list) {
     if (!limit_allows(OBJ_SECTOR, 1) || !limit_allows(OBJ_SIDE, lines)) {
         return -1;
     }
-    insert_record(OBJ_SECTOR, -1, 0, 0);
+    insert_record(OBJ_SECTOR, -1, 0, 0, look);
     int16_t s = static_cast<int16_t>(map_sector_count() - 1);
     for (int16_t n : selection_walk(list)) {
         if (!valid_number(OBJ_LINE, n)) {
             continue;
         }
         int16_t side = map_side_count();
-        insert_record(OBJ_SIDE, -1, 0, 0);
+        insert_record(OBJ_SIDE, -1, 0, 0, look);
         map_data.sides[side].sector = s;
         LineDef& line = map_data.lines[n];
         if (line.side1 >= 0) {

@@ -12,9 +12,26 @@
 // its list); a list holds each number at most once (see selection.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "edit/selection.h"
+
+// What a side or a sector made without a template looks like. The editor fills it from its
+// settings; the operations take it as it is.
+struct NewLook {
+    std::string midtex;          // middle texture of a new side
+    std::string uptex;           // upper texture where a shape or drawing bares a ceiling step
+    std::string lowtex;          // lower texture where a shape or drawing bares a floor step
+    std::string floortex;        // floor flat of a new sector
+    std::string ceiltex;         // ceiling flat of a new sector
+    int16_t floorheight = 0;     // floor height of a new sector
+    int16_t ceilheight = 0;      // ceiling height of a new sector
+};
+
+// The look handed to an insert that reads none: a thing, a vertex, a line, or a copy of a
+// template.
+inline const NewLook LOOK_UNUSED{};
 
 struct EditState {
     int move_x = 0;        // the reference point of edit_move: map position of the last move,
@@ -26,11 +43,12 @@ extern EditState edit_state;
 
 // Adds one object of `kind` as the last of its kind (number = old count), its fields
 // copied from object `template_number` of the same kind or, with -1, from the defaults
-// (settings for sides and sectors). x and y place things and vertexes (held within the
-// format's signed 16-bit range); a new vertex widens the bounding box. A line without a template runs from vertex 0 to the last vertex, so in
+// (`look` for sides and sectors; things, vertexes and lines do not use it). x and y place
+// things and vertexes (held within the format's signed 16-bit range); a new vertex widens
+// the bounding box. A line without a template runs from vertex 0 to the last vertex, so in
 // a map without vertexes its end vertex is -1 and the caller must set both. False when
 // refused for the record limit (or `kind` names nothing to insert).
-bool edit_insert(int kind, int template_number, int x, int y);
+bool edit_insert(int kind, int template_number, int x, int y, const NewLook& look);
 
 // Deletes the listed objects with every dependant and renumbers every reference; consumes
 // (empties) the list. Lines: afterwards every vertex no line uses is deleted too. Vertexes:
@@ -59,10 +77,10 @@ bool edit_copy(int kind, SelectionList& list);
 // a move that would carry a coordinate outside the format's signed 16-bit range).
 int edit_move(int kind, const SelectionList& list, int x, int y, int step);
 
-// Makes a new sector (defaults from the settings) on the listed lines and gives each line
+// Makes a new sector (defaults from `look`) on the listed lines and gives each line
 // a new side in it: a line with a first side becomes two-sided (its second side is the new
 // one, flags exactly 4, both middle textures "-") and the new sector takes the heights,
 // flats and light of the last such line's first-side sector; a line without a first side
 // gets the new side as its first. The list is left unchanged. The new sector's number, or
 // -1 when refused for the record limit.
-int edit_sector_from_lines(const SelectionList& list);
+int edit_sector_from_lines(const SelectionList& list, const NewLook& look);

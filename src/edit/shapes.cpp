@@ -1,5 +1,4 @@
-// Sector shapes: the Insert Sectors menu with its size dialogs, and the builders of
-// rectangles, regular polygons and stairs.
+// Sector shapes: the builders of rectangles, regular polygons and stairs.
 #include "edit/shapes.h"
 
 #include <algorithm>
@@ -12,12 +11,8 @@
 #include "edit/drawing.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
-#include "edit/search.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "shell/settings.h"
-#include "ui/dialog.h"
-#include "ui/menu.h"
 
 namespace {
 
@@ -46,18 +41,18 @@ void texture_set(char (&field)[8], const std::string& name) {
 
 int16_t vertex_add(int x, int y) {
     int16_t n = map_vertex_count();
-    edit_insert(OBJ_VERTEX, -1, x, y);
+    edit_insert(OBJ_VERTEX, -1, x, y, LOOK_UNUSED);
     return n;
 }
 
-// A line from `from` to `to` with one side of the defaults (middle midtex, the last
+// A line from `from` to `to` with one side of the defaults (middle `look.midtex`, the last
 // sector), put in `sector` when that is not -1.
-void line_one_sided(int16_t from, int16_t to, int sector) {
+void line_one_sided(int16_t from, int16_t to, int sector, const NewLook& look) {
     int16_t n = map_line_count();
-    edit_insert(OBJ_LINE, -1, 0, 0);
+    edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED);
     int16_t side = map_side_count();
     map_data.lines[n].side1 = side;
-    edit_insert(OBJ_SIDE, -1, 0, 0);
+    edit_insert(OBJ_SIDE, -1, 0, 0, look);
     if (sector >= 0) {
         map_data.sides[side].sector = static_cast<int16_t>(sector);
     }
@@ -73,9 +68,9 @@ struct SideLook {
     std::string lower;   // lower texture, or empty
 };
 
-void side_add(const SideLook& look) {
+void side_add(const SideLook& look, const NewLook& defaults) {
     int16_t n = map_side_count();
-    edit_insert(OBJ_SIDE, -1, 0, 0);
+    edit_insert(OBJ_SIDE, -1, 0, 0, defaults);
     SideDef& side = map_data.sides[n];
     side.sector = static_cast<int16_t>(look.sector);
     texture_set(side.middle_texture, "-");
@@ -89,9 +84,10 @@ void side_add(const SideLook& look) {
 
 // A two-sided line (flags 4) from `from` to `to`; both side numbers are set on the line
 // before the sides are added, first side first.
-void line_two_sided(int16_t from, int16_t to, const SideLook& first, const SideLook& second) {
+void line_two_sided(int16_t from, int16_t to, const SideLook& first, const SideLook& second,
+                    const NewLook& look) {
     int16_t n = map_line_count();
-    edit_insert(OBJ_LINE, -1, 0, 0);
+    edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED);
     int16_t side = map_side_count();
     LineDef& line = map_data.lines[n];
     line.flags = 4;
@@ -99,8 +95,8 @@ void line_two_sided(int16_t from, int16_t to, const SideLook& first, const SideL
     line.side2 = static_cast<int16_t>(side + 1);
     line.vertex1 = from;
     line.vertex2 = to;
-    side_add(first);
-    side_add(second);
+    side_add(first, look);
+    side_add(second, look);
 }
 
 // The polygon's corners: the angle for x uses the factor 6.28 and the one for y 6.2832, as
@@ -118,14 +114,14 @@ std::vector<Point> polygon_points(int cx, int cy, int n, int r) {
 // Builds the n one-sided lines of a closed ring of vertexes first...first + n - 1: inside
 // an enclosing sector e counter-clockwise so that the sides face out into e, outside
 // clockwise so that they face the new sector within.
-void ring_lines(int16_t first, int n, int e) {
+void ring_lines(int16_t first, int n, int e, const NewLook& look) {
     for (int k = 0; k < n; ++k) {
         int16_t a = static_cast<int16_t>(first + k);
         int16_t b = static_cast<int16_t>(first + (k + 1) % n);
         if (e >= 0) {
-            line_one_sided(a, b, e);
+            line_one_sided(a, b, e, look);
         } else {
-            line_one_sided(b, a, -1);
+            line_one_sided(b, a, -1, look);
         }
     }
 }
@@ -134,8 +130,6 @@ bool too_small() {
     edit_refuse("Not done: shape too small");
     return false;
 }
-
-void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
 
 // True when a vertex of one of the map's lines lies inside the closed outline (the even-odd
 // rule, exact on whole numbers). With drawing_meets_lines false, that is a line wholly
@@ -179,7 +173,7 @@ bool outline_meets_lines(const std::vector<DrawPoint>& outline) {
 // so that it joins them (split where it crosses, sharing what it runs along, taking in what
 // lies within) instead of overlapping them. True when it met lines; `built` then tells
 // whether the drawing was applied.
-bool shape_joins_lines(const std::vector<Point>& outline, bool& built) {
+bool shape_joins_lines(const std::vector<Point>& outline, const NewLook& look, bool& built) {
     std::vector<DrawPoint> points;
     for (const Point& p : outline) {
         points.push_back(DrawPoint{p.x, p.y, -1});
@@ -187,29 +181,7 @@ bool shape_joins_lines(const std::vector<Point>& outline, bool& built) {
     if (!outline_meets_lines(points)) {
         return false;
     }
-    built = drawing_apply(points, true);
-    return true;
-}
-
-// One dialog of two measures of a shape: its labels and hints, the values it starts from,
-// and the least value each is raised to before the shape is built.
-struct MeasurePair {
-    const char* labels[2];   // the two prompts
-    int hints[2];            // the ranges the dialog shows
-    int16_t start[2];        // the values it opens with
-    int least[2];            // the smallest value each is taken as
-};
-
-// Asks for the pair into `out`, each raised to its least; false when the dialog is left.
-bool measures_ask(const MeasurePair& pair, int (&out)[2]) {
-    int16_t first = pair.start[0];
-    int16_t second = pair.start[1];
-    if (!dialog_two_numbers(pair.labels[0], pair.labels[1], pair.hints[0], pair.hints[1], &first,
-                            &second)) {
-        return false;
-    }
-    out[0] = std::max<int>(first, pair.least[0]);
-    out[1] = std::max<int>(second, pair.least[1]);
+    built = drawing_apply(points, true, look);
     return true;
 }
 
@@ -327,7 +299,7 @@ bool name_is_unset(const char (&field)[8]) {
 
 // Gives the two-sided lines with a side in one of the listed sectors the upper and lower
 // textures that show now that the steps have their heights; textures already there stay.
-void step_textures_fill(const std::vector<uint8_t>& listed) {
+void step_textures_fill(const std::vector<uint8_t>& listed, const NewLook& look) {
     auto is_listed = [&](int s) {
         return s >= 0 && static_cast<std::size_t>(s) < listed.size() && listed[s] != 0;
     };
@@ -343,10 +315,10 @@ void step_textures_fill(const std::vector<uint8_t>& listed) {
             const Sector& mine = map_data.sectors[k == 0 ? s1 : s2];
             const Sector& theirs = map_data.sectors[k == 0 ? s2 : s1];
             if (mine.ceil_height > theirs.ceil_height && name_is_unset(side.upper_texture)) {
-                texture_set(side.upper_texture, settings.uptex);
+                texture_set(side.upper_texture, look.uptex);
             }
             if (mine.floor_height < theirs.floor_height && name_is_unset(side.lower_texture)) {
-                texture_set(side.lower_texture, settings.lowtex);
+                texture_set(side.lower_texture, look.lowtex);
             }
         }
     }
@@ -386,14 +358,15 @@ void map_put_back(MapKept& kept) {
 // then every sector within a step is made a new sector of the step's heights, as the stairs
 // have always made them, and the risers and walls that now show get textures. Refused whole,
 // the map as it was, when any step cannot be drawn.
-bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& looks) {
+bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& looks,
+                  const NewLook& look) {
     MapKept kept = map_keep();
     for (const StepBox& b : boxes) {
         std::vector<DrawPoint> outline{{static_cast<int>(b.x0), static_cast<int>(b.y0), -1},
                                        {static_cast<int>(b.x1), static_cast<int>(b.y0), -1},
                                        {static_cast<int>(b.x1), static_cast<int>(b.y1), -1},
                                        {static_cast<int>(b.x0), static_cast<int>(b.y1), -1}};
-        if (!drawing_apply(outline, true)) {
+        if (!drawing_apply(outline, true, look)) {
             std::string why = edit_state.refusal;
             map_put_back(kept);
             edit_state.refusal = why;
@@ -416,14 +389,14 @@ bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& 
             listed[s] = 1;
         }
     }
-    step_textures_fill(listed);
+    step_textures_fill(listed, look);
     map_data.map_modified = true;
     return true;
 }
 
 }  // namespace
 
-bool shape_rectangle(int cx, int cy, int width, int height, int e) {
+bool shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook& look) {
     if (width < 1 || height < 1) {
         return too_small();
     }
@@ -435,7 +408,7 @@ bool shape_rectangle(int cx, int cy, int width, int height, int e) {
         return false;
     }
     bool built = false;
-    if (shape_joins_lines(corners, built)) {
+    if (shape_joins_lines(corners, look, built)) {
         return built;
     }
     int16_t v0 = map_vertex_count();
@@ -443,17 +416,17 @@ bool shape_rectangle(int cx, int cy, int width, int height, int e) {
         vertex_add(p.x, p.y);
     }
     if (e < 0) {
-        edit_insert(OBJ_SECTOR, -1, 0, 0);
+        edit_insert(OBJ_SECTOR, -1, 0, 0, look);
     }
     // V0 V1 V2 V3 run counter-clockwise from the south-west corner. Inside e the lines
     // follow them, sides facing out into e; outside they run clockwise from the north-east
     // corner (V3 to V2 first), sides facing in.
     if (e >= 0) {
-        ring_lines(v0, 4, e);
+        ring_lines(v0, 4, e, look);
     } else {
         for (int k = 0; k < 4; ++k) {
             line_one_sided(static_cast<int16_t>(v0 + 3 - k),
-                           static_cast<int16_t>(v0 + (6 - k) % 4), -1);
+                           static_cast<int16_t>(v0 + (6 - k) % 4), -1, look);
         }
     }
     return true;
@@ -465,7 +438,7 @@ void shape_polygon_vertexes(int cx, int cy, int n, int r) {
     }
 }
 
-bool shape_polygon(int cx, int cy, int n, int r, int e) {
+bool shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look) {
     if (n < 3 || r < 1) {
         return too_small();
     }
@@ -473,20 +446,20 @@ bool shape_polygon(int cx, int cy, int n, int r, int e) {
         return false;
     }
     bool built = false;
-    if (shape_joins_lines(polygon_points(cx, cy, n, r), built)) {
+    if (shape_joins_lines(polygon_points(cx, cy, n, r), look, built)) {
         return built;
     }
     int16_t p0 = map_vertex_count();
     shape_polygon_vertexes(cx, cy, n, r);
     if (e < 0) {
-        edit_insert(OBJ_SECTOR, -1, 0, 0);
+        edit_insert(OBJ_SECTOR, -1, 0, 0, look);
     }
-    ring_lines(p0, n, e);
+    ring_lines(p0, n, e, look);
     return true;
 }
 
 bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, int step_depth,
-                  int floor, int ceiling, int e) {
+                  int floor, int ceiling, int e, const NewLook& look) {
     if (steps < 1 || step_width < 1 || step_depth < 1) {
         return too_small();
     }
@@ -527,23 +500,23 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
             long back_y = y0 + static_cast<long>(i + 1) * step_depth;
             boxes.push_back({x0, back_y - step_depth, x0 + step_width, back_y});
             // The other fields as Ins gives a new sector, as every step has had.
-            Sector look;
-            texture_set(look.floor_texture, settings.floortex);
-            texture_set(look.ceil_texture, settings.ceiltex);
-            look.light = 255;
-            look.floor_height = static_cast<int16_t>(floor + (inside ? i + 1 : i) * step_height);
-            look.ceil_height = static_cast<int16_t>(inside ? ceiling : ceiling + i * step_height);
-            looks.push_back(look);
+            Sector step;
+            texture_set(step.floor_texture, look.floortex);
+            texture_set(step.ceil_texture, look.ceiltex);
+            step.light = 255;
+            step.floor_height = static_cast<int16_t>(floor + (inside ? i + 1 : i) * step_height);
+            step.ceil_height = static_cast<int16_t>(inside ? ceiling : ceiling + i * step_height);
+            looks.push_back(step);
         }
-        return stairs_drawn(boxes, looks);
+        return stairs_drawn(boxes, looks, look);
     }
     long lines = 3L * steps + 1;
     long sides = inside ? 6L * steps + 2 : 4L * steps;
     if (!edit_room_for(2L * steps + 2, lines, sides, steps)) {
         return false;
     }
-    const std::string& lowtex = settings.lowtex;
-    const std::string& uptex = settings.uptex;
+    const std::string& lowtex = look.lowtex;
+    const std::string& uptex = look.uptex;
     int left = static_cast<int>(x0);
     int right = static_cast<int>(x0 + step_width);
     int16_t front_left = vertex_add(left, static_cast<int>(y0));
@@ -553,7 +526,7 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
         int16_t back_left = vertex_add(left, back_y);
         int16_t back_right = vertex_add(right, back_y);
         int16_t s = map_sector_count();
-        edit_insert(OBJ_SECTOR, -1, 0, 0);
+        edit_insert(OBJ_SECTOR, -1, 0, 0, look);
         Sector& sector = map_data.sectors[s];
         sector.floor_height = static_cast<int16_t>(floor + (inside ? i + 1 : i) * step_height);
         sector.ceil_height = static_cast<int16_t>(inside ? ceiling : ceiling + i * step_height);
@@ -564,85 +537,32 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
             SideLook outer{e, "", lowtex};
             SideLook step{s, "", ""};
             if (i == 0) {
-                line_two_sided(front_left, front_right, outer, step);
+                line_two_sided(front_left, front_right, outer, step, look);
             }
-            line_two_sided(front_right, back_right, outer, step);
-            line_two_sided(back_left, front_left, outer, step);
+            line_two_sided(front_right, back_right, outer, step, look);
+            line_two_sided(back_left, front_left, outer, step, look);
             if (last) {
-                line_two_sided(back_left, back_right, step, SideLook{e, "", settings.midtex});
+                line_two_sided(back_left, back_right, step, SideLook{e, "", look.midtex}, look);
             } else {
                 line_two_sided(back_left, back_right, SideLook{s, "", lowtex},
-                               SideLook{s + 1, "", ""});
+                               SideLook{s + 1, "", ""}, look);
             }
         } else {
             if (i == 0) {
-                line_one_sided(front_right, front_left, -1);
+                line_one_sided(front_right, front_left, -1, look);
             }
-            line_one_sided(back_right, front_right, -1);
-            line_one_sided(front_left, back_left, -1);
+            line_one_sided(back_right, front_right, -1, look);
+            line_one_sided(front_left, back_left, -1, look);
             if (last) {
-                line_one_sided(back_left, back_right, -1);
+                line_one_sided(back_left, back_right, -1, look);
             } else {
                 // The next step's sector is the next one added: its number is s + 1.
                 line_two_sided(back_left, back_right, SideLook{s, "", lowtex},
-                               SideLook{s + 1, uptex, ""});
+                               SideLook{s + 1, uptex, ""}, look);
             }
         }
         front_left = back_left;
         front_right = back_right;
     }
     return true;
-}
-
-void shape_menu(int x, int y, int cx, int cy) {
-    int e = search_first_in_box(OBJ_SECTOR, cx, cy, cx, cy);
-    const char* title = x < 0 || y < 0 ? "Insert Sectors" : nullptr;
-    int choice = menu_pick(x, y, title, "Rectangle", "Polygon", "Stairs");
-    bool built = true;
-    switch (choice) {
-        case 1: {
-            int size[2];
-            if (!measures_ask({{"Width", "Height"}, {8000, 8000}, {256, 256}, {8, 8}}, size)) {
-                return;
-            }
-            built = shape_rectangle(cx, cy, size[0], size[1], e);
-            break;
-        }
-        case 2: {
-            int polygon[2];
-            if (!measures_ask({{"Number of sides", "Radius"}, {32, 2000}, {8, 256}, {3, 8}},
-                              polygon)) {
-                return;
-            }
-            built = shape_polygon(cx, cy, polygon[0], polygon[1], e);
-            break;
-        }
-        case 3: {
-            int step[2];
-            int area[2];
-            // Stairs inside a sector take its heights; outside every sector they are asked for.
-            int heights[2] = {0, 512};
-            if (!measures_ask({{"Number Of Steps", "Step Height"}, {64, 80}, {8, 24}, {2, 1}},
-                              step) ||
-                !measures_ask({{"Step Width", "Step Depth"}, {256, 256}, {128, 32}, {1, 1}},
-                              area)) {
-                return;
-            }
-            if (e < 0 && !measures_ask({{"Floor Height", "Ceil Height"},
-                                        {0, 0},
-                                        {0, 512},
-                                        {INT16_MIN, INT16_MIN}},
-                                       heights)) {
-                return;
-            }
-            built = shape_stairs(cx, cy, step[0], step[1], area[0], area[1], heights[0],
-                                 heights[1], e);
-            break;
-        }
-        default:
-            return;
-    }
-    if (!built) {
-        refusal_show();
-    }
 }

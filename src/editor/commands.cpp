@@ -16,18 +16,21 @@
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
-#include "edit/shapes.h"
 #include "editor/check_menu.h"
 #include "editor/draw_mode.h"
 #include "editor/history.h"
 #include "editor/menubar.h"
+#include "editor/misc_menu.h"
 #include "editor/recovery.h"
 #include "editor/play.h"
+#include "editor/shape_menu.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "map/writer.h"
 #include "props/edit_menus.h"
+#include "props/new_look.h"
+#include "shell/settings.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
 
@@ -366,7 +369,7 @@ void insert_line(EditorState& st, int x, int y) {
             break;
         }
     }
-    if (!edit_insert(OBJ_LINE, h, x, y)) {
+    if (!edit_insert(OBJ_LINE, h, x, y, LOOK_UNUSED)) {
         st.highlighted = -1;
         show_refusal();
         return;
@@ -379,7 +382,7 @@ void insert_line(EditorState& st, int x, int y) {
 
 void insert(EditorState& st) {
     if (st.mode == OBJ_LINE && !selection_empty(st.selection)) {
-        int s = edit_sector_from_lines(st.selection);
+        int s = edit_sector_from_lines(st.selection, new_look_from(settings));
         if (s < 0) {
             show_refusal();
         } else {
@@ -400,7 +403,7 @@ void insert(EditorState& st) {
     }
     if (st.mode == OBJ_LINE) {
         insert_line(st, x, y);
-    } else if (edit_insert(st.mode, st.highlighted, x, y)) {
+    } else if (edit_insert(st.mode, st.highlighted, x, y, new_look_from(settings))) {
         st.highlighted = search_last_number(st.mode);
     } else {
         show_refusal();

@@ -13,6 +13,8 @@
 #include "map/map_data.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "props/new_look.h"
+#include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/primitives.h"
 
@@ -89,7 +91,7 @@ void apply(const Drawing& d, bool closed) {
     if (d.points.size() < 2) {
         return;
     }
-    if (!drawing_apply(d.points, closed)) {
+    if (!drawing_apply(d.points, closed, new_look_from(settings))) {
         dialog_confirm(false, edit_state.refusal.c_str());
     }
 }

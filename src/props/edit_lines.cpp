@@ -13,7 +13,9 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "props/edit_menus.h"
+#include "props/new_look.h"
 #include "props/panel.h"
+#include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "vocab/lines.h"
@@ -239,10 +241,10 @@ bool sides_fit(int adding) {
     return false;
 }
 
-// A new side with the defaults (no upper or lower texture, the default middle texture,
-// the last sector); its number.
-int new_side() {
-    edit_insert(OBJ_SIDE, -1, 0, 0);
+// A new side with the defaults (no upper or lower texture, the look's middle texture, the
+// last sector); its number.
+int new_side(const NewLook& look) {
+    edit_insert(OBJ_SIDE, -1, 0, 0, look);
     return map_side_count() - 1;
 }
 
@@ -257,12 +259,13 @@ void add_sides(const std::vector<int>& lines, bool second) {
     if (adding == 0 || !sides_fit(adding)) {
         return;
     }
+    NewLook look = new_look_from(settings);
     for (int n : lines) {
         if (line(n).side1 < 0) {
-            int16_t number = static_cast<int16_t>(new_side());
+            int16_t number = static_cast<int16_t>(new_side(look));
             line(n).side1 = number;
         } else if (second && line(n).side2 < 0) {
-            int16_t number = static_cast<int16_t>(new_side());
+            int16_t number = static_cast<int16_t>(new_side(look));
             edit_store_name(side(number).middle_texture, "-");
             if (side_exists(line(n).side1)) {
                 edit_store_name(side(line(n).side1).middle_texture, "-");

@@ -10,7 +10,7 @@
 
 #include "edit/drawing.h"
 #include "edit/objects.h"
-#include "shell/settings.h"
+#include "support/default_look.h"
 #include "support/drawing_check.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
@@ -42,7 +42,7 @@ int draw_randomly(unsigned seed, int count, int spread) {
         bool closed = rng() % 3 != 0;
         MapData before = map_data;
         MapSnapshot before_snapshot = map_snapshot();
-        if (drawing_apply(points, closed)) {
+        if (drawing_apply(points, closed, default_look())) {
             ++applied;
             std::string fault = drawing_fault(before);
             if (!fault.empty()) {
@@ -67,7 +67,6 @@ TEST(DrawingRandom, FixtureRooms) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         map_builder_reset();
-        settings = Settings{};
         build_square(0, 0, 512);
         build_square(640, 0, 256);
         int applied = draw_randomly(seed, 60, 400);
@@ -81,7 +80,6 @@ TEST(DrawingRandom, Freedoom2Maps) {
         if (!freedoom2_load(map)) {
             GTEST_SKIP() << "freedoom2.wad not installed";
         }
-        settings = Settings{};
         int applied = draw_randomly(static_cast<unsigned>(map) * 7u, 40, 256);
         EXPECT_GT(applied, 10);
         map_free();
@@ -96,7 +94,6 @@ TEST(DrawingRandom, CourtyardsAroundRandomRooms) {
     int applied = 0;
     for (int round = 0; round < 40; ++round) {
         map_builder_reset();
-        settings = Settings{};
         for (int cell = 0; cell < 9; ++cell) {
             if (rng() % 3 == 0) {
                 continue;
@@ -122,7 +119,7 @@ TEST(DrawingRandom, CourtyardsAroundRandomRooms) {
         std::vector<DrawPoint> points{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
         MapData before = map_data;
         MapSnapshot snapshot = map_snapshot();
-        if (drawing_apply(points, true)) {
+        if (drawing_apply(points, true, default_look())) {
             ++applied;
             ASSERT_EQ(drawing_fault(before), "") << "round " << round;
         } else {

@@ -17,6 +17,7 @@
 #include "map/writer.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
+#include "support/default_look.h"
 #include "support/drawing_check.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
@@ -110,10 +111,9 @@ class DrawingTable : public ::testing::TestWithParam<DrawCase> {};
 TEST_P(DrawingTable, KeepsTheMapSound) {
     const DrawCase& c = GetParam();
     map_builder_reset();
-    settings = Settings{};
     c.setup();
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply(c.points, c.closed)) << edit_state.refusal;
+    ASSERT_TRUE(drawing_apply(c.points, c.closed, default_look())) << edit_state.refusal;
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_EQ(static_cast<int>(map_data.lines.size()), c.lines);
     EXPECT_EQ(static_cast<int>(map_data.sides.size()), c.sides);
@@ -146,13 +146,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawingTable, ::testing::ValuesIn(kCases),
 
 TEST(Drawing, SquareInTheVoidGetsTheNewSectorLooksAndWallsFacingIn) {
     map_builder_reset();
-    settings = Settings{};
-    settings.floorheight = 8;
-    settings.ceilheight = 200;
-    settings.floortex = "FLAT5";
-    settings.midtex = "STONE2";
+    NewLook look = default_look();
+    look.floorheight = 8;
+    look.ceilheight = 200;
+    look.floortex = "FLAT5";
+    look.midtex = "STONE2";
     // Drawn anticlockwise: the lines must still face in.
-    ASSERT_TRUE(drawing_apply({{0, 0}, {128, 0}, {128, 128}, {0, 128}}, true));
+    ASSERT_TRUE(drawing_apply({{0, 0}, {128, 0}, {128, 128}, {0, 128}}, true, look));
     ASSERT_EQ(map_data.sectors.size(), 1u);
     const Sector& s = map_data.sectors[0];
     EXPECT_EQ(s.floor_height, 8);
@@ -171,11 +171,10 @@ TEST(Drawing, SquareInTheVoidGetsTheNewSectorLooksAndWallsFacingIn) {
 
 TEST(Drawing, SplitCopiesTheSectorAndTheCutLineIsTwoSided) {
     map_builder_reset();
-    settings = Settings{};
     int room = build_square(0, 0, 256);
     map_data.sectors[room].type = 9;
     map_data.sectors[room].tag = 5;
-    ASSERT_TRUE(drawing_apply({{128, 0, 3}, {128, 256, 1}}, false));
+    ASSERT_TRUE(drawing_apply({{128, 0, 3}, {128, 256, 1}}, false, default_look()));
     ASSERT_EQ(map_data.sectors.size(), 2u);
     EXPECT_EQ(std::memcmp(&map_data.sectors[0], &map_data.sectors[1], sizeof(Sector)), 0);
     int cut = line_at(128, 0, 128, 256);
@@ -197,10 +196,10 @@ TEST(Drawing, SplitCopiesTheSectorAndTheCutLineIsTwoSided) {
 
 TEST(Drawing, WallBetweenOldAndNewRoomKeepsItsTextureWhereHeightsDiffer) {
     map_builder_reset();
-    settings = Settings{};
-    settings.floorheight = 32;   // the new room's floor is higher than the old room's (0)
+    NewLook look = default_look();
+    look.floorheight = 32;   // the new room's floor is higher than the old room's (0)
     build_square(0, 0, 256);
-    ASSERT_TRUE(drawing_apply({{256, 0}, {384, 0}, {384, 256}, {256, 256}}, true));
+    ASSERT_TRUE(drawing_apply({{256, 0}, {384, 0}, {384, 256}, {256, 256}}, true, look));
     int wall = line_at(256, 0, 256, 256);
     ASSERT_GE(wall, 0);
     const LineDef& l = map_data.lines[wall];
@@ -216,7 +215,6 @@ TEST(Drawing, WallBetweenOldAndNewRoomKeepsItsTextureWhereHeightsDiffer) {
 
 TEST(Drawing, ATwoSidedLineCutByTheDrawingKeepsItsMiddleTextureAndFlags) {
     map_builder_reset();
-    settings = Settings{};
     // Two rooms joined by a grate: a two-sided line with a middle texture, flags 4 | 1.
     int west = build_sector(0, 128);
     int east = build_sector(0, 128);
@@ -232,7 +230,7 @@ TEST(Drawing, ATwoSidedLineCutByTheDrawingKeepsItsMiddleTextureAndFlags) {
     MapData before = map_data;
     // Across the west room from its west wall to the grate: the grate is split, its lower
     // piece's west side moves to the new sector.
-    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false));
+    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false, default_look()));
     EXPECT_EQ(drawing_fault(before), "");
     for (int piece : {line_at(128, 128, 128, 64), line_at(128, 64, 128, 0)}) {
         ASSERT_GE(piece, 0);
@@ -245,7 +243,6 @@ TEST(Drawing, ATwoSidedLineCutByTheDrawingKeepsItsMiddleTextureAndFlags) {
 
 TEST(Drawing, LineAcrossARoomMovesAPillarIntoThePartAroundIt) {
     map_builder_reset();
-    settings = Settings{};
     build_square(0, 0, 256);
     // A pillar (sides facing out into the room) near the east wall.
     int v0 = build_vertex(200, 100), v1 = build_vertex(220, 100), v2 = build_vertex(220, 120),
@@ -255,7 +252,7 @@ TEST(Drawing, LineAcrossARoomMovesAPillarIntoThePartAroundIt) {
     build_line(v2, v3, build_side(0));
     build_line(v3, v0, build_side(0));
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply({{160, 0, 3}, {160, 256, 1}}, false));
+    ASSERT_TRUE(drawing_apply({{160, 0, 3}, {160, 256, 1}}, false, default_look()));
     EXPECT_EQ(drawing_fault(before), "");
     int pillar_sector = sector_of(map_data.lines[4].side1);
     int east_wall_sector = sector_of(map_data.lines[2].side1);
@@ -285,12 +282,11 @@ TEST(Drawing, RefusalsChangeNothing) {
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         map_builder_reset();
-        settings = Settings{};
         c.setup();
         map_data.map_modified = false;
         MapSnapshot before = map_snapshot();
         edit_state.refusal.clear();
-        EXPECT_FALSE(drawing_apply(c.points, c.closed));
+        EXPECT_FALSE(drawing_apply(c.points, c.closed, default_look()));
         EXPECT_NE(edit_state.refusal.find(c.message_part), std::string::npos) << edit_state.refusal;
         EXPECT_EQ(map_difference(before, map_snapshot()), "");
         EXPECT_FALSE(map_data.map_modified);

@@ -14,6 +14,7 @@
 #include "map/object_kind.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
+#include "support/default_look.h"
 #include "support/map_invariant.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
@@ -167,16 +168,23 @@ TEST_F(MiscFreedoomTest, EveryOperationKeepsMap01Sound) {
                     map_line_count() > before;
          }},
         {"rectangle outside",
-         [] { return shape_rectangle(s_far_x, s_far_y, 256, 128, -1); }},
-        {"polygon outside", [] { return shape_polygon(s_far_x + 600, s_far_y, 12, 200, -1); }},
+         [] { return shape_rectangle(s_far_x, s_far_y, 256, 128, -1, default_look()); }},
+        {"polygon outside",
+         [] { return shape_polygon(s_far_x + 600, s_far_y, 12, 200, -1, default_look()); }},
         {"stairs outside",
-         [] { return shape_stairs(s_far_x + 1200, s_far_y, 8, 24, 128, 32, 0, 512, -1); }},
+         [] {
+             return shape_stairs(s_far_x + 1200, s_far_y, 8, 24, 128, 32, 0, 512, -1,
+                                 default_look());
+         }},
         {"rectangle inside",
-         [] { return shape_rectangle(s_start_x, s_start_y, 16, 16, s_room); }},
+         [] { return shape_rectangle(s_start_x, s_start_y, 16, 16, s_room, default_look()); }},
         {"polygon inside",
-         [] { return shape_polygon(s_start_x + 40, s_start_y, 6, 8, s_room); }},
+         [] { return shape_polygon(s_start_x + 40, s_start_y, 6, 8, s_room, default_look()); }},
         {"stairs inside",
-         [] { return shape_stairs(s_start_x, s_start_y - 40, 3, 8, 32, 8, 0, 0, s_room); }},
+         [] {
+             return shape_stairs(s_start_x, s_start_y - 40, 3, 8, 32, 8, 0, 0, s_room,
+                                 default_look());
+         }},
     };
     for (const Step& step : steps) {
         map_data.map_modified = false;
@@ -202,7 +210,7 @@ TEST_F(MiscFreedoomTest, OperationsChangeTheCountsTheyShould) {
                     start.sectors};
     EXPECT_EQ(counts_text(counts_now()), counts_text(split));
     // Stairs of 5 steps outside: 12 vertexes, 16 lines, 20 sides, 5 sectors.
-    ASSERT_TRUE(shape_stairs(map_data.max_x + 500, 0, 5, 8, 64, 16, 0, 128, -1));
+    ASSERT_TRUE(shape_stairs(map_data.max_x + 500, 0, 5, 8, 64, 16, 0, 128, -1, default_look()));
     Counts stairs = {split.things, split.lines + 16, split.sides + 20, split.vertexes + 12,
                      split.sectors + 5};
     EXPECT_EQ(counts_text(counts_now()), counts_text(stairs));

@@ -14,6 +14,7 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "map/map_id.h"
+#include "support/default_look.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
@@ -42,17 +43,17 @@ void literal_split_at_vertexes(const SelectionList& list) {
             if ((a.x == at.x && a.y == at.y) || (b.x == at.x && b.y == at.y)) {
                 continue;
             }
-            edit_insert(OBJ_LINE, i, 0, 0);
+            edit_insert(OBJ_LINE, i, 0, 0, LOOK_UNUSED);
             int added = map_line_count() - 1;
             map_data.lines[i].vertex2 = v;
             map_data.lines[added].vertex1 = v;
             if (line.side1 >= 0) {
                 map_data.lines[added].side1 = map_side_count();
-                edit_insert(OBJ_SIDE, line.side1, 0, 0);
+                edit_insert(OBJ_SIDE, line.side1, 0, 0, default_look());
             }
             if (line.side2 >= 0) {
                 map_data.lines[added].side2 = map_side_count();
-                edit_insert(OBJ_SIDE, line.side2, 0, 0);
+                edit_insert(OBJ_SIDE, line.side2, 0, 0, default_look());
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "edit/reference_edit.h"
 #include "edit/search.h"
 #include "map/object_kind.h"
+#include "support/default_look.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
@@ -93,7 +94,7 @@ std::string random_step(std::mt19937& rng) {
         case 0: {
             int count = map_object_count(kind);
             int template_number = count > 0 && rng() % 2 ? static_cast<int>(rng() % count) : -1;
-            edit_insert(kind, template_number, x, y);
+            edit_insert(kind, template_number, x, y, default_look());
             return "insert " + std::to_string(kind);
         }
         case 1: {
@@ -119,7 +120,7 @@ std::string random_step(std::mt19937& rng) {
         }
         case 6: {
             SelectionList list = random_list(rng, OBJ_LINE, 8);
-            edit_sector_from_lines(list);
+            edit_sector_from_lines(list, default_look());
             return "sector from lines";
         }
         default:

@@ -10,6 +10,7 @@
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "map/object_kind.h"
+#include "support/default_look.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
@@ -46,7 +47,7 @@ std::string random_step(std::mt19937& rng) {
         case 0: {
             int count = map_object_count(kind);
             int template_number = count > 0 && rng() % 2 ? static_cast<int>(rng() % count) : -1;
-            edit_insert(kind, template_number, x, y);
+            edit_insert(kind, template_number, x, y, default_look());
             // What the editor's Insert does with a line that has no end vertex yet.
             if (kind == OBJ_LINE && map_data.lines.back().vertex2 < 0) {
                 edit_delete_one(OBJ_LINE, map_line_count() - 1);
@@ -77,7 +78,7 @@ std::string random_step(std::mt19937& rng) {
         }
         case 7: {
             SelectionList list = random_list(rng, OBJ_LINE);
-            edit_sector_from_lines(list);
+            edit_sector_from_lines(list, default_look());
             return "sector from lines";
         }
         case 8:

@@ -8,7 +8,7 @@
 
 #include "edit/objects.h"
 #include "map/object_kind.h"
-#include "shell/settings.h"
+#include "support/default_look.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
@@ -53,28 +53,25 @@ protected:
     void SetUp() override {
         map_builder_reset();
         edit_state = {};
-        settings = {};
     }
-    void TearDown() override {
-        map_builder_reset();
-        settings = {};
-    }
+    void TearDown() override { map_builder_reset(); }
 };
 
 TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
-    settings.midtex = "LONGNAME9";   // cut to the 8-character field
-    settings.floortex = "FLOOR0_1";
-    settings.ceiltex = "CEIL1_1";
-    settings.floorheight = -8;
-    settings.ceilheight = 72;
+    NewLook look;
+    look.midtex = "LONGNAME9";   // cut to the 8-character field
+    look.floortex = "FLOOR0_1";
+    look.ceiltex = "CEIL1_1";
+    look.floorheight = -8;
+    look.ceilheight = 72;
 
-    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 12, -34));
+    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 12, -34, look));
     EXPECT_TRUE(map_data.map_modified);
     const Thing& t = map_data.things[0];
     EXPECT_EQ((std::vector<int>{t.x, t.y, t.type, t.angle, t.flags}),
               (std::vector<int>{12, -34, 1, 90, 7}));
 
-    ASSERT_TRUE(edit_insert(OBJ_SECTOR, -1, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_SECTOR, -1, 0, 0, look));
     const Sector& s = map_data.sectors[0];
     EXPECT_EQ((std::vector<int>{s.floor_height, s.ceil_height, s.light, s.type, s.tag}),
               (std::vector<int>{-8, 72, 255, 0, 0}));
@@ -82,7 +79,7 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
     EXPECT_EQ(name_of(s.ceil_texture), "CEIL1_1");
     EXPECT_EQ(s.ceil_texture[7], 0);   // the rest of the field is zero bytes
 
-    ASSERT_TRUE(edit_insert(OBJ_SIDE, -1, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_SIDE, -1, 0, 0, look));
     const SideDef& d = map_data.sides[0];
     EXPECT_EQ(name_of(d.upper_texture), "-");
     EXPECT_EQ(name_of(d.lower_texture), "-");
@@ -90,11 +87,11 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
     EXPECT_EQ(d.sector, 0);   // the last sector
     EXPECT_EQ(d.x_offset, 0);
 
-    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, 40, 50));
-    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, -60, 70));
+    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, 40, 50, look));
+    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, -60, 70, look));
     EXPECT_EQ((std::vector<int>{map_data.min_x, map_data.min_y, map_data.max_x, map_data.max_y}),
               (std::vector<int>{-60, 50, 40, 70}));
-    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0, look));
     const LineDef& l = map_data.lines[0];
     EXPECT_EQ((std::vector<int>{l.vertex1, l.vertex2, l.side1, l.side2, l.flags, l.type, l.tag}),
               (std::vector<int>{0, 1, -1, -1, 0, 0, 0}));
@@ -102,7 +99,7 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
 }
 
 TEST_F(Objects, InsertLineIntoAMapWithoutVertexesLeavesItsEndUnset) {
-    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED));
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.lines[0].vertex2, -1);
     EXPECT_NE(map_invariant_fault(), "");   // the checker sees it ...
@@ -117,18 +114,18 @@ TEST_F(Objects, InsertWithTemplateCopiesItsFields) {
     build_thing(5, 6, 3004);
     map_data.things[0].angle = 270;
     map_data.things[0].flags = 12;
-    ASSERT_TRUE(edit_insert(OBJ_THING, 0, 100, 200));
+    ASSERT_TRUE(edit_insert(OBJ_THING, 0, 100, 200, LOOK_UNUSED));
     const Thing& t = map_data.things[1];
     EXPECT_EQ((std::vector<int>{t.x, t.y, t.type, t.angle, t.flags}),
               (std::vector<int>{100, 200, 3004, 270, 12}));
-    ASSERT_TRUE(edit_insert(OBJ_LINE, 2, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_LINE, 2, 0, 0, LOOK_UNUSED));
     EXPECT_EQ(std::memcmp(&map_data.lines.back(), &map_data.lines[2], sizeof(LineDef)), 0);
-    ASSERT_TRUE(edit_insert(OBJ_SIDE, 3, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_SIDE, 3, 0, 0, LOOK_UNUSED));
     EXPECT_EQ(std::memcmp(&map_data.sides.back(), &map_data.sides[3], sizeof(SideDef)), 0);
-    ASSERT_TRUE(edit_insert(OBJ_SECTOR, 1, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_SECTOR, 1, 0, 0, LOOK_UNUSED));
     EXPECT_EQ(std::memcmp(&map_data.sectors.back(), &map_data.sectors[1], sizeof(Sector)), 0);
     // A number that names no object gives the defaults.
-    ASSERT_TRUE(edit_insert(OBJ_THING, 99, 0, 0));
+    ASSERT_TRUE(edit_insert(OBJ_THING, 99, 0, 0, LOOK_UNUSED));
     EXPECT_EQ(map_data.things.back().type, 1);
     EXPECT_EQ(map_invariant_fault(), "");
 }
@@ -139,7 +136,7 @@ TEST_F(Objects, DeletingTheOnlyThingReleasesTheArray) {
     EXPECT_TRUE(map_data.things.empty());
     EXPECT_EQ(map_data.things.capacity(), 0u);
     EXPECT_TRUE(map_data.map_modified);
-    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 3, 4));
+    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 3, 4, LOOK_UNUSED));
     EXPECT_EQ(map_data.things.size(), 1u);
 }
 
@@ -371,7 +368,7 @@ TEST_F(Objects, NumbersThatNameNothingAreIgnored) {
     EXPECT_EQ(map_data.things[0].x, 1);
     build_square(0, 0, 64);
     SelectionList lines = list_reading({2, 40});
-    EXPECT_EQ(edit_sector_from_lines(lines), 1);
+    EXPECT_EQ(edit_sector_from_lines(lines, default_look()), 1);
     EXPECT_EQ(map_data.sides.size(), 5u);   // one new side, for line 2 only
     EXPECT_EQ(map_invariant_fault(), "");
 }
@@ -506,7 +503,7 @@ TEST_F(Objects, SectorFromLinesFacingSectorThree) {
     map_data.sectors[3].tag = 5;
     map_data.lines[2].flags = 0x201;
     SelectionList list = list_reading({0, 1, 2, 3});
-    int made = edit_sector_from_lines(list);
+    int made = edit_sector_from_lines(list, default_look());
     EXPECT_EQ(map_invariant_fault(), "");
     ASSERT_EQ(made, 4);
     EXPECT_EQ(from_head(list), (std::vector<int>{0, 1, 2, 3}));   // left as it was
@@ -538,16 +535,17 @@ TEST_F(Objects, SectorFromSidelessLines) {
     build_line(build_vertex(0, 0), build_vertex(0, 64), -1, -1, 0x21);
     build_line(1, build_vertex(64, 64), -1, -1, 0);
     SelectionList list = list_reading({1, 0});
-    int made = edit_sector_from_lines(list);
+    const NewLook look = default_look();
+    int made = edit_sector_from_lines(list, look);
     EXPECT_EQ(map_invariant_fault(), "");
     ASSERT_EQ(made, 1);
-    EXPECT_EQ(map_data.sectors[1].floor_height, settings.floorheight);   // defaults kept
-    EXPECT_EQ(map_data.sectors[1].ceil_height, settings.ceilheight);
+    EXPECT_EQ(map_data.sectors[1].floor_height, look.floorheight);   // defaults kept
+    EXPECT_EQ(map_data.sectors[1].ceil_height, look.ceilheight);
     EXPECT_EQ(map_data.lines[0].flags, 0x21);
     EXPECT_EQ(map_data.lines[0].side1, 1);
     EXPECT_EQ(map_data.lines[1].side1, 0);
     EXPECT_EQ(map_data.lines[0].side2, -1);
-    EXPECT_EQ(name_of(map_data.sides[0].middle_texture), settings.midtex);
+    EXPECT_EQ(name_of(map_data.sides[0].middle_texture), look.midtex);
     EXPECT_EQ(map_data.sides[0].sector, 1);
 }
 
@@ -559,9 +557,9 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
     };
     static const Case cases[] = {
         {"thing insert", [] { map_data.things.resize(MAP_RECORD_LIMIT); },
-         [] { return edit_insert(OBJ_THING, -1, 0, 0); }},
+         [] { return edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED); }},
         {"line insert", [] { map_data.lines.resize(MAP_RECORD_LIMIT, map_data.lines[0]); },
-         [] { return edit_insert(OBJ_LINE, 0, 0, 0); }},
+         [] { return edit_insert(OBJ_LINE, 0, 0, 0, LOOK_UNUSED); }},
         {"thing copy",
          [] {
              map_data.things.resize(MAP_RECORD_LIMIT - 1);
@@ -586,13 +584,13 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
          [] { map_data.sectors.resize(MAP_RECORD_LIMIT, map_data.sectors[0]); },
          [] {
              SelectionList list = list_reading({0});
-             return edit_sector_from_lines(list) >= 0;
+             return edit_sector_from_lines(list, default_look()) >= 0;
          }},
         {"sector from lines without room for the sides",
          [] { map_data.sides.resize(MAP_RECORD_LIMIT - 1, map_data.sides[0]); },
          [] {
              SelectionList list = list_reading({0, 1});
-             return edit_sector_from_lines(list) >= 0;
+             return edit_sector_from_lines(list, default_look()) >= 0;
          }},
     };
     for (const Case& c : cases) {
@@ -613,7 +611,7 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
     // One record short of the limit still fits.
     map_builder_reset();
     map_data.things.resize(MAP_RECORD_LIMIT - 1);
-    EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0));
+    EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED));
     EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
 }
 

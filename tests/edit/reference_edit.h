@@ -11,6 +11,7 @@
 #include "edit/selection.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "support/default_look.h"
 
 struct RefNode {
     RefNode* next;
@@ -221,7 +222,7 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                                           : map_data.vertexes[cur->number].x;
                 int y = kind == OBJ_THING ? map_data.things[cur->number].y
                                           : map_data.vertexes[cur->number].y;
-                edit_insert(kind, cur->number, x, y);
+                edit_insert(kind, cur->number, x, y, default_look());
                 cur->number = copy;
             }
             break;
@@ -232,7 +233,7 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 int copy = map_line_count();
                 int v1 = map_data.lines[cur->number].vertex1;
                 int v2 = map_data.lines[cur->number].vertex2;
-                edit_insert(OBJ_LINE, cur->number, 0, 0);
+                edit_insert(OBJ_LINE, cur->number, 0, 0, default_look());
                 if (!ref_contains(old_vertexes, v1)) {
                     ref_add(old_vertexes, v1);
                     ref_add(new_vertexes, v1);
@@ -262,13 +263,14 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 LineDef& line = map_data.lines[cur->number];
                 if (line.side1 >= 0 && line.side1 < map_side_count()) {
                     int copy = map_side_count();
-                    edit_insert(OBJ_SIDE, line.side1, 0, 0);
+                    edit_insert(OBJ_SIDE, line.side1, 0, 0, default_look());
                     map_data.lines[cur->number].side1 = static_cast<int16_t>(copy);
                 }
                 if (map_data.lines[cur->number].side2 >= 0 &&
                     map_data.lines[cur->number].side2 < map_side_count()) {
                     int copy = map_side_count();
-                    edit_insert(OBJ_SIDE, map_data.lines[cur->number].side2, 0, 0);
+                    edit_insert(OBJ_SIDE, map_data.lines[cur->number].side2, 0, 0,
+                                default_look());
                     map_data.lines[cur->number].side2 = static_cast<int16_t>(copy);
                 }
             }
@@ -294,14 +296,14 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 LineDef old = map_data.lines[pa->number];
                 int copy = pb->number;
                 if (old.side1 >= 0) {
-                    edit_insert(OBJ_SIDE, old.side1, 0, 0);
+                    edit_insert(OBJ_SIDE, old.side1, 0, 0, default_look());
                     map_data.lines[copy].side1 = static_cast<int16_t>(map_side_count() - 1);
                     pa->number = map_side_count() - 1;
                 } else {
                     pa->number = -1;
                 }
                 if (old.side2 >= 0) {
-                    edit_insert(OBJ_SIDE, old.side2, 0, 0);
+                    edit_insert(OBJ_SIDE, old.side2, 0, 0, default_look());
                     map_data.lines[copy].side2 = static_cast<int16_t>(map_side_count() - 1);
                     pb->number = map_side_count() - 1;
                 } else {
@@ -309,7 +311,7 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 }
             }
             for (RefNode* cur = list.head; cur != nullptr; cur = cur->next) {
-                edit_insert(OBJ_SECTOR, cur->number, 0, 0);
+                edit_insert(OBJ_SECTOR, cur->number, 0, 0, default_look());
                 int copy = map_sector_count() - 1;
                 for (RefNode *pa = a.head, *pb = b.head; pa != nullptr;
                      pa = pa->next, pb = pb->next) {

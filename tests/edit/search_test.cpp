@@ -198,7 +198,7 @@ TEST_F(Search, LineTouchesBox) {
 
 TEST_F(Search, LineWithoutEndVertexIsNeverFound) {
     // What a plain line insertion gives in a map without vertexes.
-    edit_insert(OBJ_LINE, -1, 0, 0);
+    edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED);
     ASSERT_EQ(map_data.lines[0].vertex2, -1);
     EXPECT_EQ(search_first_in_box(OBJ_LINE, -100, -100, 100, 100), -1);
     EXPECT_EQ(search_first_in_box(OBJ_SECTOR, 0, 0, 0, 0), -1);

@@ -1,6 +1,6 @@
 // Sector shapes: rectangles, polygons and stairs outside and inside an enclosing sector,
-// every line's ends, flags, sides and textures, which way every side faces, their refusals,
-// and the Insert Sectors menu driven by keys.
+// every line's ends, flags, sides and textures, which way every side faces, and their
+// refusals.
 #include "edit/shapes.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +23,13 @@
 #include "map/writer.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
+#include "support/default_look.h"
 #include "support/drawing_check.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
 #include "support/wad_fixture.h"
-#include "ui/screen_probe.h"
 
 namespace {
 
@@ -94,23 +94,24 @@ std::string facing_fault(int first, const std::function<int(double, double)>& re
     return "";
 }
 
+// The default look with distinct wall names, so that a texture in the wrong place shows.
+NewLook shapes_look() {
+    NewLook look = default_look();
+    look.midtex = "MID";
+    look.lowtex = "LOW";
+    look.uptex = "UP";
+    return look;
+}
+
 class ShapesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         map_builder_reset();
         edit_state = {};
-        settings = {};
-        // Distinct names, so that a texture in the wrong place shows.
-        settings.midtex = "MID";
-        settings.lowtex = "LOW";
-        settings.uptex = "UP";
     }
     void TearDown() override {
         map_builder_reset();
         edit_state = {};
-        settings = {};
-        input_script_end_hook = nullptr;
-        input_reset();
     }
     // A large room (sector 0) from (-1024, -1024) to (1024, 1024), floor 0, ceiling 128.
     static int enclosing_room() { return build_square(-1024, -1024, 2048); }
@@ -119,16 +120,16 @@ protected:
 // ---- rectangle ----
 
 TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
-    ASSERT_TRUE(shape_rectangle(0, 0, 257, 100, -1));
+    ASSERT_TRUE(shape_rectangle(0, 0, 257, 100, -1, shapes_look()));
     // Width 257 at cx 0: x0 = 0 - 128, so it spans -128 to 129.
     EXPECT_EQ(vertexes_from(0),
               (std::vector<Position>{{-128, -50}, {129, -50}, {129, 50}, {-128, 50}}));
     ASSERT_EQ(map_sector_count(), 1);
     const Sector& s = map_data.sectors[0];
-    EXPECT_EQ(s.floor_height, settings.floorheight);
-    EXPECT_EQ(s.ceil_height, settings.ceilheight);
-    EXPECT_EQ(name_of(s.floor_texture), settings.floortex);
-    EXPECT_EQ(name_of(s.ceil_texture), settings.ceiltex);
+    EXPECT_EQ(s.floor_height, shapes_look().floorheight);
+    EXPECT_EQ(s.ceil_height, shapes_look().ceilheight);
+    EXPECT_EQ(name_of(s.floor_texture), shapes_look().floortex);
+    EXPECT_EQ(name_of(s.ceil_texture), shapes_look().ceiltex);
     EXPECT_EQ(s.light, 255);
     EXPECT_EQ(lines_text(0, 0), (std::vector<std::string>{"3>2 f0 [0:-/-/MID]",
                                                           "2>1 f0 [0:-/-/MID]",
@@ -145,7 +146,7 @@ TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
 
 TEST_F(ShapesTest, RectangleInsideIsAPillarFacingTheEnclosingSector) {
     int e = enclosing_room();
-    ASSERT_TRUE(shape_rectangle(10, 20, 64, 32, e));
+    ASSERT_TRUE(shape_rectangle(10, 20, 64, 32, e, shapes_look()));
     EXPECT_EQ(map_sector_count(), 1);   // no sector added
     EXPECT_EQ(map_vertex_count(), 8);
     EXPECT_EQ(map_side_count(), 8);
@@ -189,7 +190,7 @@ TEST_F(ShapesTest, PolygonVertexesUseTheirTwoFactors) {
 }
 
 TEST_F(ShapesTest, PolygonOutsideAndInside) {
-    ASSERT_TRUE(shape_polygon(0, 0, 4, 100, -1));
+    ASSERT_TRUE(shape_polygon(0, 0, 4, 100, -1, shapes_look()));
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(lines_text(0, 0), (std::vector<std::string>{"1>0 f0 [0:-/-/MID]",
                                                           "2>1 f0 [0:-/-/MID]",
@@ -201,7 +202,7 @@ TEST_F(ShapesTest, PolygonOutsideAndInside) {
 
     map_builder_reset();
     int e = enclosing_room();
-    ASSERT_TRUE(shape_polygon(0, 0, 5, 200, e));
+    ASSERT_TRUE(shape_polygon(0, 0, 5, 200, e, shapes_look()));
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(map_vertex_count(), 9);
     EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{"0>1 f0 [0:-/-/MID]",
@@ -215,7 +216,7 @@ TEST_F(ShapesTest, PolygonOutsideAndInside) {
 // ---- stairs ----
 
 TEST_F(ShapesTest, StairsOutsideClimbWithTheirOwnHeights) {
-    ASSERT_TRUE(shape_stairs(0, 0, 2, 24, 128, 32, 0, 512, -1));
+    ASSERT_TRUE(shape_stairs(0, 0, 2, 24, 128, 32, 0, 512, -1, shapes_look()));
     // x0 = -64, y0 = 0 - 2 * 32: the front pair, then each step's back pair.
     EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{-64, -64}, {64, -64}, {-64, -32},
                                                        {64, -32}, {-64, 0}, {64, 0}}));
@@ -242,7 +243,7 @@ TEST_F(ShapesTest, StairsOutsideClimbWithTheirOwnHeights) {
 
 TEST_F(ShapesTest, StairsInsideAreJoinedToTheEnclosingSector) {
     int e = enclosing_room();   // floor 0, ceiling 128
-    ASSERT_TRUE(shape_stairs(0, 96, 3, 16, 5, 32, 999, 999, e));
+    ASSERT_TRUE(shape_stairs(0, 96, 3, 16, 5, 32, 999, 999, e, shapes_look()));
     // Width 5: x0 = 0 - 2, so the flight spans -2 to 3; y0 = 96 - 3 * 32 = 0.
     EXPECT_EQ(vertexes_from(4), (std::vector<Position>{{-2, 0}, {3, 0}, {-2, 32}, {3, 32},
                                                        {-2, 64}, {3, 64}, {-2, 96}, {3, 96}}));
@@ -276,7 +277,7 @@ TEST_F(ShapesTest, StairsCounts) {
             map_builder_reset();
             int e = inside ? enclosing_room() : -1;
             MapSnapshot before = map_snapshot();
-            ASSERT_TRUE(shape_stairs(100, 900, steps, 8, 64, 16, 0, 256, e));
+            ASSERT_TRUE(shape_stairs(100, 900, steps, 8, 64, 16, 0, 256, e, shapes_look()));
             long added_vertexes = map_vertex_count() - static_cast<long>(before.vertexes.size());
             long added_lines = map_line_count() - static_cast<long>(before.lines.size());
             long added_sides = map_side_count() - static_cast<long>(before.sides.size());
@@ -303,17 +304,19 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
     };
     build_square(0, 0, 64);
     const Case cases[] = {
-        {"rectangle off the east edge", [] { return shape_rectangle(32700, 0, 200, 64, -1); },
+        {"rectangle off the east edge",
+         [] { return shape_rectangle(32700, 0, 200, 64, -1, shapes_look()); },
          "Not done: past the map's edge"},
-        {"polygon off the south edge", [] { return shape_polygon(0, -32700, 8, 256, -1); },
+        {"polygon off the south edge",
+         [] { return shape_polygon(0, -32700, 8, 256, -1, shapes_look()); },
          "Not done: past the map's edge"},
         {"stairs reaching below the map",
-         [] { return shape_stairs(0, -30000, 64, 8, 64, 256, 0, 256, -1); },
+         [] { return shape_stairs(0, -30000, 64, 8, 64, 256, 0, 256, -1, shapes_look()); },
          "Not done: past the map's edge"},
         {"stairs climbing past 32767",
-         [] { return shape_stairs(0, 0, 64, 80, 64, 16, 30000, 32000, -1); },
+         [] { return shape_stairs(0, 0, 64, 80, 64, 16, 30000, 32000, -1, shapes_look()); },
          "Not done: heights out of range"},
-        {"polygon of two sides", [] { return shape_polygon(0, 0, 2, 100, -1); },
+        {"polygon of two sides", [] { return shape_polygon(0, 0, 2, 100, -1, shapes_look()); },
          "Not done: shape too small"},
     };
     for (const Case& c : cases) {
@@ -328,105 +331,20 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
     // The record limit: a map with 32767 vertexes takes no further shape.
     map_data.vertexes.resize(MAP_RECORD_LIMIT);
     MapSnapshot full = map_snapshot();
-    EXPECT_FALSE(shape_rectangle(500, 500, 64, 64, -1));
+    EXPECT_FALSE(shape_rectangle(500, 500, 64, 64, -1, shapes_look()));
     EXPECT_EQ(edit_state.refusal, "Not done: over 32767 vertexes");
-    EXPECT_FALSE(shape_stairs(500, 500, 2, 8, 64, 16, 0, 128, -1));
+    EXPECT_FALSE(shape_stairs(500, 500, 2, 8, 64, 16, 0, 128, -1, shapes_look()));
     EXPECT_EQ(map_difference(full, map_snapshot()), "");
     // Sides run out first for stairs inside a sector: 6N + 2 of them.
     map_builder_reset();
     int e = enclosing_room();
     SideDef filler = map_data.sides[0];
     map_data.sides.resize(MAP_RECORD_LIMIT - 6 * 4 - 1, filler);
-    EXPECT_FALSE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e));
+    EXPECT_FALSE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look()));
     EXPECT_EQ(edit_state.refusal, "Not done: over 32767 sides");
     map_data.sides.pop_back();
-    EXPECT_TRUE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e));
+    EXPECT_TRUE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look()));
     EXPECT_EQ(map_side_count(), MAP_RECORD_LIMIT);
-}
-
-// ---- the menu ----
-
-TEST_F(ShapesTest, MenuRaisesSizesToTheirMinimums) {
-    // Width 5 is built 8 wide; the height keeps its 256.
-    script_start("key 1 5 Enter Enter");
-    shape_menu(-1, -1, 0, 0);
-    ASSERT_TRUE(script_consumed());
-    EXPECT_EQ(vertexes_from(0),
-              (std::vector<Position>{{-4, -128}, {4, -128}, {4, 128}, {-4, 128}}));
-    EXPECT_EQ(map_sector_count(), 1);
-
-    // A polygon of 2 sides is built with 3, radius 0 with 8.
-    map_builder_reset();
-    script_start("key 2 2 Tab 0 Enter");
-    shape_menu(220, 19, 0, 0);
-    ASSERT_TRUE(script_consumed());
-    EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{8, 0}, {-3, 6}, {-4, -6}}));
-    EXPECT_EQ(map_line_count(), 3);
-}
-
-TEST_F(ShapesTest, MenuTitledWhenCentred) {
-    script_start("key Esc");
-    shape_menu(-1, -1, 0, 0);
-    ASSERT_TRUE(script_consumed());
-    // Width 12 (the title's length - 2), three items: x = (640 - 96 - 53) / 2 = 245,
-    // y = (480 - 30 - 28) / 2 = 211.
-    EXPECT_TRUE(text_at(screen_copy(), 255, 217, "Insert Sectors", 14));
-    script_start("key Esc");
-    shape_menu(220, 19, 0, 0);
-    ASSERT_TRUE(script_consumed());
-    EXPECT_TRUE(text_at(screen_copy(), 246, 27, "- Rectangle", 0));
-}
-
-TEST_F(ShapesTest, MenuFindsTheEnclosingSector) {
-    int e = enclosing_room();
-    script_start("key 1 Enter Enter");   // the default 256 x 256, as a pillar
-    shape_menu(-1, -1, 100, 100);
-    ASSERT_TRUE(script_consumed());
-    EXPECT_EQ(map_sector_count(), 1);
-    EXPECT_EQ(map_data.sides.back().sector, e);
-    // Stairs inside ask two dialogs only and take the room's heights.
-    map_data.sectors[e].floor_height = -40;
-    script_start("key 3 2 Enter Enter Enter Enter");
-    shape_menu(-1, -1, -500, -500);
-    ASSERT_TRUE(script_consumed());
-    ASSERT_EQ(map_sector_count(), 3);
-    EXPECT_EQ(map_data.sectors[1].floor_height, -40 + 24);
-    EXPECT_EQ(map_data.sectors[2].floor_height, -40 + 48);
-    EXPECT_EQ(map_data.sectors[2].ceil_height, 128);
-    EXPECT_EQ(map_invariant_fault(), "");
-}
-
-TEST_F(ShapesTest, MenuStairsOutsideAskFloorAndCeiling) {
-    script_start("key 3 Enter Enter Enter Enter - 1 6 Tab 9 6 Enter");
-    shape_menu(-1, -1, 5000, 5000);
-    ASSERT_TRUE(script_consumed());
-    ASSERT_EQ(map_sector_count(), 8);
-    EXPECT_EQ(map_data.sectors[0].floor_height, -16);
-    EXPECT_EQ(map_data.sectors[0].ceil_height, 96);
-    EXPECT_EQ(map_data.sectors[7].floor_height, -16 + 7 * 24);
-    EXPECT_EQ(map_data.sectors[7].ceil_height, 96 + 7 * 24);
-}
-
-TEST_F(ShapesTest, MenuCancelledAnywhereLeavesTheMapUnchanged) {
-    build_square(0, 0, 64);
-    map_data.map_modified = false;
-    MapSnapshot before = map_snapshot();
-    for (const char* keys : {"key Esc", "key 1 Esc", "key 2 Enter Esc", "key 3 Esc",
-                             "key 3 Enter Enter Esc", "key 3 Enter Enter Enter Enter Esc"}) {
-        script_start(keys);
-        shape_menu(-1, -1, 5000, 5000);
-        ASSERT_TRUE(script_consumed()) << keys;
-        EXPECT_EQ(map_difference(before, map_snapshot()), "") << keys;
-        EXPECT_FALSE(map_data.map_modified) << keys;
-    }
-}
-
-TEST_F(ShapesTest, MenuShowsARefusal) {
-    script_start("key 1 Enter Enter Space");
-    shape_menu(-1, -1, 32700, 0);
-    ASSERT_TRUE(script_consumed());
-    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "Not done: past the map's edge", 15));
-    EXPECT_EQ(map_vertex_count(), 0);
 }
 
 // Shapes against or across the map's lines join them as a drawing does: a rectangle over a
@@ -435,10 +353,10 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
     for (bool polygon : {false, true}) {
         SCOPED_TRACE(polygon ? "polygon" : "rectangle");
         map_builder_reset();
-        settings = Settings{};
         build_square(0, 0, 256);
         MapData before = map_data;
-        ASSERT_TRUE(polygon ? shape_polygon(256, 128, 6, 64, 0) : shape_rectangle(256, 128, 128, 64, 0));
+        ASSERT_TRUE(polygon ? shape_polygon(256, 128, 6, 64, 0, default_look())
+                            : shape_rectangle(256, 128, 128, 64, 0, default_look()));
         EXPECT_EQ(drawing_fault(before), "");
         EXPECT_EQ(map_sector_count(), 3);   // the room, its part inside the shape, the new part
         EXPECT_GT(map_line_count(), 4 + (polygon ? 6 : 4));   // the wall was split
@@ -450,8 +368,8 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         map_builder_reset();
         build_square(0, 0, 256);
         MapData before = map_data;
-        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1)
-                            : shape_rectangle(128, 128, 512, 512, -1));
+        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1, default_look())
+                            : shape_rectangle(128, 128, 512, 512, -1, default_look()));
         EXPECT_EQ(drawing_fault(before), "");
         EXPECT_EQ(map_sector_count(), 2);
         for (int n = 0; n < 4; ++n) {
@@ -462,7 +380,7 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
     // Touching nothing, a shape inside a sector stays a pillar as before.
     map_builder_reset();
     build_square(0, 0, 256);
-    ASSERT_TRUE(shape_rectangle(128, 128, 64, 64, 0));
+    ASSERT_TRUE(shape_rectangle(128, 128, 64, 64, 0, default_look()));
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(map_side_count(), 8);
 }
@@ -586,12 +504,10 @@ protected:
     void SetUp() override {
         map_builder_reset();
         edit_state = {};
-        settings = Settings{};
     }
     void TearDown() override {
         map_builder_reset();
         edit_state = {};
-        settings = {};
     }
 };
 
@@ -600,7 +516,8 @@ TEST_P(StairsJoin, StepsJoinTheLinesTheyMeetAndClimb) {
     c.setup();
     MapData before = map_data;
     ASSERT_TRUE(
-        shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor, c.ceiling, c.e))
+        shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor, c.ceiling, c.e,
+                     default_look()))
         << edit_state.refusal;
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_TRUE(map_data.map_modified);
@@ -654,7 +571,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, StairsJoin, ::testing::ValuesIn(kStairs),
 // taken back and the map is exactly as it was.
 TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
     map_builder_reset();
-    settings = Settings{};
     build_square(0, 0, 256);
     SideDef filler = map_data.sides[0];
     // Room for one step over the wall, not for four.
@@ -662,11 +578,12 @@ TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
     map_data.map_modified = false;
     MapSnapshot before = map_snapshot();
     edit_state = {};
-    EXPECT_FALSE(shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0));
+    EXPECT_FALSE(shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0, default_look()));
     EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos) << edit_state.refusal;
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
     EXPECT_FALSE(map_data.map_modified);
-    EXPECT_TRUE(shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0)) << edit_state.refusal;
+    EXPECT_TRUE(shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0, default_look()))
+        << edit_state.refusal;
     map_builder_reset();
 }
 
@@ -680,7 +597,6 @@ TEST(StairsJoinRandom, Freedoom2Maps) {
         if (!freedoom2_load(number)) {
             GTEST_SKIP() << "freedoom2.wad not installed";
         }
-        settings = Settings{};
         std::mt19937 rng(static_cast<unsigned>(number) * 31u);
         int built = 0;
         for (int round = 0; round < 25; ++round) {
@@ -699,7 +615,7 @@ TEST(StairsJoinRandom, Freedoom2Maps) {
             edit_state = {};
             std::string what = "round " + std::to_string(round) + " at " + std::to_string(cx) +
                                "," + std::to_string(cy);
-            if (!shape_stairs(cx, cy, steps, rise, width, depth, 0, 256, e)) {
+            if (!shape_stairs(cx, cy, steps, rise, width, depth, 0, 256, e, default_look())) {
                 EXPECT_EQ(map_difference(before_snapshot, map_snapshot()), "") << what;
                 continue;
             }

@@ -137,7 +137,7 @@ TEST_F(UndoTest, UndoAndRedoRestoreMapSelectionAndTheModifiedFlag) {
 TEST_F(UndoTest, SelectionNumbersPastTheObjectsAreNotHandedBack) {
     two_rooms();
     undo_start(1u << 30);
-    edit_insert(OBJ_THING, 0, 10, 10);
+    edit_insert(OBJ_THING, 0, 10, 10, LOOK_UNUSED);
     SelectionList before{{0, 2}};
     undo_record("insert", OBJ_THING, before, OBJ_THING, SelectionList{{2}}, false);
     int mode = 0;

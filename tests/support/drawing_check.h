@@ -5,7 +5,7 @@
 // even-odd count of that sector's border crossings from a point just beside the side.
 //
 //   MapData before = map_data;
-//   drawing_apply(points, true);
+//   drawing_apply(points, true, look);
 //   EXPECT_EQ(drawing_fault(before), "");
 #pragma once
 

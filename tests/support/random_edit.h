@@ -17,6 +17,7 @@
 #include "edit/shapes.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "default_look.h"
 
 // The number of operation kinds random_edit chooses among.
 constexpr int RANDOM_EDIT_KINDS = 17;
@@ -106,9 +107,11 @@ int random_edit(Source& in) {
         case 0:
             // A line needs two vertexes to run between, as the editor's Insert asks for them.
             if (mode != OBJ_LINE) {
-                edit_insert(mode, random_reference(in, count), in.word(), in.word());
+                edit_insert(mode, random_reference(in, count), in.word(), in.word(),
+                            default_look());
             } else if (map_vertex_count() > 0 &&
-                       edit_insert(OBJ_LINE, random_reference(in, count), in.word(), in.word())) {
+                       edit_insert(OBJ_LINE, random_reference(in, count), in.word(), in.word(),
+                                   default_look())) {
                 LineDef& l = map_data.lines.back();
                 l.vertex1 = static_cast<int16_t>(in.byte() % map_vertex_count());
                 l.vertex2 = static_cast<int16_t>(in.byte() % map_vertex_count());
@@ -132,7 +135,7 @@ int random_edit(Source& in) {
             edit_move(mode, random_list(in, count), in.word(), in.word(), 1 << (in.byte() % 9));
             break;
         case 5:
-            edit_sector_from_lines(random_list(in, map_line_count()));
+            edit_sector_from_lines(random_list(in, map_line_count()), default_look());
             break;
         case 6:
             edit_rotate_scale(mode, random_list(in, count), (in.word() % 361) * 0.0174533,
@@ -159,16 +162,16 @@ int random_edit(Source& in) {
             break;
         case 12:
             shape_rectangle(in.word() / 4, in.word() / 4, 16 + in.byte() * 8, 16 + in.byte() * 8,
-                            random_reference(in, map_sector_count()));
+                            random_reference(in, map_sector_count()), default_look());
             break;
         case 13:
             shape_polygon(in.word() / 4, in.word() / 4, 3 + in.byte() % 30, 16 + in.byte() * 4,
-                          random_reference(in, map_sector_count()));
+                          random_reference(in, map_sector_count()), default_look());
             break;
         case 14:
             shape_stairs(in.word() / 4, in.word() / 4, 1 + in.byte() % 16, in.byte() % 33,
                          in.byte() + 16, in.byte() + 16, 0, 128,
-                         random_reference(in, map_sector_count()));
+                         random_reference(in, map_sector_count()), default_look());
             break;
         case 15:
             check_xrefs();
