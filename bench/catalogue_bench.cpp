@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "map/catalogue.h"
-#include "map/preview.h"
+#include "props/texture_preview.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "wad/directory.h"

@@ -7,7 +7,7 @@
 
 #include "../tests/support/wad_fixture.h"
 #include "map/catalogue.h"
-#include "map/preview.h"
+#include "props/texture_preview.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "wad/directory.h"

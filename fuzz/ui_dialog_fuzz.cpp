@@ -100,7 +100,7 @@ void run(FuzzInput& in) {
         start(in, false);
         try {
             if (which == 4) {
-                dialog_choose_texture(x, y, "Wall", count, names.data(), text);
+                dialog_choose_texture(x, y, "Wall", count, names.data(), text, nullptr);
             } else {
                 dialog_choose_name(x, y, "Pick", count, names.data(), rows, text, 0, 0, nullptr);
             }

@@ -9,8 +9,6 @@
 #include <unordered_set>
 
 #include "map/game_lumps.h"
-#include "map/preview.h"
-#include "ui/dialog.h"
 #include "wad/directory.h"
 
 TextureCatalogue texture_catalogue;
@@ -91,8 +89,6 @@ static void catalogue_read_textures() {
 
 void catalogue_build() {
     catalogue_free();
-    // The wall-texture chooser shows the texture its text names.
-    dialog_texture_preview = texture_preview;
     catalogue_read_flats();
     catalogue_read_textures();
     // The choosers find names by binary comparison (strcmp order); std::string compares

@@ -15,6 +15,7 @@
 #include "props/edit_menus.h"
 #include "props/new_look.h"
 #include "props/panel.h"
+#include "props/texture_preview.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
@@ -152,7 +153,7 @@ void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::
     NameBuffer name = edit_name_buffer(side(selection_head(sides)).*field);
     const std::vector<std::string>& textures = texture_catalogue.textures;
     dialog_choose_texture(x + 84, y + 88, "Choose texture", static_cast<int>(textures.size()),
-                          textures.data(), name.text);
+                          textures.data(), name.text, texture_preview);
     if (name.text[0] == '\0') {
         return;
     }

@@ -10,8 +10,6 @@
 #include "platform/input.h"
 #include "ui/primitives.h"
 
-DialogPreview dialog_texture_preview = nullptr;
-
 namespace {
 
 // A typed magnitude stops growing at this value: one more digit could leave 16 bits.
@@ -348,7 +346,7 @@ int dialog_choose_flat(int x, int y, const char* title, int count, const std::st
 }
 
 int dialog_choose_texture(int x, int y, const char* title, int count,
-                          const std::string* names, char* text) {
+                          const std::string* names, char* text, DialogPreview preview) {
     return choose_name(x, y, title, list_count(count, names), names, 11, text, 256, 128,
-                       dialog_texture_preview, 8);
+                       preview, 8);
 }

@@ -19,10 +19,6 @@ constexpr int16_t NUMBER_CANCELLED = -32767;
 // early when a key waits and must leave that key for the chooser.
 using DialogPreview = void (*)(int left, int top, const char* text);
 
-// The preview of dialog_choose_texture; null (the default) leaves the area black. The
-// texture preview sets it.
-extern DialogPreview dialog_texture_preview;
-
 // Edits *value in a sunken field at (x, y) until a key ends it; the range min...max only
 // colours the value (white inside, light grey outside; min == max means no range). Stores
 // the value as shown, or NUMBER_CANCELLED after Esc, and returns the key that ended it.
@@ -78,7 +74,7 @@ int dialog_choose_name(int x, int y, const char* title, int count, const std::st
 int dialog_choose_flat(int x, int y, const char* title, int count, const std::string* names,
                        char* text);
 
-// dialog_choose_name with 11 rows and a 256 x 128 preview drawn by
-// dialog_texture_preview (426 x 148 pixels).
+// dialog_choose_name with 11 rows and a 256 x 128 preview drawn by `preview` (426 x 148
+// pixels); a null `preview` leaves the area black.
 int dialog_choose_texture(int x, int y, const char* title, int count,
-                          const std::string* names, char* text);
+                          const std::string* names, char* text, DialogPreview preview);

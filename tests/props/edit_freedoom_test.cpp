@@ -8,7 +8,7 @@
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "map/preview.h"
+#include "props/texture_preview.h"
 #include "props/edit_menus.h"
 #include "support/freedoom_map.h"
 #include "support/map_invariant.h"

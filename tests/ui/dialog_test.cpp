@@ -448,7 +448,7 @@ TEST(Chooser, FlatAndTextureChoosersKeepEightCharactersWithAnEmptyList) {
         std::memset(buffer, '#', sizeof buffer);
         buffer[0] = '\0';
         script_start("text abcdefghijkl\nkey Enter");
-        int result = texture ? dialog_choose_texture(10, 20, "Wall", 0, nullptr, buffer)
+        int result = texture ? dialog_choose_texture(10, 20, "Wall", 0, nullptr, buffer, nullptr)
                              : dialog_choose_flat(10, 20, "Floor", 0, nullptr, buffer);
         EXPECT_EQ(result, 13);
         EXPECT_TRUE(script_consumed());
@@ -496,15 +496,9 @@ TEST(Chooser, StandardFlatAndTextureChoosers) {
     passes.clear();
     probe_width = 256;
     probe_height = 128;
-    // The hook belongs to the texture preview; put back whatever it was.
-    struct HookSwap {
-        DialogPreview saved = dialog_texture_preview;
-        HookSwap() { dialog_texture_preview = record_pass; }
-        ~HookSwap() { dialog_texture_preview = saved; }
-    } swap;
     char wall[9] = "";
     script_start("key k Enter Esc");
-    EXPECT_EQ(dialog_choose_texture(10, 20, "Wall", 4, FOUR, wall), 27);
+    EXPECT_EQ(dialog_choose_texture(10, 20, "Wall", 4, FOUR, wall, record_pass), 27);
     ASSERT_EQ(passes.size(), 3u);
     EXPECT_EQ(passes[0].left, 170);
     EXPECT_EQ(passes[0].top, 31);

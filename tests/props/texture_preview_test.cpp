@@ -1,6 +1,6 @@
 // The texture preview: composed textures checked pixel by pixel on the in-memory screen,
 // against small fixtures and against every texture of freedoom2.wad composed by the test.
-#include "map/preview.h"
+#include "props/texture_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -634,7 +634,7 @@ TEST_F(PreviewTest, TextureChooserShowsThePreviewOfItsText) {
     const int x = 100, y = 100;
     int key = dialog_choose_texture(x, y, "Choose texture",
                                     static_cast<int>(texture_catalogue.textures.size()),
-                                    texture_catalogue.textures.data(), text);
+                                    texture_catalogue.textures.data(), text, texture_preview);
     EXPECT_EQ(key, 13);
     EXPECT_EQ(std::string(text), shown->name);
     int wrong = 0;

@@ -1,6 +1,6 @@
 // The texture preview: TEXTURE1 or TEXTURE2 record, PNAMES and patch pictures, each read
 // whole and walked with every offset checked against the lump it points into.
-#include "map/preview.h"
+#include "props/texture_preview.h"
 
 #include <algorithm>
 #include <cctype>
