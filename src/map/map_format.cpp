@@ -1,5 +1,5 @@
-// Recognising maps in the Hexen and UDMF formats from the lump names alone, before a byte
-// of them is read, so that they are refused instead of being read as Doom records.
+// Refusing maps in the Hexen and UDMF formats, recognised from the lump names alone, before
+// a byte of them is read, instead of reading them as Doom records.
 #include "map/map_format.h"
 
 #include <cstdint>
@@ -12,32 +12,6 @@
 #include "wad/directory.h"
 
 namespace {
-
-// Names compare over 8 characters, as the directory's do.
-bool name_is(const char* field, const char* name) {
-    return std::strncmp(field, name, 8) == 0;
-}
-
-// The format told by the names that follow a marker. `name(i)` is the i-th entry after the
-// marker, or null past the end; `same_wad(i)` says whether it came from the marker's WAD.
-// UDMF puts TEXTMAP right after the marker; a Hexen map holds BEHAVIOR among its own lumps.
-template <typename Name, typename SameWad>
-MapFormat format_from_names(Name name, SameWad same_wad) {
-    const char* first = name(0);
-    if (first != nullptr && name_is(first, "TEXTMAP")) {
-        return MapFormat::UDMF;
-    }
-    for (std::size_t i = 0;; ++i) {
-        const char* n = name(i);
-        if (n == nullptr || !wad_is_map_lump(n)) {
-            return MapFormat::DOOM;
-        }
-        // A BEHAVIOR that another WAD left behind under a replaced map is not this map's.
-        if (name_is(n, "BEHAVIOR") && same_wad(i)) {
-            return MapFormat::HEXEN;
-        }
-    }
-}
 
 // The directory of the WAD file at `path`, as on disk; empty when it is no readable WAD.
 // Only the names are looked at, so a directory whose lumps lie outside the file still counts.
@@ -53,44 +27,7 @@ std::vector<WadDirEntry> directory_on_disk(const std::string& path) {
     return entries;
 }
 
-MapFormat format_in_entries(const std::vector<WadDirEntry>& entries, std::size_t index) {
-    return format_from_names(
-        [&](std::size_t i) -> const char* {
-            const std::size_t at = index + 1 + i;
-            return at < entries.size() ? entries[at].name : nullptr;
-        },
-        [](std::size_t) { return true; });
-}
-
 }  // namespace
-
-MapFormat map_format_of(const LumpRef* marker) {
-    if (marker == nullptr) {
-        return MapFormat::DOOM;
-    }
-    // The run is walked from the marker once; `name(i)` asks for the entries in order.
-    const LumpRef* at = marker;
-    std::size_t at_index = 0;
-    auto step_to = [&](std::size_t i) {
-        while (at != nullptr && at_index < i + 1) {
-            at = at->next;
-            ++at_index;
-        }
-    };
-    return format_from_names(
-        [&](std::size_t i) -> const char* {
-            step_to(i);
-            return at != nullptr ? at->name : nullptr;
-        },
-        [&](std::size_t i) {
-            step_to(i);
-            return at != nullptr && at->owner == marker->owner;
-        });
-}
-
-MapFormat map_format_in_directory(const WadFile& wad, std::size_t index) {
-    return format_in_entries(wad.directory, index);
-}
 
 const char* map_format_word(MapFormat format) {
     switch (format) {
@@ -133,7 +70,7 @@ namespace {
 std::string refusal_in_entries(const std::vector<WadDirEntry>& entries, const std::string& map) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (std::strncmp(entries[i].name, map.c_str(), 8) == 0) {
-            const MapFormat format = format_in_entries(entries, i);
+            const MapFormat format = map_format_in_entries(entries, i);
             if (format != MapFormat::DOOM) {
                 return map_format_message(map, format);
             }

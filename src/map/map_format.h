@@ -1,6 +1,6 @@
-// Which layout a map's lumps follow. Plotwerk edits the classic Doom layout only: a Hexen
-// map (its own BEHAVIOR lump, 20-byte things, 16-byte lines) or a UDMF map (TEXTMAP text)
-// read as Doom records is a wreck, and saved, it replaces the user's map with that wreck.
+// The user's word on maps in another layout than Doom's (wad/map_layout.h tells which): such
+// a map read as Doom records is a wreck, and saved, it replaces the user's map with that
+// wreck, so it is refused with a message wherever it would be opened or saved over.
 #pragma once
 
 #include <cstddef>
@@ -8,22 +8,7 @@
 #include <string>
 #include <vector>
 
-struct LumpRef;
-struct WadFile;
-
-enum class MapFormat {
-    DOOM,    // THINGS, LINEDEFS, ... in the game's 10- and 14-byte records
-    HEXEN,   // the map's lumps hold a BEHAVIOR lump
-    UDMF,    // TEXTMAP is the first lump after the marker
-};
-
-// The format of the map whose marker is `marker` in the merged directory. A BEHAVIOR lump
-// counts when it lies in the map's run of lumps and comes from the WAD that gave the marker;
-// Doom for a null marker.
-MapFormat map_format_of(const LumpRef* marker);
-
-// The same for the marker at `index` of one WAD's own directory.
-MapFormat map_format_in_directory(const WadFile& wad, std::size_t index);
+#include "wad/map_layout.h"
 
 // The word for a foreign format in the user's messages ("Hexen-format", "UDMF-format").
 const char* map_format_word(MapFormat format);

@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "map/map_format.h"
 #include "platform/files.h"
 #include "shell/fatal.h"
 #include "shell/terminal_text.h"
+#include "wad/map_layout.h"
 
 MergedDirectory wad_directory;
 
