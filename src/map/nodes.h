@@ -29,9 +29,13 @@ extern NodesState nodes_state;
 
 // Runs the builder of the nodebuilder setting on map `map` of the WAD at `path`, showing
 // "Building nodes..." while it runs and ending it at the nodetime limit or the close button.
-// On success the file at `path` is replaced by the builder's checked output; otherwise it
-// is left exactly as it was. Touches neither the merged directory nor map_data; shows no
-// message box. Never ends the program.
+// The builder works on a copy beside `path` under a name of this process alone; the
+// temporaries that node steps of ended processes left there are removed first. On success
+// the file at `path` is replaced by the builder's checked output, under the lock saves take
+// and only while `path` is still the file that was copied (another program's save that came
+// meanwhile stays, and the step fails); otherwise it is left exactly as it was. A temporary
+// that cannot be removed is named on standard error and in the message. Touches neither the
+// merged directory nor map_data; shows no message box. Never ends the program.
 NodesResult nodes_build(const std::string& path, const std::string& map);
 
 // Checks a builder's output against the file it was given: "" when `after` is a WAD that

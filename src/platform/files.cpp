@@ -421,14 +421,37 @@ bool file_link(const std::string& from, const std::string& to) {
     return ::link(file_resolve(from).c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The lock file of saves onto the real path `real`: hidden beside it, so that listings of the
+// user's folder do not show it while a save holds it.
+std::string lock_name(const std::string& real) {
+    const std::size_t slash = real.rfind('/');
+    if (slash == std::string::npos) {
+        return "." + real + ".lock";
+    }
+    return real.substr(0, slash + 1) + "." + real.substr(slash + 1) + ".lock";
+}
+
+bool all_digits(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 bool file_stamp(const std::string& name, FileStamp& stamp) {
     struct stat st {};
     if (::stat(file_resolve(name).c_str(), &st) != 0) {
         return false;
     }
-    stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-             static_cast<int64_t>(st.st_size),
-             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    stamp = stamp_of(st);
     return true;
 }
 
@@ -437,26 +460,19 @@ bool file_stamp_of(std::FILE* stream, FileStamp& stamp) {
     if (stream == nullptr || ::fstat(::fileno(stream), &st) != 0) {
         return false;
     }
-    stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-             static_cast<int64_t>(st.st_size),
-             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    stamp = stamp_of(st);
     return true;
 }
 
 std::string file_lock(const std::string& target, FileLock& lock) {
     file_unlock(lock);
-    const std::string real = file_real_path(target);
-    const std::size_t slash = real.rfind('/');
-    const std::string path = slash == std::string::npos
-                                 ? "." + real + ".lock"
-                                 : real.substr(0, slash + 1) + "." + real.substr(slash + 1) + ".lock";
-    // Counted once per lock, as the other operations are: a kill may come here too.
-    const bool held_elsewhere = injected_failure(file_fail.lock);
+    // Counted as the other operations are: a kill may come here too.
+    if (injected_failure(file_fail.lock)) {
+        return "busy";
+    }
+    const std::string path = lock_name(file_real_path(target));
     const int POLL_MS = 10;
     for (int waited = 0;; waited += POLL_MS) {
-        if (held_elsewhere) {
-            return "busy";
-        }
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno == EACCES) {
             // Another user's lock file: a lock needs no more than reading it.
@@ -481,7 +497,7 @@ std::string file_lock(const std::string& target, FileLock& lock) {
         }
         const int error = errno;
         if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
-            // A file system without locks: saves go ahead as they would without this one.
+            // A file system without locks: saves go ahead as they did before there was one.
             lock.fd = fd;
             lock.path = path;
             return "";
@@ -517,7 +533,7 @@ std::vector<std::string> file_clear_stale(const std::string& target, const std::
     std::vector<std::string> kept;
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    const std::string prefix = target.substr(folder.size()) + ".";
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (d == nullptr) {
         return kept;
@@ -526,19 +542,16 @@ std::vector<std::string> file_clear_stale(const std::string& target, const std::
     while (struct dirent* e = ::readdir(d)) {
         // PREFIX, the process number, ".", the counter, the kind: nothing else is ours.
         const std::string name = e->d_name;
-        if (name.size() <= prefix.size() + kind.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        if (name.size() <= prefix.size() + kind.size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - kind.size(), kind.size(), kind) != 0) {
             continue;
         }
         const std::string middle =
             name.substr(prefix.size(), name.size() - prefix.size() - kind.size());
         const std::size_t dot = middle.find('.');
-        const auto digits = [](const std::string& text) {
-            return !text.empty() && text.size() <= 9 &&
-                   std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        };
-        if (dot == std::string::npos || !digits(middle.substr(0, dot)) ||
-            !digits(middle.substr(dot + 1))) {
+        if (dot == std::string::npos || !all_digits(middle.substr(0, dot)) ||
+            !all_digits(middle.substr(dot + 1))) {
             continue;
         }
         const long pid = std::strtol(middle.substr(0, dot).c_str(), nullptr, 10);

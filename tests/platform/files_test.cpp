@@ -252,7 +252,8 @@ TEST(Files, StaleTemporariesOfEndedProcessesAloneAreCleared) {
     EXPECT_EQ(first.rfind(mine, 0), 0u) << first;
 
     const std::string gone = std::to_string(ended_process());
-    const std::vector<std::string> stale = {"S.WAD." + gone + ".0.$$$", "S.WAD." + gone + ".17.$$$"};
+    const std::vector<std::string> stale = {"S.WAD." + gone + ".0.$$$",
+                                            "S.WAD." + gone + ".17.$$$"};
     const std::vector<std::string> others = {
         "S.WAD.$$$",     "S.WAD.$$9",       "S.WAD." + gone + ".0.tmp",
         "T.WAD." + gone + ".0.$$$",         "S.WAD.0.0.$$$", "S.WAD.x" + gone + ".0.$$$",
