@@ -171,19 +171,6 @@ std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
     return "";
 }
 
-std::vector<uint8_t> file_bytes(const std::string& path, bool& ok) {
-    std::vector<uint8_t> bytes;
-    std::FILE* in = file_open_read(path);
-    ok = in != nullptr;
-    if (in != nullptr) {
-        const std::string text = file_read_rest(in);
-        ok = std::ferror(in) == 0;
-        std::fclose(in);
-        bytes.assign(text.begin(), text.end());
-    }
-    return bytes;
-}
-
 // The ending of the node step's temporaries: "NAME.PID.N.$$$" beside the saved file, a name
 // of this process alone, so that neither a stale file nor another program's node step ever
 // stands in its way.
@@ -292,10 +279,11 @@ std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<ui
 namespace {
 
 // The builder run on a copy of `before` (the file `path`, as `copied` stamps it), its
-// output checked and put in place of `path` while `path` is still that file.
+// output checked and put in place of `path` while `path` is still that file; `built` as
+// build_nodes gives it.
 NodesResult build_on_copy(const std::string& path, const std::string& map,
                           const std::string& builder, const std::vector<uint8_t>& before,
-                          const FileStamp& copied) {
+                          const FileStamp& copied, std::FILE** built) {
     NodesResult r;
     const std::string name = settings.nodebuilder;
     std::string left;   // the temporaries that could not be removed, for the message
@@ -352,16 +340,26 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
                                     : "failed (exit " + std::to_string(run.exit_code) + ")";
         return failure(r, name + " " + how + left, lines);
     }
-    bool read = false;
-    const std::vector<uint8_t> after = file_bytes(out, read);
-    const std::string fault = read ? nodes_check(before, after, map) : "no output file";
-    if (!fault.empty()) {
+    // The output is read through a stream that stays open for the merge after the rename:
+    // whatever comes to `path` later (the next program's save), the merge reads this file.
+    std::FILE* result = file_open_read(out);
+    const std::string output = result != nullptr ? file_read_rest(result) : std::string();
+    const bool read = result != nullptr && std::ferror(result) == 0;
+    const auto give_up = [&](const std::string& message, std::vector<std::string> shown = {}) {
+        if (result != nullptr) {
+            std::fclose(result);
+        }
         temp_drop(out, left);
-        return failure(r, name + ": " + fault + left, lines);
+        return failure(r, message + left, std::move(shown));
+    };
+    const std::string fault =
+        read ? nodes_check(before, std::vector<uint8_t>(output.begin(), output.end()), map)
+             : "no output file";
+    if (!fault.empty()) {
+        return give_up(name + ": " + fault, lines);
     }
     if (!file_sync(out)) {
-        temp_drop(out, left);
-        return failure(r, "cannot put the nodes into " + path + left);
+        return give_up("cannot put the nodes into " + path);
     }
     // Another save may have landed while the builder ran: its file is the newer map, and
     // the output (the older map with nodes) must not replace it. The look and the rename are
@@ -369,31 +367,34 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     FileLock lock;
     const std::string locked = file_lock(path, lock);
     if (!locked.empty()) {
-        temp_drop(out, left);
-        return failure(r, (locked == "busy" ? path + " is being saved by another program"
-                                            : "cannot lock " + path + ": " + locked) +
-                              left);
+        return give_up(locked == "busy" ? path + " is being saved by another program"
+                                        : "cannot lock " + path + ": " + locked);
     }
     FileStamp now;
     if (!file_stamp(path, now) || !(now == copied)) {
         file_unlock(lock);
-        temp_drop(out, left);
-        return failure(r, "another program saved " + path + " while the nodes were built" + left);
+        return give_up("another program saved " + path + " while the nodes were built");
     }
     if (!file_rename(out, path)) {
         file_unlock(lock);
-        temp_drop(out, left);
-        return failure(r, "cannot put the nodes into " + path + left);
+        return give_up("cannot put the nodes into " + path);
     }
     file_unlock(lock);
     file_flush_folder(path);
     r.outcome = NodesOutcome::BUILT;
+    if (built != nullptr && std::fseek(result, 0, SEEK_SET) == 0) {
+        *built = result;
+    } else {
+        std::fclose(result);
+    }
     return r;
 }
 
-}  // namespace
-
-NodesResult nodes_build(const std::string& path, const std::string& map) {
+// nodes_build, on the file a save wrote when `saved` is given: a `path` that is another file
+// by then (another program's save came in between) gets no nodes of this map. On success
+// `built`, when given, receives the new file open for reading at its start.
+NodesResult build_nodes(const std::string& path, const std::string& map, const FileStamp* saved,
+                        std::FILE** built) {
     // A node step that was killed (the program with it) left its temporaries; they are no
     // one's once their process is gone.
     for (const std::string& stale : file_clear_stale(path, TEMP_KIND)) {
@@ -422,23 +423,47 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
         }
         return failure(r, "cannot read " + path + " for the node builder");
     }
+    if (saved != nullptr && (copied.device != saved->device || copied.inode != saved->inode)) {
+        std::fclose(source);
+        return failure(r, "another program saved " + path + " after this save");
+    }
     const std::string text = file_read_rest(source);
     if (std::ferror(source) != 0) {
         std::fclose(source);
         return failure(r, "cannot read " + path + " for the node builder");
     }
-    r = build_on_copy(path, map, builder, std::vector<uint8_t>(text.begin(), text.end()), copied);
+    r = build_on_copy(path, map, builder, std::vector<uint8_t>(text.begin(), text.end()), copied,
+                      built);
     std::fclose(source);
     return r;
 }
 
+}  // namespace
+
+NodesResult nodes_build(const std::string& path, const std::string& map) {
+    return build_nodes(path, map, nullptr, nullptr);
+}
+
 void nodes_after_save(const std::string& name) {
     // Through a link the file it points to gets the nodes; the link stays a link.
-    const NodesResult r = nodes_build(file_real_path(name), mapid_name());
+    const std::string path = file_real_path(name);
+    // The file the save wrote is the one the map's marker reads now (the save merged it).
+    // Another program's save may have taken the name since; nodes built on that file and
+    // merged here would make its map this editor's.
+    const LumpRef* marker = lump_find(wad_directory.head, mapid_name().c_str());
+    FileStamp saved;
+    const bool known = marker != nullptr && marker->owner != nullptr &&
+                       file_stamp_of(marker->owner->stream, saved);
+    std::FILE* built = nullptr;
+    const NodesResult r = build_nodes(path, mapid_name(), known ? &saved : nullptr, &built);
     switch (r.outcome) {
         case NodesOutcome::BUILT:
             // The directory still reads the file as written; the reload must see the nodes.
-            wad_merge(name);
+            if (built != nullptr) {
+                wad_merge_opened(name, path, built);
+            } else {
+                wad_merge(name);
+            }
             wad_release_orphans();
             std::fflush(stdout);
             break;
