@@ -48,5 +48,7 @@ std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<ui
 // The save command's step after the file `name` was written: nodes_build on it, then the
 // file merged again when the nodes were added (so the reload reads them), the missing
 // builder told once a period, a failure shown with the builder's last lines. The saved
-// file stands in every case.
+// file stands in every case. Only the file the save wrote (the one the map's marker reads)
+// gets nodes: when another program's save has taken the name since, the step fails, and
+// the merge reads the file the step put in place, whatever followed it.
 void nodes_after_save(const std::string& name);
