@@ -9,14 +9,13 @@
 #include <cstring>
 
 #include "map/map_data.h"
+#include "map/map_id.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/process.h"
-#include "map/map_id.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
-#include "wad/builder.h"
 #include "wad/codec.h"
 #include "wad/directory.h"
 
@@ -149,26 +148,19 @@ std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
     return "";
 }
 
-std::vector<uint8_t> file_bytes(const std::string& path, bool& ok) {
-    std::vector<uint8_t> bytes;
-    std::FILE* in = file_open_read(path);
-    ok = in != nullptr;
-    if (in != nullptr) {
-        const std::string text = file_read_rest(in);
-        ok = std::ferror(in) == 0;
-        std::fclose(in);
-        bytes.assign(text.begin(), text.end());
-    }
-    return bytes;
-}
+// The ending of the node step's temporaries: "NAME.PID.N.$$$" beside the saved file, a name
+// of this process alone, so that neither a stale file nor another program's node step ever
+// stands in its way.
+constexpr const char* TEMP_KIND = ".$$$";
 
-bool file_put(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* out = file_create_new(path);
-    if (out == nullptr) {
-        return false;
+// Removes a temporary this step made. When it stays, a console line says so and `left`
+// names it for the step's message.
+void temp_drop(const std::string& temp, std::string& left) {
+    if (file_remove(temp)) {
+        return;
     }
-    const bool ok = file_write(out, bytes.data(), bytes.size());
-    return std::fclose(out) == 0 && ok;
+    std::fprintf(stderr, "nodes: cannot remove %s\n", temp.c_str());
+    left += (left.empty() ? "; cannot remove " : ", ") + temp;
 }
 
 // The builder's output reaches the disk before it takes the saved file's name.
@@ -261,7 +253,132 @@ std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<ui
     return map_found ? "" : "the result does not hold " + map;
 }
 
-NodesResult nodes_build(const std::string& path, const std::string& map) {
+namespace {
+
+// The builder run on a copy of `before` (the file `path`, as `copied` stamps it), its
+// output checked and put in place of `path` while `path` is still that file; `built` as
+// build_nodes gives it.
+NodesResult build_on_copy(const std::string& path, const std::string& map,
+                          const std::string& builder, const std::vector<uint8_t>& before,
+                          const FileStamp& copied, std::FILE** built) {
+    NodesResult r;
+    const std::string name = settings.nodebuilder;
+    std::string left;   // the temporaries that could not be removed, for the message
+    // The builder reads a copy and writes a file of its own: the saved file is not open to
+    // it, whatever it does.
+    std::string in;
+    std::FILE* copy = file_create_temp(path, TEMP_KIND, in);
+    if (copy == nullptr) {
+        return failure(r, "cannot copy " + path + " for the node builder");
+    }
+    const bool copied_whole = file_write(copy, before.data(), before.size());
+    if (std::fclose(copy) != 0 || !copied_whole) {
+        temp_drop(in, left);
+        return failure(r, "cannot copy " + path + " for the node builder" + left);
+    }
+    // The output's name is taken now, empty, so that no other file can have it when the
+    // builder writes there.
+    std::string out;
+    std::FILE* reserved = file_create_temp(path, TEMP_KIND, out);
+    if (reserved == nullptr) {
+        temp_drop(in, left);
+        return failure(r, "cannot make a file for the node builder beside " + path + left);
+    }
+    std::fclose(reserved);
+
+    dialog_notice("Building nodes...");
+    input_close_requested();  // a close pressed before the save is the main loop's Esc
+    const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
+    const ProcessResult run =
+        process_run(builder_arguments(builder, map, in, out), seconds * 1000, poll_close, nullptr);
+    temp_drop(in, left);
+    const std::vector<std::string> lines =
+        process_last_lines(run.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH);
+
+    if (run.cancelled || run.interrupted) {
+        temp_drop(out, left);
+        r.outcome = NodesOutcome::CANCELLED;
+        r.message = name +
+                    (run.interrupted ? " stopped by a signal" : " stopped by the close button") +
+                    left;
+        std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+        return r;
+    }
+    if (!run.started) {
+        temp_drop(out, left);
+        return failure(r, run.failure + left, lines);
+    }
+    if (run.timed_out) {
+        temp_drop(out, left);
+        return failure(r, name + " took more than " + std::to_string(seconds) + " s" + left, lines);
+    }
+    if (run.exit_code != 0) {
+        temp_drop(out, left);
+        const std::string how = run.signal != 0
+                                    ? "was killed by signal " + std::to_string(run.signal)
+                                    : "failed (exit " + std::to_string(run.exit_code) + ")";
+        return failure(r, name + " " + how + left, lines);
+    }
+    // The output is read through a stream that stays open for the merge after the rename:
+    // whatever comes to `path` later (the next program's save), the merge reads this file.
+    std::FILE* result = file_open_read(out);
+    const std::string output = result != nullptr ? file_read_rest(result) : std::string();
+    const bool read = result != nullptr && std::ferror(result) == 0;
+    const auto give_up = [&](const std::string& message, std::vector<std::string> shown = {}) {
+        if (result != nullptr) {
+            std::fclose(result);
+        }
+        temp_drop(out, left);
+        return failure(r, message + left, std::move(shown));
+    };
+    const std::string fault =
+        read ? nodes_check(before, std::vector<uint8_t>(output.begin(), output.end()), map)
+             : "no output file";
+    if (!fault.empty()) {
+        return give_up(name + ": " + fault, lines);
+    }
+    if (!file_sync(out)) {
+        return give_up("cannot put the nodes into " + path);
+    }
+    // Another save may have landed while the builder ran: its file is the newer map, and
+    // the output (the older map with nodes) must not replace it. The look and the rename are
+    // one step under the lock that saves take.
+    FileLock lock;
+    const std::string locked = file_lock(path, lock);
+    if (!locked.empty()) {
+        return give_up(locked == "busy" ? path + " is being saved by another program"
+                                        : "cannot lock " + path + ": " + locked);
+    }
+    FileStamp now;
+    if (!file_stamp(path, now) || !(now == copied)) {
+        file_unlock(lock);
+        return give_up("another program saved " + path + " while the nodes were built");
+    }
+    if (!file_rename(out, path)) {
+        file_unlock(lock);
+        return give_up("cannot put the nodes into " + path);
+    }
+    file_unlock(lock);
+    file_flush_folder(path);
+    r.outcome = NodesOutcome::BUILT;
+    if (built != nullptr && std::fseek(result, 0, SEEK_SET) == 0) {
+        *built = result;
+    } else {
+        std::fclose(result);
+    }
+    return r;
+}
+
+// nodes_build, on the file a save wrote when `saved` is given: a `path` that is another file
+// by then (another program's save came in between) gets no nodes of this map. On success
+// `built`, when given, receives the new file open for reading at its start.
+NodesResult build_nodes(const std::string& path, const std::string& map, const FileStamp* saved,
+                        std::FILE** built) {
+    // A node step that was killed (the program with it) left its temporaries; they are no
+    // one's once their process is gone.
+    for (const std::string& stale : file_clear_stale(path, TEMP_KIND)) {
+        std::fprintf(stderr, "nodes: cannot remove %s\n", stale.c_str());
+    }
     NodesResult r;
     const std::string& setting = settings.nodebuilder;
     if (setting.empty() || ::strcasecmp(setting.c_str(), "none") == 0) {
@@ -275,75 +392,57 @@ NodesResult nodes_build(const std::string& path, const std::string& map) {
         return r;
     }
 
-    bool read = false;
-    const std::vector<uint8_t> before = file_bytes(path, read);
-    if (!read) {
+    // The saved file stays open while the builder runs: its stamp then names that file alone
+    // (no new file can take over its inode).
+    std::FILE* source = file_open_read(path);
+    FileStamp copied;
+    if (source == nullptr || !file_stamp_of(source, copied)) {
+        if (source != nullptr) {
+            std::fclose(source);
+        }
         return failure(r, "cannot read " + path + " for the node builder");
     }
-    // The builder reads a copy and writes a file of its own: the saved file is not open to
-    // it, whatever it does.
-    const std::string in = wad_temp_name(path);
-    if (!file_put(in, before)) {
-        file_remove(in);
-        return failure(r, "cannot copy " + path + " for the node builder");
+    if (saved != nullptr && (copied.device != saved->device || copied.inode != saved->inode)) {
+        std::fclose(source);
+        return failure(r, "another program saved " + path + " after this save");
     }
-    const std::string out = wad_temp_name(path);
-
-    dialog_notice("Building nodes...");
-    input_close_requested();  // a close pressed before the save is the main loop's Esc
-    const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
-    const ProcessResult run =
-        process_run(builder_arguments(builder, map, in, out), seconds * 1000, poll_close, nullptr);
-    file_remove(in);
-    const std::vector<std::string> lines =
-        process_last_lines(run.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH);
-    const std::string name = setting;
-
-    if (run.cancelled || run.interrupted) {
-        file_remove(out);
-        r.outcome = NodesOutcome::CANCELLED;
-        r.message =
-            name + (run.interrupted ? " stopped by a signal" : " stopped by the close button");
-        std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
-        return r;
+    const std::string text = file_read_rest(source);
+    if (std::ferror(source) != 0) {
+        std::fclose(source);
+        return failure(r, "cannot read " + path + " for the node builder");
     }
-    if (!run.started) {
-        file_remove(out);
-        return failure(r, run.failure, lines);
-    }
-    if (run.timed_out) {
-        file_remove(out);
-        return failure(r, name + " took more than " + std::to_string(seconds) + " s", lines);
-    }
-    if (run.exit_code != 0) {
-        file_remove(out);
-        const std::string how = run.signal != 0
-                                    ? "was killed by signal " + std::to_string(run.signal)
-                                    : "failed (exit " + std::to_string(run.exit_code) + ")";
-        return failure(r, name + " " + how, lines);
-    }
-    const std::vector<uint8_t> after = file_bytes(out, read);
-    const std::string fault = read ? nodes_check(before, after, map) : "no output file";
-    if (!fault.empty()) {
-        file_remove(out);
-        return failure(r, name + ": " + fault, lines);
-    }
-    if (!file_sync(out) || !file_rename(out, path)) {
-        file_remove(out);
-        return failure(r, "cannot put the nodes into " + path);
-    }
-    file_flush_folder(path);
-    r.outcome = NodesOutcome::BUILT;
+    r = build_on_copy(path, map, builder, std::vector<uint8_t>(text.begin(), text.end()), copied,
+                      built);
+    std::fclose(source);
     return r;
+}
+
+}  // namespace
+
+NodesResult nodes_build(const std::string& path, const std::string& map) {
+    return build_nodes(path, map, nullptr, nullptr);
 }
 
 void nodes_after_save(const std::string& name) {
     // Through a link the file it points to gets the nodes; the link stays a link.
-    const NodesResult r = nodes_build(file_real_path(name), mapid_name());
+    const std::string path = file_real_path(name);
+    // The file the save wrote is the one the map's marker reads now (the save merged it).
+    // Another program's save may have taken the name since; nodes built on that file and
+    // merged here would make its map this editor's.
+    const LumpRef* marker = lump_find(wad_directory.head, mapid_name().c_str());
+    FileStamp saved;
+    const bool known = marker != nullptr && marker->owner != nullptr &&
+                       file_stamp_of(marker->owner->stream, saved);
+    std::FILE* built = nullptr;
+    const NodesResult r = build_nodes(path, mapid_name(), known ? &saved : nullptr, &built);
     switch (r.outcome) {
         case NodesOutcome::BUILT:
             // The directory still reads the file as written; the reload must see the nodes.
-            wad_merge(name);
+            if (built != nullptr) {
+                wad_merge_opened(name, path, built);
+            } else {
+                wad_merge(name);
+            }
             mapid_follow_directory();
             wad_release_orphans();
             std::fflush(stdout);

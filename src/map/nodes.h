@@ -29,10 +29,14 @@ extern NodesState nodes_state;
 
 // Runs the builder of the nodebuilder setting on map `map` of the WAD at `path`, showing
 // "Building nodes..." while it runs and ending it at the nodetime limit, the close button or
-// a signal that ends the program (the caller then acts on the signal).
-// On success the file at `path` is replaced by the builder's checked output; otherwise it
-// is left exactly as it was. Touches neither the merged directory nor map_data; shows no
-// message box. Never ends the program.
+// a signal that ends the program (the caller then acts on the signal). The builder works on
+// a copy beside `path` under a name of this process alone; the temporaries that node steps
+// of ended processes left there are removed first. On success
+// the file at `path` is replaced by the builder's checked output, under the lock saves take
+// and only while `path` is still the file that was copied (another program's save that came
+// meanwhile stays, and the step fails); otherwise it is left exactly as it was. A temporary
+// that cannot be removed is named on standard error and in the message. Touches neither the
+// merged directory nor map_data; shows no message box. Never ends the program.
 NodesResult nodes_build(const std::string& path, const std::string& map);
 
 // Checks a builder's output against the file it was given: "" when `after` is a WAD that
@@ -45,5 +49,7 @@ std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<ui
 // The save command's step after the file `name` was written: nodes_build on it, then the
 // file merged again when the nodes were added (so the reload reads them), the missing
 // builder told once a period, a failure shown with the builder's last lines. The saved
-// file stands in every case.
+// file stands in every case. Only the file the save wrote (the one the map's marker reads)
+// gets nodes: when another program's save has taken the name since, the step fails, and
+// the merge reads the file the step put in place, whatever followed it.
 void nodes_after_save(const std::string& name);

@@ -128,6 +128,10 @@ TargetProbe probe_target(const std::string& path) {
 
 // The bytes [offset, offset + size) of the open stream equal `expected`.
 bool stream_holds(std::FILE* stream, int64_t offset, const uint8_t* expected, std::size_t size) {
+    if (size == 0) {
+        // A new map's empty lumps: nothing to compare, and no buffer to compare it in.
+        return true;
+    }
     std::vector<uint8_t> read(size);
     return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0 &&
            std::fread(read.data(), 1, size, stream) == size &&
@@ -339,7 +343,14 @@ WriteStatus map_write(const std::string& name) {
     WadFile* open = open_wad_for(name);
     FileReplaceStatus replaced = file_replace_with_backup(target.path, target.backup, pieces);
     file_view_close(old);
+    if (replaced.busy) {
+        map_data.map_modified = true;
+        return write_failure("", name + " is being saved by another program; try again",
+                             replaced.message);
+    }
     if (!replaced.done) {
+        // Nothing of this map is on disk under the name: it lives in memory alone.
+        map_data.map_modified = true;
         return write_failure("", "cannot save " + name + ": " + replaced.step, replaced.message);
     }
     if (open != nullptr) {
@@ -352,7 +363,9 @@ WriteStatus map_write(const std::string& name) {
     // The saved file is read back before anything claims it: its size, header, directory
     // and the map's own lumps are what was meant, so the merge and the reload read the map
     // from what is on disk.
-    std::FILE* saved = file_open_read(target.path);
+    // Through the stream the save opened on its own file: another program's save may have
+    // followed this one's at once.
+    std::FILE* saved = replaced.reading;
     if (saved != nullptr) {
         // Each check is one read; the merge reads whole lumps and sets the same.
         std::setvbuf(saved, nullptr, _IONBF, 0);

@@ -31,8 +31,10 @@ std::string save_dialog();
 // released, and "Saved MAP01 to NAME" printed. On failure the message names the failed
 // step, the files are as they were (or, when only the read-back failed, the new file is in
 // place with its backup), the merged directory reads what it read and map_modified is set.
-// A target that holds a Hexen or UDMF map under this map's name is refused. Never ends
-// the program.
+// A target that holds a Hexen or UDMF map under this map's name is refused. A save onto a
+// file that another program is saving waits for it a few seconds (the two saves follow one
+// another, the earlier one's file becoming the backup); past that it fails with "NAME is
+// being saved by another program; try again". Never ends the program.
 WriteStatus map_write(const std::string& name);
 
 // Lets the user choose a map of the merged directory (markers of the current naming scheme)

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -450,6 +451,154 @@ bool file_link(const std::string& from, const std::string& to) {
     return ::link(file_resolve(from).c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The lock file of saves onto the real path `real`: hidden beside it, so that listings of the
+// user's folder do not show it while a save holds it.
+std::string lock_name(const std::string& real) {
+    const std::size_t slash = real.rfind('/');
+    if (slash == std::string::npos) {
+        return "." + real + ".lock";
+    }
+    return real.substr(0, slash + 1) + "." + real.substr(slash + 1) + ".lock";
+}
+
+bool all_digits(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool file_stamp(const std::string& name, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(file_resolve(name).c_str(), &st) != 0) {
+        return false;
+    }
+    stamp = stamp_of(st);
+    return true;
+}
+
+bool file_stamp_of(std::FILE* stream, FileStamp& stamp) {
+    struct stat st {};
+    if (stream == nullptr || ::fstat(::fileno(stream), &st) != 0) {
+        return false;
+    }
+    stamp = stamp_of(st);
+    return true;
+}
+
+std::string file_lock(const std::string& target, FileLock& lock) {
+    file_unlock(lock);
+    // Counted as the other operations are: a kill may come here too.
+    if (injected_failure(file_fail.lock)) {
+        return "busy";
+    }
+    const std::string path = lock_name(file_real_path(target));
+    const int POLL_MS = 10;
+    for (int waited = 0;; waited += POLL_MS) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno == EACCES) {
+            // Another user's lock file: a lock needs no more than reading it.
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        }
+        if (fd < 0) {
+            return "cannot make " + path;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before removes the name as it lets go: a lock on a file that lost
+            // its name keeps nobody out, and the name is tried again.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                lock.fd = fd;
+                lock.path = path;
+                return "";
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
+            // A file system without locks: saves go ahead as they did before there was one.
+            lock.fd = fd;
+            lock.path = path;
+            return "";
+        }
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EINTR) {
+            return "cannot lock " + path;
+        }
+        if (waited >= FILE_LOCK_WAIT_MS) {
+            return "busy";
+        }
+        ::usleep(POLL_MS * 1000);
+    }
+}
+
+void file_unlock(FileLock& lock) {
+    if (lock.fd < 0) {
+        return;
+    }
+    // The name goes while the lock is still held (see file_lock); a name that cannot go is
+    // only a name.
+    ::unlink(lock.path.c_str());
+    ::close(lock.fd);
+    lock = FileLock{};
+}
+
+std::FILE* file_create_temp(const std::string& target, const std::string& kind,
+                            std::string& name) {
+    return temp_create(target, kind.c_str(), name);
+}
+
+std::vector<std::string> file_clear_stale(const std::string& target, const std::string& kind) {
+    std::vector<std::string> kept;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string prefix = target.substr(folder.size()) + ".";
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (d == nullptr) {
+        return kept;
+    }
+    std::vector<std::string> stale;
+    while (struct dirent* e = ::readdir(d)) {
+        // PREFIX, the process number, ".", the counter, the kind: nothing else is ours.
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() + kind.size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - kind.size(), kind.size(), kind) != 0) {
+            continue;
+        }
+        const std::string middle =
+            name.substr(prefix.size(), name.size() - prefix.size() - kind.size());
+        const std::size_t dot = middle.find('.');
+        if (dot == std::string::npos || !all_digits(middle.substr(0, dot)) ||
+            !all_digits(middle.substr(dot + 1))) {
+            continue;
+        }
+        const long pid = std::strtol(middle.substr(0, dot).c_str(), nullptr, 10);
+        // 0 would ask about this process group, not a process.
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            stale.push_back(folder + name);
+        }
+    }
+    ::closedir(d);
+    for (const std::string& path : stale) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            kept.push_back(path);
+        }
+    }
+    return kept;
+}
+
 FileKind file_kind(const std::string& name) {
     struct stat st {};
     if (::stat(file_resolve(name).c_str(), &st) != 0) {
@@ -556,6 +705,21 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
         status.step = status.message.substr(7, status.message.find(' ', 7) - 7);
         return status;
     }
+    FileStamp made;
+    file_stamp(temp, made);
+    // Another program's save between this one's look at the names and its renames would
+    // make its own file the backup and this one's the target's, or the other way round, and
+    // one of the two maps would have no name left: the names change under the lock alone.
+    FileLock lock;
+    const std::string locked = file_lock(target, lock);
+    if (!locked.empty()) {
+        file_remove(temp);
+        status.busy = locked == "busy";
+        status.step = status.busy ? "wait for another save" : "lock";
+        status.message = status.busy ? target + " is being saved by another program"
+                                     : "cannot lock " + target + ": " + locked;
+        return status;
+    }
     struct stat st {};
     const bool old_exists = ::lstat(target.c_str(), &st) == 0;
     const bool older_exists = ::lstat(backup.c_str(), &st) == 0;
@@ -565,6 +729,7 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
         if (older_exists) {
             std::string failed = keep_under_new_name(backup, backup, ".old", older);
             if (!failed.empty()) {
+                file_unlock(lock);
                 file_remove(temp);
                 status.step = "keep the older backup";
                 status.message = "cannot keep the older backup: " + failed;
@@ -581,6 +746,7 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
             file_remove(kept);
         }
         if (!failed.empty()) {
+            file_unlock(lock);
             file_remove(temp);
             if (!older.empty()) {
                 file_remove(older);
@@ -603,10 +769,28 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
                                                 : "; the older backup is " + older;
             }
         }
+        file_unlock(lock);
         return status;
     }
-    status.done = true;
-    if (!file_flush_folder(target)) {
+    // Opened before the lock is let go: the next program's save may follow at once, and
+    // the file read back must be this one. A program that takes no lock may still have put
+    // its file in place in between; then this save's file has no name, and it is not done.
+    status.reading = file_open_read(target);
+    FileStamp now;
+    const bool ours = (status.reading != nullptr ? file_stamp_of(status.reading, now)
+                                                 : file_stamp(target, now)) &&
+                      now.device == made.device && now.inode == made.inode;
+    file_unlock(lock);
+    status.done = ours;
+    status.written = made;
+    if (!ours) {
+        if (status.reading != nullptr) {
+            std::fclose(status.reading);
+            status.reading = nullptr;
+        }
+        status.step = "another program replaced it";
+        status.message = target + " was replaced by another program during the save";
+    } else if (!file_flush_folder(target)) {
         // The new file is in place; only its name may not have reached the disk yet.
         status.step = "flush the folder";
         status.message = "the folder of " + target + " cannot be flushed";

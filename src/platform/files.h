@@ -96,11 +96,58 @@ struct FilePiece {
     std::size_t size = 0;
 };
 
+// What a file is and how it stands: while device, inode, size and modification time are
+// the same, no save has replaced or rewritten it.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified_ns = 0;   // modification time in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file `name` reaches (links followed, after case-insensitive resolution);
+// false when there is none.
+bool file_stamp(const std::string& name, FileStamp& stamp);
+// The stamp of the file an open stream reads; false when it cannot be had.
+bool file_stamp_of(std::FILE* stream, FileStamp& stamp);
+
+// Saves onto one file take turns: each holds an exclusive advisory lock (flock) on the lock
+// file ".NAME.lock" beside the file's real path while it changes the names there. The lock
+// file is made when taken and removed when released; one that a killed program left
+// behind is only a name, its lock having ended with the program.
+struct FileLock {
+    int fd = -1;        // the lock file, open and locked; -1 when not held
+    std::string path;   // its name
+};
+// How long file_lock waits for another program's save to end before it gives up.
+constexpr int FILE_LOCK_WAIT_MS = 5000;
+// Takes the lock of saves onto `target`, waiting up to FILE_LOCK_WAIT_MS while another
+// program holds it. "" when held (release it with file_unlock), "busy" when the wait ran
+// out, else why the lock file cannot be made.
+std::string file_lock(const std::string& target, FileLock& lock);
+void file_unlock(FileLock& lock);   // nothing when not held
+
+// A new file beside `target` under a name of this process alone ("TARGET.PID.N" followed
+// by `kind`), created exclusively for writing; nullptr with the last name tried in `name`
+// when none could be created.
+std::FILE* file_create_temp(const std::string& target, const std::string& kind,
+                            std::string& name);
+// Removes the files beside `target` that file_create_temp made with `kind` for processes
+// that no longer run (a program killed in the middle of its work); files of a running
+// process, and any other name, are left alone. The names it could not remove.
+std::vector<std::string> file_clear_stale(const std::string& target, const std::string& kind);
+
 // What became of file_replace_with_backup.
 struct FileReplaceStatus {
     bool done = false;      // the new bytes are in place under the target's name
+    bool busy = false;      // not done: another program's save held the target for the
+                            //   whole wait (nothing was changed)
     std::string step;       // the failed step in a word or two ("create", "back up", ...)
     std::string message;    // the failed step(s) with the files; when done, a warning or empty
+    FileStamp written;      // when done: the new file, as the rename put it in place
+    std::FILE* reading = nullptr;   // when done: the new file open for reading at its start,
+                                    //   this save's own even when another follows at once;
+                                    //   the caller closes it. nullptr when it cannot be read
 };
 // Puts `data` under `target` as file_replace_atomic does, keeping the file that was there
 // under `backup`: the new bytes go to an exclusive temporary beside the target and are
@@ -110,6 +157,11 @@ struct FileReplaceStatus {
 // old or the new file whole and the backup the older or the old one. A failure before the
 // last rename restores what was there (the older backup included) and removes the
 // temporaries it can. The older backup's blocks are freed in the background after it.
+// The steps from the backup link to the last rename are made under the target's file_lock,
+// so that two programs' saves follow one another (each backup is the save before); a
+// save that finds the target replaced by another program right after its rename is not
+// done. A lock that stays held for the whole wait fails the save as `busy`. The new file
+// is opened for reading under the lock (`reading`).
 FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size);
 // The same with the new file made of `pieces` in order.
@@ -132,6 +184,7 @@ struct FileFailures {
     int link = -1;     // file_link calls before one returns false
     int folder = -1;   // file_flush_folder calls before one returns false
     int open = -1;     // file_open_read calls before one returns nullptr
+    int lock = -1;     // file_lock calls before one finds the lock held, without waiting
     int repeat = 0;    // further calls of an operation that fail after its injected failure
     // Calls of any of these operations before the one that kills the process with SIGKILL
     // instead (a crash or power loss in the middle of a save, for a forked child in tests).

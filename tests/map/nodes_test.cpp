@@ -1,6 +1,7 @@
 // The node builder step on small fixture files: the read-back check of a builder's output,
-// builders that fail, hang, write rubbish or are missing (the file stays as it was), and the
-// real zdbsp and glbsp on a file of two maps and another lump.
+// builders that fail, hang, write rubbish or are missing (the file stays as it was), the
+// real zdbsp and glbsp on a file of two maps and another lump, another save landing while
+// the builder runs, and a copy that cannot be removed.
 #include "map/nodes.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "shell/settings.h"
 #include "support/run_program.h"
@@ -33,6 +35,7 @@ class NodesTest : public ::testing::Test {
     }
     void TearDown() override {
         settings = {};
+        file_fail = {};
         fs::remove_all(dir);
     }
     // The files in the test's folder: a failed build leaves no temporary behind.
@@ -178,4 +181,70 @@ TEST_F(NodesTest, RealBuildersAddNodesToOneMapAndKeepTheRest) {
         EXPECT_EQ(files(), std::vector<std::string>{"TWO.WAD"}) << builder;
         fs::remove(path);
     }
+}
+
+// Another program's save lands while the builder runs: the result (the older map with its
+// nodes) is dropped and the newer file stays. A save that holds the lock when the result is
+// ready keeps it out too.
+TEST_F(NodesTest, AResultNeverReplacesASaveThatCameWhileItWasBuilt) {
+    if (process_find("zdbsp").empty()) {
+        GTEST_SKIP() << "zdbsp is not installed";
+    }
+    WadFixture saved("IWAD");
+    const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");
+    const std::string tools = fixture_temp_dir();
+    WadFixture newer("IWAD");
+    const std::string other = square_map(newer, "MAP01", 512).write(tools + "/NEWER.WAD");
+    // What a save does at its end: its own file renamed over the target.
+    settings.nodebuilder = stand_in(tools, "zdbsp-meanwhile",
+                                    "cp '" + other + "' '" + path + ".other'\n" + "mv '" + path +
+                                        ".other' '" + path + "'\nexec zdbsp \"$@\"\n");
+    NodesResult r = nodes_build(path, "MAP01");
+    EXPECT_EQ(r.outcome, NodesOutcome::FAILED);
+    EXPECT_EQ(r.message, "another program saved " + path + " while the nodes were built");
+    EXPECT_TRUE(read_file_bytes(path) == newer.bytes());
+    EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
+
+    settings.nodebuilder = "zdbsp";
+    file_fail.lock = 0;
+    r = nodes_build(path, "MAP01");
+    EXPECT_EQ(r.outcome, NodesOutcome::FAILED);
+    EXPECT_EQ(r.message, path + " is being saved by another program");
+    EXPECT_TRUE(read_file_bytes(path) == newer.bytes());
+    EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
+    fs::remove_all(tools);
+}
+
+// The builder's copy cannot be removed: the console line and, when the step failed, its
+// message name the file that is left.
+TEST_F(NodesTest, ACopyLeftBehindIsNamed) {
+    WadFixture saved("IWAD");
+    const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");
+    const std::string tools = fixture_temp_dir();
+    std::vector<std::string> builders = {stand_in(tools, "zdbsp-fails", "exit 2\n")};
+    if (!process_find("zdbsp").empty()) {
+        builders.push_back("zdbsp");
+    }
+    for (const std::string& builder : builders) {
+        SCOPED_TRACE(builder);
+        settings.nodebuilder = builder;
+        file_fail.remove = 0;   // the step's first removal: the copy, once the builder ended
+        ::testing::internal::CaptureStderr();
+        const NodesResult r = nodes_build(path, "MAP01");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        file_fail = {};
+        std::vector<std::string> left = files();
+        std::erase(left, "MAP01.WAD");
+        ASSERT_EQ(left.size(), 1u);
+        const std::string copy = dir + "/" + left[0];
+        EXPECT_EQ(left[0].rfind("MAP01.WAD." + std::to_string(::getpid()) + ".", 0), 0u);
+        EXPECT_NE(err.find("nodes: cannot remove " + copy + "\n"), std::string::npos) << err;
+        if (builder == "zdbsp") {
+            EXPECT_EQ(r.outcome, NodesOutcome::BUILT);
+        } else {
+            EXPECT_EQ(r.message, settings.nodebuilder + " failed (exit 2); cannot remove " + copy);
+        }
+        fs::remove(copy);
+    }
+    fs::remove_all(tools);
 }

@@ -1,16 +1,23 @@
 // Saving end to end through the real program: a megawad keeps its other maps, existing
 // files are backed up (and a file that is no WAD replaced only when confirmed), an open
 // WAD's file is never the backup, a saved file that cannot be read back keeps the map
-// modified, two programs saving one name both leave whole files, links are saved through,
-// pipes refused without blocking, and sides without a sector ask first.
+// modified, two programs saving one name both keep their maps, a save that cannot take the
+// file's lock says so, killed node steps leave nothing for good, the empty new map saves,
+// links are saved through, pipes refused without blocking, and sides without a sector ask
+// first.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/process.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
@@ -207,45 +214,166 @@ TEST(SaveE2e, FailedReadBackKeepsTheMapModified) {
     EXPECT_TRUE(text_at(as_screen(quit), 200, 228, "Quit without save?", 15));
 }
 
-// Fault 7: programs saving the same name at once, each with a temporary of its own: all end
-// normally, and the file and its backup are each a whole WAD of one program's map.
+// Fault 7: two programs saving one existing file at once, pair after pair, without nodes and
+// with them: each says its save was done or that it could not be made, each map saved is in
+// the file or its backup, both are whole WADs, and no temporary or lock is left behind.
 TEST(SaveE2e, ProgramsSavingOneNameLeaveWholeFiles) {
     const std::string dir = fresh_dir("together");
     const FolderCleanup cleanup{dir};
+    std::vector<std::string> builders = {"none"};
+    if (!process_find("zdbsp").empty()) {
+        builders.push_back("zdbsp");
+    }
+    // Leaves every box or question the save may bring: a node step that gave up, a save
+    // that could not be made (and the map kept modified).
+    const std::string script =
+        "key Esc\nkey Ins\nkey F2\ntext ../S.WAD\nkey Enter\nwait 2\nkey Esc\nkey Esc\nkey y\n";
+    int round = 0;
+    for (const std::string& builder : builders) {
+        for (int pass = 0; pass < 3; ++pass, ++round) {
+            SCOPED_TRACE(builder + " " + std::to_string(pass));
+            // The file is there before the programs start: whichever saves first backs it up.
+            WadFixture old("PWAD");
+            add_room(old, "MAP01", 2048);
+            old.write(dir + "/S.WAD");
+            fs::remove(dir + "/S.BAK");
+            ProgramResult results[2];
+            std::vector<std::thread> runs;
+            for (int k = 0; k < 2; ++k) {
+                const std::string sub = dir + "/" + std::to_string(round) + std::to_string(k);
+                fs::create_directory(sub);
+                // Each program's MAP01 stands apart by its thing.
+                WadFixture main("IWAD");
+                add_room(main, "MAP01", 256 * (k + 1));
+                main.write(sub + "/main.wad");
+                runs.emplace_back([&results, &builder, k, sub, script] {
+                    results[k] = run_plotwerk(sub, {"-main", "main.wad", "-nodebuilder", builder},
+                                              "E 1\nQ\n", script);
+                });
+            }
+            for (std::thread& t : runs) {
+                t.join();
+            }
+            const WadRead target = wad_read_file(dir + "/S.WAD");
+            const WadRead backup = wad_read_file(dir + "/S.BAK");
+            ASSERT_TRUE(target.valid);
+            const std::set<int> kept = {thing_x(target, "MAP01"), thing_x(backup, "MAP01")};
+            for (int k = 0; k < 2; ++k) {
+                const ProgramResult& r = results[k];
+                EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+                if (r.out.find("Saved MAP01 to ../S.WAD\n") != std::string::npos) {
+                    EXPECT_EQ(kept.count(64 + 256 * (k + 1)), 1u) << k << ": saved, and lost";
+                } else {
+                    EXPECT_NE(r.err.find("../S.WAD is being saved by another program; try again"),
+                              std::string::npos)
+                        << r.out << r.err;
+                }
+            }
+            if (fs::exists(dir + "/S.BAK")) {
+                EXPECT_TRUE(backup.valid && backup.find("MAP01") >= 0);
+            }
+            for (const auto& e : fs::directory_iterator(dir)) {
+                const std::string name = e.path().filename().string();
+                EXPECT_TRUE(e.is_directory() || name == "S.WAD" || name == "S.BAK") << name;
+            }
+        }
+    }
+}
+
+// Fault 11: another program holds the file's lock for longer than a save waits: the save
+// says so, nothing on disk changes, and the map stays modified.
+TEST(SaveE2e, ASaveThatCannotTakeTheLockSaysSoAndKeepsTheMap) {
+    const std::string dir = fresh_dir("locked");
+    const FolderCleanup cleanup{dir};
     write_main(dir);
-    // One save each: a program that read S.WAD itself would, rightly, refuse a backup name
-    // that another program's save has just given the file it reads.
-    const std::string script = "key Esc\nkey Ins\nkey F2\ntext ../S.WAD\nkey Enter\nwait 2\nkey Esc\n";
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        ProgramResult results[4];
-        std::vector<std::thread> runs;
-        for (int k = 0; k < 4; ++k) {
-            const std::string sub = dir + "/" + std::to_string(round) + std::to_string(k);
-            fs::create_directory(sub);
-            fs::copy_file(dir + "/main.wad", sub + "/main.wad");
-            runs.emplace_back([&results, k, sub, script] {
-                results[k] = run_plotwerk(sub, {"-main", "main.wad", "-nodebuilder", "none"},
-                                          "E 1\nQ\n", script);
-            });
-        }
-        for (std::thread& t : runs) {
-            t.join();
-        }
-        for (const ProgramResult& r : results) {
-            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-            EXPECT_NE(r.out.find("Saved MAP01 to ../S.WAD\n"), std::string::npos) << r.out;
-        }
-        for (const char* name : {"S.WAD", "S.BAK"}) {
-            const WadRead w = wad_read_file(dir + "/" + name);
-            ASSERT_TRUE(w.valid) << name;
-            EXPECT_EQ(w.names().size(), 6u) << name;
-            EXPECT_EQ(w.lump("THINGS").size(), 20u) << name;
-        }
-        // No temporary is left behind.
+    megawad().write(dir + "/MEGA.WAD");
+    FileLock held;
+    ASSERT_EQ(file_lock(dir + "/MEGA.WAD", held), "");
+    const std::string script =
+        "key Esc\n"
+        "key Ins\nkey F2\ntext MEGA.WAD\nkey Enter\nwait 2\nshot box.png\nkey Space\nwait 2\n"
+        "key Esc\nwait 2\nshot quit.png\nkey y\n";
+    ProgramResult r =
+        run_plotwerk(dir, {"-main", "main.wad", "-nodebuilder", "none"}, "E 1\nQ\n", script);
+    file_unlock(held);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file_bytes(dir + "/MEGA.WAD"), megawad().bytes());
+    EXPECT_FALSE(fs::exists(dir + "/MEGA.BAK"));
+    gfx_open();
+    Screenshot box = read_screenshot(dir + "/box.png");
+    Screenshot quit = read_screenshot(dir + "/quit.png");
+    ASSERT_FALSE(box.empty() || quit.empty());
+    EXPECT_TRUE(text_at(as_screen(box), 200, 238,
+                        "MEGA.WAD is being saved by another program; try again", 15));
+    EXPECT_TRUE(text_at(as_screen(quit), 200, 228, "Quit without save?", 15));
+}
+
+// Fault 12: node steps killed with the program while the builder runs leave temporaries of
+// their own, which the next save clears; files named as the node step's temporaries once
+// were (the user's own) are never touched and never stop a node step.
+TEST(SaveE2e, KilledNodeStepsLeaveNothingBehindTheNextSave) {
+    if (process_find("zdbsp").empty()) {
+        GTEST_SKIP() << "zdbsp is not installed";
+    }
+    const std::string dir = fresh_dir("killednodes");
+    const FolderCleanup cleanup{dir};
+    write_main(dir);
+    std::vector<std::string> users = {"MAP01.WAD.$$$"};
+    for (int i = 0; i < 10; ++i) {
+        users.push_back("MAP01.WAD.$$" + std::to_string(i));
+    }
+    for (const std::string& name : users) {
+        std::ofstream(dir + "/" + name) << "mine";
+    }
+    const std::regex temporary(R"(MAP01\.WAD\.[0-9]+\.[0-9]+\.\$\$\$)");
+    const auto temporaries = [&] {
+        int n = 0;
         for (const auto& e : fs::directory_iterator(dir)) {
-            EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+            n += std::regex_match(e.path().filename().string(), temporary) ? 1 : 0;
         }
+        return n;
+    };
+    // The builder ends the program that started it, as a kill in the middle of the step would.
+    const std::string killer = stand_in(dir, "killer", "kill -KILL $PPID\n");
+    const std::string script = "key Esc\nkey Ins\nkey F2\nkey Enter\nwait 2\nkey Esc\n";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ProgramResult r =
+            run_plotwerk(dir, {"-main", "main.wad", "-nodebuilder", killer}, "E 1\nQ\n", script);
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_NE(r.out.find("Saved MAP01 to MAP01.WAD\n"), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_GT(temporaries(), 0);
+
+    ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-nodebuilder", "zdbsp"},
+                                   "E 1\nQ\n", script);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("nodes:"), std::string::npos) << r.err;
+    EXPECT_GE(wad_read_file(dir + "/MAP01.WAD").find("SEGS"), 0);
+    EXPECT_EQ(temporaries(), 0);
+    for (const std::string& name : users) {
+        EXPECT_EQ(read_text_file(dir + "/" + name), "mine") << name;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/.MAP01.WAD.lock"));
+}
+
+// Fault 13: the start's new map, empty, saved at once (F2, yes to the missing player
+// start, Enter): six lumps, the five empty ones read back too.
+TEST(SaveE2e, TheEmptyNewMapSaves) {
+    const std::string dir = fresh_dir("emptynew");
+    const FolderCleanup cleanup{dir};
+    write_main(dir);
+    ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-nodebuilder", "none"}, "Q\n",
+                                   "key F2\nkey y\nkey Enter\nwait 2\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Saved MAP01 to MAP01.WAD\n"), std::string::npos) << r.out;
+    const WadRead saved = wad_read_file(dir + "/MAP01.WAD");
+    ASSERT_TRUE(saved.valid);
+    EXPECT_EQ(saved.names(), (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS",
+                                                       "VERTEXES", "SECTORS"}));
+    for (const WadEntryRead& e : saved.entries) {
+        EXPECT_EQ(e.size, 0) << e.name;
     }
 }
 

@@ -16,9 +16,11 @@
 
 #include "editor/check_menu.h"
 #include "map/map_data.h"
+#include "map/nodes.h"
 #include "map/writer.h"
 #include "platform/files.h"
 #include "map/map_id.h"
+#include "platform/process.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
 #include "support/run_program.h"
@@ -617,6 +619,35 @@ TEST_F(SaveTest, KillAtEveryStepLeavesWholeFiles) {
     // The temporary made, written and flushed, the older backup and the old file linked, two
     // renames, the folder flush, the read-back (the older link goes in the background).
     EXPECT_GE(killed, 10);
+}
+
+// Another program's save lands between this save and its node step: that file gets no
+// nodes of this map and is not merged, the step says why, and the editor reads on the map
+// it saved.
+TEST_F(SaveTest, NodesAreNeverBuiltOnAnotherProgramsSave) {
+    if (process_find("zdbsp").empty()) {
+        GTEST_SKIP() << "zdbsp is not installed";
+    }
+    open_wads();
+    load(1);
+    map_data.things[0].x = 77;
+    ASSERT_TRUE(write("S.WAD").ok);
+    WadFixture other("PWAD");
+    add_room(other, "MAP01", 512);
+    other.write("S.NEW");
+    fs::rename("S.NEW", "S.WAD");
+    settings.nodebuilder = "zdbsp";
+    script_start("key Space");
+    ::testing::internal::CaptureStderr();
+    captured([] { nodes_after_save("S.WAD"); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(script_consumed());
+    EXPECT_NE(err.find("nodes: another program saved S.WAD after this save\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(read_file_bytes("S.WAD"), other.bytes());
+    map_free();
+    map_load();
+    EXPECT_EQ(map_data.things[0].x, 77);
 }
 
 // Sides with no sector: F2's question counts them; -1 on disk loads without a word, a

@@ -1,15 +1,18 @@
-// The file layer: case-insensitive resolution of DOS-style names, injected failures, and
-// opens that say why they failed.
+// The file layer: case-insensitive resolution of DOS-style names, injected failures, opens
+// that say why they failed, the lock that saves onto one file take turns under, and the
+// clearing of stale temporaries.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-
-#include <filesystem>
+#include <vector>
 
 #include "platform/files.h"
 #include "support/wad_fixture.h"
@@ -21,6 +24,26 @@ void touch(const std::string& path, const std::string& text = "x") {
     ASSERT_NE(f, nullptr) << path;
     std::fputs(text.c_str(), f);
     std::fclose(f);
+}
+
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The number of a process that has ended (and been reaped).
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 std::string slurp(std::FILE* f) {
@@ -219,5 +242,102 @@ TEST(Files, OpensTellAMissingFileFromOneThatIsThereAndCannotBeRead) {
     EXPECT_TRUE(file_view_open(dir + "/map.wad", view, &error));
     EXPECT_EQ(view.size, 5u);
     file_view_close(view);
+    std::filesystem::remove_all(dir);
+}
+
+// While one holder has the lock of a target, a save onto it waits and gives up without
+// touching a name; once let go, the save goes through and opens its own file for reading.
+// A holder killed with the lock leaves only a name, which stops nobody and goes with the
+// next holder.
+TEST(Files, SavesOntoOneTargetTakeTurnsUnderItsLock) {
+    const std::string dir = fixture_temp_dir();
+    const std::string target = dir + "/S.WAD";
+    const std::string backup = dir + "/S.BAK";
+    touch(target, "old");
+    touch(backup, "older");
+    FileLock held;
+    ASSERT_EQ(file_lock(target, held), "");
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{".S.WAD.lock", "S.BAK", "S.WAD"}));
+
+    // Another holder of the same name, as another program would be (flock keeps two opens
+    // of one file apart, in one process too).
+    const std::string fresh = "new";
+    FileReplaceStatus status = file_replace_with_backup(target, backup, fresh.data(), fresh.size());
+    EXPECT_FALSE(status.done);
+    EXPECT_TRUE(status.busy);
+    EXPECT_EQ(status.message, target + " is being saved by another program");
+    EXPECT_EQ(status.reading, nullptr);
+    EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), "old");
+    EXPECT_EQ(slurp(std::fopen(backup.c_str(), "rb")), "older");
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{".S.WAD.lock", "S.BAK", "S.WAD"}));
+
+    file_unlock(held);
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"S.BAK", "S.WAD"}));
+    status = file_replace_with_backup(target, backup, fresh.data(), fresh.size());
+    ASSERT_TRUE(status.done) << status.message;
+    ASSERT_NE(status.reading, nullptr);
+    FileStamp stamp;
+    ASSERT_TRUE(file_stamp(target, stamp));
+    EXPECT_EQ(status.written, stamp);
+    EXPECT_EQ(slurp(status.reading), "new");
+    EXPECT_EQ(slurp(std::fopen(backup.c_str(), "rb")), "old");
+    file_wait_removals();
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"S.BAK", "S.WAD"}));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileLock mine;
+        if (file_lock(target, mine).empty()) {
+            ::raise(SIGKILL);
+        }
+        ::_exit(1);
+    }
+    int child_status = 0;
+    ASSERT_EQ(::waitpid(child, &child_status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(child_status));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{".S.WAD.lock", "S.BAK", "S.WAD"}));
+    ASSERT_EQ(file_lock(target, held), "");
+    file_unlock(held);
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"S.BAK", "S.WAD"}));
+    std::filesystem::remove_all(dir);
+}
+
+// Temporaries are names of their process alone; a later clear removes those of the kind
+// whose process has ended, and nothing else: not a running process's, not another kind or
+// target, not names that only look alike.
+TEST(Files, StaleTemporariesOfEndedProcessesAloneAreCleared) {
+    const std::string dir = fixture_temp_dir();
+    const std::string target = dir + "/S.WAD";
+    std::string first;
+    std::string second;
+    std::FILE* a = file_create_temp(target, ".$$$", first);
+    std::FILE* b = file_create_temp(target, ".$$$", second);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    std::fclose(a);
+    std::fclose(b);
+    EXPECT_NE(first, second);
+    const std::string mine = target + "." + std::to_string(::getpid()) + ".";
+    EXPECT_EQ(first.rfind(mine, 0), 0u) << first;
+
+    const std::string gone = std::to_string(ended_process());
+    const std::vector<std::string> stale = {"S.WAD." + gone + ".0.$$$",
+                                            "S.WAD." + gone + ".17.$$$"};
+    const std::vector<std::string> others = {
+        "S.WAD.$$$",     "S.WAD.$$9",       "S.WAD." + gone + ".0.tmp",
+        "T.WAD." + gone + ".0.$$$",         "S.WAD.0.0.$$$", "S.WAD.x" + gone + ".0.$$$",
+        "S.WAD." + gone + ".$$$",           "s.wad." + gone + ".0.$$$"};
+    for (const std::string& name : stale) {
+        touch(dir + "/" + name);
+    }
+    for (const std::string& name : others) {
+        touch(dir + "/" + name, "mine");
+    }
+    EXPECT_TRUE(file_clear_stale(target, ".$$$").empty());
+    std::vector<std::string> expected = others;
+    expected.push_back(first.substr(dir.size() + 1));
+    expected.push_back(second.substr(dir.size() + 1));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(dir), expected);
     std::filesystem::remove_all(dir);
 }
