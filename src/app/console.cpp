@@ -125,6 +125,16 @@ void console_group(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Whether the start goes on after merging one of its WADs: a missing one or a pipe was
+// said and is passed over, one that cannot be read or is damaged ends it.
+bool start_wad_merged(WadMergeResult result) {
+    return result != WadMergeResult::UNREADABLE && result != WadMergeResult::DAMAGED;
+}
+
+}  // namespace
+
 void edit_map(bool create) {
     // The lists are rebuilt every period, so a WAD loaded at the console shows up.
     catalogue_build();
@@ -152,17 +162,17 @@ int console_run(int count, char** arguments) {
     settings_parse_command_line(count, arguments);
 
     std::string main_path = console_main_wad();
-    // A WAD named for the start that is there but cannot be read ends the start: going on
-    // without it would open the main WAD's map under its map's name, and a save would put
-    // that map into the user's file.
-    if (wad_merge(settings.main, main_path) == WadMergeResult::UNREADABLE) {
+    // A WAD named for the start that is there but cannot be read, or is no sound WAD, ends
+    // the start: going on without it would open the main WAD's map under its map's name,
+    // and a save would put that map into the user's file.
+    if (!start_wad_merged(wad_merge(settings.main, main_path))) {
         fatal_error("open error");
     }
     for (std::string& name : settings.file) {
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        if (wad_merge(name, wad_find_file(name)) == WadMergeResult::UNREADABLE) {
+        if (!start_wad_merged(wad_merge(name, wad_find_file(name)))) {
             fatal_error("open error");
         }
     }

@@ -391,8 +391,11 @@ WriteStatus map_write(const std::string& name) {
         map_data.map_modified = true;
         return write_failure("", name + " cannot be read back; the map is kept", target.path);
     }
+    if (wad_merge_opened(name, target.path, saved) != WadMergeResult::MERGED) {
+        map_data.map_modified = true;
+        return write_failure("", name + " cannot be read back; the map is kept", target.path);
+    }
     map_data.map_modified = false;
-    wad_merge_opened(name, target.path, saved);
     mapid_follow_directory();
     wad_release_orphans();
     std::printf("Saved %s to %s\n", mapid_name().c_str(), terminal_text(name).c_str());

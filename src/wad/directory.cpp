@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "shell/fatal.h"
 #include "shell/terminal_text.h"
 #include "wad/map_layout.h"
 
@@ -92,10 +91,10 @@ bool is_map_marker(const char* name) {
            is_digit(n[4]);
 }
 
-[[noreturn]] void open_failure(const std::string& name, const char* fault) {
+// One line on standard error naming the WAD and what is wrong with it.
+void open_failure(const std::string& name, const char* fault) {
     std::fprintf(stderr, "%s: %s\n", terminal_text(name).c_str(), fault);
     std::fflush(stderr);
-    fatal_error("open error");
 }
 
 // ---- The name index ----
@@ -259,9 +258,39 @@ LumpRef* run_place(MapRun& run, WadFile* owner, const WadDirEntry& entry, int in
 
 }  // namespace
 
-// wad_open with the stream already open when `opened` is given (the merge's trial open).
+// wad_open with the stream already open when `opened` is given (the merge's trial open),
+// which it then owns. The header and directory are read before any record changes, so that
+// a file that is no sound WAD leaves every open WAD as it was.
 static WadFile* wad_open_stream(const std::string& name, const std::string& path,
                                 std::FILE* opened) {
+    const std::string where = path.empty() ? name : path;
+    std::FILE* stream = opened;
+    auto refuse = [&](const char* fault) -> WadFile* {
+        if (stream != nullptr) {
+            std::fclose(stream);
+        }
+        open_failure(name, fault);
+        return nullptr;
+    };
+    // A pipe or a device would block the open or the reads; a folder reads nothing.
+    if (stream == nullptr && file_kind(where) == FileKind::SPECIAL) {
+        return refuse("is not a regular file");
+    }
+    if (stream == nullptr) {
+        stream = file_open_read(where);
+    }
+    if (stream == nullptr) {
+        return refuse("cannot be opened for reading");
+    }
+    // Every read is a whole header, directory or lump: a stream buffer would only copy.
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    WadHeader header;
+    std::vector<WadDirEntry> directory;
+    const WadDirectoryStatus read = wad_directory_read(stream, header, directory);
+    if (!read.ok) {
+        return refuse(read.message.c_str());
+    }
+
     WadFile* wad = nullptr;
     // The base record's name is never compared: a file WAD named like it gets its own.
     if (wad_directory.wads != nullptr) {
@@ -283,31 +312,13 @@ static WadFile* wad_open_stream(const std::string& name, const std::string& path
     }
     if (wad->stream != nullptr) {
         std::fclose(wad->stream);
-        wad->stream = nullptr;
     }
-    wad->directory.clear();
-    wad->lump_count = 0;
-    wad->directory_offset = 0;
-    wad->path = path.empty() ? name : path;
-
-    // A pipe or a device would block the open or the reads; a folder reads nothing.
-    if (opened == nullptr && file_kind(wad->path) == FileKind::SPECIAL) {
-        open_failure(name, "is not a regular file");
-    }
-    wad->stream = opened != nullptr ? opened : file_open_read(wad->path);
-    if (wad->stream == nullptr) {
-        open_failure(name, "cannot be opened for reading");
-    }
-    // Every read is a whole header, directory or lump: a stream buffer would only copy.
-    std::setvbuf(wad->stream, nullptr, _IONBF, 0);
-    WadHeader header;
-    const WadDirectoryStatus read = wad_directory_read(wad->stream, header, wad->directory);
+    wad->stream = stream;
+    wad->path = where;
+    wad->directory = std::move(directory);
     std::memcpy(wad->identification, header.identification, 4);
     wad->lump_count = header.lump_count;
     wad->directory_offset = header.directory_offset;
-    if (!read.ok) {
-        open_failure(name, read.message.c_str());
-    }
     return wad;
 }
 
@@ -335,13 +346,17 @@ WadMergeResult wad_merge(const std::string& name, const std::string& path) {
                     file_error_text(error).c_str());
         return WadMergeResult::UNREADABLE;
     }
-    wad_merge_opened(name, where, trial);
-    return WadMergeResult::MERGED;
+    return wad_merge_opened(name, where, trial);
 }
 
-void wad_merge_opened(const std::string& name, const std::string& where, std::FILE* trial) {
+WadMergeResult wad_merge_opened(const std::string& name, const std::string& where,
+                                std::FILE* trial) {
     std::printf("Open %s\n", terminal_text(name).c_str());
+    std::fflush(stdout);
     WadFile* wad = wad_open_stream(name, where, trial);
+    if (wad == nullptr) {
+        return WadMergeResult::DAMAGED;
+    }
 
     if (!wad_directory.base_merged) {
         // The base: every entry in directory order, duplicates and all, in one block.
@@ -409,6 +424,7 @@ void wad_merge_opened(const std::string& name, const std::string& where, std::FI
                map_format_in_directory(*wad, i) == MapFormat::DOOM;
     }
     wad_directory.base_merged = true;
+    return WadMergeResult::MERGED;
 }
 
 void wad_release_orphans() {

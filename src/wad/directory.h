@@ -44,8 +44,8 @@ struct MergedDirectory {
 extern MergedDirectory wad_directory;
 
 // Opens (or opens again) one WAD and reads its header and directory. A file that cannot
-// be opened, has a bad identification or a malformed directory ends the program with
-// "open error" (and one line on standard error saying what is wrong).
+// be opened, has a bad identification or a malformed directory gives nullptr, one line on
+// standard error saying what is wrong, and leaves every open WAD as it was.
 // `path` (default: the name) is where the file is opened; the record keeps both.
 WadFile* wad_open(const std::string& name, const std::string& path = {});
 // What became of a merge.
@@ -54,6 +54,7 @@ enum class WadMergeResult {
     MISSING,       // no file of that name: "%s no exist"
     UNREADABLE,    // the file is there but cannot be read: "%s cannot be read: REASON"
     NOT_REGULAR,   // a pipe, device, folder or socket: "%s is not a regular file"
+    DAMAGED,       // no sound WAD: "NAME: what is wrong" on standard error
 };
 // Opens a WAD and merges its lumps, printing "Open %s", "   Add %s" and "   Update %s".
 // A file that does not exist prints "%s no exist" and changes nothing; one that exists but
@@ -61,11 +62,16 @@ enum class WadMergeResult {
 // reason and changes nothing either. Messages print `name`; the file is read from `path`
 // (default: the name).
 // A name that reaches a pipe, device, folder or socket prints "%s is not a regular file"
-// and changes nothing. Names from the file and the WAD are printed with terminal escapes.
+// and changes nothing. A file that is no sound WAD (short, bad identification, a directory
+// or lump outside the file) prints "Open %s", one line on standard error saying what is
+// wrong, and changes nothing. Names from the file and the WAD are printed with terminal
+// escapes. The caller decides what a failure means (the start ends, the console goes on).
 WadMergeResult wad_merge(const std::string& name, const std::string& path = {});
 // wad_merge on a stream already open for reading at the file's start (the one a save read
-// its file back through, so that no other file can take its place in between).
-void wad_merge_opened(const std::string& name, const std::string& path, std::FILE* stream);
+// its file back through, so that no other file can take its place in between), which it
+// takes over; MERGED or DAMAGED.
+WadMergeResult wad_merge_opened(const std::string& name, const std::string& path,
+                                std::FILE* stream);
 // Where the main WAD lies: `name` itself when it has a directory part or exists in the
 // current directory; else the first of $DOOMWADDIR, each directory of $DOOMWADPATH,
 // /usr/share/games/doom and /usr/local/share/games/doom that holds it; else `name`.

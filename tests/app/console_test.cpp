@@ -192,6 +192,30 @@ TEST(Console, AWadThatIsThereButCannotBeReadIsNeverTakenForAMissingOne) {
               "Open main.wad\nMAP01.WAD cannot be read: Input/output error\nopen error");
 }
 
+// A file that is no WAD ends the start, which must not go on without it; at the console's L
+// it is reported and the console goes on with the WADs it had.
+TEST(Console, ADamagedWadEndsTheStartAndIsReportedAtTheConsole) {
+    std::string dir = fixture_temp_dir();
+    write_main(dir + "/main.wad");
+    std::FILE* f = std::fopen((dir + "/BAD.WAD").c_str(), "wb");
+    std::fputs("ZWAD this is no WAD", f);
+    std::fclose(f);
+
+    ProgramResult start = run_plotwerk(dir, {"-main", "main.wad", "-file", "bad.wad"}, "Q\n");
+    EXPECT_EQ(start.exit_code, 5);
+    EXPECT_EQ(start.out, "Open main.wad\nOpen BAD.WAD\nopen error");
+    EXPECT_NE(start.err.find("BAD.WAD: identification is neither IWAD nor PWAD"),
+              std::string::npos)
+        << start.err;
+
+    ProgramResult load = run_plotwerk(dir, {"-main", "main.wad"}, "L bad.wad\nW\nQ\n");
+    EXPECT_EQ(load.exit_code, 0);
+    EXPECT_EQ(load.out, "Open main.wad\n\n>>\nOpen BAD.WAD\n\n>>\nmain.wad\n\n>>\n");
+    EXPECT_NE(load.err.find("BAD.WAD: identification is neither IWAD nor PWAD"),
+              std::string::npos)
+        << load.err;
+}
+
 TEST(Console, MainWadIsLookedForOnTheWadSearchPath) {
     std::string run_dir = fixture_temp_dir();
     std::string wad_dir = fixture_temp_dir();

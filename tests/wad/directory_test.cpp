@@ -300,8 +300,9 @@ TEST_F(DirectoryTest, MarkersMayLieAnywhereAndLumpsMayEndAtTheEndOfTheFile) {
     EXPECT_TRUE(lump_read(lump_find(wad_directory.head, "MARK")).empty());
 }
 
-// Each malformed header or directory ends the program with "open error" (exit 5) and one
-// line on standard error naming the file and the fault.
+// Each malformed header or directory is refused with one line on standard error naming the
+// file and the fault, and changes nothing: a WAD merged before under the same name still
+// reads as it did.
 TEST_F(DirectoryTest, MalformedWadsAreRefused) {
     struct Case { const char* what; Bytes bytes; const char* fault; };
     using Entries = std::vector<std::pair<int64_t, int64_t>>;   // position, size
@@ -330,13 +331,27 @@ TEST_F(DirectoryTest, MalformedWadsAreRefused) {
         {"negative position", wad("IWAD", 1, 12, {{-4, 4}}, 4), "does not lie inside"},
         {"sum overflows", wad("IWAD", 1, 12, {{0x7FFFFFF0, 0x7FFFFFF0}}, 4), "does not lie inside"},
     };
+    WadFixture base("IWAD");
+    base.lump("PLAYPAL", Bytes{1});
+    merge(write(base, "base.wad"));
+    WadFixture good("PWAD");
+    good.lump("GOOD", Bytes{7, 8});
+    const std::string path = write(good, "bad.wad");
+    merge(path);
     for (const Case& c : cases) {
-        std::string path = dir + "/bad.wad";
+        SCOPED_TRACE(c.what);
+        // A new file under the name, as a save puts one there; the merged one stays open.
+        std::remove(path.c_str());
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
         std::fclose(f);
-        EXPECT_EXIT(wad_merge(path), ::testing::ExitedWithCode(5),
-                    std::string("bad\\.wad: .*") + c.fault)
-            << c.what;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(wad_merge(path), WadMergeResult::DAMAGED);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Open " + path + "\n");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.fault), std::string::npos) << err;
+        EXPECT_EQ(lump_read(lump_find(wad_directory.head, "GOOD")), (std::vector<uint8_t>{7, 8}));
     }
 }
