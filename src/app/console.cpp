@@ -159,7 +159,9 @@ int console_run(int count, char** arguments) {
     fatal_at_exit(map_free);
     recovery_install();
     settings_read_file();
-    settings_parse_command_line(count, arguments);
+    if (!settings_parse_command_line(count, arguments)) {
+        return 0;   // the usage line answered
+    }
 
     std::string main_path = console_main_wad();
     // A WAD named for the start that is there but cannot be read, or is no sound WAD, ends

@@ -4,6 +4,8 @@
 
 int main(int argc, char** argv) {
     // Help and version answer before any file, WAD or window is opened.
-    settings_info_options(argc - 1, argv + 1);
+    if (settings_info_options(argc - 1, argv + 1)) {
+        return 0;
+    }
     return console_run(argc - 1, argv + 1);
 }

@@ -38,6 +38,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "shell/fatal.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
 #include "ui/dialog.h"
@@ -450,16 +451,13 @@ void recovery_check_signal() {
     }
     input_poll_hook = nullptr;
     const std::string failed = recovery_write_map();
-    gfx_close();
-    if (failed.empty()) {
-        std::printf("Unsaved changes of %s written to %s\n", mapid_name().c_str(),
-                    recovery.written_path.c_str());
-    } else {
-        std::printf("Unsaved changes of %s lost, the recovery file cannot be written: %s\n",
-                    mapid_name().c_str(), failed.c_str());
-    }
-    std::fflush(stdout);
-    std::exit(5);
+    // The program ends through the fatal path (exit code 5), which says where the map went.
+    const std::string told =
+        failed.empty()
+            ? "Unsaved changes of " + mapid_name() + " written to " + recovery.written_path + "\n"
+            : "Unsaved changes of " + mapid_name() +
+                  " lost, the recovery file cannot be written: " + failed + "\n";
+    fatal_error(told.c_str());
 }
 
 // ---------------------------------------------------------------------------------------

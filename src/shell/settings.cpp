@@ -183,24 +183,25 @@ const char* settings_usage_text() {
     return USAGE_TEXT;
 }
 
-void settings_info_options(int count, char** arguments) {
+bool settings_info_options(int count, char** arguments) {
     for (int i = 0; i < count; ++i) {
         const char* argument = arguments[i];
         if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
             std::fputs(USAGE_TEXT, stdout);
             std::fflush(stdout);
-            std::exit(0);
+            return true;
         }
         if (std::strcmp(argument, "--version") == 0) {
             std::printf("Plotwerk %s\n", PLOTWERK_VERSION);
             std::fflush(stdout);
-            std::exit(0);
+            return true;
         }
         // A known option's value is a name, even one that reads like an option.
         if (argument[0] == '-' && option_find(argument + 1) != nullptr) {
             ++i;
         }
     }
+    return false;
 }
 
 void settings_read_file_named(const char* path) {
@@ -220,13 +221,13 @@ void settings_read_file() {
     settings_read_file_named("Plotwerk.inf");
 }
 
-void settings_parse_command_line(int count, char** arguments) {
+bool settings_parse_command_line(int count, char** arguments) {
     for (int i = 0; i < count; ++i) {
         const char* argument = arguments[i];
         if (argument[0] != '-') {
             std::fputs("Use: Plotwerk -main wad -file wad\n", stdout);
             std::fflush(stdout);
-            std::exit(0);
+            return false;
         }
         const OptionRow* row = option_find(argument + 1);
         if (row == nullptr) {
@@ -238,4 +239,5 @@ void settings_parse_command_line(int count, char** arguments) {
             ++i;
         }
     }
+    return true;
 }

@@ -35,11 +35,11 @@ void settings_read_file();
 // Same, from a named file (tests use it; settings_read_file passes "Plotwerk.inf").
 void settings_read_file_named(const char* path);
 // Reads the options after the program's name. An argument without "-" prints the usage
-// line and ends the program with exit code 0.
-void settings_parse_command_line(int count, char** arguments);
+// line and returns false: the program then ends with exit code 0.
+bool settings_parse_command_line(int count, char** arguments);
 // Before anything else: -h or --help prints the usage text, --version "Plotwerk" and the
-// version, and each ends the program with exit code 0. Values of known options are passed
-// over, so "-main --help" names a WAD. Returns when neither is given.
-void settings_info_options(int count, char** arguments);
+// version, and each returns true: the program then ends with exit code 0. Values of known
+// options are passed over, so "-main --help" names a WAD. False when neither is given.
+bool settings_info_options(int count, char** arguments);
 // The usage text of -h and --help.
 const char* settings_usage_text();

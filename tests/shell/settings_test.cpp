@@ -106,8 +106,16 @@ TEST_F(SettingsTest, CommandLineIntegersUnknownOptionsAndLastArguments) {
     EXPECT_EQ(settings.ceilheight, 300);
 }
 
-TEST_F(SettingsTest, ArgumentWithoutDashPrintsUsageAndExitsZero) {
-    EXPECT_EXIT(parse({"-bogus", "bogus"}), ::testing::ExitedWithCode(0), "");
+// The program then ends with exit code 0 (the console test runs it).
+TEST_F(SettingsTest, ArgumentWithoutDashPrintsUsageAndEndsTheRun) {
+    std::vector<std::string> args = {"-bogus", "bogus"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(settings_parse_command_line(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Use: Plotwerk -main wad -file wad\n");
 }
 
 TEST_F(SettingsTest, AutosaveIntervalFromFileAndCommandLine) {
