@@ -3,6 +3,7 @@
 // every key to the command dispatch.
 #include "editor/editor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "edit/objects.h"
@@ -97,16 +98,29 @@ BandRect band_rect(const EditorState& st) {
 }
 
 // The band in XOR: drawn once it goes on, and the same drawing again takes it off, leaving
-// the screen exactly as the band found it.
+// the screen exactly as the band found it. Every pixel of the outline is drawn exactly once:
+// a pixel drawn twice in XOR is no pixel at all, which would leave the corners out (and all
+// of a band one pixel high or wide).
 void band_xor(const BandRect& r, PassCursor& cursor) {
     cursor.hide();
     setwritemode(GFX_XOR_PUT);
     setlinestyle(1);   // the width every drawing leaves, so the second drawing matches
     setcolor(3);
-    line(r.x1, r.y1, r.x2, r.y1);
-    line(r.x2, r.y1, r.x2, r.y2);
-    line(r.x2, r.y2, r.x1, r.y2);
-    line(r.x1, r.y2, r.x1, r.y1);
+    int left = std::min(r.x1, r.x2);
+    int right = std::max(r.x1, r.x2);
+    int top = std::min(r.y1, r.y2);
+    int bottom = std::max(r.y1, r.y2);
+    // The top and bottom rows hold the corners; the sides run between them.
+    line(left, top, right, top);
+    if (bottom > top) {
+        line(left, bottom, right, bottom);
+    }
+    if (bottom - top > 1) {
+        line(left, top + 1, left, bottom - 1);
+        if (right > left) {
+            line(right, top + 1, right, bottom - 1);
+        }
+    }
     setwritemode(GFX_COPY_PUT);
 }
 

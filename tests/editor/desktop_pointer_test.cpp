@@ -4,7 +4,9 @@
 // shown at the next pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "edit/objects.h"
 #include "edit/selection.h"
@@ -149,6 +151,58 @@ TEST_F(DesktopFixture, TheBandStaysOnTheScreenAndLeavesItAsItFoundIt) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(DesktopFixture, TheBandInvertsEachPixelOfItsOutlineOnce) {
+    // Right of the room the screen is black, so a pixel XORed once shows colour 3 and one
+    // XORed twice is gone. The band is dragged from its anchor to each corner in turn, and
+    // squeezed to one row, one column and one pixel.
+    struct Case {
+        int ax, ay;   // where the left button went down
+        int px, py;   // where the pointer is while it is held
+    };
+    const Case cases[] = {
+        {450, 100, 500, 150}, {500, 150, 450, 100}, {450, 150, 500, 100}, {500, 100, 450, 150},
+        {450, 100, 520, 100}, {450, 100, 450, 160}, {450, 100, 451, 101}, {450, 100, 450, 100},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.ax) + "," + std::to_string(c.ay) + " to " +
+                                  std::to_string(c.px) + "," + std::to_string(c.py);
+        const std::string anchor = std::to_string(c.ax) + " " + std::to_string(c.ay);
+        const std::string text = "wait 2\nmouse " + anchor + "\nwait 4\nmouse " + anchor +
+                                 " 1\nwait 4\nmouse " + std::to_string(c.px) + " " +
+                                 std::to_string(c.py) + " 1\nwait 4\n";
+        script.reset();
+        start(text.c_str());
+        ASSERT_TRUE(pass_until([&] { return pointer.x == c.ax && pointer.y == c.ay; })) << where;
+        editor_pass();
+        Screen before = screen_copy();
+        ASSERT_TRUE(pass_until([&] {
+            return editor_state.band_shown && pointer.x == c.px && pointer.y == c.py;
+        })) << where;
+        Screen after = screen_copy();
+        const int left = std::min(c.ax, c.px);
+        const int right = std::max(c.ax, c.px);
+        const int top = std::min(c.ay, c.py);
+        const int bottom = std::max(c.ay, c.py);
+        int wrong = 0;
+        for (int y = 0; y < GFX_HEIGHT; ++y) {
+            for (int x = 0; x < GFX_WIDTH; ++x) {
+                const bool readout = x >= 470 && x <= 590 && y >= 4 && y <= 12;
+                const bool outline = x >= left && x <= right && y >= top && y <= bottom &&
+                                     (x == left || x == right || y == top || y == bottom);
+                const std::size_t i = static_cast<std::size_t>(y * GFX_WIDTH + x);
+                const int expected = outline ? before[i] ^ 3 : before[i];
+                if (!readout && after[i] != expected) {
+                    if (++wrong <= 4) {
+                        ADD_FAILURE() << where << ": pixel " << x << "," << y << " is "
+                                      << int{after[i]} << ", not " << expected;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << where;
+    }
 }
 
 TEST_F(DesktopFixture, SelectionChangesAreShownAtTheNextPass) {
