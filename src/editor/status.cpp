@@ -1,6 +1,7 @@
 // The menu bar across the top of the map view and the status line across the bottom.
 #include "editor/status.h"
 
+#include <cstdio>
 #include <string>
 
 #include "editor/state.h"
@@ -11,6 +12,26 @@
 #include "ui/primitives.h"
 #include "vocab/lines.h"
 
+std::string status_line_text(int mode, int grid, std::optional<uint64_t> free_kib) {
+    float scale = editor_state.view.scale;
+    int numerator = scale > 1.0f ? static_cast<int>(scale) : 1;
+    int denominator = scale < 1.0f ? static_cast<int>(1.0 / static_cast<double>(scale) + 0.5) : 1;
+    // The map is named as the loader names it, also for a new map without a marker yet.
+    std::string name = mapid_name();
+    char text[UI_PRINTF_MAX + 1];
+    if (free_kib.has_value()) {
+        std::snprintf(text, sizeof text,
+                      "Mode %ss on %s     Free mem: %lluK        Scale: %d/%d     Grid: %d",
+                      vocab_object_kind_name(mode), name.c_str(),
+                      static_cast<unsigned long long>(*free_kib), numerator, denominator, grid);
+    } else {
+        // A figure the system does not give is left out rather than made up.
+        std::snprintf(text, sizeof text, "Mode %ss on %s     Scale: %d/%d     Grid: %d",
+                      vocab_object_kind_name(mode), name.c_str(), numerator, denominator, grid);
+    }
+    return text;
+}
+
 void status_draw(int mode, int grid) {
     ui_raised_box(0, 0, 640, 16);
     setcolor(15);
@@ -19,19 +40,12 @@ void status_draw(int mode, int grid) {
     ui_printf(20, 6, "_     _     _       _    _        _      _");
 
     ui_raised_box(0, 469, 640, 480);
-    float scale = editor_state.view.scale;
-    int numerator = scale > 1.0f ? static_cast<int>(scale) : 1;
-    int denominator = scale < 1.0f ? static_cast<int>(1.0 / static_cast<double>(scale) + 0.5) : 1;
-    // The map is named as the loader names it, also for a new map without a marker yet.
-    std::string name = mapid_name();
     if (!save_notice.empty()) {
         // A save says it was done, for one drawing, in place of the line's figures.
-        ui_printf(20, 472, "Mode %ss on %s     %s", vocab_object_kind_name(mode), name.c_str(),
-                  save_notice.c_str());
+        ui_printf(20, 472, "Mode %ss on %s     %s", vocab_object_kind_name(mode),
+                  mapid_name().c_str(), save_notice.c_str());
         save_notice.clear();
         return;
     }
-    ui_printf(20, 472, "Mode %ss on %s     Free mem: %lu        Scale: %d/%d     Grid: %d",
-              vocab_object_kind_name(mode), name.c_str(),
-              static_cast<unsigned long>(platform_free_memory()), numerator, denominator, grid);
+    ui_printf(20, 472, "%s", status_line_text(mode, grid, platform_free_memory_kib()).c_str());
 }

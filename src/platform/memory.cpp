@@ -10,33 +10,34 @@
 #include "platform/files.h"
 #include "platform/input.h"
 
-uint32_t memory_available_from(const char* meminfo) {
+std::optional<uint64_t> memory_available_from(const char* meminfo) {
     const char* at = std::strstr(meminfo, "MemAvailable:");
     if (at == nullptr) {
-        return 0;
+        return std::nullopt;
     }
     at += std::strlen("MemAvailable:");
     while (*at == ' ' || *at == '\t') {
         ++at;
     }
     if (*at < '0' || *at > '9') {
-        return 0;
+        return std::nullopt;
     }
-    // An absurdly long figure saturates, which the cap below turns into the largest value.
-    unsigned long long kib = std::strtoull(at, nullptr, 10);
-    if (kib > 0xFFFFFFFFull / 1024) {
-        return 0xFFFFFFFFu;
-    }
-    return static_cast<uint32_t>(kib * 1024);
+    // A figure too long for 64 bits saturates; no kernel reports one.
+    return static_cast<uint64_t>(std::strtoull(at, nullptr, 10));
 }
 
-// The figure is an unsigned 32-bit count, as the status line prints it.
-uint32_t platform_free_memory() {
-    std::FILE* in = std::fopen("/proc/meminfo", "r");
+std::optional<uint64_t> memory_available_in(const char* path) {
+    std::FILE* in = std::fopen(path, "r");
     if (in == nullptr) {
-        return 0;
+        return std::nullopt;
     }
     std::string text = file_read_rest(in);
     std::fclose(in);
     return memory_available_from(text.c_str());
+}
+
+// Machines have long had more than the 4 GiB a 32-bit count of bytes can hold, so the
+// figure is kept in KiB and 64 bits, the kernel's own unit.
+std::optional<uint64_t> platform_free_memory_kib() {
+    return memory_available_in("/proc/meminfo");
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "editor/editor.h"
@@ -167,22 +169,55 @@ TEST(StatusLine, ModeMapScaleAndGrid) {
     map_id = saved;
 }
 
-TEST(StatusLine, FreeMemoryIsTheSystemsFigure) {
+// MemAvailable in KiB as this machine's kernel reports it right now, read here on its own.
+std::string kernel_free_kib() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string word;
+    std::string figure;
+    while (meminfo >> word) {
+        if (word == "MemAvailable:") {
+            meminfo >> figure;
+            break;
+        }
+    }
+    return figure;
+}
+
+TEST(StatusLine, FreeMemoryIsTheSystemsFigureInKib) {
     ScriptedInput in("wait 1\n");
     gfx_open();
     editor_state = {};
-    uint32_t before = platform_free_memory();
+    std::string before = kernel_free_kib();
     status_draw(OBJ_THING, 0);
-    uint32_t after = platform_free_memory();
+    std::string after = kernel_free_kib();
+    ASSERT_FALSE(before.empty());
     Screen s = screen_copy();
     // The figure may move between the two readings; one of them is on screen.
-    bool found = false;
     std::string prefix = "Mode Things on " + mapid_name() + "     Free mem: ";
     int x = 20 + 8 * static_cast<int>(prefix.size());
-    for (uint32_t v : {before, after}) {
-        found = found || text_at(s, x, 472, std::to_string(v) + " ", 0);
+    EXPECT_TRUE(text_at(s, x, 472, before + "K ", 0) || text_at(s, x, 472, after + "K ", 0))
+        << before << " / " << after;
+}
+
+TEST(StatusLine, TheFreeMemoryFieldShowsTheFigureOrIsLeftOut) {
+    ScriptedInput in("wait 1\n");
+    MapIdState saved = map_id;
+    map_id = MapIdState{0, 0, 1};
+    editor_state = {};
+    editor_state.view.scale = 0.125f;
+    struct Case {
+        std::optional<uint64_t> kib;
+        const char* text;
+    };
+    const Case cases[] = {
+        {23776588, "Mode Things on MAP01     Free mem: 23776588K        Scale: 1/8     Grid: 64"},
+        {0, "Mode Things on MAP01     Free mem: 0K        Scale: 1/8     Grid: 64"},
+        {std::nullopt, "Mode Things on MAP01     Scale: 1/8     Grid: 64"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(status_line_text(OBJ_THING, 64, c.kib), c.text);
     }
-    EXPECT_TRUE(found) << before << " / " << after;
+    map_id = saved;
 }
 
 }  // namespace
