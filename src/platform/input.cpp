@@ -98,6 +98,10 @@ struct InputState {
     bool cursor_shown = true;     // what the system cursor was last set to
     int warp_wx = -1;             // window position of the last pointer_move: the motion
     int warp_wy = -1;             // event it causes must not move the pointer again
+    bool border_motion = false;   // the last window event was a motion onto the window's
+                                  //   border, which a leave right after it takes back
+    int16_t before_border_x = 0;  // the position before that motion
+    int16_t before_border_y = 0;
     KeyTextFilter text_filter;    // pairs character keys with their text events
     bool close_requested = false; // the close button was pressed since input_close_requested
 
@@ -501,6 +505,12 @@ void flush_text_pending() {
 }
 
 void handle_event(const SDL_Event& event) {
+    // SDL reports a pointer leaving the window as a motion to the border pixel nearest its
+    // new place outside, then the leave. The pointer never stood on that pixel, and it lies
+    // on the scrolling edge: an arrow key pressed while the pointer is away would bring it
+    // back there and scroll the map. The leave puts the last position inside back.
+    bool leave_takes_back = input.border_motion;
+    input.border_motion = false;
     switch (event.type) {
         case SDL_KEYDOWN: {
             if (event.key.keysym.sym == SDLK_F11) {
@@ -528,6 +538,11 @@ void handle_event(const SDL_Event& event) {
             return;
         }
         case SDL_MOUSEMOTION:
+            if (window_on_border(event.motion.x, event.motion.y)) {
+                input.border_motion = true;
+                input.before_border_x = input.mouse_x;
+                input.before_border_y = input.mouse_y;
+            }
             mouse_at(event.motion.x, event.motion.y);
             return;
         case SDL_MOUSEWHEEL: {
@@ -563,6 +578,10 @@ void handle_event(const SDL_Event& event) {
                 key_push(KEY_ESC, false);
                 input.close_requested = true;
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                if (leave_takes_back) {
+                    input.mouse_x = input.before_border_x;
+                    input.mouse_y = input.before_border_y;
+                }
                 input.pointer_inside = false;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // The release of a button held while focus went elsewhere may never come.

@@ -269,6 +269,15 @@ bool window_picture_contains(int wx, int wy) {
     return window_layout_contains(current_layout(), wx, wy);
 }
 
+bool window_on_border(int wx, int wy) {
+    int w = GFX_WIDTH;
+    int h = GFX_HEIGHT;
+    if (win.window != nullptr) {
+        SDL_GetWindowSize(win.window, &w, &h);
+    }
+    return wx <= 0 || wy <= 0 || wx >= w - 1 || wy >= h - 1;
+}
+
 bool window_has_focus() {
     return win.window != nullptr && (SDL_GetWindowFlags(win.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

@@ -24,6 +24,9 @@ void window_mouse_to_screen(int wx, int wy, int16_t* sx, int16_t* sy);
 void window_warp_mouse(int sx, int sy, int* wx, int* wy);
 // Whether a window position lies on the picture, not on the black bars around it.
 bool window_picture_contains(int wx, int wy);
+// Whether a window position lies on the window's outermost rows or columns, where SDL puts
+// a pointer that has just left the window.
+bool window_on_border(int wx, int wy);
 // The window has the keyboard's input focus; the system's pointer is over the window.
 bool window_has_focus();
 bool window_has_pointer();

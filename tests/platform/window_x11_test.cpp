@@ -45,6 +45,11 @@ int shell_value(const std::string& text, const std::string& name) {
     return at == std::string::npos ? -100000 : std::atoi(text.c_str() + at + name.size() + 1);
 }
 
+// How long a wait for the X server or the window may take before the test gives up: only
+// a safety net, far beyond what a loaded machine needs.
+constexpr auto WAIT_LIMIT = std::chrono::seconds(60);
+constexpr int WAIT_LIMIT_MS = 60000;
+
 class WindowX11 : public testing::Test {
 protected:
     static pid_t xvfb;           // the X server of the suite
@@ -68,7 +73,7 @@ protected:
         std::string display;
         pollfd wait_for{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&wait_for, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        while (poll(&wait_for, 1, WAIT_LIMIT_MS) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
             display += c;
         }
         close(fds[0]);
@@ -79,7 +84,8 @@ protected:
         gfx_open();
         pointer_reset();
         ASSERT_TRUE(window_is_open());
-        for (int i = 0; i < 100 && window.empty(); ++i) {
+        auto end = std::chrono::steady_clock::now() + WAIT_LIMIT;
+        while (window.empty() && std::chrono::steady_clock::now() < end) {
             std::string ids = command_output("xdotool search --name '^Plotwerk$' 2>/dev/null");
             window = ids.substr(0, ids.find('\n'));
             key_peek();   // lets the window map and draw
@@ -106,10 +112,11 @@ protected:
         }
     }
 
-    // Polls (each a few milliseconds when idle) until `count` keys came or 5 s passed.
+    // Polls (each a few milliseconds when idle) until `count` keys came, or until the
+    // safety limit when they never do.
     static std::vector<KeyCode> read_keys(std::size_t count) {
         std::vector<KeyCode> keys;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + WAIT_LIMIT;
         while (keys.size() < count && std::chrono::steady_clock::now() < end) {
             if (key_peek()) {
                 keys.push_back(key_read());
@@ -124,11 +131,12 @@ protected:
         int buttons = -1;
     };
 
-    // Reads the pointer until `done` says so or 5 s passed; the readings on the way.
+    // Reads the pointer until `done` says so (or the safety limit passed); the readings on
+    // the way.
     template <typename Done>
     static std::vector<Reading> read_pointer_until(Done done) {
         std::vector<Reading> readings;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + WAIT_LIMIT;
         while (std::chrono::steady_clock::now() < end) {
             Reading r;
             pointer_read(&r.x, &r.y, &r.buttons);
@@ -140,17 +148,25 @@ protected:
         return readings;
     }
 
-    static Reading pointer_after_move(int wx, int wy) {
+    // Moves the system pointer to window position (wx, wy) and reads until the program
+    // reports screen pixel (sx, sy) with `inside` as pointer_in_picture says; the last
+    // reading, which differs when that never came.
+    static Reading pointer_after_move(int wx, int wy, int16_t sx, int16_t sy, bool inside) {
         run("xdotool mousemove --window " + window + " " + std::to_string(wx) + " " +
             std::to_string(wy));
-        Reading last;
-        auto settled = [&](const std::vector<Reading>& r) {
-            // The motion has arrived once a few reads in a row agree.
-            std::size_t n = r.size();
-            return n >= 20 && r[n - 1].x == r[n - 10].x && r[n - 1].y == r[n - 10].y;
-        };
-        std::vector<Reading> r = read_pointer_until(settled);
-        return r.empty() ? last : r.back();
+        std::vector<Reading> r = read_pointer_until([&](const std::vector<Reading>& seen) {
+            return seen.back().x == sx && seen.back().y == sy && pointer_in_picture() == inside;
+        });
+        return r.empty() ? Reading{} : r.back();
+    }
+
+    // Moves the system pointer to root position (x, y), outside the window, and reads until
+    // the program has seen it leave; the last reading.
+    static Reading pointer_after_leaving(int x, int y) {
+        run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        std::vector<Reading> r =
+            read_pointer_until([](const std::vector<Reading>&) { return !pointer_in_picture(); });
+        return r.empty() ? Reading{} : r.back();
     }
 };
 
@@ -176,7 +192,7 @@ TEST_F(WindowX11, TypedKeysBecomeBiosCodes) {
 }
 
 TEST_F(WindowX11, ClicksBetweenTwoReadsAreNotLost) {
-    Reading at = pointer_after_move(100, 50);
+    Reading at = pointer_after_move(100, 50, 100, 50, true);
     EXPECT_EQ(at.x, 100);
     EXPECT_EQ(at.y, 50);
     EXPECT_EQ(at.buttons, 0);
@@ -208,13 +224,42 @@ TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
     std::string where = command_output("xdotool getmouselocation --shell");
     EXPECT_EQ(shell_value(where, "X") - shell_value(geometry, "X"), 200);
     EXPECT_EQ(shell_value(where, "Y") - shell_value(geometry, "Y"), 100);
-    // The motion the move causes does not shift the reported position.
-    std::vector<Reading> r = read_pointer_until(
-        [](const std::vector<Reading>& seen) { return seen.size() >= 30; });
+    // The motion the move causes, which comes with the system's word that the pointer is
+    // over the window again, does not shift the reported position.
+    std::vector<Reading> r =
+        read_pointer_until([](const std::vector<Reading>&) { return pointer_in_picture(); });
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().x, 200);
     EXPECT_EQ(r.back().y, 100);
     EXPECT_TRUE(pointer_in_picture());
+}
+
+TEST_F(WindowX11, APointerThatLeavesTheWindowKeepsItsLastPositionInside) {
+    // Straight out of the window, as a fast flick goes: the system says where the pointer
+    // went, pressed onto the window's border, and the program keeps the place it last had.
+    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    int x = shell_value(geometry, "X");
+    int y = shell_value(geometry, "Y");
+    ASSERT_GT(x, 100);
+    ASSERT_GT(y, 100);
+    struct Case {
+        int16_t sx, sy;   // where the pointer was inside
+        int rx, ry;       // where it went, on the root window
+        const char* side;
+    };
+    const Case cases[] = {
+        {320, 240, x + 740, y + 240, "right"}, {320, 240, x - 100, y + 240, "left"},
+        {320, 240, x + 320, y - 60, "top"},    {320, 240, x + 320, y + 540, "bottom"},
+        {630, 100, x + 700, y + 100, "right, from the edge zone"},
+    };
+    for (const Case& c : cases) {
+        Reading at = pointer_after_move(c.sx, c.sy, c.sx, c.sy, true);
+        ASSERT_EQ(at.x, c.sx) << c.side;
+        Reading out = pointer_after_leaving(c.rx, c.ry);
+        EXPECT_FALSE(pointer_in_picture()) << c.side;
+        EXPECT_EQ(out.x, c.sx) << c.side;
+        EXPECT_EQ(out.y, c.sy) << c.side;
+    }
 }
 
 TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
@@ -222,7 +267,6 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
     bar(100, 100, 199, 199);
     setfillstyle(1);
     bar(300, 200, 301, 201);
-    read_pointer_until([](const std::vector<Reading>& seen) { return seen.size() >= 30; });
     std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
     int wx = shell_value(geometry, "X");
     int wy = shell_value(geometry, "Y");
@@ -233,6 +277,9 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
         std::size_t hash = text.find('#', text.find('\n'));
         return hash == std::string::npos ? std::string("none") : text.substr(hash, 7);
     };
+    // The polls present the screen; the first bar's colour in the window says it is there.
+    read_pointer_until(
+        [&](const std::vector<Reading>&) { return colour_at(150, 150) == "#FF5555"; });
     EXPECT_EQ(colour_at(150, 150), "#FF5555");
     EXPECT_EQ(colour_at(301, 201), "#0000AA");
     EXPECT_EQ(colour_at(302, 202), "#000000");
@@ -241,7 +288,13 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
 
 TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndThePointerOffItsBars) {
     ASSERT_TRUE(run("xdotool windowsize --sync " + window + " 1000 480"));
-    read_pointer_until([](const std::vector<Reading>& seen) { return seen.size() >= 30; });
+    // The polls take the resize; then the middle of the window is the middle of the picture.
+    read_pointer_until([](const std::vector<Reading>&) {
+        int16_t x = 0;
+        int16_t y = 0;
+        window_mouse_to_screen(500, 240, &x, &y);
+        return x == 320;
+    });
     // The picture spans window x 180..819. Over a bar the position stays the last one
     // inside the picture, and the pointer counts as outside it.
     struct Case {
@@ -254,7 +307,7 @@ TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndThePointerOffItsBars) {
         {180, 0, 0, 0, true},       {20, 300, 0, 0, false},     {181, 300, 1, 300, true},
     };
     for (const Case& c : cases) {
-        Reading r = pointer_after_move(c.wx, c.wy);
+        Reading r = pointer_after_move(c.wx, c.wy, c.sx, c.sy, c.inside);
         EXPECT_EQ(r.x, c.sx) << c.wx << "," << c.wy;
         EXPECT_EQ(r.y, c.sy) << c.wx << "," << c.wy;
         EXPECT_EQ(pointer_in_picture(), c.inside) << c.wx << "," << c.wy;
