@@ -20,45 +20,42 @@ xvfb_work
 cc -o "$work/wm_delete" "$here/wm_delete.c" -lX11 2>"$work/cc.txt" ||
     fail "cannot build the close request helper: $(cat "$work/cc.txt")"
 
-xvfb_start 100 || fail "Xvfb did not start"
+xvfb_start || fail "Xvfb did not start"
 
 cd "$work"
 ln -s "$wad" freedoom2.wad
 
-# The editor's window once it is there; sets window, X, Y, WIDTH and HEIGHT.
+# The editor's window once it shows the editor's picture; sets window, X, Y, WIDTH and
+# HEIGHT.
 find_window() {
-    window_wait 200
+    window_wait
     case $? in
     1) fail "no window named Plotwerk appeared" ;;
     2) fail "the program ended before its window appeared" ;;
     esac
+    window_drawn || fail "the window never showed the editor"
     step "window $window"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
+    [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 }
 
 # Whether the question box stands on the screen: its light grey face and the yellow
 # "Y confirm, other key cancel" inside (190, 220)-(480, 265).
+question_on_screen() {
+    snap box 290x45+190+220
+    [ -n "$(pixels_of box FFFF55)" ] && [ -n "$(pixels_of box AAAAAA)" ]
+}
+
 question_shown() {
-    for _ in $(seq 50); do
-        import -window root -crop "290x45+$((X + 190))+$((Y + 220))" +repage "$work/box.png" 2>/dev/null
-        colours=$(convert "$work/box.png" -format %c histogram:info:- 2>/dev/null)
-        if echo "$colours" | grep -qi '#FFFF55' && echo "$colours" | grep -qi '#AAAAAA'; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    wait_for question_on_screen
+}
+
+question_off_screen() {
+    ! question_on_screen
 }
 
 question_gone() {
-    for _ in $(seq 50); do
-        import -window root -crop "290x45+$((X + 190))+$((Y + 220))" +repage "$work/box.png" 2>/dev/null
-        convert "$work/box.png" -format %c histogram:info:- 2>/dev/null | grep -qi '#FFFF55' || return 0
-        sleep 0.1
-    done
-    return 1
+    wait_for question_off_screen
 }
 
 close_request() {
@@ -67,13 +64,12 @@ close_request() {
 }
 
 # A new map with a thing inserted has changed. The thing goes well away from where the
-# question box will stand.
+# question box will stand. X hands the program the move, the key and the close request in
+# the order they were made, and the editor takes them in that order.
 program_start 120
 find_window
 xdotool mousemove --window "$window" 100 400
-sleep 0.3
 xdotool key --window "$window" Insert
-sleep 0.3
 close_request
 question_shown || fail "closing a changed map did not ask \"Quit without save?\""
 xdotool key --window "$window" n
@@ -84,14 +80,13 @@ close_request
 question_shown || fail "the second close did not ask again"
 # The window may be gone before the key's release is sent.
 xdotool key --window "$window" y 2>/dev/null
-window_gone 100 || fail "the window stayed open after y"
-program_quit 100
+window_gone || fail "the window stayed open after y"
+program_quit
 
 # The new map as it starts has not changed: closing asks nothing.
 program_start 120
 find_window
-sleep 0.3
 close_request
-window_gone 100 || fail "closing an unchanged map did not close the window"
-program_quit 100
+window_gone || fail "closing an unchanged map did not close the window"
+program_quit
 echo "PASS: the close button asks on a changed map and closes an unchanged one"

@@ -12,57 +12,31 @@ wad=/usr/share/games/doom/freedoom2.wad
 xvfb_require Xvfb xdotool import convert compare
 xvfb_work
 
-xvfb_start 300 || fail "Xvfb did not start"
+xvfb_start || fail "Xvfb did not start"
 
 # Run the program with a fifo as its standard input, so the console's Q comes when we say.
 cd "$work"
 ln -s "$wad" freedoom2.wad
 program_start 240
 
-window_wait 600
+window_wait
 case $? in
 1) fail "no window named Plotwerk appeared" ;;
 2) fail "the program ended before its window appeared" ;;
 esac
-
-# The window's place on the root window, to cut it out of the screen captures.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -ge 320 ] && [ "$HEIGHT" -ge 240 ] || fail "window is only ${WIDTH}x${HEIGHT}"
+window_drawn || fail "the window never showed the editor"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+[ "$WIDTH" -ge 320 ] && [ "$HEIGHT" -ge 240 ] || fail "window is only ${WIDTH}x${HEIGHT}"
 
-# The capture of the window's area once it stops changing.
-capture() {
-    local name=$1
-    local previous=""
-    for _ in $(seq 30); do
-        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$name.png" 2>/dev/null
-        if [ -n "$previous" ] && [ "$(compare -metric AE "$name.png" "$previous" null: 2>&1)" = "0" ]; then
-            return 0
-        fi
-        cp "$name.png" "$name.prev.png"
-        previous="$name.prev.png"
-        sleep 0.2
-    done
-    return 0
-}
-
-# Captures `name` until it differs from the capture `before` (the program may take a moment
-# to answer); false when it never does.
-changed_from() {
-    local before=$1 name=$2
-    for _ in $(seq 150); do
-        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$name.png" 2>/dev/null
-        [ "$(compare -metric AE "$name.png" "$before.png" null: 2>&1)" != "0" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-capture first
+# The picture once the editor has taken whatever came with the window's opening.
+sync_learn
+editor_sync
+snap first "$ABOVE_STATUS"
+snap first_window
 # Every colour in the window is one of the sixteen palette colours (black for the borders),
 # and the screen is not blank: several colours, a fair share of it not black.
 palette=" 000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF "
-convert first.png -format %c histogram:info:- >colours.txt
+convert "$work/first_window.png" -format %c histogram:info:- >colours.txt
 colours=0
 lit=0
 total=$((WIDTH * HEIGHT))
@@ -79,35 +53,39 @@ done <colours.txt
 
 # A real key press reaches the program and changes the screen: "g" turns the grid on.
 xdotool key --window "$window" g
-changed_from first after_key || fail "the screen did not change after a key press"
+editor_sync
+snap after_key "$ABOVE_STATUS"
+same after_key first && fail "the screen did not change after a key press"
 
 # So does a real pointer move.
 xdotool mousemove --window "$window" $((WIDTH / 3)) $((HEIGHT / 3))
-sleep 0.3
 xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 4))
-changed_from after_key after_mouse || fail "the screen did not change after the pointer moved"
+editor_sync
+snap after_mouse "$ABOVE_STATUS"
+same after_mouse after_key && fail "the screen did not change after the pointer moved"
 
 # Esc leaves the editor and closes the window; Q ends the console. The window goes away on
 # the press, so xdotool may fail before it sends the release: the X server would then hold
 # Esc down, and the next window, told so when it gains the focus, would take it for a press.
 xdotool key --window "$window" Escape 2>/dev/null
 xdotool keyup Escape 2>/dev/null
-window_gone 300 || fail "the window stayed open after Esc"
+window_gone || fail "the window stayed open after Esc"
 
 # The next editing period opens the window again: E 1 from the console shows MAP01.
 echo "E 1" >&4
-window_wait 600
+window_wait
 case $? in
 1) fail "no window appeared for the second editing period" ;;
 2) fail "the program ended before its second window appeared" ;;
 esac
-eval "$(xdotool getwindowgeometry --shell "$window")"
+window_drawn || fail "the second window never showed the editor"
 # Keys go to the focused window; with no window manager the new window must be given it.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-capture second
-[ "$(compare -metric AE second.png first.png null: 2>&1)" != "0" ] || fail "MAP01 looks like the empty map"
+editor_sync
+snap second "$ABOVE_STATUS"
+same second first && fail "MAP01 looks like the empty map"
 xdotool key --window "$window" Escape 2>/dev/null
 xdotool keyup Escape 2>/dev/null
-window_gone 300 || fail "the second window stayed open after Esc"
-program_quit 300
+window_gone || fail "the second window stayed open after Esc"
+program_quit
 echo "PASS: window ${WIDTH}x${HEIGHT}, $colours colours"
