@@ -1,7 +1,9 @@
 // The menu bar across the top of the map view and the status line across the bottom.
 #include "editor/status.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "editor/state.h"
@@ -12,6 +14,10 @@
 #include "ui/primitives.h"
 #include "vocab/lines.h"
 
+namespace {
+
+// The status line's words for the figures: mode, map, free memory in KiB (left out when
+// there is no figure), scale and grid.
 std::string status_line_text(int mode, int grid, std::optional<uint64_t> free_kib) {
     float scale = editor_state.view.scale;
     int numerator = scale > 1.0f ? static_cast<int>(scale) : 1;
@@ -31,6 +37,8 @@ std::string status_line_text(int mode, int grid, std::optional<uint64_t> free_ki
     }
     return text;
 }
+
+}  // namespace
 
 void status_draw(int mode, int grid) {
     ui_raised_box(0, 0, 640, 16);

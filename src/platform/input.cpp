@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/keymap.h"
+#include "platform/memory.h"
 #include "platform/window.h"
 
 PointerState pointer;
@@ -349,6 +350,7 @@ bool script_load(const char* text, const char* source) {
     }
     fresh.script_loaded = true;
     input = std::move(fresh);
+    memory_hold_figure();
     return true;
 }
 

@@ -5,10 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/files.h"
 #include "platform/input.h"
+
+std::string memory_info_path = "/proc/meminfo";
+
+namespace {
+
+struct MemoryState {
+    bool held = false;                 // memory_hold_figure was called: while a script runs,
+                                       //   the figure is held_kib
+    std::optional<uint64_t> held_kib;  // the figure read then
+};
+
+MemoryState memory;
+
+}  // namespace
 
 std::optional<uint64_t> memory_available_from(const char* meminfo) {
     const char* at = std::strstr(meminfo, "MemAvailable:");
@@ -36,8 +49,16 @@ std::optional<uint64_t> memory_available_in(const char* path) {
     return memory_available_from(text.c_str());
 }
 
+void memory_hold_figure() {
+    memory.held = true;
+    memory.held_kib = memory_available_in(memory_info_path.c_str());
+}
+
 // Machines have long had more than the 4 GiB a 32-bit count of bytes can hold, so the
 // figure is kept in KiB and 64 bits, the kernel's own unit.
 std::optional<uint64_t> platform_free_memory_kib() {
-    return memory_available_in("/proc/meminfo");
+    if (memory.held && input_script_active()) {
+        return memory.held_kib;
+    }
+    return memory_available_in(memory_info_path.c_str());
 }

@@ -3,7 +3,10 @@
 // status line's mode, map name and scale fraction.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -17,9 +20,11 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "map/map_id.h"
+#include "platform/memory.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/script_input.h"
+#include "support/wad_fixture.h"
 #include "ui/screen_probe.h"
 
 namespace {
@@ -169,11 +174,12 @@ TEST(StatusLine, ModeMapScaleAndGrid) {
     map_id = saved;
 }
 
-// MemAvailable in KiB as this machine's kernel reports it right now, read here on its own.
-std::string kernel_free_kib() {
+// MemAvailable in KiB as this machine's kernel reports it right now, read here on its own;
+// 0 when it says nothing.
+uint64_t kernel_free_kib() {
     std::ifstream meminfo("/proc/meminfo");
     std::string word;
-    std::string figure;
+    uint64_t figure = 0;
     while (meminfo >> word) {
         if (word == "MemAvailable:") {
             meminfo >> figure;
@@ -183,41 +189,59 @@ std::string kernel_free_kib() {
     return figure;
 }
 
-TEST(StatusLine, FreeMemoryIsTheSystemsFigureInKib) {
+TEST(StatusLine, FreeMemoryIsTheKernelsFigureInKib) {
+    uint64_t kernel = kernel_free_kib();
+    ASSERT_GT(kernel, 0u);
     ScriptedInput in("wait 1\n");
     gfx_open();
     editor_state = {};
-    std::string before = kernel_free_kib();
+    std::optional<uint64_t> shown = platform_free_memory_kib();
+    ASSERT_TRUE(shown.has_value());
+    // Other programs move the figure, but not by half between two readings; a count of
+    // bytes would be 1024 times as large, and one capped at 32 bits far too small.
+    EXPECT_GT(*shown, kernel / 2);
+    EXPECT_LT(*shown, kernel * 2);
     status_draw(OBJ_THING, 0);
-    std::string after = kernel_free_kib();
-    ASSERT_FALSE(before.empty());
-    Screen s = screen_copy();
-    // The figure may move between the two readings; one of them is on screen.
     std::string prefix = "Mode Things on " + mapid_name() + "     Free mem: ";
     int x = 20 + 8 * static_cast<int>(prefix.size());
-    EXPECT_TRUE(text_at(s, x, 472, before + "K ", 0) || text_at(s, x, 472, after + "K ", 0))
-        << before << " / " << after;
+    EXPECT_TRUE(text_at(screen_copy(), x, 472, std::to_string(*shown) + "K ", 0)) << *shown;
 }
 
 TEST(StatusLine, TheFreeMemoryFieldShowsTheFigureOrIsLeftOut) {
-    ScriptedInput in("wait 1\n");
-    MapIdState saved = map_id;
+    MapIdState saved_id = map_id;
+    std::string saved_path = memory_info_path;
     map_id = MapIdState{0, 0, 1};
-    editor_state = {};
-    editor_state.view.scale = 0.125f;
+    const std::string dir = fixture_temp_dir();
+    std::ofstream(dir + "/large") << "MemTotal: 24678060 kB\nMemAvailable:   23776588 kB\n";
+    std::ofstream(dir + "/none") << "MemAvailable: 0 kB\n";
+    std::ofstream(dir + "/old") << "MemTotal: 24678060 kB\nMemFree: 100 kB\n";
     struct Case {
-        std::optional<uint64_t> kib;
+        const char* file;
         const char* text;
     };
     const Case cases[] = {
-        {23776588, "Mode Things on MAP01     Free mem: 23776588K        Scale: 1/8     Grid: 64"},
-        {0, "Mode Things on MAP01     Free mem: 0K        Scale: 1/8     Grid: 64"},
-        {std::nullopt, "Mode Things on MAP01     Scale: 1/8     Grid: 64"},
+        {"large", "Mode Things on MAP01     Free mem: 23776588K        Scale: 1/8     Grid: 64"},
+        {"none", "Mode Things on MAP01     Free mem: 0K        Scale: 1/8     Grid: 64"},
+        // A kernel that does not give the figure, and a file that cannot be read.
+        {"old", "Mode Things on MAP01     Scale: 1/8     Grid: 64"},
+        {"missing", "Mode Things on MAP01     Scale: 1/8     Grid: 64"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(status_line_text(OBJ_THING, 64, c.kib), c.text);
+        memory_info_path = dir + "/" + c.file;
+        ScriptedInput in("wait 1\n");
+        gfx_open();
+        editor_state = {};
+        editor_state.view.scale = 0.125f;
+        status_draw(OBJ_THING, 64);
+        Screen s = screen_copy();
+        EXPECT_TRUE(text_at(s, 20, 472, c.text, 0)) << c.file;
+        // Nothing stands after the grid's figure.
+        int end = 20 + 8 * static_cast<int>(std::strlen(c.text));
+        EXPECT_EQ(colour_count(s, end, 472, 630, 479, 0), 0) << c.file;
     }
-    map_id = saved;
+    memory_info_path = saved_path;
+    map_id = saved_id;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
