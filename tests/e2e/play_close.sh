@@ -20,7 +20,7 @@ xvfb_work
 cc -o "$work/wm_delete" "$here/wm_delete.c" -lX11 2>"$work/cc.txt" ||
     fail "cannot build the close request helper: $(cat "$work/cc.txt")"
 
-xvfb_start 100 || fail "Xvfb did not start"
+xvfb_start || fail "Xvfb did not start"
 
 cd "$work"
 ln -s "$wad" freedoom2.wad
@@ -34,49 +34,39 @@ chmod +x hang-port
 printf 'port=%s\nnodebuilder=zdbsp\n' "$work/hang-port" >Plotwerk.inf
 export XDG_CACHE_HOME="$work/cache"
 
-# The colours inside the window's rectangle W x H at (DX, DY), one a line.
-colours_at() {
-    import -window root -crop "${3}x${4}+$((X + $1))+$((Y + $2))" +repage "$work/crop.png" 2>/dev/null
-    convert "$work/crop.png" -format %c histogram:info:- 2>/dev/null
-}
-
-# The editor's window once it is there and drawn (its menu bar's light grey at the top);
-# sets window, X and Y.
+# The editor's window once it shows the editor's picture; sets window, X and Y.
 find_window() {
-    window_wait 200
+    window_wait
     case $? in
     1) fail "no window named Plotwerk appeared" ;;
     2) fail "the program ended before its window appeared" ;;
     esac
+    window_drawn || fail "the editor's screen was never drawn"
     step "window $window"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    for _ in $(seq 100); do
-        colours_at 0 0 640 8 | grep -qi '#AAAAAA' && return 0
-        sleep 0.1
-    done
-    fail "the editor's screen was never drawn"
 }
 
 # Whether the question box stands on the screen: its light grey face and the yellow
 # "Y confirm, other key cancel" inside (190, 220)-(480, 265).
+question_on_screen() {
+    snap box 290x45+190+220
+    [ -n "$(pixels_of box FFFF55)" ] && [ -n "$(pixels_of box AAAAAA)" ]
+}
+
+question_off_screen() {
+    ! question_on_screen
+}
+
 question_shown() {
-    for _ in $(seq 100); do
-        colours=$(colours_at 190 220 290 45)
-        if echo "$colours" | grep -qi '#FFFF55' && echo "$colours" | grep -qi '#AAAAAA'; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    wait_for question_on_screen
 }
 
 question_gone() {
-    for _ in $(seq 100); do
-        colours_at 190 220 290 45 | grep -qi '#FFFF55' || return 0
-        sleep 0.1
-    done
-    return 1
+    wait_for question_off_screen
+}
+
+port_ended() {
+    ! kill -0 "$port" 2>/dev/null
 }
 
 close_request() {
@@ -86,18 +76,16 @@ close_request() {
 
 program_start 120
 find_window
-# The start's new map is left unchanged; E 12 opens MAP12 in a new period.
-xdotool key --window "$window" Escape
-window_gone 100 || fail "the first period did not end on Esc"
+# The start's new map is left unchanged; E 12 opens MAP12 in a new period. The window goes
+# on the press, so the release may find no window; it is sent to the server by itself.
+xdotool key --window "$window" Escape 2>/dev/null
+xdotool keyup Escape 2>/dev/null
+window_gone || fail "the first period did not end on Esc"
 echo "E 12" >&4
 find_window
 step "p"
 xdotool key --window "$window" p
-for _ in $(seq 600); do
-    [ -s port.pid ] && break
-    sleep 0.1
-done
-[ -s port.pid ] || fail "the port did not start"
+wait_for test -s port.pid || fail "the port did not start"
 port=$(cat port.pid)
 step "port $port"
 # A program that fails to end its port must not leave it behind the test.
@@ -115,14 +103,10 @@ close_request
 question_shown || fail "the second close did not ask again"
 step "y"
 xdotool key --window "$window" y 2>/dev/null
-for _ in $(seq 600); do
-    kill -0 "$port" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$port" 2>/dev/null && fail "the port still runs after y"
-window_gone 100 || fail "the close did not go on after the game was stopped"
+wait_for port_ended || fail "the port still runs after y"
+window_gone || fail "the close did not go on after the game was stopped"
 leftover=$(ls cache/plotwerk 2>/dev/null)
 [ -z "$leftover" ] || fail "temporary files left in the cache: $leftover"
 grep -q "play: .*hang-port stopped by the close button" err || fail "no word on standard error of the stop"
-program_quit 100
+program_quit
 echo "PASS: the close button asks before it stops the game, and the close goes on"
