@@ -81,9 +81,10 @@ std::optional<uint64_t> platform_free_memory_kib();
 // the key that changed the screen may show it before the program redrew it: a `wait 2`
 // first lets the editor's main loop run one more pass (its pass polls twice).
 // Key_shift_state reports Alt held from the key_read that returned an Alt key until the
-// next poll. The free-memory figure stays the one read when the script was loaded. When the script has no more events and the program asks for input, "script
-// ended" goes to standard error and the program ends with exit code 3, saving nothing;
-// so does a program that leaves an event untaken for 100000 polls ("script stuck").
+// next poll. The free-memory figure stays the one read when the script was loaded. When
+// the script has no more events and the program asks for input, "script ended" goes to
+// standard error and the program ends with exit code 3, saving nothing; so does a program
+// that leaves an event untaken for 100000 polls ("script stuck").
 bool input_script_active();
 // Loads a script given as text (tests) or from a file, replacing any loaded one and
 // clearing the input state; false (with the messages on standard error) when it has bad
