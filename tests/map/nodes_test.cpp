@@ -127,7 +127,8 @@ TEST_F(NodesTest, FailingHangingAndRubbishBuildersLeaveTheFileAsItWas) {
         const NodesResult r = nodes_build(path, "MAP01");
         EXPECT_EQ(r.outcome, NodesOutcome::FAILED) << c.body;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-        EXPECT_EQ(r.output.empty() ? std::string() : r.output.back(), c.last_line) << c.body;
+        const std::vector<std::string> last = process_last_lines(r.output, 1, 80);
+        EXPECT_EQ(last.empty() ? std::string() : last.back(), c.last_line) << c.body;
         EXPECT_TRUE(read_file_bytes(path) == original) << c.body;
         EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"}) << c.body;
     }
