@@ -301,7 +301,8 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     }
     if (run.timed_out) {
         temp_drop(out, left);
-        return failure(r, name + " took more than " + std::to_string(seconds) + " s" + left, run.output);
+        return failure(r, name + " took more than " + std::to_string(seconds) + " s" + left,
+                       run.output);
     }
     if (run.exit_code != 0) {
         temp_drop(out, left);
