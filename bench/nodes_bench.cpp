@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/nodes_box.h"
 #include "map/map_data.h"
 #include "map/nodes.h"
 #include "map/writer.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/nodes_box.h"
 #include "editor/recovery.h"
 #include "map/map_data.h"
 #include "map/nodes.h"
@@ -201,7 +202,7 @@ void play_map() {
     }
 
     // Without nodes no port can load the map; a builder that is off or missing is said.
-    const NodesResult nodes = nodes_build(wad, mapid_name());
+    const NodesResult nodes = nodes_build(wad, mapid_name(), nodes_box_watch());
     if (nodes.outcome != NodesOutcome::BUILT) {
         file_remove(wad);
         recovery_check_signal();   // a signal that stopped the builder ends the program now
@@ -213,7 +214,7 @@ void play_map() {
                 settings.nodebuilder + " not found: the map cannot be played without nodes",
                 {"set nodebuilder to an installed builder"});
         } else if (nodes.outcome == NodesOutcome::FAILED) {
-            dialog_message_lines(nodes.message + ": the map cannot be played", nodes.output);
+            nodes_box_failure(nodes, "the map cannot be played");
         }
         return;
     }

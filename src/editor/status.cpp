@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/state.h"
-#include "map/writer.h"
+#include "editor/map_files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "map/map_id.h"

@@ -12,14 +12,10 @@
 #include "map/map_id.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/process.h"
 #include "shell/settings.h"
-#include "ui/dialog.h"
 #include "wad/codec.h"
 #include "wad/directory.h"
-
-NodesState nodes_state;
 
 namespace {
 
@@ -193,11 +189,7 @@ std::vector<std::string> builder_arguments(const std::string& builder, const std
     return {builder, "-m", map, "-q", "-R", "-o", out, in};
 }
 
-bool poll_close(void*) {
-    return !input_close_requested();
-}
-
-NodesResult failure(NodesResult r, std::string message, std::vector<std::string> output = {}) {
+NodesResult failure(NodesResult r, std::string message, std::string output = "") {
     r.outcome = NodesOutcome::FAILED;
     r.message = std::move(message);
     r.output = std::move(output);
@@ -260,7 +252,7 @@ namespace {
 // build_nodes gives it.
 NodesResult build_on_copy(const std::string& path, const std::string& map,
                           const std::string& builder, const std::vector<uint8_t>& before,
-                          const FileStamp& copied, std::FILE** built) {
+                          const FileStamp& copied, const NodesWatch& watch, std::FILE** built) {
     NodesResult r;
     const std::string name = settings.nodebuilder;
     std::string left;   // the temporaries that could not be removed, for the message
@@ -286,14 +278,13 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     }
     std::fclose(reserved);
 
-    dialog_notice("Building nodes...");
-    input_close_requested();  // a close pressed before the save is the main loop's Esc
+    if (watch.start != nullptr) {
+        watch.start(watch.context);
+    }
     const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
-    const ProcessResult run =
-        process_run(builder_arguments(builder, map, in, out), seconds * 1000, poll_close, nullptr);
+    const ProcessResult run = process_run(builder_arguments(builder, map, in, out),
+                                          seconds * 1000, watch.poll, watch.context);
     temp_drop(in, left);
-    const std::vector<std::string> lines =
-        process_last_lines(run.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH);
 
     if (run.cancelled || run.interrupted) {
         temp_drop(out, left);
@@ -306,25 +297,26 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     }
     if (!run.started) {
         temp_drop(out, left);
-        return failure(r, run.failure + left, lines);
+        return failure(r, run.failure + left, run.output);
     }
     if (run.timed_out) {
         temp_drop(out, left);
-        return failure(r, name + " took more than " + std::to_string(seconds) + " s" + left, lines);
+        return failure(r, name + " took more than " + std::to_string(seconds) + " s" + left,
+                       run.output);
     }
     if (run.exit_code != 0) {
         temp_drop(out, left);
         const std::string how = run.signal != 0
                                     ? "was killed by signal " + std::to_string(run.signal)
                                     : "failed (exit " + std::to_string(run.exit_code) + ")";
-        return failure(r, name + " " + how + left, lines);
+        return failure(r, name + " " + how + left, run.output);
     }
     // The output is read through a stream that stays open for the merge after the rename:
     // whatever comes to `path` later (the next program's save), the merge reads this file.
     std::FILE* result = file_open_read(out);
     const std::string output = result != nullptr ? file_read_rest(result) : std::string();
     const bool read = result != nullptr && std::ferror(result) == 0;
-    const auto give_up = [&](const std::string& message, std::vector<std::string> shown = {}) {
+    const auto give_up = [&](const std::string& message, std::string shown = "") {
         if (result != nullptr) {
             std::fclose(result);
         }
@@ -335,7 +327,7 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
         read ? nodes_check(before, std::vector<uint8_t>(output.begin(), output.end()), map)
              : "no output file";
     if (!fault.empty()) {
-        return give_up(name + ": " + fault, lines);
+        return give_up(name + ": " + fault, run.output);
     }
     if (!file_sync(out)) {
         return give_up("cannot put the nodes into " + path);
@@ -373,7 +365,7 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
 // by then (another program's save came in between) gets no nodes of this map. On success
 // `built`, when given, receives the new file open for reading at its start.
 NodesResult build_nodes(const std::string& path, const std::string& map, const FileStamp* saved,
-                        std::FILE** built) {
+                        const NodesWatch& watch, std::FILE** built) {
     // A node step that was killed (the program with it) left its temporaries; they are no
     // one's once their process is gone.
     for (const std::string& stale : file_clear_stale(path, TEMP_KIND)) {
@@ -412,18 +404,19 @@ NodesResult build_nodes(const std::string& path, const std::string& map, const F
         return failure(r, "cannot read " + path + " for the node builder");
     }
     r = build_on_copy(path, map, builder, std::vector<uint8_t>(text.begin(), text.end()), copied,
-                      built);
+                      watch, built);
     std::fclose(source);
     return r;
 }
 
 }  // namespace
 
-NodesResult nodes_build(const std::string& path, const std::string& map) {
-    return build_nodes(path, map, nullptr, nullptr);
+NodesResult nodes_build(const std::string& path, const std::string& map,
+                        const NodesWatch& watch) {
+    return build_nodes(path, map, nullptr, watch, nullptr);
 }
 
-void nodes_after_save(const std::string& name) {
+NodesResult nodes_build_saved(const std::string& name, const NodesWatch& watch) {
     // Through a link the file it points to gets the nodes; the link stays a link.
     const std::string path = file_real_path(name);
     // The file the save wrote is the one the map's marker reads now (the save merged it).
@@ -434,30 +427,18 @@ void nodes_after_save(const std::string& name) {
     const bool known = marker != nullptr && marker->owner != nullptr &&
                        file_stamp_of(marker->owner->stream, saved);
     std::FILE* built = nullptr;
-    const NodesResult r = build_nodes(path, mapid_name(), known ? &saved : nullptr, &built);
-    switch (r.outcome) {
-        case NodesOutcome::BUILT:
-            // The directory still reads the file as written; the reload must see the nodes.
-            if (built != nullptr) {
-                wad_merge_opened(name, path, built);
-            } else {
-                wad_merge(name);
-            }
-            mapid_follow_directory();
-            wad_release_orphans();
-            std::fflush(stdout);
-            break;
-        case NodesOutcome::MISSING:
-            if (!nodes_state.missing_told) {
-                nodes_state.missing_told = true;
-                dialog_confirm(false, (r.message + ": the map was saved without nodes").c_str());
-            }
-            break;
-        case NodesOutcome::FAILED:
-            dialog_message_lines(r.message + ": the map was saved without nodes", r.output);
-            break;
-        case NodesOutcome::SKIPPED:
-        case NodesOutcome::CANCELLED:
-            break;
+    const NodesResult r =
+        build_nodes(path, mapid_name(), known ? &saved : nullptr, watch, &built);
+    if (r.outcome == NodesOutcome::BUILT) {
+        // The directory still reads the file as written; the reload must see the nodes.
+        if (built != nullptr) {
+            wad_merge_opened(name, path, built);
+        } else {
+            wad_merge(name);
+        }
+        mapid_follow_directory();
+        wad_release_orphans();
+        std::fflush(stdout);
     }
+    return r;
 }

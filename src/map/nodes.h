@@ -7,37 +7,42 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 enum class NodesOutcome {
     BUILT,      // the file now holds the map with its nodes
     SKIPPED,    // the nodebuilder setting is "none"
     MISSING,    // the builder is not installed; the message says so
     FAILED,     // it failed, ran out of time or gave a result that did not read back
-    CANCELLED,  // the close button was pressed or a signal came; the builder was killed
+    CANCELLED,  // the caller's poll (the close button) or a signal stopped the builder
 };
 
 struct NodesResult {
     NodesOutcome outcome = NodesOutcome::SKIPPED;
-    std::string message;              // one line for a message box; empty when built
-    std::vector<std::string> output;  // the builder's last lines of output on failure
+    std::string message;  // one line for a message box; empty when built
+    std::string output;   // what the builder wrote, as process_run keeps it, on failure
 };
 
-struct NodesState {
-    bool missing_told = false;  // this editing period has said the builder is missing
+// What the caller does while a builder runs; each part may be null.
+struct NodesWatch {
+    void (*start)(void* context) = nullptr;  // just before the builder starts (the
+                                             //   editor shows its notice there)
+    ProcessPoll poll = nullptr;              // while it runs; false stops it (CANCELLED)
+    void* context = nullptr;                 // given to both
 };
 
-extern NodesState nodes_state;
-
-// Runs the builder of the nodebuilder setting on map `map` of the WAD at `path`, showing
-// "Building nodes..." while it runs and ending it at the nodetime limit, the close button or
-// a signal that ends the program (the caller then acts on the signal). The builder works on
-// a copy beside `path` under a name of this process alone; the temporaries that node steps
-// of ended processes left there are removed first. On success
-// the file at `path` is replaced by the builder's checked output, under the lock saves take
-// and only while `path` is still the file that was copied (another program's save that came
-// meanwhile stays, and the step fails); otherwise it is left exactly as it was. A temporary
-// that cannot be removed is named on standard error and in the message. Touches neither the
-// merged directory nor map_data; shows no message box. Never ends the program.
-NodesResult nodes_build(const std::string& path, const std::string& map);
+// Runs the builder of the nodebuilder setting on map `map` of the WAD at `path`, calling
+// `watch` around the run and ending it at the nodetime limit, when the watch's poll says so
+// or at a signal that ends the program (the caller then acts on the signal). The builder
+// works on a copy beside `path` under a name of this process alone; the temporaries that
+// node steps of ended processes left there are removed first. On success the file at `path`
+// is replaced by the builder's checked output, under the lock saves take and only while
+// `path` is still the file that was copied (another program's save that came meanwhile
+// stays, and the step fails); otherwise it is left exactly as it was. A temporary that
+// cannot be removed is named on standard error and in the message. Touches neither the
+// merged directory nor map_data. Never ends the program.
+NodesResult nodes_build(const std::string& path, const std::string& map,
+                        const NodesWatch& watch = {});
 
 // Checks a builder's output against the file it was given: "" when `after` is a WAD that
 // holds `map` with all ten map lumps, the map's own records as they were (the builder's
@@ -46,10 +51,9 @@ NodesResult nodes_build(const std::string& path, const std::string& map);
 std::string nodes_check(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
                         const std::string& map);
 
-// The save command's step after the file `name` was written: nodes_build on it, then the
-// file merged again when the nodes were added (so the reload reads them), the missing
-// builder told once a period, a failure shown with the builder's last lines. The saved
-// file stands in every case. Only the file the save wrote (the one the map's marker reads)
-// gets nodes: when another program's save has taken the name since, the step fails, and
-// the merge reads the file the step put in place, whatever followed it.
-void nodes_after_save(const std::string& name);
+// The save's step after map_write wrote the file `name`: nodes_build on it, and, when the
+// nodes were added, the file merged again so that a reload reads them. The saved file stands
+// in every case. Only the file the save wrote (the one the map's marker reads) gets nodes:
+// when another program's save has taken the name since, the step fails, and the merge reads
+// the file the step put in place, whatever followed it. Never ends the program.
+NodesResult nodes_build_saved(const std::string& name, const NodesWatch& watch = {});

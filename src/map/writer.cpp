@@ -1,5 +1,5 @@
-// The map writer: map_data as a six-lump WAD written through a temporary file, the ".BAK"
-// backup of an open WAD of the same name, the save dialog and the open-map dialog.
+// The map writer: map_data as a six-lump WAD or spliced into an existing one, written through
+// a temporary file, the ".BAK" backup of an open WAD of the same name, and the read-back.
 #include "map/writer.h"
 
 #include <strings.h>
@@ -13,23 +13,16 @@
 #include "map/map_data.h"
 #include "map/map_format.h"
 #include "map/map_lumps.h"
-#include "map/nodes.h"
 #include "platform/files.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
-#include "ui/dialog.h"
 #include "wad/builder.h"
 #include "wad/codec.h"
 #include "wad/directory.h"
 #include "wad/splice.h"
 
-std::string save_notice;
-
 namespace {
-
-// The save dialog's free text: a DOS file name of at most 12 characters.
-constexpr std::size_t SAVE_NAME_LIMIT = 12;
 
 void bounding_box_recompute() {
     map_data.min_x = 32767;
@@ -104,28 +97,6 @@ WriteStatus write_failure(const std::string& temp, std::string message,
     return WriteStatus{false, std::move(message)};
 }
 
-// What the save dialog finds in an existing regular file before saving into it.
-struct TargetProbe {
-    bool wad = false;     // it reads as a WAD
-    int read_error = 0;   // why it cannot be read; 0 when it was read
-};
-
-TargetProbe probe_target(const std::string& path) {
-    TargetProbe probe;
-    FileView view;
-    if (!file_view_open(path, view, &probe.read_error)) {
-        // Gone since it was looked at: nothing of the user's is there to keep.
-        if (file_error_missing(probe.read_error)) {
-            probe.read_error = 0;
-            probe.wad = true;
-        }
-        return probe;
-    }
-    probe.wad = wad_bytes_valid(view.data, view.size);
-    file_view_close(view);
-    return probe;
-}
-
 // The bytes [offset, offset + size) of the open stream equal `expected`.
 bool stream_holds(std::FILE* stream, int64_t offset, const uint8_t* expected, std::size_t size) {
     if (size == 0) {
@@ -157,15 +128,10 @@ const WadFile* open_wad_reading(const std::string& path) {
     return nullptr;
 }
 
-// Where a save onto `name` goes: through links to the real file, its backup beside it.
-struct SaveTarget {
-    std::string path;      // the file replaced (links followed)
-    std::string backup;    // its backup name, beside it
-    std::string refusal;   // why nothing may be saved there; empty when a save may go ahead
-};
+}  // namespace
 
-SaveTarget save_target(const std::string& name) {
-    SaveTarget t;
+WriteTarget map_write_target(const std::string& name) {
+    WriteTarget t;
     if (name.empty()) {
         t.refusal = "no file name";
         return t;
@@ -192,38 +158,6 @@ SaveTarget save_target(const std::string& name) {
     }
     return t;
 }
-
-// The offered file name: the file WAD the map was read from, else the map's own file name.
-std::string offered_name() {
-    const LumpRef* marker = map_data.marker;
-    if (marker != nullptr && marker->owner != nullptr && marker->owner->name != settings.main &&
-        marker->owner->name.size() <= SAVE_NAME_LIMIT) {
-        return marker->owner->name;
-    }
-    // A source name the dialog cannot hold whole would be offered cut short, naming
-    // another file; the map's own name is offered instead.
-    return mapid_name() + ".WAD";
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A map marker of the current naming scheme: "ExMy", or "MAPxy".
-bool scheme_marker(const LumpRef* l, std::string& name) {
-    if (l->size != 0) {
-        return false;
-    }
-    name = lump_name(l);
-    if (map_id.scheme == 1) {
-        return name.size() == 4 && name[0] == 'E' && is_digit(name[1]) && name[2] == 'M' &&
-               is_digit(name[3]);
-    }
-    return name.size() == 5 && name.compare(0, 3, "MAP") == 0 && is_digit(name[3]) &&
-           is_digit(name[4]);
-}
-
-}  // namespace
 
 // Header, the five lumps in the game's layouts, the directory.
 std::vector<uint8_t> map_file_bytes() {
@@ -253,47 +187,8 @@ std::vector<uint8_t> map_file_bytes() {
     return out;
 }
 
-std::string save_dialog() {
-    char text[81] = {};
-    std::string offer = offered_name();
-    std::strncpy(text, offer.c_str(), 80);
-    for (;;) {
-        dialog_choose_name(-1, -1, "Save to:", 0, nullptr, 0, text, 0, 0, nullptr);
-        if (text[0] == '\0') {
-            break;
-        }
-        // The dialog comes again with the same name; without a word the refusal would look
-        // like a key that did nothing.
-        const SaveTarget target = save_target(text);
-        if (!target.refusal.empty()) {
-            dialog_confirm(false, target.refusal.c_str());
-            continue;
-        }
-        // A file that is no WAD (notes, a picture) is the user's too: it is replaced only
-        // when asked for, and kept as the backup. One that cannot be read may well be a
-        // WAD: neither a splice nor a replacement is offered, only the reason.
-        const TargetProbe probe = file_kind(target.path) == FileKind::REGULAR
-                                      ? probe_target(target.path)
-                                      : TargetProbe{true, 0};
-        if (probe.read_error != 0) {
-            const std::string why =
-                std::string(text) + " cannot be read: " + file_error_text(probe.read_error);
-            dialog_confirm(false, why.c_str());
-            continue;
-        }
-        if (!probe.wad) {
-            const std::string question = std::string(text) + " is not a WAD: replace it?";
-            if (!dialog_confirm(true, question.c_str())) {
-                continue;
-            }
-        }
-        break;
-    }
-    return text;
-}
-
 WriteStatus map_write(const std::string& name) {
-    const SaveTarget target = save_target(name);
+    const WriteTarget target = map_write_target(name);
     if (!target.refusal.empty()) {
         return write_failure("", target.refusal);
     }
@@ -404,87 +299,4 @@ WriteStatus map_write(const std::string& name) {
         std::fprintf(stderr, "save: %s\n", terminal_text(replaced.message).c_str());
     }
     return WriteStatus{true, replaced.step.empty() ? "" : "saved, but cannot " + replaced.step};
-}
-
-bool open_map_dialog() {
-    // The chooser finds names by their order: the markers go in sorted, each once, so
-    // that a marker a file WAD added at the end can be chosen too.
-    std::vector<std::string> names;
-    std::string name;
-    for (const LumpRef* l = wad_directory.head; l != nullptr; l = l->next) {
-        if (scheme_marker(l, name)) {
-            names.push_back(name);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    // Maps in another format are listed with their format's mark; choosing one says why it
-    // does not open, and the dialog comes again.
-    std::vector<std::string> refusals = map_format_list_marks(names);
-
-    char text[13] = {};
-    std::strncpy(text, mapid_name().c_str(), 12);
-    for (;;) {
-        dialog_choose_name(-1, -1, "Open map:", static_cast<int>(names.size()), names.data(), 5,
-                           text, 0, 0, nullptr);
-        const auto chosen = std::find(names.begin(), names.end(), text);
-        if (chosen == names.end()) {
-            break;
-        }
-        const std::string& refusal = refusals[static_cast<std::size_t>(chosen - names.begin())];
-        if (refusal.empty()) {
-            break;
-        }
-        dialog_confirm(false, refusal.c_str());
-    }
-    if (text[0] != '\0') {
-        // Free text (a directory without maps) may name no map the game knows; such a
-        // name leaves the map as it was, as the console does.
-        const MapIdState before = map_id;
-        int episode = 0;
-        int map = 0;
-        if (map_id.scheme == 1 && std::sscanf(text, "E%dM%d", &episode, &map) == 2) {
-            map_id.episode = static_cast<int16_t>(episode < 1 ? episode + 1 : episode);
-            map_id.map = static_cast<int16_t>(map < 1 ? map + 1 : map);
-        } else if (map_id.scheme == 0 && std::sscanf(text, "MAP%d", &map) == 1) {
-            mapid_from_number(static_cast<int16_t>(map));
-        }
-        if (!mapid_valid()) {
-            map_id = before;
-        }
-    }
-    // A new map named like a map in another format (the start's MAP01) opens nothing.
-    const LumpRef* marker = lump_find(wad_directory.head, mapid_name().c_str());
-    return marker != nullptr && map_format_of(marker) == MapFormat::DOOM;
-}
-
-bool map_save() {
-    std::string name = save_dialog();
-    if (name.empty()) {
-        return false;
-    }
-    WriteStatus status = map_write(name);
-    if (!status.ok) {
-        dialog_confirm(false, status.message.c_str());
-        return false;
-    }
-    if (!status.message.empty()) {
-        dialog_confirm(false, status.message.c_str());
-    }
-    nodes_after_save(name);
-    save_notice = "Saved " + mapid_name() + " to " + name;
-    map_free();
-    map_load();
-    return true;
-}
-
-void map_choose() {
-    map_free();
-    if (open_map_dialog()) {
-        map_load();
-    } else {
-        // A new map that was never saved is not in the directory: it starts again empty.
-        map_data.marker = nullptr;
-    }
-    map_data.map_modified = false;
 }

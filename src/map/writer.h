@@ -1,5 +1,5 @@
-// Saving the map as a six-lump WAD of its own, the save dialog that names the file, and the
-// open-map dialog of the editor's choose-map command.
+// Saving the map: as a six-lump WAD of its own, or into an existing WAD with its other lumps
+// kept, the old file kept as the ".BAK" backup.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +16,19 @@ struct WriteStatus {
 // The whole six-lump file of map_data under the map id's marker name, as map_write stores it.
 std::vector<uint8_t> map_file_bytes();
 
-// Asks for the file to save to, offering the map's source file WAD or its own file name
-// ("MAP01.WAD", "E2M4.WAD"). Shows again, after a message, on a name map_write refuses (the
-// main WAD, a pipe or device, a read-only file, a backup name that is an open WAD's file),
-// on a file that is there but cannot be read ("NAME cannot be read: REASON"), and on a file
-// that is no WAD unless the user confirms replacing it. Returns the chosen
-// name, or "" when the user cancels. Writes nothing.
-std::string save_dialog();
+// Where a save onto a name goes, and whether it may go there at all.
+struct WriteTarget {
+    std::string path;     // the file replaced (links followed)
+    std::string backup;   // its backup name, beside it
+    std::string refusal;  // why nothing may be saved there, fit for a message box; empty when
+                          //   a save may go ahead
+};
+
+// The file map_write(name) would replace and its backup, or why it refuses the name: no
+// name, the main WAD (by any name that reaches its file), a pipe, device or folder, a
+// read-only file, a name that is its own backup, or a backup name that is an open WAD's file.
+// Looks at the disk and the merged directory; changes nothing.
+WriteTarget map_write_target(const std::string& name);
 
 // Saves map_data to `name`: into the existing WAD there (every other lump kept in its place,
 // the map's run replaced or the map appended), else as the map's own six-lump file. The
@@ -37,24 +43,3 @@ std::string save_dialog();
 // being saved by another program; try again". Never ends the program.
 WriteStatus map_write(const std::string& name);
 
-// Lets the user choose a map of the merged directory (markers of the current naming scheme)
-// and sets the map id from the choice; Esc leaves it as it was. Maps in another format are
-// listed with their format's mark; choosing one shows why it does not open and the dialog
-// comes again. True when the map id names a Doom-format map of the merged directory, false
-// when it names none (a new map never saved) or a map in another format.
-bool open_map_dialog();
-
-// The editor's save command after the player-start test: save_dialog, map_write, then the
-// map released and read again from the directory. A failed write is shown in a message box
-// and leaves the map as it was. True when the map was saved and reloaded; the caller then
-// drops numbers that may no longer name the same objects and redraws.
-bool map_save();
-
-// What the last successful F2 did ("Saved MAP01 to MEGA.WAD"), for the status line to
-// show once; the status line empties it.
-extern std::string save_notice;
-
-// The editor's choose-map command on a released map: open_map_dialog, then the chosen map
-// read from the directory, or, when the map id names no map there (Esc on a new map never
-// saved), that map started again as a new empty map. map_modified is clear afterwards.
-void map_choose();

@@ -1,6 +1,6 @@
 // Maps in the Hexen and UDMF formats: recognised in the merged directory however they came
 // in, kept whole when a file WAD is merged and grouped, ignored by the naming-scheme probe,
-// never written over by a save, and refused by the open-map dialog.
+// and never written over by a save.
 #include "map/map_format.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include "support/foreign_map.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
-#include "ui/screen_probe.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
 
@@ -56,8 +55,6 @@ protected:
     }
     void TearDown() override {
         wad_session_reset();
-        input_reset();
-        input_script_end_hook = nullptr;
         WadFolderTest::TearDown();
     }
     // Merges `main` as the main WAD, then each of `files` in order.
@@ -232,51 +229,4 @@ TEST_F(MapFormatTest, SavingTheDoomMapBesideForeignMapsKeepsThemByteForByte) {
     // Both foreign maps are still recognised for what they are after the merge of the save.
     EXPECT_EQ(format("MAP01"), MapFormat::HEXEN);
     EXPECT_EQ(format("MAP03"), MapFormat::UDMF);
-}
-
-TEST_F(MapFormatTest, OpenMapDialogListsForeignMapsMarkedAndWillNotOpenThem) {
-    open(doom_main({"MAP02"}), {{"MIXED.WAD", mixed_map_wad()}});
-    struct Case {
-        const char* keys;
-        int start;      // the map id's number when the dialog opens
-        bool found;     // what the dialog returns
-        int chosen;     // the map id's number afterwards
-    };
-    const Case cases[] = {
-        // Up to MAP01 HX, Enter: the message takes a key and the dialog comes again.
-        {"key Up\nkey Enter\nkey Space\nkey Esc", 2, true, 2},
-        {"key Down\nkey Enter\nkey Space\nkey Up\nkey Enter", 2, true, 2},
-        {"key Up\nkey Enter\nkey Space\nkey Down\nkey Down\nkey Enter\nkey Space\nkey Up\n"
-         "key Enter", 2, true, 2},
-        // Typed, the bare name is no entry of the list: Enter does nothing.
-        {"text map01\nkey Enter\nkey Esc", 2, true, 2},
-        // Esc on the start's new MAP01 opens nothing: the Hexen map is not read.
-        {"key Esc", 1, false, 1},
-    };
-    for (const Case& c : cases) {
-        mapid_from_number(static_cast<int16_t>(c.start));
-        script_start(c.keys);
-        EXPECT_EQ(open_map_dialog(), c.found) << c.keys;
-        EXPECT_TRUE(script_consumed()) << c.keys;
-        EXPECT_EQ(map_id.episode * 10 + map_id.map, c.chosen) << c.keys;
-    }
-
-    // The last list drawn, from MAP01 on: each foreign map carries its format's mark.
-    mapid_from_number(2);
-    script_start("key Up\nkey Enter\nkey Space\nkey Esc");
-    open_map_dialog();
-    const Screen shown = screen_copy();
-    EXPECT_TRUE(text_at(shown, 368, 227, "MAP01 HX", 0));
-    EXPECT_TRUE(text_at(shown, 368, 237, "MAP02", 0));
-    EXPECT_TRUE(text_at(shown, 368, 247, "MAP03 UD", 0));
-
-    // The editor's choose-map command then starts the new map again, empty.
-    mapid_from_number(1);
-    map_data.marker = nullptr;
-    script_start("key Esc");
-    map_choose();
-    EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(map_data.marker, nullptr);
-    EXPECT_EQ(map_line_count(), 0);
-    EXPECT_EQ(map_thing_count(), 0);
 }

@@ -160,7 +160,6 @@ class FreedoomNodes : public WadFolderTest {
     }
     static void reset() {
         wad_session_reset();
-        nodes_state = {};
     }
     static bool ready(const char* wad) {
         return fs::exists(freedoom_path(wad)) && !process_find("zdbsp").empty() &&
@@ -173,7 +172,7 @@ class FreedoomNodes : public WadFolderTest {
         const MapSnapshot before = map_snapshot();
         ::testing::internal::CaptureStdout();
         const WriteStatus s = map_write(name + ".WAD");
-        nodes_after_save(name + ".WAD");
+        nodes_build_saved(name + ".WAD");
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(s.ok) << name << ": " << s.message;
         map_free();
@@ -255,7 +254,7 @@ TEST_F(FreedoomNodes, EveryInstalledPortPlaysTheSaveAndNoneWithoutNodes) {
     settings.nodebuilder = "none";
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(map_write("SIX.WAD").ok);
-    nodes_after_save("SIX.WAD");
+    nodes_build_saved("SIX.WAD");
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(wad_read_file("SIX.WAD").entries.size(), 6u);
     for (Play& p : plays) {

@@ -1,7 +1,7 @@
 // The node builder step on small fixture files: the read-back check of a builder's output,
 // builders that fail, hang, write rubbish or are missing (the file stays as it was), the
-// real zdbsp and glbsp on a file of two maps and another lump, another save landing while
-// the builder runs, and a copy that cannot be removed.
+// caller's watch around the run, the real zdbsp and glbsp on a file of two maps and another
+// lump, another save landing while the builder runs, and a copy that cannot be removed.
 #include "map/nodes.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,8 @@ TEST_F(NodesTest, FailingHangingAndRubbishBuildersLeaveTheFileAsItWas) {
         const NodesResult r = nodes_build(path, "MAP01");
         EXPECT_EQ(r.outcome, NodesOutcome::FAILED) << c.body;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-        EXPECT_EQ(r.output.empty() ? std::string() : r.output.back(), c.last_line) << c.body;
+        const std::vector<std::string> last = process_last_lines(r.output, 1, 80);
+        EXPECT_EQ(last.empty() ? std::string() : last.back(), c.last_line) << c.body;
         EXPECT_TRUE(read_file_bytes(path) == original) << c.body;
         EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"}) << c.body;
     }
@@ -147,6 +148,46 @@ TEST_F(NodesTest, MissingBuilderAndNoneChangeNothing) {
     EXPECT_EQ(r.outcome, NodesOutcome::SKIPPED);
     EXPECT_TRUE(read_file_bytes(path) == original);
     EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
+}
+
+// What the caller sees of a run: `start` once, just before the builder starts and never
+// when no builder runs, and a poll that says stop ends the builder with the file as it was.
+TEST_F(NodesTest, TheWatchSeesTheBuilderStartAndStopsIt) {
+    WadFixture saved("IWAD");
+    const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");
+    const Bytes original = read_file_bytes(path);
+    const std::string tools = fixture_temp_dir();
+    struct Seen {
+        std::string ran;                // the file the builder makes first thing
+        int starts = 0;                 // calls of the watch's start
+        bool ran_before_start = false;  // the builder had run when start was called
+    } seen{tools + "/ran"};
+    NodesWatch watch;
+    watch.start = [](void* context) {
+        Seen& s = *static_cast<Seen*>(context);
+        ++s.starts;
+        s.ran_before_start = fs::exists(s.ran);
+    };
+    // Stops the builder once it has shown that it runs.
+    watch.poll = [](void* context) { return !fs::exists(static_cast<Seen*>(context)->ran); };
+    watch.context = &seen;
+
+    for (const char* setting : {"none", "plotwerk-no-such-builder"}) {
+        settings.nodebuilder = setting;
+        nodes_build(path, "MAP01", watch);
+    }
+    EXPECT_EQ(seen.starts, 0);
+
+    settings.nodebuilder =
+        stand_in(tools, "zdbsp-waits", "touch '" + seen.ran + "'\nexec sleep 300\n");
+    const NodesResult r = nodes_build(path, "MAP01", watch);
+    EXPECT_EQ(seen.starts, 1);
+    EXPECT_FALSE(seen.ran_before_start);
+    EXPECT_EQ(r.outcome, NodesOutcome::CANCELLED);
+    EXPECT_EQ(r.message, settings.nodebuilder + " stopped by the close button");
+    EXPECT_TRUE(read_file_bytes(path) == original);
+    EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
+    fs::remove_all(tools);
 }
 
 TEST_F(NodesTest, RealBuildersAddNodesToOneMapAndKeepTheRest) {

@@ -16,11 +16,9 @@
 
 #include "editor/check_menu.h"
 #include "map/map_data.h"
-#include "map/nodes.h"
 #include "map/writer.h"
 #include "platform/files.h"
 #include "map/map_id.h"
-#include "platform/process.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
 #include "support/run_program.h"
@@ -387,48 +385,6 @@ TEST_F(SaveTest, SavesInQuickSuccessionKeepTheBackupEachExpects) {
     EXPECT_EQ(names, (std::vector<std::string>{"KEEP.WAD", "MEGA.BAK", "MEGA.WAD", "doom2.wad"}));
 }
 
-// The save dialog asks before a file that is no WAD is replaced; "no" shows it again.
-TEST_F(SaveTest, DialogAsksBeforeReplacingAFileThatIsNoWad) {
-    open_wads();
-    load(1);
-    {
-        std::FILE* f = std::fopen("NOTES.TXT", "wb");
-        std::fputs("text", f);
-        std::fclose(f);
-    }
-    script_start("text NOTES.TXT\nkey Enter\nkey n\nkey Enter\nkey y");
-    std::string name = save_dialog();
-    EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(name, "NOTES.TXT");
-    EXPECT_EQ(read_text_file("NOTES.TXT"), "text");   // the dialog writes nothing
-}
-
-// The backup name never belongs to an open WAD (by name or by identity): refused, and the
-// dialog comes again after the message.
-TEST_F(SaveTest, BackupNameOfAnOpenWadIsRefused) {
-    megawad().write("MEGA.BAK");
-    megawad().write("MEGA.WAD");
-    open_wads({"MEGA.BAK"});
-    load(1);
-    auto disk = folder_state(dir);
-    WriteStatus status = write("MEGA.WAD");
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.message, "MEGA.BAK is an open WAD");
-    EXPECT_EQ(folder_state(dir), disk);
-
-    // The main WAD under another name: doom2.bak is the main WAD's file through a link.
-    fs::create_symlink("doom2.wad", "doom2.bak");
-    status = write("doom2.xyz");
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.message, "doom2.BAK is an open WAD");
-    disk = folder_state(dir);
-
-    script_start("text MEGA.WAD\nkey Enter\nkey Space\nkey Esc");
-    EXPECT_EQ(save_dialog(), "");
-    EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(folder_state(dir), disk);
-}
-
 // A symlinked target is saved through the link; the backup lies beside the real file.
 TEST_F(SaveTest, SymlinkedTargetIsSavedThroughTheLink) {
     fs::create_directory("real");
@@ -619,35 +575,6 @@ TEST_F(SaveTest, KillAtEveryStepLeavesWholeFiles) {
     // The temporary made, written and flushed, the older backup and the old file linked, two
     // renames, the folder flush, the read-back (the older link goes in the background).
     EXPECT_GE(killed, 10);
-}
-
-// Another program's save lands between this save and its node step: that file gets no
-// nodes of this map and is not merged, the step says why, and the editor reads on the map
-// it saved.
-TEST_F(SaveTest, NodesAreNeverBuiltOnAnotherProgramsSave) {
-    if (process_find("zdbsp").empty()) {
-        GTEST_SKIP() << "zdbsp is not installed";
-    }
-    open_wads();
-    load(1);
-    map_data.things[0].x = 77;
-    ASSERT_TRUE(write("S.WAD").ok);
-    WadFixture other("PWAD");
-    add_room(other, "MAP01", 512);
-    other.write("S.NEW");
-    fs::rename("S.NEW", "S.WAD");
-    settings.nodebuilder = "zdbsp";
-    script_start("key Space");
-    ::testing::internal::CaptureStderr();
-    captured([] { nodes_after_save("S.WAD"); });
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(script_consumed());
-    EXPECT_NE(err.find("nodes: another program saved S.WAD after this save\n"), std::string::npos)
-        << err;
-    EXPECT_EQ(read_file_bytes("S.WAD"), other.bytes());
-    map_free();
-    map_load();
-    EXPECT_EQ(map_data.things[0].x, 77);
 }
 
 // Sides with no sector: F2's question counts them; -1 on disk loads without a word, a

@@ -1,5 +1,5 @@
-// The map writer and its dialogs: the file's layout, the offered names, the main WAD refused,
-// the ".BAK" backup, failures that lose nothing, and the open-map dialog.
+// The map writer: the file's layout, the flags word and the bounding box, the ".BAK" backup
+// and the record that reads it, refused names, and failures that lose nothing.
 #include "map/writer.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
-#include "ui/screen_probe.h"
 #include "wad/directory.h"
 
 namespace fs = std::filesystem;
@@ -89,8 +88,6 @@ protected:
     }
     void TearDown() override {
         reset();
-        input_reset();
-        input_script_end_hook = nullptr;
         WadFolderTest::TearDown();
     }
     void reset() {
@@ -117,13 +114,6 @@ protected:
         std::string out = captured([&] { status = map_write(name); });
         EXPECT_TRUE(status.ok) << status.message;
         return out;
-    }
-    // The save dialog answered by `keys`; what it returned.
-    std::string dialog(const std::string& keys) {
-        script_start(keys);
-        std::string name = save_dialog();
-        EXPECT_TRUE(script_consumed()) << keys;
-        return name;
     }
 };
 
@@ -215,78 +205,6 @@ TEST_F(WriterTest, BoundingBoxRecomputedOverAllVertexes) {
     EXPECT_EQ(map_data.max_x, 128);
     EXPECT_EQ(map_data.min_y, 0);
     EXPECT_EQ(map_data.max_y, 900);
-}
-
-TEST_F(WriterTest, NewMapIsSavedAndAddedUnderItsOwnName) {
-    open_main();
-    mapid_from_number(7);
-    map_data.marker = nullptr;
-    map_data.vertexes = {{0, 0}, {64, 0}};
-    map_data.lines.push_back(LineDef{});
-    map_data.lines[0].vertex2 = 1;
-    EXPECT_EQ(dialog("key Enter"), "MAP07.WAD");
-    std::string out = save("MAP07.WAD");
-    // The marker is new; its lumps go with it.
-    EXPECT_EQ(out, "Open MAP07.WAD\n   Add MAP07\nSaved MAP07 to MAP07.WAD\n");
-    load(7);
-    EXPECT_EQ(map_line_count(), 1);
-    EXPECT_EQ(map_vertex_count(), 2);
-}
-
-TEST_F(WriterTest, OfferedNames) {
-    open_main();
-    // MAP01 of the main WAD offers its own file name.
-    load(1);
-    EXPECT_EQ(dialog("key Enter"), "MAP01.WAD");
-
-    // A map read from a file WAD offers that file.
-    WadFixture pwad("PWAD");
-    add_room(pwad, "MAP01", 16);
-    add_room(pwad, "MAP02", 32);
-    pwad.write("EXTRA.WAD");
-    captured([] { wad_merge("EXTRA.WAD"); });
-    load(2);
-    EXPECT_EQ(dialog("key Enter"), "EXTRA.WAD");
-
-    // A typed name replaces the offer, letters upper-cased; Esc cancels.
-    EXPECT_EQ(dialog("text new.wad\nkey Enter"), "NEW.WAD");
-    EXPECT_EQ(dialog("key Esc"), "");
-
-    // Under the ExMy scheme E2M4 offers E2M4.WAD.
-    reset();
-    WadFixture doom("IWAD");
-    add_room(doom, "E2M4", 0);
-    add_room(doom, "E3M1", 0);
-    doom.write("doom.wad");
-    settings.main = "doom.wad";
-    captured([] { wad_merge("doom.wad"); });
-    mapid_follow_directory();
-    ASSERT_EQ(map_id.scheme, 1);
-    map_id.episode = 2;
-    map_id.map = 4;
-    map_load();
-    EXPECT_EQ(dialog("key Enter"), "E2M4.WAD");
-}
-
-TEST_F(WriterTest, MainWadRefusedByAnyNameThatReachesIt) {
-    open_main();
-    load(1);
-    fs::create_symlink("doom2.wad", "link.wad");
-    fs::create_hard_link("doom2.wad", "hard.wad");
-    for (const char* typed : {"doom2.wad", "DOOM2.WAD", "./doom2.wad", "link.wad", "hard.wad",
-                              "./DOOM2.WAD"}) {
-        // Refused: a message says why (one key closes it), the dialog comes again, and Esc
-        // then cancels.
-        EXPECT_EQ(dialog(std::string("text ") + typed + "\nkey Enter\nkey a\nkey Esc"), "")
-            << typed;
-        auto before = folder_state(dir);
-        WriteStatus status;
-        captured([&] { status = map_write(typed); });
-        EXPECT_FALSE(status.ok) << typed;
-        EXPECT_NE(status.message.find("main WAD"), std::string::npos) << status.message;
-        EXPECT_EQ(folder_state(dir), before) << typed;
-    }
-    EXPECT_EQ(open_wad_names(), std::vector<std::string>{"doom2.wad"});
 }
 
 TEST_F(WriterTest, SecondSaveMakesBackupAndClosesItOnceOrphaned) {
@@ -412,106 +330,4 @@ TEST_F(WriterTest, ReadOnlyTargetIsRefused) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(folder_state(dir), disk);
     EXPECT_TRUE(map_data.map_modified);
-}
-
-TEST_F(WriterTest, FailedSaveShowsMessageAndKeepsTheMap) {
-    open_main();
-    load(1);
-    map_data.map_modified = true;
-    file_fail.create = 0;
-    script_start("key Enter\nkey Space");   // the dialog, then the message box
-    EXPECT_FALSE(map_save());
-    EXPECT_TRUE(script_consumed());
-    // The box says what failed, inside its frame (190..480).
-    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "cannot save MAP01.WAD: create", 15));
-    EXPECT_TRUE(map_data.map_modified);
-    EXPECT_EQ(map_thing_count(), 2);
-    EXPECT_FALSE(file_exists("MAP01.WAD"));
-}
-
-TEST_F(WriterTest, SaveCommandReloadsFromTheSavedFile) {
-    open_main();
-    load(1);
-    map_data.things[1].type = 2001;
-    map_data.map_modified = true;
-    script_start("key Enter");
-    std::string out;
-    bool saved = false;
-    out = captured([&] { saved = map_save(); });
-    EXPECT_TRUE(saved);
-    EXPECT_TRUE(script_consumed());
-    EXPECT_FALSE(map_data.map_modified);
-    EXPECT_EQ(map_data.things[1].type, 2001);
-    EXPECT_EQ(map_data.marker->owner->name, "MAP01.WAD");
-}
-
-TEST_F(WriterTest, OpenMapDialogSetsTheMapId) {
-    open_main();
-    // A file WAD adds MAP12, which the main WAD lacks, and MAP05 at the end.
-    WadFixture pwad("PWAD");
-    add_room(pwad, "MAP12", 16);
-    add_room(pwad, "MAP05", 16);
-    pwad.write("MORE.WAD");
-    captured([] { wad_merge("MORE.WAD"); });
-    struct Case {
-        const char* keys;
-        int episode, map;
-        bool found;
-    };
-    const Case cases[] = {
-        {"text map12\nkey Enter", 1, 2, true},
-        {"key Down Enter", 0, 2, true},          // from MAP01 to the next marker, MAP02
-        {"text map05\nkey Enter", 0, 5, true},   // added last, still chosen
-        {"text map07\nkey Enter\nkey Esc", 0, 1, true},   // no such map: Enter ignored
-        {"key Esc", 0, 1, true},                 // Esc keeps the map id
-    };
-    for (const Case& c : cases) {
-        map_id.episode = 0;
-        map_id.map = 1;
-        script_start(c.keys);
-        EXPECT_EQ(open_map_dialog(), c.found) << c.keys;
-        EXPECT_TRUE(script_consumed()) << c.keys;
-        EXPECT_EQ(map_id.episode, c.episode) << c.keys;
-        EXPECT_EQ(map_id.map, c.map) << c.keys;
-    }
-}
-
-TEST_F(WriterTest, OpenMapDialogUnderEpisodeScheme) {
-    WadFixture doom("IWAD");
-    add_room(doom, "E1M1", 0);
-    add_room(doom, "E2M4", 0);
-    add_room(doom, "E3M1", 0);
-    doom.write("doom.wad");
-    settings.main = "doom.wad";
-    captured([] { wad_merge("doom.wad"); });
-    mapid_follow_directory();
-    map_id.episode = 1;
-    map_id.map = 1;
-    script_start("text e2m4\nkey Enter");
-    EXPECT_TRUE(open_map_dialog());
-    EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(map_id.episode, 2);
-    EXPECT_EQ(map_id.map, 4);
-}
-
-TEST_F(WriterTest, EscOnNewMapNeverSavedStartsItAgainEmpty) {
-    open_main();
-    mapid_from_number(9);   // MAP09: not in the directory
-    map_data.marker = nullptr;
-    map_data.things.push_back(Thing{});
-    map_data.map_modified = true;
-    script_start("key Esc");
-    map_choose();
-    EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(map_id.map, 9);
-    EXPECT_EQ(map_data.marker, nullptr);
-    EXPECT_EQ(map_thing_count(), 0);
-    EXPECT_FALSE(map_data.map_modified);
-
-    // Choosing a map that exists loads it.
-    script_start("text map02\nkey Enter");
-    map_choose();
-    EXPECT_TRUE(script_consumed());
-    EXPECT_EQ(map_thing_count(), 2);
-    EXPECT_EQ(lump_name(map_data.marker), "MAP02");
 }

@@ -1,0 +1,35 @@
+// The editor's save and choose-map commands with their dialogs: the save dialog that names
+// the file, the open-map dialog that names the map, and the reload after each.
+#pragma once
+
+#include <string>
+
+// Asks for the file to save to, offering the map's source file WAD or its own file name
+// ("MAP01.WAD", "E2M4.WAD"). Shows again, after a message, on a name map_write refuses (the
+// main WAD, a pipe or device, a read-only file, a backup name that is an open WAD's file),
+// on a file that is there but cannot be read ("NAME cannot be read: REASON"), and on a file
+// that is no WAD unless the user confirms replacing it. Returns the chosen
+// name, or "" when the user cancels. Writes nothing.
+std::string save_dialog();
+
+// Lets the user choose a map of the merged directory (markers of the current naming scheme)
+// and sets the map id from the choice; Esc leaves it as it was. Maps in another format are
+// listed with their format's mark; choosing one shows why it does not open and the dialog
+// comes again. True when the map id names a Doom-format map of the merged directory, false
+// when it names none (a new map never saved) or a map in another format.
+bool open_map_dialog();
+
+// The editor's save command after the player-start test: save_dialog, map_write, the node
+// step, then the map released and read again from the directory. A failed write is shown in
+// a message box and leaves the map as it was. True when the map was saved and reloaded; the
+// caller then drops numbers that may no longer name the same objects and redraws.
+bool map_save();
+
+// What the last successful F2 did ("Saved MAP01 to MEGA.WAD"), for the status line to
+// show once; the status line empties it.
+extern std::string save_notice;
+
+// The editor's choose-map command on a released map: open_map_dialog, then the chosen map
+// read from the directory, or, when the map id names no map there (Esc on a new map never
+// saved), that map started again as a new empty map. map_modified is clear afterwards.
+void map_choose();
