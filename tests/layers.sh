@@ -49,7 +49,7 @@ for dir in "$src"/*/; do
                 echo "src/$folder/$(basename "$file"): includes unknown folder $target"
                 bad=1
             elif [ "${floor_of[$target]}" -ge "${floor_of[$folder]}" ]; then
-                echo "src/$folder/$(basename "$file"): $line (floor ${floor_of[$target]} from floor ${floor_of[$folder]})"
+                echo "src/$folder/$(basename "$file"): $line (floor $((floor_of[$target] + 1)) from floor $((floor_of[$folder] + 1)))"
                 bad=1
             fi
         done < <(grep -E '^#include "[a-z_]+/' "$file" || true)
