@@ -10,6 +10,7 @@
 #include "editor/map_files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/memory.h"
 #include "map/map_id.h"
 #include "ui/primitives.h"
 #include "vocab/lines.h"

@@ -12,3 +12,11 @@ constexpr int64_t CLOCK_SCRIPT_POLL_MS = 10;
 // Milliseconds since some fixed point: the monotonic system clock, or under scripted input
 // the test clock, which starts at 0 when the script is loaded.
 int64_t clock_ms();
+
+// The scripted input drives the test clock: it starts it at 0 when a script is loaded,
+// moves it on as the script's polls and waits pass, and stops it with the script.
+void clock_script_start();
+void clock_script_advance(int64_t ms);
+void clock_script_stop();
+// The test clock's reading (0 when no script runs).
+int64_t clock_script_ms();

@@ -116,7 +116,6 @@ struct InputState {
     long wait_left = 0;               // polls of the current `wait` still to find nothing
     long stuck_polls = 0;             // polls since the program last took an event
     int stuck_line = 0;               // line of the event it does not take
-    int64_t clock_ms = 0;             // the test clock: CLOCK_SCRIPT_POLL_MS a poll
 };
 
 InputState input;
@@ -314,6 +313,15 @@ std::string parse_line(const std::string& line, int number, bool first_event,
     return "unknown event \"" + word + "\"";
 }
 
+// No script drives the program: the state as at start-up, the environment looked at, the
+// test clock and the held memory figure let go.
+void script_drop() {
+    input = {};
+    input.env_checked = true;
+    clock_script_stop();
+    memory_release_figure();
+}
+
 bool script_load(const char* text, const char* source) {
     InputState fresh;
     fresh.env_checked = true;
@@ -344,12 +352,12 @@ bool script_load(const char* text, const char* source) {
         }
     }
     if (!good) {
-        input = {};
-        input.env_checked = true;
+        script_drop();
         return false;
     }
     fresh.script_loaded = true;
     input = std::move(fresh);
+    clock_script_start();
     memory_hold_figure();
     return true;
 }
@@ -386,7 +394,7 @@ bool script_untaken(int line) {
 // Delivers events up to the first one this poll can report (see input.h). False when the
 // script ran dry or got stuck and the end hook returned.
 bool script_poll(PollKind kind) {
-    input.clock_ms += CLOCK_SCRIPT_POLL_MS;
+    clock_script_advance(CLOCK_SCRIPT_POLL_MS);
     for (;;) {
         if (input.mouse_waiting) {
             if (kind == POLL_POINTER) {
@@ -407,7 +415,7 @@ bool script_poll(PollKind kind) {
         if (input.wait_left > 0) {
             if (kind == POLL_READ) {
                 // key_read waits them out, and the time they stand for passes.
-                input.clock_ms += input.wait_left * CLOCK_SCRIPT_POLL_MS;
+                clock_script_advance(input.wait_left * CLOCK_SCRIPT_POLL_MS);
                 input.wait_left = 0;
                 continue;
             }
@@ -852,7 +860,7 @@ uint32_t input_poll_count() {
 // ============================================================================
 
 int64_t input_script_clock_ms() {
-    return input.clock_ms;
+    return clock_script_ms();
 }
 
 bool input_script_active() {
@@ -868,16 +876,14 @@ bool input_script_load_file(const char* path) {
     std::FILE* file = file_open_read(path);
     if (file == nullptr) {
         std::fprintf(stderr, "script %s: cannot open it: %s\n", path, std::strerror(errno));
-        input = {};
-        input.env_checked = true;
+        script_drop();
         return false;
     }
     std::string text = file_read_rest(file);
     std::fclose(file);
     if (text.find('\0') != std::string::npos) {
         std::fprintf(stderr, "script %s: not a text file\n", path);
-        input = {};
-        input.env_checked = true;
+        script_drop();
         return false;
     }
     return script_load(text.c_str(), path);
@@ -886,4 +892,6 @@ bool input_script_load_file(const char* path) {
 void input_reset() {
     input = {};
     pointer = {};
+    clock_script_stop();
+    memory_release_figure();
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/keys.h"
 
@@ -46,9 +45,6 @@ int pointer_wheel_take();
 // grow across a call of its own knows that call ran a loop that waited for input (a menu,
 // a dialog, a message box).
 uint32_t input_poll_count();
-
-// Memory the system can still give the program, in KiB; none when the system does not say.
-std::optional<uint64_t> platform_free_memory_kib();
 
 // Scripted input: how the whole program is driven without a window. With the environment
 // variable PLOTWERK_SCRIPT=FILE (read at the first gfx_open, pointer_reset or input call)

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/input.h"
+#include "platform/keys.h"
 
 // The key code a US keyboard gives for a printable ASCII character (space to '~'), with
 // Shift where the character needs it; 0 for any other character.

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/input.h"
 
 std::string memory_info_path = "/proc/meminfo";
 
@@ -54,10 +53,14 @@ void memory_hold_figure() {
     memory.held_kib = memory_available_in(memory_info_path.c_str());
 }
 
+void memory_release_figure() {
+    memory = {};
+}
+
 // Machines have long had more than the 4 GiB a 32-bit count of bytes can hold, so the
 // figure is kept in KiB and 64 bits, the kernel's own unit.
 std::optional<uint64_t> platform_free_memory_kib() {
-    if (memory.held && input_script_active()) {
+    if (memory.held) {
         return memory.held_kib;
     }
     return memory_available_in(memory_info_path.c_str());

@@ -1,9 +1,12 @@
-// Reading the free-memory figure (platform_free_memory_kib, declared with the input services).
+// The free-memory figure of the status line.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// Memory the system can still give the program, in KiB; none when the system does not say.
+std::optional<uint64_t> platform_free_memory_kib();
 
 // The file the figure is read from: the kernel's /proc/meminfo; tests name one of their own.
 extern std::string memory_info_path;
@@ -17,3 +20,5 @@ std::optional<uint64_t> memory_available_in(const char* path);
 // that the screens of a scripted run do not depend on what else the machine does. Called
 // when a script is loaded.
 void memory_hold_figure();
+// The live figure again: the script ended.
+void memory_release_figure();

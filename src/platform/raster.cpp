@@ -20,8 +20,7 @@
 
 #include "platform/font.h"
 #include "platform/gfx.h"
-#include "platform/input.h"
-#include "platform/window.h"
+#include "platform/raster.h"
 
 // Exact clipping of a line whose end points lie anywhere in 32-bit space multiplies two
 // 33-bit differences; 128-bit arithmetic keeps that exact.
@@ -92,7 +91,7 @@ int getpixel(int x, int y) {
 }
 
 // Every editing period starts on a black screen in the graphics library's defaults.
-void gfx_open() {
+void raster_open() {
     std::memset(raster.pixels, 0, sizeof raster.pixels);
     raster.colour = 15;
     raster.fill = 15;
@@ -100,14 +99,9 @@ void gfx_open() {
     raster.thickness = 1;
     raster.open = true;
     ++raster.generation;
-    // Under a script the screen lives in memory alone.
-    if (!input_script_active()) {
-        window_open();
-    }
 }
 
-void gfx_close() {
-    window_close();
+void raster_close() {
     raster.open = false;
 }
 
