@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "props/new_look.h"

@@ -34,7 +34,7 @@
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
-#include "editor/draw.h"
+#include "editor/render.h"
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"

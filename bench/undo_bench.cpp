@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "edit/objects.h"
-#include "edit/undo.h"
+#include "edit/undo_store.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "support/freedoom_map12.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "edit/search.h"
-#include "editor/draw.h"
+#include "editor/render.h"
 #include "editor/state.h"
 #include "editor/status.h"
 #include "editor/view.h"

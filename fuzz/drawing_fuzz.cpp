@@ -12,7 +12,7 @@
 #include "../tests/support/freedoom_map.h"
 #include "../tests/support/map_builder.h"
 #include "../tests/support/map_compare.h"
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 #include "edit/objects.h"
 #include "map/map_data.h"
 #include "props/new_look.h"

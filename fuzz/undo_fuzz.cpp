@@ -12,7 +12,7 @@
 #include "../tests/support/map_compare.h"
 #include "../tests/support/map_invariant.h"
 #include "../tests/support/random_edit.h"
-#include "edit/undo.h"
+#include "edit/undo_store.h"
 #include "map/map_data.h"
 #include "support/fuzz_input.h"
 #include "support/fuzz_map.h"

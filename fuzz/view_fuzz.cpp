@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "edit/search.h"
-#include "editor/draw.h"
+#include "editor/render.h"
 #include "editor/pick.h"
 #include "editor/state.h"
 #include "editor/view.h"

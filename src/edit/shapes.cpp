@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "map/map_data.h"

@@ -5,7 +5,7 @@
 // one new sector per step, joined to e by two-sided lines when there is one.
 //
 // A shape whose outline touches, crosses or holds the map's lines is applied as a drawing
-// (edit/drawing.h) and joins them; stairs are drawn so step by step, each step a closed
+// (edit/drawing_geometry.h) and joins them; stairs are drawn so step by step, each step a closed
 // drawing, and refused whole when one step cannot be drawn.
 //
 // A shape that would pass the record limit, or put a vertex or a height outside the

@@ -9,7 +9,7 @@
 
 #include "check/checks.h"
 #include "editor/editor.h"
-#include "editor/history.h"
+#include "editor/undo_history.h"
 #include "editor/view.h"
 #include "map/object_kind.h"
 #include "platform/gfx.h"

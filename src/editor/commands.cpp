@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "editor/check_menu.h"
-#include "editor/draw_mode.h"
-#include "editor/history.h"
+#include "editor/draw_tool.h"
+#include "editor/undo_history.h"
 #include "editor/map_files.h"
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
@@ -525,7 +525,7 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         st.redraw = true;
         return false;
     case ' ':
-        draw_mode_run(st);
+        draw_tool_run(st);
         return false;
     case CHAR_ENTER:
         if (st.highlighted >= 0) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/commands.h"
-#include "editor/history.h"
+#include "editor/undo_history.h"
 #include "map/object_kind.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"

@@ -25,7 +25,7 @@
 #include <system_error>
 #include <vector>
 
-#include "editor/history.h"
+#include "editor/undo_history.h"
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"

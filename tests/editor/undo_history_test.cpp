@@ -2,13 +2,13 @@
 // one step per action and per whole drag, the keys and the Edit menu rows, the selection
 // brought back, map_modified following the history, texture fills one step each, and the
 // history ending with the map it belongs to.
-#include "editor/history.h"
+#include "editor/undo_history.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "edit/undo.h"
+#include "edit/undo_store.h"
 #include "editor/editor.h"
 #include "editor/state.h"
 #include "map/map_data.h"

@@ -28,7 +28,7 @@
 // [SECTION] Areas
 // [SECTION] Sectors and sides
 // [SECTION] Public operations
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 
 #include <algorithm>
 #include <cmath>

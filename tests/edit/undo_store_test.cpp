@@ -1,7 +1,7 @@
 // The undo history on its own: storage shared between states, the saved-state marker, a step
 // that grows (a drag), the memory budget, and random sequences of every kind of change on
 // built maps and on freedoom2 MAP01, undone, redone and interleaved with new changes.
-#include "edit/undo.h"
+#include "edit/undo_store.h"
 
 #include <gtest/gtest.h>
 

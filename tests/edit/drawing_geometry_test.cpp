@@ -2,7 +2,7 @@
 // against, crossing and inside a sector, along lines and through vertexes), each checked by
 // the independent checker and by zdbsp; the sectors, sides and textures the main cases
 // give; refusals that change nothing; snapping.
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Drawing the map in plan view: primitives in map units, the full redraw and the XOR
 // drawing of single objects (highlight, selection, tag partners).
-#include "editor/draw.h"
+#include "editor/render.h"
 
 #include <array>
 #include <cmath>

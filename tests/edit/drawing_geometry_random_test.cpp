@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 #include "edit/objects.h"
 #include "support/default_look.h"
 #include "support/drawing_check.h"

@@ -1,14 +1,14 @@
 // The drawing loop: the points placed so far, the rubber line to the snapped point under the
 // pointer and a mark on that point, all in XOR over the map so that moving the pointer costs
 // two drawings and never a redraw; the geometry is edit/drawing's.
-#include "editor/draw_mode.h"
+#include "editor/draw_tool.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "edit/drawing.h"
+#include "edit/drawing_geometry.h"
 #include "edit/objects.h"
-#include "editor/draw.h"
+#include "editor/render.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "platform/gfx.h"
@@ -98,7 +98,7 @@ void apply(const Drawing& d, bool closed) {
 
 }  // namespace
 
-void draw_mode_run(EditorState& st) {
+void draw_tool_run(EditorState& st) {
     // The main loop has taken the soft pointer off for the command; the snapped point's
     // mark stands for it while drawing.
     Drawing d;

@@ -1,6 +1,7 @@
-// The undo history of one editing period: states of the map's five arrays, each array shared
-// with the state before it when that kind did not change, the selection before and after
-// every step, a name per step, a memory budget and the marker of the state that was saved.
+// The undo store of one editing period (editor/undo_history.h records into it): states of
+// the map's five arrays, each array shared with the state before it when that kind did not
+// change, the selection before and after every step, a name per step, a memory budget and
+// the marker of the state that was saved.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The undo history: recording a state by comparing the map with the last one, undo and redo
 // by copying back only the kinds that differ, and the memory budget.
-#include "edit/undo.h"
+#include "edit/undo_store.h"
 
 #include <cstring>
 #include <type_traits>

@@ -9,4 +9,4 @@
 
 // Runs one drawing from the pointer's position and applies it to the map (a refusal is
 // shown in a box one key closes). Leaves a full redraw due; the mode stays.
-void draw_mode_run(EditorState& st);
+void draw_tool_run(EditorState& st);

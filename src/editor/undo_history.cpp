@@ -1,11 +1,11 @@
 // The editor's recording point for the undo history, the undo and redo commands and the
 // names of the steps.
-#include "editor/history.h"
+#include "editor/undo_history.h"
 
 #include <cctype>
 
 #include "edit/selection.h"
-#include "edit/undo.h"
+#include "edit/undo_store.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "shell/settings.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "editor/draw.h"
+#include "editor/render.h"
 #include "editor/state.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"

@@ -2,7 +2,7 @@
 // and Space add snapped points, a click on the first point closes a room, a click back on
 // the map's lines ends a drawing that met them before, Backspace and Esc take points back
 // and drop the drawing, Enter applies an open one.
-#include "editor/draw_mode.h"
+#include "editor/draw_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 namespace {
 
 // At scale 1/8 centred on (0, 0), screen (320 + x / 8, 240 - y / 8) shows map (x, y).
-class DrawMode : public EditorCommandsTest {
+class DrawTool : public EditorCommandsTest {
 protected:
     void start_at(const char* script, int sx, int sy) {
         script_start(script);
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(DrawMode, ClicksDrawARoomClosedOnItsFirstPoint) {
+TEST_F(DrawTool, ClicksDrawARoomClosedOnItsFirstPoint) {
     EditorState& st = editor_state;
     st.view.grid = 32;
     st.redraw = false;
@@ -51,7 +51,7 @@ TEST_F(DrawMode, ClicksDrawARoomClosedOnItsFirstPoint) {
     EXPECT_EQ(st.mode, OBJ_THING);   // the mode stays
 }
 
-TEST_F(DrawMode, FromAWallBackOntoTheMapsLinesEndsAndSplitsTheRoom) {
+TEST_F(DrawTool, FromAWallBackOntoTheMapsLinesEndsAndSplitsTheRoom) {
     EditorState& st = editor_state;
     build_square(0, 0, 256);
     // From the south wall at (128, 0) to the north wall at (128, 256): one click.
@@ -64,7 +64,7 @@ TEST_F(DrawMode, FromAWallBackOntoTheMapsLinesEndsAndSplitsTheRoom) {
     EXPECT_EQ(drawing_fault(before), "");
 }
 
-TEST_F(DrawMode, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
+TEST_F(DrawTool, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
     EditorState& st = editor_state;
     st.view.grid = 64;
     build_square(0, 0, 256);
@@ -80,7 +80,7 @@ TEST_F(DrawMode, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
     EXPECT_EQ(map_line_count(), 4 + 2 + 1);   // the wall in three, two drawn lines, one along it
 }
 
-TEST_F(DrawMode, BackspaceEscAndEnter) {
+TEST_F(DrawTool, BackspaceEscAndEnter) {
     EditorState& st = editor_state;
     st.view.grid = 32;
     build_square(0, 0, 256);
@@ -105,7 +105,7 @@ TEST_F(DrawMode, BackspaceEscAndEnter) {
     EXPECT_EQ(map_sector_count(), 1);
 }
 
-TEST_F(DrawMode, WithoutAMouseTheArrowsMoveThePointer) {
+TEST_F(DrawTool, WithoutAMouseTheArrowsMoveThePointer) {
     EditorState& st = editor_state;
     st.view.grid = 64;
     // Two steps right are 14 pixels, 112 units: the grid point (128, 0).
@@ -118,7 +118,7 @@ TEST_F(DrawMode, WithoutAMouseTheArrowsMoveThePointer) {
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].y, 0);
 }
 
-TEST_F(DrawMode, ZoomingWhileDrawingKeepsTheDrawing) {
+TEST_F(DrawTool, ZoomingWhileDrawingKeepsTheDrawing) {
     EditorState& st = editor_state;
     st.view.grid = 64;
     // Zoomed in about the start (0, 0) from 1/8 to 1/7: 70 pixels right are 490 units, the
@@ -132,7 +132,7 @@ TEST_F(DrawMode, ZoomingWhileDrawingKeepsTheDrawing) {
     EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 512);
 }
 
-TEST_F(DrawMode, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
+TEST_F(DrawTool, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
     EditorState& st = editor_state;
     st.view.grid = 0;
     build_vertex(8000, 0);   // the bounding box reaches east, so the view may follow
@@ -152,7 +152,7 @@ TEST_F(DrawMode, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
     EXPECT_GT(map_data.vertexes[l.vertex2].x, 2528);   // beyond the first screen's edge
 }
 
-TEST_F(DrawMode, ARefusedDrawingIsShownInABoxAndChangesNothing) {
+TEST_F(DrawTool, ARefusedDrawingIsShownInABoxAndChangesNothing) {
     EditorState& st = editor_state;
     build_square(0, 0, 256);
     while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
@@ -167,7 +167,7 @@ TEST_F(DrawMode, ARefusedDrawingIsShownInABoxAndChangesNothing) {
     EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
 }
 
-TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
+TEST_F(DrawTool, RubberLineIsDrawnInXorAndGoneAfterwards) {
     EditorState& st = editor_state;
     // While drawing, the rubber line from the start (320, 240) to the pointer (400, 240) is
     // on the screen; after Esc nothing of it is left.
@@ -191,7 +191,7 @@ TEST_F(DrawMode, RubberLineIsDrawnInXorAndGoneAfterwards) {
     EXPECT_EQ(after, blank);
 }
 
-TEST_F(DrawMode, TheCoordinateReadoutFollowsThePointerWhileDrawing) {
+TEST_F(DrawTool, TheCoordinateReadoutFollowsThePointerWhileDrawing) {
     EditorState& st = editor_state;
     // A rubber line from (0, 0) up through the readout's place: painting the readout under
     // it must leave no trace of the line when the drawing is dropped.

@@ -1,4 +1,4 @@
-// Drawing the map: lines, circles and arrows given in map units, the full redraw of the
+// Rendering the map: lines, circles and arrows given in map units, the full redraw of the
 // plan view in the colours of each mode, and the XOR drawing of single objects that the
 // main loop uses for the highlight and the selection.
 #pragma once

@@ -1,6 +1,6 @@
 // Undo and redo in the editor: the one place that records the editor's changes to the map
-// as steps of the undo history (after every key or menu action, and once for a whole drag),
-// the undo and redo commands, and the names the Edit menu shows for them.
+// as steps in the undo store (edit/undo_store.h), after every key or menu action and once
+// for a whole drag; the undo and redo commands, and the names the Edit menu shows for them.
 #pragma once
 
 #include <string>
