@@ -22,6 +22,7 @@
 #include "shell/settings.h"
 #include "support/foreign_map.h"
 #include "support/run_program.h"
+#include "support/save_fixtures.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
@@ -32,38 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A square room as the game's WADs hold it: ten lumps after the marker, and a vertex the
-// node builder appended that no line uses. `shift` moves it so that maps differ.
-void add_room(WadFixture& wad, const std::string& marker, int shift) {
-    int s = shift;
-    wad.marker(marker)
-        .lump("THINGS", things_bytes({{64 + s, 64, 90, 1, 7}, {32 + s, 32, 0, 3004, 7}}))
-        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
-                                       {1, 2, 1, 0, 0, 1, -1},
-                                       {2, 3, 0x0181, 11, 5, 2, -1},
-                                       {3, 0, 1, 0, 0, 3, -1}}))
-        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
-                                       {8, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 16, "-", "-", "BIGDOOR2", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0}}))
-        .lump("VERTEXES",
-              vertexes_bytes({{s, 0}, {s, 128}, {128 + s, 128}, {128 + s, 0}, {64, 64}}));
-    for (const char* n : {"SEGS", "SSECTORS", "NODES"}) {
-        wad.lump(n, Bytes{9, 9, 9, 9});
-    }
-    wad.lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
-    for (const char* n : {"REJECT", "BLOCKMAP"}) {
-        wad.lump(n, Bytes{9, 9});
-    }
-}
-
 // A megawad in progress: two maps and two lumps that are no map's.
 WadFixture megawad() {
     WadFixture wad("PWAD");
     wad.lump("MAPINFO", Bytes{'m', 'a', 'p', ' ', '1'});
-    add_room(wad, "MAP01", 0);
+    add_ten_lump_room(wad, "MAP01", 0);
     wad.lump("D_RUNNIN", Bytes{'M', 'U', 'S', 0x1A, 9, 9});
-    add_room(wad, "MAP02", 512);
+    add_ten_lump_room(wad, "MAP02", 512);
     return wad;
 }
 
@@ -75,33 +51,6 @@ WadFixture doom_main(std::initializer_list<const char*> maps) {
         add_doom_room(wad, m, shift += 16);
     }
     return wad;
-}
-
-std::string captured(const std::function<void()>& run) {
-    ::testing::internal::CaptureStdout();
-    run();
-    return ::testing::internal::GetCapturedStdout();
-}
-
-// Every file of the folder with its bytes, to show that a refused save changed nothing.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (!e.is_regular_file()) {
-            continue;
-        }
-        files.emplace_back(e.path().filename().string(), read_file_bytes(e.path().string()));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<std::string> open_wad_names() {
-    std::vector<std::string> names;
-    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-        names.push_back(w->name);
-    }
-    return names;
 }
 
 class MapFilesTest : public WadFolderTest {
@@ -125,8 +74,8 @@ protected:
     // Merges doom2.wad (MAP01 and MAP02) as the main WAD, then each of `files`.
     void open_main(const std::vector<std::string>& files = {}) {
         WadFixture wad("IWAD");
-        add_room(wad, "MAP01", 0);
-        add_room(wad, "MAP02", 256);
+        add_ten_lump_room(wad, "MAP01", 0);
+        add_ten_lump_room(wad, "MAP02", 256);
         wad.write("doom2.wad");
         settings.main = "doom2.wad";
         captured([&] {
@@ -200,8 +149,8 @@ TEST_F(MapFilesTest, OfferedNames) {
 
     // A map read from a file WAD offers that file.
     WadFixture pwad("PWAD");
-    add_room(pwad, "MAP01", 16);
-    add_room(pwad, "MAP02", 32);
+    add_ten_lump_room(pwad, "MAP01", 16);
+    add_ten_lump_room(pwad, "MAP02", 32);
     pwad.write("EXTRA.WAD");
     captured([] { wad_merge("EXTRA.WAD"); });
     load(2);
@@ -214,8 +163,8 @@ TEST_F(MapFilesTest, OfferedNames) {
     // Under the ExMy scheme E2M4 offers E2M4.WAD.
     reset();
     WadFixture doom("IWAD");
-    add_room(doom, "E2M4", 0);
-    add_room(doom, "E3M1", 0);
+    add_ten_lump_room(doom, "E2M4", 0);
+    add_ten_lump_room(doom, "E3M1", 0);
     doom.write("doom.wad");
     settings.main = "doom.wad";
     captured([] { wad_merge("doom.wad"); });
@@ -333,7 +282,7 @@ TEST_F(MapFilesTest, NodesAreNeverBuiltOnAnotherProgramsSave) {
     map_data.things[0].x = 77;
     ASSERT_TRUE(write("S.WAD").ok);
     WadFixture other("PWAD");
-    add_room(other, "MAP01", 512);
+    add_ten_lump_room(other, "MAP01", 512);
     other.write("S.NEW");
     fs::rename("S.NEW", "S.WAD");
     settings.nodebuilder = "zdbsp";
@@ -354,8 +303,8 @@ TEST_F(MapFilesTest, OpenMapDialogSetsTheMapId) {
     open_main();
     // A file WAD adds MAP12, which the main WAD lacks, and MAP05 at the end.
     WadFixture pwad("PWAD");
-    add_room(pwad, "MAP12", 16);
-    add_room(pwad, "MAP05", 16);
+    add_ten_lump_room(pwad, "MAP12", 16);
+    add_ten_lump_room(pwad, "MAP05", 16);
     pwad.write("MORE.WAD");
     captured([] { wad_merge("MORE.WAD"); });
     struct Case {
@@ -383,9 +332,9 @@ TEST_F(MapFilesTest, OpenMapDialogSetsTheMapId) {
 
 TEST_F(MapFilesTest, OpenMapDialogUnderEpisodeScheme) {
     WadFixture doom("IWAD");
-    add_room(doom, "E1M1", 0);
-    add_room(doom, "E2M4", 0);
-    add_room(doom, "E3M1", 0);
+    add_ten_lump_room(doom, "E1M1", 0);
+    add_ten_lump_room(doom, "E2M4", 0);
+    add_ten_lump_room(doom, "E3M1", 0);
     doom.write("doom.wad");
     settings.main = "doom.wad";
     captured([] { wad_merge("doom.wad"); });

@@ -16,6 +16,7 @@
 #include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/foreign_map.h"
+#include "support/save_fixtures.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "wad/builder.h"
@@ -27,12 +28,6 @@ namespace {
 
 const std::string HEXEN_MAP01 = "MAP01 is a Hexen-format map; Plotwerk edits Doom-format maps";
 const std::string UDMF_MAP03 = "MAP03 is a UDMF-format map; Plotwerk edits Doom-format maps";
-
-std::string captured(const std::function<void()>& run) {
-    ::testing::internal::CaptureStdout();
-    run();
-    return ::testing::internal::GetCapturedStdout();
-}
 
 // One map's entries in the merged directory, as wad_map_run gives them for a file.
 std::vector<std::pair<std::string, Bytes>> merged_run_of(const std::string& marker) {

@@ -23,6 +23,7 @@
 #include "support/map_compare.h"
 #include "support/run_program.h"
 #include "support/script_input.h"
+#include "support/save_fixtures.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
 #include "ui/screen_probe.h"
@@ -65,12 +66,6 @@ WadFixture megawad() {
     return wad;
 }
 
-std::string captured(const std::function<void()>& run) {
-    ::testing::internal::CaptureStdout();
-    run();
-    return ::testing::internal::GetCapturedStdout();
-}
-
 // Every entry of a WAD as name and bytes, in order.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps_of(const WadRead& w) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
@@ -99,25 +94,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> run_of(const WadRead& 
         run.push_back(all[i]);
     }
     return run;
-}
-
-std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.is_regular_file() && e.path().filename() != "stdout.txt") {
-            files.emplace_back(e.path().filename().string(), read_file_bytes(e.path().string()));
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<std::string> open_wad_names() {
-    std::vector<std::string> names;
-    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-        names.push_back(w->name);
-    }
-    return names;
 }
 
 int thing_x_of(const std::string& path, const std::string& map) {

@@ -16,6 +16,7 @@
 #include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
+#include "support/save_fixtures.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
@@ -24,61 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const NODE_LUMPS[] = {"SEGS", "SSECTORS", "NODES"};
-const char* const TAIL_LUMPS[] = {"REJECT", "BLOCKMAP"};
-
-// A square room as the game's WADs hold it: ten lumps after the marker, and a vertex the
-// node builder appended that no line uses. `shift` moves it so that maps differ.
-void add_room(WadFixture& wad, const std::string& marker, int shift, int line_flags = 1) {
-    int s = shift;
-    wad.marker(marker)
-        .lump("THINGS", things_bytes({{64 + s, 64, 90, 1, 7}, {32 + s, 32, 0, 3004, 7}}))
-        .lump("LINEDEFS", lines_bytes({{0, 1, line_flags, 0, 0, 0, -1},
-                                       {1, 2, 1, 0, 0, 1, -1},
-                                       {2, 3, 0x0181, 11, 5, 2, -1},
-                                       {3, 0, 1, 0, 0, 3, -1}}))
-        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
-                                       {8, 0, "-", "-", "STARTAN3", 0},
-                                       {0, 16, "-", "-", "BIGDOOR2", 0},
-                                       {0, 0, "-", "-", "STARTAN3", 0}}))
-        .lump("VERTEXES",
-              vertexes_bytes({{s, 0}, {s, 128}, {128 + s, 128}, {128 + s, 0}, {64, 64}}));
-    for (const char* n : NODE_LUMPS) {
-        wad.lump(n, Bytes{9, 9, 9, 9});
-    }
-    wad.lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
-    for (const char* n : TAIL_LUMPS) {
-        wad.lump(n, Bytes{9, 9});
-    }
-}
-
-std::string captured(const std::function<void()>& run) {
-    ::testing::internal::CaptureStdout();
-    run();
-    return ::testing::internal::GetCapturedStdout();
-}
-
-// Every file of the folder with its bytes, to show that a failed save changed nothing.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> folder_state(const std::string& dir) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (!e.is_regular_file()) {
-            continue;
-        }
-        files.emplace_back(e.path().filename().string(), read_file_bytes(e.path().string()));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<std::string> open_wad_names() {
-    std::vector<std::string> names;
-    for (const WadFile* w = wad_directory.wads; w != nullptr; w = w->next) {
-        names.push_back(w->name);
-    }
-    return names;
-}
 
 class WriterTest : public WadFolderTest {
 protected:
@@ -98,8 +44,8 @@ protected:
     // Merges doom2.wad (MAP01 and MAP02) as the main WAD.
     void open_main(int line_flags = 1) {
         WadFixture wad("IWAD");
-        add_room(wad, "MAP01", 0, line_flags);
-        add_room(wad, "MAP02", 256);
+        add_ten_lump_room(wad, "MAP01", 0, line_flags);
+        add_ten_lump_room(wad, "MAP02", 256);
         wad.write("doom2.wad");
         settings.main = "doom2.wad";
         captured([] { wad_merge("doom2.wad"); });
@@ -234,8 +180,8 @@ TEST_F(WriterTest, BackupFollowsTheFileTheRecordReads) {
     // The file WAD lies on disk in lower case and was opened under an upper-case name.
     open_main();
     WadFixture pwad("PWAD");
-    add_room(pwad, "MAP01", 16);
-    add_room(pwad, "MAP03", 32);
+    add_ten_lump_room(pwad, "MAP01", 16);
+    add_ten_lump_room(pwad, "MAP03", 32);
     pwad.write("maps.wad");
     captured([] { wad_merge("MAPS.WAD"); });
     load(1);
