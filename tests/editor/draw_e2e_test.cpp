@@ -2,17 +2,11 @@
 // grid on, a player start put in, saved; zdbsp builds its nodes and the game plays it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "support/drawing_check.h"
+#include "support/game_demo.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
@@ -20,35 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Starts chocolate-doom on `pwad` over freedoom2 with no window and no sound; true when it is
-// still running after `seconds` (it is then ended).
-bool game_keeps_running(const std::string& dir, const std::string& pwad, int seconds) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("HOME", dir.c_str(), 1);
-        std::freopen((dir + "/game.log").c_str(), "w", stdout);
-        std::freopen((dir + "/game.log").c_str(), "a", stderr);
-        std::string iwad = freedoom_path("freedoom2.wad");
-        execl("/usr/games/chocolate-doom", "chocolate-doom", "-iwad", iwad.c_str(), "-file",
-              pwad.c_str(), "-warp", "1", "-nosound", "-nomusic", "-nograbmouse",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (pid < 0) {
-        return false;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    int status = 0;
-    bool running = waitpid(pid, &status, WNOHANG) == 0;
-    if (running) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    return running;
-}
 
 TEST(DrawEndToEnd, RoomAndCorridorAreSavedBuildNodesAndPlay) {
     if (!fs::exists(freedoom_path("freedoom2.wad"))) {
@@ -83,7 +48,11 @@ TEST(DrawEndToEnd, RoomAndCorridorAreSavedBuildNodesAndPlay) {
 
     ASSERT_TRUE(zdbsp_builds(saved, dir + "/NODES.WAD")) << "zdbsp failed";
     ASSERT_TRUE(fs::exists(dir + "/NODES.WAD"));
-    EXPECT_TRUE(game_keeps_running(dir, dir + "/NODES.WAD", 3)) << read_text_file(dir + "/game.log");
+    const GameEnd game = game_finish(game_start("/usr/games/chocolate-doom",
+                                                freedoom_path("freedoom2.wad"),
+                                                dir + "/NODES.WAD", "MAP01", dir + "/game"));
+    EXPECT_TRUE(game.ended) << "chocolate-doom did not end:\n" << game.log;
+    EXPECT_TRUE(game.played) << game.log;
     fs::remove_all(dir);
 }
 

@@ -1,11 +1,8 @@
 // Every map of freedoom1 and freedoom2 saved as F2 saves it (write, nodes from zdbsp, and
 // once from glbsp, reload): the reloaded map is the map saved, and chocolate-doom plays the
-// file (still running after a few seconds with the dummy video driver).
-#include <fcntl.h>
+// file (a demo of it to its end, with the dummy video driver); every installed port plays
+// it, and none plays the map saved without nodes.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +17,7 @@
 #include "platform/process.h"
 #include "shell/settings.h"
 #include "support/freedoom_map.h"
+#include "support/game_demo.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
@@ -30,8 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Seconds the port must keep running on each map, and how many run side by side.
-constexpr int PLAY_SECONDS = 3;
+// How many games run side by side.
 constexpr std::size_t PLAY_BATCH = 8;
 
 bool is_marker(const WadEntryRead& e) {
@@ -65,12 +62,6 @@ std::string geometry_difference(const MapSnapshot& a, const MapSnapshot& b) {
     return map_difference(x, y);
 }
 
-struct Game {
-    pid_t pid = -1;
-    std::string what;
-    std::string log;
-};
-
 // One game to start: the port, the file with the map, the map.
 struct Play {
     std::string port;
@@ -78,55 +69,22 @@ struct Play {
     std::string map;
 };
 
-// The port on the file, its output to `log`, no sound (the video driver is the dummy).
-Game game_start(const std::string& iwad, const Play& play, const std::string& log) {
-    std::vector<std::string> argv = {play.port, "-iwad", iwad, "-file", play.wad, "-warp"};
-    if (play.map[0] == 'E') {
-        argv.push_back(play.map.substr(1, 1));
-        argv.push_back(play.map.substr(3, 1));
-    } else {
-        argv.push_back(play.map.substr(3));
-    }
-    for (const char* a : {"-skill", "3", "-nosound", "-nomusic"}) {
-        argv.emplace_back(a);
-    }
-    Game g{-1, play.map + " in " + play.port, log};
-    g.pid = ::fork();
-    if (g.pid == 0) {
-        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        std::vector<char*> args;
-        for (std::string& a : argv) {
-            args.push_back(a.data());
-        }
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    return g;
-}
-
-// Starts the games in batches; each must (or, with `playable` false, must not) still be
-// running after PLAY_SECONDS.
+// Starts the games in batches, each in a folder of its own under `dir`, and waits for each
+// to end by itself: each must (or, with `playable` false, must not) have played its demo.
 void expect_all_play(const std::string& iwad, const std::vector<Play>& plays,
                      const std::string& dir, bool playable = true) {
     for (std::size_t first = 0; first < plays.size(); first += PLAY_BATCH) {
-        std::vector<Game> games;
+        std::vector<GameRun> games;
         for (std::size_t i = first; i < std::min(plays.size(), first + PLAY_BATCH); ++i) {
-            games.push_back(game_start(iwad, plays[i], dir + "/game" + std::to_string(i) + ".log"));
+            const Play& p = plays[i];
+            games.push_back(
+                game_start(p.port, iwad, p.wad, p.map, dir + "/game" + std::to_string(i)));
         }
-        ::sleep(PLAY_SECONDS);
-        for (Game& g : games) {
-            int status = 0;
-            const bool running = ::waitpid(g.pid, &status, WNOHANG) == 0;
-            if (running) {
-                ::kill(g.pid, SIGKILL);
-                ::waitpid(g.pid, &status, 0);
-            }
-            const std::vector<uint8_t> log = read_file_bytes(g.log);
-            EXPECT_EQ(running, playable) << g.what << (playable ? " ended early" : " ran") << ":\n"
-                                         << std::string(log.begin(), log.end());
+        for (const GameRun& g : games) {
+            const GameEnd end = game_finish(g);
+            EXPECT_TRUE(end.ended) << g.what << " did not end:\n" << end.log;
+            EXPECT_EQ(end.played, playable)
+                << g.what << (playable ? " did not play" : " played") << ":\n" << end.log;
         }
     }
 }
@@ -144,18 +102,10 @@ class FreedoomNodes : public WadFolderTest {
    protected:
     void SetUp() override {
         WadFolderTest::SetUp();
-        old_home = process_env("HOME");
-        // The port keeps its configuration under the home folder: the test's own.
-        ::setenv("HOME", dir.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         reset();
     }
     void TearDown() override {
         reset();
-        ::setenv("HOME", old_home.c_str(), 1);
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::unsetenv("SDL_AUDIODRIVER");
         WadFolderTest::TearDown();
     }
     static void reset() {
@@ -185,8 +135,6 @@ class FreedoomNodes : public WadFolderTest {
         const WadRead wad = wad_read_file(name + ".WAD");
         EXPECT_GE(wad.find("BLOCKMAP"), 0) << name;
     }
-
-    std::string old_home;
 };
 
 }  // namespace

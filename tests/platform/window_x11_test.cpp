@@ -18,25 +18,13 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "support/run_program.h"
 
 namespace {
 
-std::string command_output(const std::string& command) {
-    std::string out;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        return out;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        out += buffer;
-    }
-    pclose(p);
-    return out;
-}
-
-bool run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+// Runs the tool `args` (its output dropped); true when it exited with status 0.
+bool run(const std::vector<std::string>& args) {
+    return run_tool(args, "/dev/null") == 0;
 }
 
 // A value of xdotool's --shell output ("X=12").
@@ -86,12 +74,12 @@ protected:
         ASSERT_TRUE(window_is_open());
         auto end = std::chrono::steady_clock::now() + WAIT_LIMIT;
         while (window.empty() && std::chrono::steady_clock::now() < end) {
-            std::string ids = command_output("xdotool search --name '^Plotwerk$' 2>/dev/null");
+            std::string ids = tool_output({"xdotool", "search", "--name", "^Plotwerk$"});
             window = ids.substr(0, ids.find('\n'));
             key_peek();   // lets the window map and draw
         }
         ASSERT_FALSE(window.empty()) << "no window named Plotwerk";
-        run("xdotool windowfocus --sync " + window);
+        run({"xdotool", "windowfocus", "--sync", window});
     }
 
     static void TearDownTestSuite() {
@@ -152,8 +140,7 @@ protected:
     // reports screen pixel (sx, sy) with `inside` as pointer_in_picture says; the last
     // reading, which differs when that never came.
     static Reading pointer_after_move(int wx, int wy, int16_t sx, int16_t sy, bool inside) {
-        run("xdotool mousemove --window " + window + " " + std::to_string(wx) + " " +
-            std::to_string(wy));
+        run({"xdotool", "mousemove", "--window", window, std::to_string(wx), std::to_string(wy)});
         std::vector<Reading> r = read_pointer_until([&](const std::vector<Reading>& seen) {
             return seen.back().x == sx && seen.back().y == sy && pointer_in_picture() == inside;
         });
@@ -163,7 +150,7 @@ protected:
     // Moves the system pointer to root position (x, y), outside the window, and reads until
     // the program has seen it leave; the last reading.
     static Reading pointer_after_leaving(int x, int y) {
-        run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
         std::vector<Reading> r =
             read_pointer_until([](const std::vector<Reading>&) { return !pointer_in_picture(); });
         return r.empty() ? Reading{} : r.back();
@@ -174,19 +161,19 @@ pid_t WindowX11::xvfb = 0;
 std::string WindowX11::window;
 
 TEST_F(WindowX11, TypedKeysBecomeBiosCodes) {
-    ASSERT_TRUE(run("xdotool key --window " + window +
-                    " a shift+a 5 shift+5 alt+f F1 Up KP_Add Tab BackSpace Escape"));
+    ASSERT_TRUE(run({"xdotool", "key", "--window", window, "a", "shift+a", "5", "shift+5", "alt+f",
+                     "F1", "Up", "KP_Add", "Tab", "BackSpace", "Escape"}));
     std::vector<KeyCode> expected = {0x1E61, 0x1E41, 0x0635, 0x0625, KEY_ALT_F, KEY_F1,
                                      KEY_UP, 0x4E2B, KEY_TAB, KEY_BACKSPACE, KEY_ESC};
     std::vector<KeyCode> keys = read_keys(expected.size());
     EXPECT_EQ(keys, expected);
 
-    ASSERT_TRUE(run("xdotool type --window " + window + " 'Hi, 5!'"));
+    ASSERT_TRUE(run({"xdotool", "type", "--window", window, "Hi, 5!"}));
     expected = {0x2348, 0x1769, 0x332C, 0x3920, 0x0635, 0x0221};
     EXPECT_EQ(read_keys(expected.size()), expected);
 
     // Alt counts as held for the shift state right after its key is read.
-    ASSERT_TRUE(run("xdotool key --window " + window + " alt+e"));
+    ASSERT_TRUE(run({"xdotool", "key", "--window", window, "alt+e"}));
     EXPECT_EQ(read_keys(1), std::vector<KeyCode>{KEY_ALT_E});
     EXPECT_EQ(key_shift_state() & SHIFT_ALT, SHIFT_ALT);
 }
@@ -198,7 +185,7 @@ TEST_F(WindowX11, ClicksBetweenTwoReadsAreNotLost) {
     EXPECT_EQ(at.buttons, 0);
     for (int button : {1, 3}) {
         int bit = button == 1 ? 1 : 2;
-        ASSERT_TRUE(run("xdotool click " + std::to_string(button)));
+        ASSERT_TRUE(run({"xdotool", "click", std::to_string(button)}));
         // Press and release both come before the next read: that read still shows the
         // button down once, the one after shows it up.
         bool pressed = false;
@@ -214,14 +201,14 @@ TEST_F(WindowX11, ClicksBetweenTwoReadsAreNotLost) {
 
 TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
     // From outside the window: the move brings the pointer back into the picture.
-    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    std::string geometry = tool_output({"xdotool", "getwindowgeometry", "--shell", window});
     ASSERT_GT(shell_value(geometry, "X"), 20);
-    ASSERT_TRUE(run("xdotool mousemove " + std::to_string(shell_value(geometry, "X") - 20) +
-                    " " + std::to_string(shell_value(geometry, "Y") + 100)));
+    ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(shell_value(geometry, "X") - 20),
+                     std::to_string(shell_value(geometry, "Y") + 100)}));
     read_pointer_until([](const std::vector<Reading>&) { return !pointer_in_picture(); });
     EXPECT_FALSE(pointer_in_picture());
     pointer_move(200, 100);
-    std::string where = command_output("xdotool getmouselocation --shell");
+    std::string where = tool_output({"xdotool", "getmouselocation", "--shell"});
     EXPECT_EQ(shell_value(where, "X") - shell_value(geometry, "X"), 200);
     EXPECT_EQ(shell_value(where, "Y") - shell_value(geometry, "Y"), 100);
     // The motion the move causes, which comes with the system's word that the pointer is
@@ -237,7 +224,7 @@ TEST_F(WindowX11, PointerMovePutsTheSystemPointerThere) {
 TEST_F(WindowX11, APointerThatLeavesTheWindowKeepsItsLastPositionInside) {
     // Straight out of the window, as a fast flick goes: the system says where the pointer
     // went, pressed onto the window's border, and the program keeps the place it last had.
-    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    std::string geometry = tool_output({"xdotool", "getwindowgeometry", "--shell", window});
     int x = shell_value(geometry, "X");
     int y = shell_value(geometry, "Y");
     ASSERT_GT(x, 100);
@@ -267,13 +254,14 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
     bar(100, 100, 199, 199);
     setfillstyle(1);
     bar(300, 200, 301, 201);
-    std::string geometry = command_output("xdotool getwindowgeometry --shell " + window);
+    std::string geometry = tool_output({"xdotool", "getwindowgeometry", "--shell", window});
     int wx = shell_value(geometry, "X");
     int wy = shell_value(geometry, "Y");
     auto colour_at = [&](int x, int y) {
-        std::string text = command_output("import -window root -crop 1x1+" +
-                                          std::to_string(wx + x) + "+" + std::to_string(wy + y) +
-                                          " -depth 8 txt:- 2>/dev/null");
+        std::string text = tool_output({"import", "-window", "root", "-crop",
+                                        "1x1+" + std::to_string(wx + x) + "+" +
+                                            std::to_string(wy + y),
+                                        "-depth", "8", "txt:-"});
         std::size_t hash = text.find('#', text.find('\n'));
         return hash == std::string::npos ? std::string("none") : text.substr(hash, 7);
     };
@@ -287,7 +275,7 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
 }
 
 TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndThePointerOffItsBars) {
-    ASSERT_TRUE(run("xdotool windowsize --sync " + window + " 1000 480"));
+    ASSERT_TRUE(run({"xdotool", "windowsize", "--sync", window, "1000", "480"}));
     // The polls take the resize; then the middle of the window is the middle of the picture.
     read_pointer_until([](const std::vector<Reading>&) {
         int16_t x = 0;
@@ -312,7 +300,7 @@ TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndThePointerOffItsBars) {
         EXPECT_EQ(r.y, c.sy) << c.wx << "," << c.wy;
         EXPECT_EQ(pointer_in_picture(), c.inside) << c.wx << "," << c.wy;
     }
-    run("xdotool windowsize --sync " + window + " 640 480");
+    run({"xdotool", "windowsize", "--sync", window, "640", "480"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -223,27 +224,133 @@ inline Screenshot read_screenshot(const std::string& path) {
     return shot;
 }
 
-// Runs the tool `args` (args[0] found on PATH) with its standard output and error in `log`;
-// its exit status, -1 when it did not start or did not exit.
-inline int run_tool(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+// The argument vector of `words` for exec, pointing into them (they must outlive it).
+inline std::vector<char*> exec_vector(std::vector<std::string>& words) {
+    std::vector<char*> v;
+    for (std::string& w : words) {
+        v.push_back(w.data());
     }
-    argv.push_back(nullptr);
+    v.push_back(nullptr);
+    return v;
+}
+
+// Starts the tool `args` (args[0] found on PATH) with standard input from /dev/null, standard
+// output and error in `log`, and each "NAME=value" of `env` set in its environment; its pid,
+// -1 when it could not be started.
+inline pid_t tool_start(const std::vector<std::string>& args, const std::string& log,
+                        const std::vector<std::string>& env = {}) {
+    std::vector<std::string> words = args;
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        vars.emplace_back(*e);
+    }
+    for (const std::string& var : env) {
+        const std::string name = var.substr(0, var.find('=') + 1);
+        std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        vars.push_back(var);
+    }
+    std::vector<char*> argv = exec_vector(words);
+    std::vector<char*> envp = exec_vector(vars);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// How a started tool ended.
+struct ToolEnd {
+    bool ended = false;   // it ended by itself, before the wait's limit
+    int exit_code = -1;   // its exit status, -1 when a signal ended it
+    int signal = 0;       // the signal that ended it, 0 when it exited
+};
+
+// Waits for the started tool `pid` to end by itself. `limit_seconds` is only a safety net:
+// a tool still running then is killed (SIGKILL), and `ended` false says so.
+inline ToolEnd tool_wait(pid_t pid, int limit_seconds) {
+    ToolEnd end;
+    if (pid <= 0) {
+        return end;
+    }
     int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    for (int hundredths = 0;; ++hundredths) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0) {
+            return end;
+        }
+        if (hundredths == limit_seconds * 100) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return end;
+        }
+        usleep(10000);
+    }
+    end.ended = true;
+    if (WIFEXITED(status)) {
+        end.exit_code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        end.signal = WTERMSIG(status);
+    }
+    return end;
+}
+
+// Runs the tool `args` (args[0] found on PATH) with its standard output and error in `log`;
+// its exit status, -1 when it did not start or did not exit.
+inline int run_tool(const std::vector<std::string>& args, const std::string& log) {
+    const pid_t pid = tool_start(args, log);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// What the tool `args` (args[0] found on PATH) writes on standard output, its standard
+// error dropped; empty when it could not be started. A tool that writes nothing for 60 s is
+// killed, only as a safety net, and what came before is returned.
+inline std::string tool_output(const std::vector<std::string>& args) {
+    std::vector<std::string> words = args;
+    std::vector<char*> argv = exec_vector(words);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return "";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    if (spawned == 0) {
+        pollfd readable{fds[0], POLLIN, 0};
+        char buffer[256];
+        bool at_end = false;
+        while (!at_end && poll(&readable, 1, 60000) > 0) {
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            at_end = got <= 0;
+            if (got > 0) {
+                out.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        if (!at_end) {
+            kill(pid, SIGKILL);   // the safety net
+        }
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return out;
 }
 
 // An executable shell script `name` in `dir` that runs `body`, standing in for a program
