@@ -135,21 +135,27 @@ bool start_wad_merged(WadMergeResult result) {
 
 }  // namespace
 
-void edit_map(bool create) {
-    // The lists are rebuilt every period, so a WAD loaded at the console shows up.
-    catalogue_build();
-    gfx_open();
-    pointer_reset();
+bool edit_map(bool create) {
     if (create) {
         // The previous period's map was released when it ended; nothing refers to it now.
         map_data.marker = nullptr;
         map_data.map_modified = false;
     } else {
-        map_load();
+        // The map is read before the window opens: a map that cannot be read opens none.
+        const Status loaded = map_load();
+        if (!loaded.ok) {
+            std::printf("%s\n", terminal_text(loaded.message).c_str());
+            return false;
+        }
     }
+    // The lists are rebuilt every period, so a WAD loaded at the console shows up.
+    catalogue_build();
+    gfx_open();
+    pointer_reset();
     editor_run();
     gfx_close();
     catalogue_free();
+    return true;
 }
 
 int console_run(int count, char** arguments) {
@@ -215,7 +221,10 @@ int console_run(int count, char** arguments) {
                 map_id = before;
                 std::printf("%s\n", foreign.c_str());
             } else if (mapid_valid()) {
-                edit_map(command == "C");
+                // A map that cannot be read was named by edit_map; the console goes on.
+                if (!edit_map(command == "C")) {
+                    map_id = before;
+                }
             } else {
                 map_id = before;
                 std::fputs("map numbers run from 0 to 99\n", stdout);

@@ -77,6 +77,15 @@ bool scheme_marker(const LumpRef* l, std::string& name) {
            is_digit(name[4]);
 }
 
+// Exchanges the five arrays of two maps; marker, bounding box and map_modified stay.
+void arrays_swap(MapData& a, MapData& b) {
+    a.things.swap(b.things);
+    a.lines.swap(b.lines);
+    a.sides.swap(b.sides);
+    a.vertexes.swap(b.vertexes);
+    a.sectors.swap(b.sectors);
+}
+
 }  // namespace
 
 std::string save_dialog() {
@@ -185,18 +194,40 @@ bool map_save() {
     }
     nodes_after_save(name);
     save_notice = "Saved " + mapid_name() + " to " + name;
-    map_free();
-    map_load();
+    // The map is read again from the file as the game will read it; the arrays it had are
+    // kept aside until that read is done.
+    MapData kept;
+    arrays_swap(kept, map_data);
+    const Status reloaded = map_load();
+    if (!reloaded.ok) {
+        // The saved file is sound but cannot be edited as it lies (a node builder's vertexes
+        // past the format's numbering): the map that was saved stays on screen, now read
+        // from its new marker.
+        dialog_confirm(false, reloaded.message.c_str());
+        arrays_swap(kept, map_data);
+        map_data.marker = lump_find(wad_directory.head, mapid_name().c_str());
+    }
     return true;
 }
 
 void map_choose() {
     map_free();
-    if (open_map_dialog()) {
-        map_load();
-    } else {
-        // A new map that was never saved is not in the directory: it starts again empty.
-        map_data.marker = nullptr;
+    const MapIdState left = map_id;
+    for (;;) {
+        if (!open_map_dialog()) {
+            // A new map that was never saved is not in the directory: it starts again empty.
+            map_data.marker = nullptr;
+            break;
+        }
+        const Status loaded = map_load();
+        if (loaded.ok) {
+            break;
+        }
+        // Starting a new empty map under that name would let the next save replace the map
+        // in its file: the reason is shown and the choice is asked again, with Esc naming the
+        // map that was left.
+        dialog_confirm(false, loaded.message.c_str());
+        map_id = left;
     }
     map_data.map_modified = false;
 }

@@ -20,9 +20,11 @@ std::string save_dialog();
 bool open_map_dialog();
 
 // The editor's save command after the player-start test: save_dialog, map_write, the node
-// step, then the map released and read again from the directory. A failed write is shown in
-// a message box and leaves the map as it was. True when the map was saved and reloaded; the
-// caller then drops numbers that may no longer name the same objects and redraws.
+// step, then the map read again from the directory. A failed write is shown in a message box
+// and leaves the map as it was. A saved map that cannot be read again (a lump past the
+// format's numbering) is named in a message box and the map as it was saved stays, its
+// marker the saved one. True when the map was saved; the caller then drops numbers that may
+// no longer name the same objects and redraws.
 bool map_save();
 
 // What the last successful F2 did ("Saved MAP01 to MEGA.WAD"), for the status line to
@@ -31,5 +33,8 @@ extern std::string save_notice;
 
 // The editor's choose-map command on a released map: open_map_dialog, then the chosen map
 // read from the directory, or, when the map id names no map there (Esc on a new map never
-// saved), that map started again as a new empty map. map_modified is clear afterwards.
+// saved), that map started again as a new empty map. A chosen map that cannot be read (a
+// lump past the format's numbering) is named in a message box and the dialog comes again,
+// Esc then naming the map that was left; it never becomes a new empty map that a save would
+// put over it. map_modified is clear afterwards.
 void map_choose();

@@ -8,7 +8,6 @@
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "map/map_lumps.h"
-#include "shell/fatal.h"
 #include "wad/directory.h"
 
 namespace {
@@ -34,11 +33,11 @@ MapLumpBytes lump_bytes(const LumpRef* lump, int kind, int64_t size) {
 
 }  // namespace
 
-void map_load() {
+Status map_load() {
     const std::string map = mapid_name();
     map_data.marker = lump_find(wad_directory.head, map.c_str());
     if (map_data.marker == nullptr) {
-        fatal_error("Map not found");
+        return Status{false, "Map not found"};
     }
 
     // Every lump is looked for from the marker on; all sizes are checked before anything
@@ -51,7 +50,8 @@ void map_load() {
     }
     const std::string refusal = map_lumps_refusal(map, sizes);
     if (!refusal.empty()) {
-        fatal_error(refusal.c_str());
+        map_data.marker = nullptr;
+        return Status{false, refusal};
     }
 
     MapLumpBytes bytes[MAP_RECORD_LUMPS];
@@ -62,10 +62,13 @@ void map_load() {
     const MapLumpsStatus decoded = map_lumps_decode(map, bytes, map_data);
     if (!decoded.ok) {
         // Never: the bytes read are no more than the sizes checked above.
-        fatal_error(decoded.message.c_str());
+        map_free();
+        map_data.marker = nullptr;
+        return Status{false, decoded.message};
     }
     for (const std::string& repair : decoded.repairs) {
         std::fprintf(stderr, "%s\n", repair.c_str());
     }
     map_bounds_recompute();
+    return Status{true, ""};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "map/object_kind.h"
+#include "platform/status.h"
 
 struct LumpRef;
 
@@ -95,10 +96,12 @@ inline int map_object_count(int kind) {
     }
 }
 
-// Reads the map named by the map id into map_data (which must be empty). Ends the
-// program with "Map not found" when the marker is missing; a lump holding more than
-// MAP_RECORD_LIMIT records ends it with a message naming the map and the lump.
-void map_load();
+// Reads the map named by the map id into map_data (which must be empty); never ends the
+// program. Fails with "Map not found" when the marker is missing, and with a message naming
+// the map and the lump ("MAP01: VERTEXES holds 32768 records, more than 32767") when a lump
+// holds more than MAP_RECORD_LIMIT records; a failed load leaves the arrays empty and no
+// marker, and the caller says why and decides what is edited instead.
+Status map_load();
 // Releases the five arrays; marker, bounding box and map_modified stay.
 void map_free();
 // Sets the bounding box to the vertexes'; a map without vertexes keeps the one it had.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-// What became of a save or a group write: `ok`, or a short text for the message box (or
-// the console) saying what failed. A failed write has changed nothing on disk or in memory.
-struct WriteStatus {
-    bool ok = false;      // the file is in place under its name
-    std::string message;  // what failed, fit for a message box; empty when ok
-};
+#include "platform/status.h"
+
+// What became of a save or a group write: `ok` when the file is in place under its name,
+// or a short text for the message box (or the console) saying what failed. A failed write
+// has changed nothing on disk or in memory.
+using WriteStatus = Status;
 
 // The whole six-lump file of map_data under the map id's marker name, as map_write stores it.
 std::vector<uint8_t> map_file_bytes();

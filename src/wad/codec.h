@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 constexpr std::size_t WAD_HEADER_BYTES = 12;
 constexpr std::size_t WAD_ENTRY_BYTES = 16;
 
@@ -26,12 +28,10 @@ struct WadHeader {
     int32_t directory_offset = 0;  // where the directory begins
 };
 
-// What reading a WAD's header and directory found.
-struct WadDirectoryStatus {
-    bool ok = false;      // header, directory and every lump lie inside the file
-    std::string message;  // the fault, worded to follow the file's name ("negative lump
-                          // count"); empty when ok
-};
+// What reading a WAD's header and directory found: `ok` when header, directory and every
+// lump lie inside the file, else the fault worded to follow the file's name ("negative lump
+// count").
+using WadDirectoryStatus = Status;
 
 // Reads the header and directory of the WAD file held in bytes[0, size). Fails on a short
 // header, an identification other than IWAD or PWAD, a negative count, a directory that

@@ -59,8 +59,39 @@ TEST(Console, FreedoomShowsItsWadEditsMap12AndRefusesMap99) {
     EXPECT_EQ(e12.err, "");
 
     ProgramResult e99 = run_plotwerk(dir, {"-main", "freedoom2.wad"}, "E 99\nW\n");
-    EXPECT_EQ(e99.exit_code, 5);
-    EXPECT_TRUE(ends_with(e99.out, "\n>>\nMap not found")) << e99.out;
+    EXPECT_EQ(e99.exit_code, 0);
+    EXPECT_TRUE(ends_with(e99.out, "\n>>\nMap not found\n\n>>\nfreedoom2.wad\n\n>>\n"))
+        << e99.out;
+}
+
+// A map whose lump the editor cannot number is named and the console goes on: no editing
+// period starts for it, and the next command is answered.
+TEST(Console, AMapThatCannotBeReadIsNamedAndTheConsoleGoesOn) {
+    std::string dir = fixture_temp_dir();
+    WadFixture wad("IWAD");
+    wad.marker("MAP01")
+        .lump("LINEDEFS", lines_bytes({{0, 1, 0, 0, 0, -1, -1}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {64, 0}}));
+    Bytes vertexes;
+    for (int i = 0; i < 32768; ++i) {
+        put16(vertexes, i);
+        put16(vertexes, 0);
+    }
+    wad.marker("MAP02")
+        .lump("LINEDEFS", lines_bytes({{0, 1, 0, 0, 0, -1, -1}}))
+        .lump("VERTEXES", vertexes);
+    wad.write(dir + "/main.wad");
+    // One Esc for the start's period and one for E 1's: a period started for E 2 would take
+    // the second, and E 1's period would then find its script run dry.
+    ProgramResult r =
+        run_plotwerk(dir, {"-main", "main.wad"}, "E 2\nW\nE 1\nQ\n", "key Esc\nkey Esc\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "Open main.wad\n"
+                     "\n>>\nMAP02: VERTEXES holds 32768 records, more than 32767\n"
+                     "\n>>\nmain.wad\n"
+                     "\n>>\n"
+                     "\n>>\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(Console, CommandsHelpAndLineHandling) {
@@ -139,8 +170,8 @@ TEST(Console, StartUpReadsSettingsAndUpperCasesFileWads) {
     // No WAD at all: the console still works.
     std::string empty = fixture_temp_dir();
     ProgramResult none = run_plotwerk(empty, {"-main", "gone.wad"}, "W\nC 3\nE 3\n");
-    EXPECT_EQ(none.exit_code, 5);
-    EXPECT_EQ(none.out, "gone.wad no exist\n\n>>\n\n>>\n\n>>\nMap not found");
+    EXPECT_EQ(none.exit_code, 0);
+    EXPECT_EQ(none.out, "gone.wad no exist\n\n>>\n\n>>\n\n>>\nMap not found\n\n>>\n");
 }
 
 TEST(Console, AWadThatIsThereButCannotBeReadIsNeverTakenForAMissingOne) {

@@ -416,3 +416,33 @@ TEST_F(MapFilesTest, OpenMapDialogListsForeignMapsMarkedAndWillNotOpenThem) {
     EXPECT_EQ(map_line_count(), 0);
     EXPECT_EQ(map_thing_count(), 0);
 }
+
+// A chosen map the editor cannot number (a lump past the format's 32767 records) is named in
+// a box and the choice is asked again: it never becomes a new empty map that a save would
+// put over it, and Esc then reads the map that was left.
+TEST_F(MapFilesTest, AChosenMapThatCannotBeReadIsNamedAndTheChoiceAskedAgain) {
+    WadFixture big("PWAD");
+    big.marker("MAP03").lump("VERTEXES", Bytes(4 * 32768, 0));
+    big.write("BIG.WAD");
+    open_main({"BIG.WAD"});
+    load(1);
+    map_data.map_modified = true;   // left after "Quit without save?"
+    script_start("text map03\nkey Enter\nkey Space\nkey Esc");
+    map_choose();
+    EXPECT_TRUE(script_consumed());
+    // The box's right part, which the dialog drawn again after it leaves uncovered.
+    EXPECT_TRUE(text_at(screen_copy(), 200 + 8 * 37, 238, "more than 32767", 15));
+    EXPECT_EQ(mapid_name(), "MAP01");
+    ASSERT_NE(map_data.marker, nullptr);
+    EXPECT_EQ(lump_name(map_data.marker), "MAP01");
+    EXPECT_EQ(map_thing_count(), 2);
+    EXPECT_FALSE(map_data.map_modified);
+
+    // Another map can be chosen after the box.
+    script_start("text map03\nkey Enter\nkey Space\ntext map02\nkey Enter");
+    map_choose();
+    EXPECT_TRUE(script_consumed());
+    ASSERT_NE(map_data.marker, nullptr);
+    EXPECT_EQ(lump_name(map_data.marker), "MAP02");
+    EXPECT_EQ(map_data.vertexes[0].x, 256);
+}

@@ -3,24 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "map/map_data.h"
 #include "map/map_id.h"
-#include "shell/fatal.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
 namespace {
-
-struct FatalThrown : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throw_fatal(const char* message) {
-    throw FatalThrown(message);
-}
 
 Bytes n_vertexes(int n) {
     Bytes b;
@@ -41,19 +31,18 @@ protected:
         dir = fixture_temp_dir();
     }
     void TearDown() override {
-        fatal_hook = nullptr;
         map_free();
         map_data = {};
         wad_reset();
         map_id = {};
     }
     // Merges `wad` as the base and loads the map numbered `n`.
-    void load(const WadFixture& wad, int16_t n) {
+    Status load(const WadFixture& wad, int16_t n) {
         ::testing::internal::CaptureStdout();
         wad_merge(wad.write(dir + "/map.wad"));
         ::testing::internal::GetCapturedStdout();
         mapid_from_number(n);
-        map_load();
+        return map_load();
     }
     std::string dir;
 };
@@ -201,14 +190,9 @@ TEST_F(LoaderTest, BadReferencesAreRepairedWithOneLineEach) {
 TEST_F(LoaderTest, LumpsBeyondTheFormatsReachAreRefusedNamingMapAndLump) {
     WadFixture wad("IWAD");
     wad.marker("MAP01").lump("VERTEXES", n_vertexes(32768));
-    fatal_hook = throw_fatal;
-    try {
-        load(wad, 1);
-        ADD_FAILURE() << "loaded";
-    } catch (const FatalThrown& e) {
-        EXPECT_STREQ(e.what(), "MAP01: VERTEXES holds 32768 records, more than 32767");
-    }
-    fatal_hook = nullptr;
+    const Status refused = load(wad, 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "MAP01: VERTEXES holds 32768 records, more than 32767");
 
     SetUp();
     WadFixture fits("IWAD");
@@ -216,16 +200,39 @@ TEST_F(LoaderTest, LumpsBeyondTheFormatsReachAreRefusedNamingMapAndLump) {
     put16(line, 0); put16(line, 32766); put16(line, 0); put16(line, 0); put16(line, 0);
     put16(line, -1); put16(line, -1);
     fits.marker("MAP01").lump("LINEDEFS", line).lump("VERTEXES", n_vertexes(32767));
-    load(fits, 1);
+    const Status loaded = load(fits, 1);
+    EXPECT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_EQ(loaded.message, "");
     EXPECT_EQ(map_vertex_count(), 2);
     EXPECT_EQ(map_data.vertexes[1].x, 32766);
 }
 
-TEST_F(LoaderTest, FatalPathsExitWithCodeFive) {
+// A map that cannot be read is the caller's to report: the program goes on, with nothing of
+// the map half loaded.
+TEST_F(LoaderTest, AMapThatCannotBeReadReturnsWhyAndLeavesNothingLoaded) {
     WadFixture wad("IWAD");
-    wad.marker("MAP01").lump("THINGS", Bytes(10 * 32768, 0));
-    EXPECT_EXIT(load(wad, 1), ::testing::ExitedWithCode(5), "");
-    EXPECT_EXIT(load(wad, 2), ::testing::ExitedWithCode(5), "");   // Map not found
+    wad.marker("MAP01")
+        .lump("THINGS", Bytes(10 * 32768, 0))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 0, 0, 0, -1, -1}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {64, 0}}));
+    struct Case {
+        int16_t number;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "MAP01: THINGS holds 32768 records, more than 32767"},
+        {2, "Map not found"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const Status failed = load(wad, c.number);
+        EXPECT_FALSE(failed.ok) << c.message;
+        EXPECT_EQ(failed.message, c.message);
+        EXPECT_TRUE(map_data.things.empty() && map_data.lines.empty() &&
+                    map_data.vertexes.empty())
+            << c.message;
+        EXPECT_EQ(map_data.marker, nullptr) << c.message;
+    }
 }
 
 // Real data: every map of both Freedoom WADs loads with the counts its lumps imply.
