@@ -45,10 +45,10 @@ void BM_AutosaveMap12SideBySide(benchmark::State& state) {
     for (auto _ : state) {
         map_data.things[0].angle = static_cast<int16_t>(map_data.things[0].angle ^ 1);
         auto t = std::chrono::steady_clock::now();
-        std::string failed = recovery_write_map();
+        const Status written = recovery_write_map();
         autosave += seconds_since(t);
-        if (!failed.empty()) {
-            state.SkipWithError(failed.c_str());
+        if (!written.ok) {
+            state.SkipWithError(written.message.c_str());
             break;
         }
         const std::vector<uint8_t> bytes = map_file_bytes();

@@ -34,12 +34,12 @@ bool references_sound() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     map_data = MapData{};
-    std::string why;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // The identity test reads the directory before the decode has judged it.
     recovery_identity_refusal(bytes);
-    if (!recovery_load_bytes(bytes, &why)) {
-        if (why.empty() || !map_data.things.empty() || map_data.map_modified) {
+    const Status loaded = recovery_load_bytes(bytes);
+    if (!loaded.ok) {
+        if (loaded.message.empty() || !map_data.things.empty() || map_data.map_modified) {
             std::abort();   // a refusal says why and leaves the map alone
         }
         return 0;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> written = map_file_bytes();
     const std::string again(written.begin(), written.end());
     map_data = MapData{};
-    if (!recovery_load_bytes(again, &why)) {
+    if (!recovery_load_bytes(again).ok) {
         std::abort();
     }
     const std::vector<uint8_t> rewritten = map_file_bytes();

@@ -195,9 +195,9 @@ void play_map() {
     const std::string wad =
         folder + "/play-" + std::to_string(static_cast<long>(::getpid())) + ".wad";
     const std::vector<uint8_t> bytes = map_file_bytes();
-    const std::string written = file_replace_atomic(wad, bytes.data(), bytes.size());
-    if (!written.empty()) {
-        show_failure("cannot write " + wad + ": " + written, "");
+    const Status written = file_replace_atomic(wad, bytes.data(), bytes.size());
+    if (!written.ok) {
+        show_failure("cannot write " + wad + ": " + written.message, "");
         return;
     }
 

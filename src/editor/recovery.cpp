@@ -313,10 +313,11 @@ std::string recovery_identity_refusal(const std::string& b) {
     return "";
 }
 
-bool recovery_load_bytes(const std::string& bytes, std::string* why) {
+Status recovery_load_bytes(const std::string& bytes) {
     MapData map;
-    if (!recovery_decode(bytes, &map, why)) {
-        return false;
+    std::string why;
+    if (!recovery_decode(bytes, &map, &why)) {
+        return {false, why};
     }
     map_free();
     map_data.things = std::move(map.things);
@@ -326,7 +327,7 @@ bool recovery_load_bytes(const std::string& bytes, std::string* why) {
     map_data.sectors = std::move(map.sectors);
     map_bounds_recompute();   // as the loader does
     map_data.map_modified = true;
-    return true;
+    return {true, ""};
 }
 
 namespace {
@@ -360,16 +361,16 @@ std::vector<uint8_t> recovery_file_bytes() {
     return bytes;
 }
 
-// Puts `bytes` under `path` whole or not at all, creating the folders on the way; "" when
-// done, else what failed.
-std::string recovery_write(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Puts `bytes` under `path` whole or not at all, creating the folders on the way; not ok
+// with what failed.
+Status recovery_write(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (path.empty()) {
-        return "no state folder: neither XDG_STATE_HOME nor HOME is set";
+        return {false, "no state folder: neither XDG_STATE_HOME nor HOME is set"};
     }
     std::error_code ec;
     std::filesystem::create_directories(recovery_folder(), ec);
     if (ec) {
-        return "cannot create " + recovery_folder() + ": " + ec.message();
+        return {false, "cannot create " + recovery_folder() + ": " + ec.message()};
     }
     return file_replace_atomic(path, bytes.data(), bytes.size());
 }
@@ -397,16 +398,16 @@ bool signal_noted() {
 
 }  // namespace
 
-std::string recovery_write_map() {
+Status recovery_write_map() {
     RecoveryState& r = recovery;
     const std::string path = recovery_path();
     std::vector<uint8_t> bytes = recovery_file_bytes();
     if (path == r.written_path && bytes == r.written) {
-        return "";
+        return {true, ""};
     }
-    std::string failed = recovery_write(path, bytes);
-    if (!failed.empty()) {
-        return failed;
+    const Status written = recovery_write(path, bytes);
+    if (!written.ok) {
+        return written;
     }
     // After a save the map's source changed and with it the name: the old file goes.
     if (r.written_path != path) {
@@ -414,7 +415,7 @@ std::string recovery_write_map() {
     }
     r.written_path = path;
     r.written = std::move(bytes);
-    return "";
+    return {true, ""};
 }
 
 void recovery_install() {
@@ -450,13 +451,13 @@ void recovery_check_signal() {
         std::_Exit(128 + signal_number);
     }
     input_poll_hook = nullptr;
-    const std::string failed = recovery_write_map();
+    const Status written = recovery_write_map();
     // The program ends through the fatal path (exit code 5), which says where the map went.
     const std::string told =
-        failed.empty()
+        written.ok
             ? "Unsaved changes of " + mapid_name() + " written to " + recovery.written_path + "\n"
             : "Unsaved changes of " + mapid_name() +
-                  " lost, the recovery file cannot be written: " + failed + "\n";
+                  " lost, the recovery file cannot be written: " + written.message + "\n";
     fatal_error(told.c_str());
 }
 
@@ -578,8 +579,8 @@ void recovery_offer() {
     const bool yes = dialog_confirm(true, question.c_str());
     editor_state.redraw = true;
     if (yes) {
-        std::string why;
-        if (recovery_load_bytes(bytes, &why)) {
+        const Status loaded = recovery_load_bytes(bytes);
+        if (loaded.ok) {
             // One undo step leads from the map on disk to the recovered one, so the
             // recovered map counts as changed and u brings back what the file holds.
             history_record_change("recover");
@@ -592,7 +593,7 @@ void recovery_offer() {
             std::fflush(stdout);
             return;
         }
-        std::printf("%s cannot be recovered: %s\n", path.c_str(), why.c_str());
+        std::printf("%s cannot be recovered: %s\n", path.c_str(), loaded.message.c_str());
         dialog_confirm(false, "The recovery file is damaged");
     }
     // Kept out of the autosave's way, so the changes of this period never overwrite it.
@@ -695,13 +696,13 @@ void recovery_tick() {
     if (!map_data.map_modified) {
         return;
     }
-    const std::string failed = recovery_write_map();
-    if (failed.empty() || r.failure_reported) {
+    const Status written = recovery_write_map();
+    if (written.ok || r.failure_reported) {
         return;
     }
     r.failure_reported = true;
     std::printf("Recovery file %s cannot be written: %s; editing and saving go on\n",
-                recovery_path().c_str(), failed.c_str());
+                recovery_path().c_str(), written.message.c_str());
     std::fflush(stdout);
     dialog_confirm(false, "Cannot write the recovery file");
     editor_state.redraw = true;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 // Installs the handlers of SIGHUP, SIGTERM and SIGINT (they only note the signal), the
 // input poll hook that acts on a noted one, and the stop hook that ends another program
 // running when one is noted. Called once at start-up.
@@ -35,9 +37,9 @@ void recovery_start();
 void recovery_tick();
 
 // Writes the map being edited to its recovery file now, unless the file already holds
-// exactly these bytes; "" when it holds them afterwards, else what failed. The autosave
+// exactly these bytes; ok when it holds them afterwards, else what failed. The autosave
 // and the signals write through it.
-std::string recovery_write_map();
+Status recovery_write_map();
 
 // Why a recovery file's bytes are not the recovery file of the map being edited: their
 // marker names another map, or the source WAD they record is not the map's (a file copied
@@ -46,9 +48,9 @@ std::string recovery_write_map();
 std::string recovery_identity_refusal(const std::string& bytes);
 
 // Puts the map of a recovery file's bytes into map_data, marked changed; the marker stays,
-// so a save offers the map's own source. False with `why` set and map_data untouched when
+// so a save offers the map's own source. Not ok, saying why, with map_data untouched when
 // the bytes are no map this program wrote or a reference in them names nothing.
-bool recovery_load_bytes(const std::string& bytes, std::string* why);
+Status recovery_load_bytes(const std::string& bytes);
 
 // A successful save: the map's recovery file and any file put aside for it are removed.
 void recovery_saved();

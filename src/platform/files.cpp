@@ -625,20 +625,20 @@ std::string file_real_path(const std::string& name) {
     return file_resolve(name);
 }
 
-std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
+Status file_replace_atomic(const std::string& name, const void* data, std::size_t size) {
     std::string target = file_resolve(name);
     std::string temp;
     std::string failed = temp_write(target, ".tmp", data, size, temp);
     if (!failed.empty()) {
-        return failed;
+        return {false, failed};
     }
     if (!file_rename(temp, target)) {
         file_remove(temp);
-        return "cannot rename " + temp + " to " + target;
+        return {false, "cannot rename " + temp + " to " + target};
     }
     // The rename is done; a folder that cannot be flushed still holds the new file.
     file_flush_folder(target);
-    return "";
+    return {true, ""};
 }
 
 bool file_view_open(const std::string& name, FileView& view) {

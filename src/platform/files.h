@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 // The path that `name` reaches on disk: `name` itself when it exists as written, else the
 // case-insensitive match of each component; `name` unchanged when nothing matches. When
 // only a leading part matches (a file about to be created in an existing folder), that
@@ -48,9 +50,9 @@ std::FILE* file_create_new(const std::string& name);
 bool file_flush_folder(const std::string& name);
 // Puts exactly these bytes under `name`, whole or not at all: they go to a uniquely named
 // temporary beside it (created exclusively), are flushed to disk and renamed over `name`,
-// then the folder is flushed. Returns "" when done, else a short text naming the failed
-// step; a failure leaves `name` as it was and removes the temporary when it can.
-std::string file_replace_atomic(const std::string& name, const void* data, std::size_t size);
+// then the folder is flushed. Not ok with a short text naming the failed step; a failure
+// leaves `name` as it was and removes the temporary when it can.
+Status file_replace_atomic(const std::string& name, const void* data, std::size_t size);
 // Both names reach the same file (device and inode), after case-insensitive resolution.
 bool file_same(const std::string& a, const std::string& b);
 // A second name for the file `from` (a hard link); false when the file system cannot or

@@ -149,12 +149,12 @@ TEST(Files, AtomicReplacementLeavesTheOldFileWholeWhenAnyStepFails) {
     for (const Step& step : steps) {
         file_fail = {};
         file_fail.*step.counter = 0;
-        std::string failure = file_replace_atomic(target, fresh.data(), fresh.size());
+        std::string failure = file_replace_atomic(target, fresh.data(), fresh.size()).message;
         file_fail = {};
         EXPECT_EQ(failure.rfind(step.says, 0), 0u) << failure;
         EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), "old");
     }
-    EXPECT_EQ(file_replace_atomic(target, fresh.data(), fresh.size()), "");
+    EXPECT_TRUE(file_replace_atomic(target, fresh.data(), fresh.size()).ok);
     EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), fresh);
 
     // Nothing but the target is left in the folder: no temporary survives a failure.
