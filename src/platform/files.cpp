@@ -523,6 +523,9 @@ std::string file_lock(const std::string& target, FileLock& lock) {
                 return "";
             }
             ::close(fd);
+            if (waited >= FILE_LOCK_WAIT_MS) {
+                return "busy";
+            }
             continue;
         }
         const int error = errno;
