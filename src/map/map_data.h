@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "map/feature_level.h"
 #include "map/object_kind.h"
 #include "platform/status.h"
 
@@ -66,6 +67,7 @@ struct MapData {
     int16_t max_x = -32767;
     int16_t max_y = -32767;
     bool map_modified = false;         // set by every change, cleared by saving
+    FeatureLevel feature_level = FeatureLevel::vanilla;  // what the map is made for
     LumpRef* marker = nullptr;         // merged-directory entry of the map's marker, or none
 };
 
