@@ -334,9 +334,9 @@ void edit_highlighted(EditorState& st) {
 
 void delete_objects(EditorState& st) {
     if (!selection_empty(st.selection)) {
-        edit_delete(st.mode, st.selection);
+        edit_delete(st.mode, st.selection, new_look_from(settings));
     } else {
-        edit_delete_one(st.mode, st.highlighted);
+        edit_delete_one(st.mode, st.highlighted, new_look_from(settings));
     }
     st.highlighted = -1;
     stop_drag_and_band(st);
