@@ -1151,6 +1151,63 @@ void sectors_assign() {
     }
 }
 
+// Lines of the drawing left without a side lie in the void on both sides and close
+// nothing: a game cannot draw them, so they are dropped, with the vertexes only they used.
+// The pieces of lines they split stay as they are. The count of lines dropped.
+int void_lines_drop() {
+    std::size_t kept = draw_log.lines;
+    int dropped = 0;
+    for (std::size_t n = draw_log.lines; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        if (draw_log.drawn[n] != 0 && l.side1 < 0 && l.side2 < 0) {
+            ++dropped;
+            continue;
+        }
+        map_data.lines[kept++] = l;
+    }
+    if (dropped == 0) {
+        return 0;
+    }
+    map_data.lines.resize(kept);
+    const std::size_t base = draw_log.vertexes;
+    std::vector<uint8_t> used(map_data.vertexes.size() - base, 0);
+    for (const LineDef& l : map_data.lines) {
+        for (int v : {l.vertex1, l.vertex2}) {
+            if (v >= 0 && static_cast<std::size_t>(v) >= base) {
+                used[static_cast<std::size_t>(v) - base] = 1;
+            }
+        }
+    }
+    std::vector<int16_t> renumber(used.size(), -1);
+    std::size_t next = base;
+    map_data.min_x = draw_log.min_x;
+    map_data.min_y = draw_log.min_y;
+    map_data.max_x = draw_log.max_x;
+    map_data.max_y = draw_log.max_y;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (used[i] != 0) {
+            const Vertex v = map_data.vertexes[base + i];
+            renumber[i] = static_cast<int16_t>(next);
+            map_data.vertexes[next++] = v;
+            map_data.min_x = std::min(map_data.min_x, v.x);
+            map_data.max_x = std::max(map_data.max_x, v.x);
+            map_data.min_y = std::min(map_data.min_y, v.y);
+            map_data.max_y = std::max(map_data.max_y, v.y);
+        }
+    }
+    map_data.vertexes.resize(next);
+    for (LineDef& l : map_data.lines) {
+        for (int16_t* v : {&l.vertex1, &l.vertex2}) {
+            if (*v >= 0 && static_cast<std::size_t>(*v) >= base) {
+                *v = renumber[static_cast<std::size_t>(*v) - base];
+            }
+        }
+    }
+    return dropped;
+}
+
+int last_dropped = 0;   // lines the last applied drawing dropped in the void
+
 // True when v fits the format's signed 16-bit coordinates.
 bool in_range(int v) { return v >= -32768 && v <= 32767; }
 
@@ -1260,7 +1317,10 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
     return false;
 }
 
+int drawing_dropped_lines() { return last_dropped; }
+
 bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
+    last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
@@ -1337,6 +1397,7 @@ bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewL
         std::fprintf(stderr, "%s\n", edit_state.refusal.c_str());
         return false;
     }
+    last_dropped = void_lines_drop();
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.map_modified = true;

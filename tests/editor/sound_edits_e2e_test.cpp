@@ -81,7 +81,7 @@ protected:
     void TearDown() override { map_builder_reset(); }
 };
 
-TEST_F(SoundEdits, DeletesThroughTheProgramLeaveSoundMaps) {
+TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
     struct Case {
         const char* name;
         void (*build)();
@@ -102,6 +102,14 @@ TEST_F(SoundEdits, DeletesThroughTheProgramLeaveSoundMaps) {
                     "key Del\nwait 2\n";
          },
          1, 4},
+        // 1: an open drawing from the void across a room into the void; Space closes the
+        // box that tells of the two lines dropped.
+        {"open_drawing", [] { build_square(0, 0, 256); }, "l",
+         [](const MapData& f) {
+             return at(f, -64, 128) + "key Space\n" + at(f, 320, 128) +
+                    "key Space\nkey Enter\nwait 2\nkey Space\nwait 2\n";
+         },
+         2, 8},
         // 5: the inner sector itself.
         {"inner_sector", [] { room_with_inner("-", "-"); }, "s",
          [](const MapData& f) { return at(f, 128, 128) + "key Del\nwait 2\n"; }, 1, 8},
