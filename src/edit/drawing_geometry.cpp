@@ -1122,15 +1122,68 @@ void sectors_assign() {
             k = static_cast<int>(i);
         }
     }
+    // Areas that meet across an old line with their old sector on both sides are one part
+    // of that sector; a part that meets so an area the drawing did not reach was not closed
+    // by the drawing, and keeps its sector as every such part does: a sector that spans
+    // several areas stays one.
+    std::vector<int> group(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        group[i] = static_cast<int>(i);
+    }
+    auto root = [&](int i) {
+        while (group[static_cast<std::size_t>(i)] != i) {
+            group[static_cast<std::size_t>(i)] =
+                group[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+            i = group[static_cast<std::size_t>(i)];
+        }
+        return i;
+    };
+    std::vector<uint8_t> reaches_out(areas.size(), 0);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        int s = areas[i].old_sector;
+        if (s < 0) {
+            continue;
+        }
+        for (int h : areas[i].halves) {
+            if (draw_log.drawn[static_cast<std::size_t>(h / 2)] != 0 || half_sector(h) != s ||
+                half_sector(h ^ 1) != s) {
+                continue;
+            }
+            int other = area_of[static_cast<std::size_t>(h ^ 1)];
+            if (other < 0) {
+                reaches_out[i] = 1;
+            } else if (areas[static_cast<std::size_t>(other)].old_sector == s) {
+                group[static_cast<std::size_t>(root(other))] = root(static_cast<int>(i));
+            }
+        }
+    }
+    std::vector<uint8_t> keeps(areas.size(), 0);        // per group root
+    std::vector<uint8_t> sector_out(map_data.sectors.size(), 0);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (reaches_out[i] != 0) {
+            keeps[static_cast<std::size_t>(root(static_cast<int>(i)))] = 1;
+            sector_out[static_cast<std::size_t>(areas[i].old_sector)] = 1;
+        }
+    }
+    for (std::size_t s = 0; s < keeper.size(); ++s) {
+        if (keeper[s] >= 0 && sector_out[s] == 0) {
+            keeps[static_cast<std::size_t>(root(keeper[s]))] = 1;
+        }
+    }
+    std::vector<int> group_sector(areas.size(), -1);   // per group root: its new sector
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {
         Area& a = areas[i];
         bool bounded = a.area2 < 0;
+        int r = root(static_cast<int>(i));
         if (a.old_sector < 0) {
             a.sector = bounded ? sector_new(-1) : -1;
-        } else if (keeper[static_cast<std::size_t>(a.old_sector)] == static_cast<int>(i)) {
+        } else if (keeps[static_cast<std::size_t>(r)] != 0) {
             a.sector = a.old_sector;
         } else {
-            a.sector = sector_new(a.old_sector);
+            if (group_sector[static_cast<std::size_t>(r)] < 0) {
+                group_sector[static_cast<std::size_t>(r)] = sector_new(a.old_sector);
+            }
+            a.sector = group_sector[static_cast<std::size_t>(r)];
         }
     }
     std::vector<uint8_t> line_touched(map_data.lines.size(), 0);

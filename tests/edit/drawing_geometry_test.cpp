@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "support/default_look.h"
 #include "support/drawing_check.h"
+#include "support/sound_fixtures.h"
 #include "support/soundness.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
@@ -125,6 +126,42 @@ TEST(Drawing, AnOpenDrawingDropsWhatLiesInTheVoidAndCountsIt) {
     EXPECT_EQ(map_data.min_x, before.min_x) << "the box shrinks back with the vertexes";
     ASSERT_TRUE(drawing_apply({{0, 0}, {0, 256}}, false, default_look()));
     EXPECT_EQ(drawing_dropped_lines(), 0) << "a count of its own for each drawing";
+}
+
+TEST(Drawing, ASectorOverTwoAreasStaysOneWhereTheDrawingClosesNothing) {
+    // From the west wall to the line across: the west half is cut in two, but each part
+    // still opens onto the east half through the line, so all of it stays sector 0.
+    room_across_joined_line();
+    MapData before = map_data;
+    ASSERT_TRUE(drawing_apply({{0, 128}, {128, 128}}, false, default_look()));
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    EXPECT_EQ(map_data.sectors.size(), 1u);
+    for (const SideDef& side : map_data.sides) {
+        EXPECT_EQ(side.sector, 0);
+    }
+    // A drawing across the line too: the north halves stay joined through it, and so do
+    // the south halves; the two are sectors 0 and 1, one on both sides of each piece.
+    room_across_joined_line();
+    before = map_data;
+    ASSERT_TRUE(drawing_apply({{0, 128}, {256, 128}}, false, default_look()));
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    ASSERT_EQ(map_data.sectors.size(), 2u);
+    std::vector<int> piece_sectors;
+    for (const LineDef& l : map_data.lines) {
+        const Vertex& a = map_data.vertexes[l.vertex1];
+        const Vertex& b = map_data.vertexes[l.vertex2];
+        if (a.x == 128 && b.x == 128) {   // the two pieces of the line across
+            EXPECT_EQ(map_data.sides[l.side1].sector, map_data.sides[l.side2].sector);
+            piece_sectors.push_back(map_data.sides[l.side1].sector);
+        }
+    }
+    ASSERT_EQ(piece_sectors.size(), 2u);
+    EXPECT_NE(piece_sectors[0], piece_sectors[1]);
+    // A square closed inside one half is an area of its own and gets a sector.
+    before = map_data;
+    ASSERT_TRUE(drawing_apply({{16, 160}, {16, 192}, {48, 192}, {48, 160}}, true, default_look()));
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    EXPECT_EQ(map_data.sectors.size(), 3u);
 }
 
 // Names the case in test output instead of its bytes.

@@ -110,6 +110,13 @@ TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
                     "key Space\nkey Enter\nwait 2\nkey Space\nwait 2\n";
          },
          2, 8},
+        // 2: a drawing from wall to wall across a sector over two joined areas: the north
+        // halves stay one sector, the south halves are one new sector.
+        {"joined_areas", room_across_joined_line, "l",
+         [](const MapData& f) {
+             return at(f, 0, 128) + "key Space\n" + at(f, 256, 128) + "key Space\nwait 2\n";
+         },
+         2, 16},
         // 5: the inner sector itself.
         {"inner_sector", [] { room_with_inner("-", "-"); }, "s",
          [](const MapData& f) { return at(f, 128, 128) + "key Del\nwait 2\n"; }, 1, 8},

@@ -50,3 +50,17 @@ inline void room_with_inner(const std::string& upper, const std::string& lower) 
         build_line(v[k], v[(k + 1) % 4], in, out, 4);
     }
 }
+
+// A 256-unit room (sector 0) with a two-sided line across it at x 128 (line 6, from (128, 0)
+// to (128, 256)) that has sector 0 on both sides: one sector over two areas. The walls
+// meet it at vertexes 2 (128, 256) and 5 (128, 0).
+inline void room_across_joined_line() {
+    map_builder_reset();
+    int s = build_sector();
+    int v[6] = {build_vertex(0, 0),     build_vertex(0, 256), build_vertex(128, 256),
+                build_vertex(256, 256), build_vertex(256, 0), build_vertex(128, 0)};
+    for (int k = 0; k < 6; ++k) {
+        build_line(v[k], v[(k + 1) % 6], build_side(s));
+    }
+    build_line(v[5], v[2], build_side(s, "-"), build_side(s, "-"), 4);
+}
