@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check/checks.h"
+#include "check/soundness.h"
 #include "editor/editor.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
@@ -59,7 +60,7 @@ const std::string& fill_setting(CheckWall wall) {
 void check_menu(int x, int y) {
     const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
     switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
-                      "missing textures", "texture names")) {
+                      "missing textures", "texture names", "soundness")) {
         case 1:
             check_menu_counts();
             break;
@@ -74,6 +75,9 @@ void check_menu(int x, int y) {
             break;
         case 5:
             check_menu_texture_names();
+            break;
+        case 6:
+            check_menu_soundness();
             break;
         default:
             break;
@@ -161,6 +165,16 @@ void check_menu_textures() {
 
 void check_menu_texture_names() {
     report_findings(check_texture_names());
+}
+
+void check_menu_soundness() {
+    check_menu_wait_box();
+    std::vector<CheckFinding> found = check_soundness();
+    if (found.empty()) {
+        check_menu_report("The map is sound", nullptr);   // said, so that silence is no doubt
+        return;
+    }
+    report_findings(found);
 }
 
 bool check_menu_player_start() {
