@@ -269,7 +269,7 @@ TEST(InputScript, WheelAndLeaveAreMouseEventsInTheirPlace) {
 }
 
 int ended_calls = 0;
-void count_end() {
+void count_end(ScriptEnd) {
     ++ended_calls;
 }
 
