@@ -25,27 +25,26 @@ inline Status map_load_printed() {
     return status;
 }
 
-inline WadMergeResult wad_merge_printed(const std::string& name, const std::string& path = {}) {
-    WadMergeResult result = wad_merge(name, path);
+// A result that carries its report, after printing it.
+template <typename Result>
+Result printed(Result result) {
     report_print(result.report);
     return result;
 }
 
+inline WadMergeResult wad_merge_printed(const std::string& name, const std::string& path = {}) {
+    return printed(wad_merge(name, path));
+}
+
 inline WadBuildResult wad_build_printed(const std::string& name) {
-    WadBuildResult result = wad_build(name);
-    report_print(result.report);
-    return result;
+    return printed(wad_build(name));
 }
 
 inline NodesResult nodes_build_printed(const std::string& path, const std::string& map,
                                        const NodesWatch& watch = {}) {
-    NodesResult result = nodes_build(path, map, watch);
-    report_print(result.report);
-    return result;
+    return printed(nodes_build(path, map, watch));
 }
 
 inline NodesResult nodes_build_saved_printed(const std::string& name) {
-    NodesResult result = nodes_build_saved(name);
-    report_print(result.report);
-    return result;
+    return printed(nodes_build_saved(name));
 }
