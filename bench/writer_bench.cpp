@@ -102,7 +102,7 @@ bool save_all_maps() {
         map_free();
         mapid_from_number(static_cast<int16_t>(n));
         map_load();
-        if (!map_write(bench_dir() + "/" + mapid_name() + ".WAD").ok) {
+        if (!bench_map_write(bench_dir() + "/" + mapid_name() + ".WAD").ok) {
             return false;
         }
     }
