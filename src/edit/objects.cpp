@@ -203,6 +203,7 @@ int side_sector(int side) {
 // marked are not looked at.
 Marks sectors_open(const Marks& which) {
     std::unordered_map<int64_t, int> balance;
+    balance.reserve(4 * map_data.lines.size());
     auto count = [&](int sector, int vertex, int by) {
         if (sector >= 0 && which[sector] != 0) {
             balance[static_cast<int64_t>(sector) << 16 | static_cast<uint16_t>(vertex)] += by;
