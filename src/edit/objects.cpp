@@ -199,9 +199,11 @@ int side_sector(int side) {
 }
 
 // Per sector, 1 where one of the marked sectors does not close: its sides, walked with the
-// sector on their right, do not enter and leave every vertex equally often. Sectors not
+// sector on their right, do not enter and leave every vertex equally often, or it has no
+// border at all (every line it has lies in it on both sides: nothing bounds it). Sectors not
 // marked are not looked at.
 Marks sectors_open(const Marks& which) {
+    Marks bordered(which.size(), 0);
     std::unordered_map<int64_t, int> balance;
     balance.reserve(4 * map_data.lines.size());
     auto count = [&](int sector, int vertex, int by) {
@@ -216,8 +218,18 @@ Marks sectors_open(const Marks& which) {
         count(s1, line.vertex2, -1);
         count(s2, line.vertex2, 1);
         count(s2, line.vertex1, -1);
+        if (s1 != s2) {
+            for (int s : {s1, s2}) {
+                if (s >= 0) {
+                    bordered[s] = 1;
+                }
+            }
+        }
     }
     Marks open(which.size(), 0);
+    for (std::size_t s = 0; s < which.size(); ++s) {
+        open[s] = which[s] != 0 && bordered[s] == 0 ? 1 : 0;
+    }
     for (const auto& [key, b] : balance) {
         if (b != 0) {
             open[static_cast<std::size_t>(key >> 16)] = 1;

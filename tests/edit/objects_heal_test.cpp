@@ -81,6 +81,12 @@ TEST_F(ObjectsHeal, EachDeleteLeavesTheMapSound) {
              EXPECT_TRUE(map_data.sectors.empty());
              EXPECT_TRUE(map_data.vertexes.empty());
          }},
+        {"every wall around a line with one sector on both sides: nothing bounds it, it goes",
+         room_across_joined_line, OBJ_LINE, {0, 1, 2, 3, 4, 5},
+         [] {
+             EXPECT_TRUE(map_data.lines.empty());
+             EXPECT_TRUE(map_data.sectors.empty());
+         }},
         {"a wall of room B: B goes, the shared line becomes A's wall", two_rooms, OBJ_LINE,
          {5},
          [] {
