@@ -122,7 +122,7 @@ bool positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& 
         if (records[i].x != x || records[i].y != y) {
             records[i].x = x;
             records[i].y = y;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
     return true;
@@ -360,10 +360,10 @@ void edit_merge_vertexes(SelectionList& list) {
         // left on the merged vertex and goes with it.
         if (start && !end && line.vertex2 != keeper) {
             line.vertex1 = keeper;
-            map_data.map_modified = true;
+            map_data.changed = true;
         } else if (end && !start && line.vertex1 != keeper) {
             line.vertex2 = keeper;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
     edit_delete(OBJ_VERTEX, list);
@@ -407,7 +407,7 @@ void edit_merge_sectors(SelectionList& list) {
     for (SideDef& side : map_data.sides) {
         if (valid_sector(side.sector) && merged[side.sector] != 0) {
             side.sector = keeper;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
     int below = 0;
@@ -428,7 +428,7 @@ void edit_flip_lines(const SelectionList& list, bool swap_vertexes) {
             std::swap(line.vertex1, line.vertex2);
         }
         std::swap(line.side1, line.side2);
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
 }
 
@@ -437,7 +437,7 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
     // at again for the next vertex), so the lines and sides are kept until all are done.
     std::vector<LineDef> lines_before;
     std::size_t sides_before = map_data.sides.size();
-    bool modified_before = map_data.map_modified;
+    bool changed_before = map_data.changed;
     bool kept = false;
     // A few dropped vertexes look at every line; many use a grid of the lines, which costs
     // a few passes over the map to build.
@@ -480,7 +480,7 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
             if (!edit_room_for(0, 1, line_side_count(line), 0)) {
                 map_data.lines = std::move(lines_before);
                 map_data.sides.resize(sides_before);
-                map_data.map_modified = modified_before;
+                map_data.changed = changed_before;
                 return false;
             }
             line_split_at(i, v);

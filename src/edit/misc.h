@@ -1,8 +1,8 @@
 // Compound edits on a selection, offered by the Misc Operations menu: a free tag number,
 // rotating and scaling, merging vertexes, splitting lines, merging sectors, reversing lines
 // or swapping their sides; and the split of lines at vertexes dropped on them after a drag.
-// All of them are built on the insert and delete operations and set map_modified when they
-// change the map.
+// All of them are built on the insert and delete operations and set map_data.changed when
+// they change the map.
 //
 // The record limit and the format's coordinates hold here too: an operation that would add
 // more records than a kind can number, or carry a position outside the signed 16-bit range,

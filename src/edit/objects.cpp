@@ -179,7 +179,7 @@ void insert_record(int kind, int template_number, int x, int y, const NewLook& l
         default:
             return;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -553,7 +553,7 @@ void edit_delete(int kind, SelectionList& list) {
         default:
             return;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_delete_one(int kind, int number) {
@@ -564,7 +564,7 @@ void edit_delete_one(int kind, int number) {
 
 void edit_delete_lone_vertexes() {
     if (lone_vertexes_delete()) {
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
 }
 
@@ -689,7 +689,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
         }
     }
     if (any) {
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
     edit_state.move_x = x;
     edit_state.move_y = y;

@@ -1,7 +1,8 @@
 // The only code that adds objects to the map or removes them, and the code that moves
 // them. The arrays stay compact (numbers run from 0 to count - 1) and every reference
 // stays valid when numbers shift: lines name vertexes and sides, sides name sectors.
-// Every operation that changes the map sets map_data.map_modified.
+// Every operation that changes the map sets map_data.changed; the editor's undo history
+// reads it at its recording point and alone decides map_modified.
 //
 // The record limit: no kind may pass MAP_RECORD_LIMIT records, the reach of the format's
 // signed numbers. An operation that would is refused before it changes anything: it

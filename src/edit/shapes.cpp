@@ -332,13 +332,13 @@ struct MapKept {
     std::vector<Vertex> vertexes;
     std::vector<Sector> sectors;
     int16_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;   // the bounding box
-    bool modified = false;           // map_modified
+    bool changed = false;            // map_data.changed
 };
 
 MapKept map_keep() {
     return MapKept{map_data.lines, map_data.sides, map_data.vertexes, map_data.sectors,
                    map_data.min_x, map_data.min_y, map_data.max_x, map_data.max_y,
-                   map_data.map_modified};
+                   map_data.changed};
 }
 
 void map_put_back(MapKept& kept) {
@@ -350,7 +350,7 @@ void map_put_back(MapKept& kept) {
     map_data.min_y = kept.min_y;
     map_data.max_x = kept.max_x;
     map_data.max_y = kept.max_y;
-    map_data.map_modified = kept.modified;
+    map_data.changed = kept.changed;
 }
 
 // Stairs over the map's lines: each step's outline is drawn in turn, the front step first,
@@ -390,7 +390,7 @@ bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& 
         }
     }
     step_textures_fill(listed, look);
-    map_data.map_modified = true;
+    map_data.changed = true;
     return true;
 }
 

@@ -283,13 +283,13 @@ TEST(Drawing, RefusalsChangeNothing) {
         SCOPED_TRACE(c.name);
         map_builder_reset();
         c.setup();
-        map_data.map_modified = false;
+        map_data.changed = false;
         MapSnapshot before = map_snapshot();
         edit_state.refusal.clear();
         EXPECT_FALSE(drawing_apply(c.points, c.closed, default_look()));
         EXPECT_NE(edit_state.refusal.find(c.message_part), std::string::npos) << edit_state.refusal;
         EXPECT_EQ(map_difference(before, map_snapshot()), "");
-        EXPECT_FALSE(map_data.map_modified);
+        EXPECT_FALSE(map_data.changed);
     }
 }
 

@@ -187,9 +187,9 @@ TEST_F(MiscFreedoomTest, EveryOperationKeepsMap01Sound) {
          }},
     };
     for (const Step& step : steps) {
-        map_data.map_modified = false;
+        map_data.changed = false;
         EXPECT_TRUE(step.run()) << step.what;
-        EXPECT_TRUE(map_data.map_modified) << step.what;
+        EXPECT_TRUE(map_data.changed) << step.what;
         ASSERT_EQ(map_invariant_fault(), "") << step.what;
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

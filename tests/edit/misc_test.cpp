@@ -82,7 +82,7 @@ TEST_F(MiscTest, RotateTwoThingsQuarterTurnAboutTheirCentre) {
     build_thing(100, 0);
     EXPECT_TRUE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 90 * DEGREE, 1.0));
     EXPECT_EQ(thing_positions(), (std::vector<Position>{{50, -50}, {50, 50}}));
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(MiscTest, NoTurnLeavesThingsButSnapsVertexesToEight) {
@@ -90,7 +90,7 @@ TEST_F(MiscTest, NoTurnLeavesThingsButSnapsVertexesToEight) {
     build_thing(-13, 21);
     EXPECT_TRUE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 0.0, 1.0));
     EXPECT_EQ(thing_positions(), (std::vector<Position>{{3, 5}, {-13, 21}}));
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 
     build_vertex(3, 5);
     build_vertex(13, -13);
@@ -136,7 +136,7 @@ TEST_F(MiscTest, RotationPastTheMapEdgeIsRefused) {
     EXPECT_FALSE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 0.0, 10.0));
     EXPECT_FALSE(edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1}), 0.0, 3.0));
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     EXPECT_EQ(edit_state.refusal, "Not done: past the map's edge");
 }
 
@@ -273,13 +273,13 @@ TEST_F(MiscTest, SplitsPastTheRecordLimitAreRefusedWithNothingAdded) {
     int s = build_sector();
     build_line(2, 3, build_side(s));
     lines_fill_to_limit();
-    map_data.map_modified = false;
+    map_data.changed = false;
     MapSnapshot before = map_snapshot();
     EXPECT_FALSE(edit_split_lines(list_reading({0})));
     EXPECT_EQ(edit_state.refusal, "Not done: over 32767 lines");
     EXPECT_FALSE(edit_split_lines_at_vertexes(list_reading({dropped})));
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     // One line fewer: the split fits.
     map_data.lines.pop_back();
     EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({dropped})));
@@ -305,10 +305,10 @@ TEST_F(MiscTest, DroppedVertexSplitsLinesWithinThreeUnits) {
         int side = build_side(s);
         build_line(0, 1, side);
         int v = build_vertex(c.x, c.y);
-        map_data.map_modified = false;
+        map_data.changed = false;
         EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({v})));
         EXPECT_EQ(map_line_count(), c.splits ? 2 : 1) << c.x << "," << c.y;
-        EXPECT_EQ(map_data.map_modified, c.splits);
+        EXPECT_EQ(map_data.changed, c.splits);
         if (c.splits) {
             EXPECT_EQ(line_end(0), Position(c.x, c.y));
             EXPECT_EQ(line_start(1), Position(c.x, c.y));
@@ -375,7 +375,7 @@ TEST_F(MiscTest, SwapSidesAndFlipLineOnAOneSidedLine) {
     EXPECT_EQ(map_data.lines[0].side2, side);
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.lines[0].vertex2, 1);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     edit_flip_lines(list_reading({0}), true);    // Flip Line: the ends too
     EXPECT_EQ(map_data.lines[0].side1, side);
     EXPECT_EQ(map_data.lines[0].side2, -1);

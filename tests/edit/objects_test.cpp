@@ -66,7 +66,7 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
     look.ceilheight = 72;
 
     ASSERT_TRUE(edit_insert(OBJ_THING, -1, 12, -34, look));
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     const Thing& t = map_data.things[0];
     EXPECT_EQ((std::vector<int>{t.x, t.y, t.type, t.angle, t.flags}),
               (std::vector<int>{12, -34, 1, 90, 7}));
@@ -135,7 +135,7 @@ TEST_F(Objects, DeletingTheOnlyThingReleasesTheArray) {
     edit_delete_one(OBJ_THING, 0);
     EXPECT_TRUE(map_data.things.empty());
     EXPECT_EQ(map_data.things.capacity(), 0u);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     ASSERT_TRUE(edit_insert(OBJ_THING, -1, 3, 4, LOOK_UNUSED));
     EXPECT_EQ(map_data.things.size(), 1u);
 }
@@ -169,7 +169,7 @@ TEST_F(Objects, DeletingAnEmptyListChangesNothing) {
         ASSERT_TRUE(edit_copy(kind, empty));
     }
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingAVertexOfASquare) {
@@ -185,7 +185,7 @@ TEST_F(Objects, DeletingAVertexOfASquare) {
     EXPECT_EQ(map_data.sides.size(), 4u);      // the deleted lines' sides stay
     EXPECT_EQ(map_data.vertexes.size(), 3u);   // no lone-vertex pass on behalf of a vertex
     EXPECT_EQ(map_data.lines[0].side1, 2);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingALineTakesEveryLoneVertex) {
@@ -218,10 +218,10 @@ TEST_F(Objects, DeleteLoneVertexesKeepsUsedOnes) {
     ASSERT_EQ(map_data.vertexes.size(), 4u);
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.vertexes[0].x, 0);
-    EXPECT_TRUE(map_data.map_modified);
-    map_data.map_modified = false;
+    EXPECT_TRUE(map_data.changed);
+    map_data.changed = false;
     edit_delete_lone_vertexes();   // none left: nothing changes
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingSidesGivenAsFourThenTwo) {
@@ -334,7 +334,7 @@ TEST_F(Objects, CopyingTwoLinesThatShareAVertexMakesThreeVertexes) {
     EXPECT_EQ(std::memcmp(&map_data.sides[2], &map_data.sides[0], sizeof(SideDef)), 0);
     std::memset(map_data.sides[2].middle_texture, 0, 8);   // retexturing a copy
     EXPECT_EQ(std::string(map_data.sides[0].middle_texture, 8), "STARTAN3");   // leaves the original alone
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, CopyingThingsAndVertexesInPlaceKeepsTheListOrder) {
@@ -449,15 +449,15 @@ TEST_F(Objects, MoveToTheSamePlaceTwiceChangesNothingTheSecondTime) {
     build_thing(10, 10);
     SelectionList list = list_reading({0});
     edit_move(OBJ_THING, {}, 100, 100, 0);
-    EXPECT_FALSE(map_data.map_modified);   // setting the reference point changes no object
+    EXPECT_FALSE(map_data.changed);   // setting the reference point changes no object
     EXPECT_EQ(edit_move(OBJ_THING, list, 130, 90, 0), 1);
     EXPECT_EQ(map_data.things[0].x, 40);
     EXPECT_EQ(map_data.things[0].y, 0);
-    EXPECT_TRUE(map_data.map_modified);
-    map_data.map_modified = false;
+    EXPECT_TRUE(map_data.changed);
+    map_data.changed = false;
     EXPECT_EQ(edit_move(OBJ_THING, list, 130, 90, 0), 0);
     EXPECT_EQ(map_data.things[0].x, 40);
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Objects, MovingLinesAndSectorsMovesEachVertexOnce) {
@@ -527,7 +527,7 @@ TEST_F(Objects, SectorFromLinesFacingSectorThree) {
     // New sides are made walking the list from its head.
     EXPECT_EQ(map_data.lines[0].side2, 4);
     EXPECT_EQ(map_data.lines[3].side2, 7);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, SectorFromSidelessLines) {
@@ -604,7 +604,7 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
         EXPECT_FALSE(c.operation());
         std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(map_difference(before, map_snapshot()), "");
-        EXPECT_FALSE(map_data.map_modified);
+        EXPECT_FALSE(map_data.changed);
         EXPECT_NE(edit_state.refusal.find("32767"), std::string::npos);
         EXPECT_EQ(told, edit_state.refusal + "\n");
     }

@@ -140,7 +140,7 @@ TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
                                return x > -128 && x < 129 && y > -50 && y < 50 ? 0 : -2;
                            }),
               "");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_invariant_fault(), "");
 }
 
@@ -321,12 +321,12 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
     };
     for (const Case& c : cases) {
         edit_state = {};
-        map_data.map_modified = false;
+        map_data.changed = false;
         MapSnapshot before = map_snapshot();
         EXPECT_FALSE(c.build()) << c.what;
         EXPECT_EQ(edit_state.refusal, c.refusal) << c.what;
         EXPECT_EQ(map_difference(before, map_snapshot()), "") << c.what;
-        EXPECT_FALSE(map_data.map_modified) << c.what;
+        EXPECT_FALSE(map_data.changed) << c.what;
     }
     // The record limit: a map with 32767 vertexes takes no further shape.
     map_data.vertexes.resize(MAP_RECORD_LIMIT);
@@ -520,7 +520,7 @@ TEST_P(StairsJoin, StepsJoinTheLinesTheyMeetAndClimb) {
                      default_look()))
         << edit_state.refusal;
     EXPECT_EQ(drawing_fault(before), "");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     // Each step, across its whole width (over whatever wall it crosses), has its heights.
     int x0 = c.cx - c.width / 2;
     std::set<int> step_sectors;
@@ -575,13 +575,13 @@ TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
     SideDef filler = map_data.sides[0];
     // Room for one step over the wall, not for four.
     map_data.sides.resize(MAP_RECORD_LIMIT - 12, filler);
-    map_data.map_modified = false;
+    map_data.changed = false;
     MapSnapshot before = map_snapshot();
     edit_state = {};
     EXPECT_FALSE(shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0, default_look()));
     EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos) << edit_state.refusal;
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     EXPECT_TRUE(shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0, default_look()))
         << edit_state.refusal;
     map_builder_reset();

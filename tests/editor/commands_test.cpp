@@ -158,7 +158,7 @@ TEST(EditorCommands, EnterDeleteAndCopyNeedAHighlightedObject) {
         EXPECT_EQ(map_data.things.size(), 3u) << key;
         EXPECT_EQ(selection_count(editor_state.selection), 2) << key;
         EXPECT_FALSE(editor_state.dragging) << key;
-        EXPECT_FALSE(map_data.map_modified) << key;
+        EXPECT_FALSE(map_data.changed) << key;
     }
     selection_free(editor_state.selection);
 }

@@ -117,7 +117,7 @@ TEST_F(ShapeMenuTest, MenuStairsOutsideAskFloorAndCeiling) {
 
 TEST_F(ShapeMenuTest, MenuCancelledAnywhereLeavesTheMapUnchanged) {
     build_square(0, 0, 64);
-    map_data.map_modified = false;
+    map_data.changed = false;
     MapSnapshot before = map_snapshot();
     for (const char* keys : {"key Esc", "key 1 Esc", "key 2 Enter Esc", "key 3 Esc",
                              "key 3 Enter Enter Esc", "key 3 Enter Enter Enter Enter Esc"}) {
@@ -125,7 +125,7 @@ TEST_F(ShapeMenuTest, MenuCancelledAnywhereLeavesTheMapUnchanged) {
         shape_menu(-1, -1, 5000, 5000);
         ASSERT_TRUE(script_consumed()) << keys;
         EXPECT_EQ(map_difference(before, map_snapshot()), "") << keys;
-        EXPECT_FALSE(map_data.map_modified) << keys;
+        EXPECT_FALSE(map_data.changed) << keys;
     }
 }
 
