@@ -29,19 +29,10 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/map_positions.h"
 #include "support/wad_fixture.h"
 
 namespace {
-
-using Position = std::pair<int, int>;
-
-std::vector<Position> vertexes_from(int first) {
-    std::vector<Position> out;
-    for (std::size_t i = static_cast<std::size_t>(first); i < map_data.vertexes.size(); ++i) {
-        out.emplace_back(map_data.vertexes[i].x, map_data.vertexes[i].y);
-    }
-    return out;
-}
 
 std::string name_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 
@@ -122,7 +113,7 @@ protected:
 TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
     ASSERT_TRUE(shape_rectangle(0, 0, 257, 100, -1, shapes_look()));
     // Width 257 at cx 0: x0 = 0 - 128, so it spans -128 to 129.
-    EXPECT_EQ(vertexes_from(0),
+    EXPECT_EQ(vertex_positions(0),
               (std::vector<Position>{{-128, -50}, {129, -50}, {129, 50}, {-128, 50}}));
     ASSERT_EQ(map_sector_count(), 1);
     const Sector& s = map_data.sectors[0];
@@ -150,7 +141,7 @@ TEST_F(ShapesTest, RectangleInsideIsAPillarFacingTheEnclosingSector) {
     EXPECT_EQ(map_sector_count(), 1);   // no sector added
     EXPECT_EQ(map_vertex_count(), 8);
     EXPECT_EQ(map_side_count(), 8);
-    EXPECT_EQ(vertexes_from(4),
+    EXPECT_EQ(vertex_positions(4),
               (std::vector<Position>{{-22, 4}, {42, 4}, {42, 36}, {-22, 36}}));
     EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{"0>1 f0 [0:-/-/MID]",
                                                           "1>2 f0 [0:-/-/MID]",
@@ -180,12 +171,12 @@ TEST_F(ShapesTest, PolygonVertexesUseTheirTwoFactors) {
     for (const Case& c : cases) {
         map_builder_reset();
         shape_polygon_vertexes(0, 0, c.n, c.r);
-        EXPECT_EQ(vertexes_from(0), c.want) << c.n;
+        EXPECT_EQ(vertex_positions(0), c.want) << c.n;
         EXPECT_EQ(map_line_count(), 0);
     }
     map_builder_reset();
     shape_polygon_vertexes(1000, -50, 4, 100);
-    EXPECT_EQ(vertexes_from(0),
+    EXPECT_EQ(vertex_positions(0),
               (std::vector<Position>{{1100, -50}, {1000, 49}, {901, -50}, {1000, -149}}));
 }
 
@@ -218,7 +209,7 @@ TEST_F(ShapesTest, PolygonOutsideAndInside) {
 TEST_F(ShapesTest, StairsOutsideClimbWithTheirOwnHeights) {
     ASSERT_TRUE(shape_stairs(0, 0, 2, 24, 128, 32, 0, 512, -1, shapes_look()));
     // x0 = -64, y0 = 0 - 2 * 32: the front pair, then each step's back pair.
-    EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{-64, -64}, {64, -64}, {-64, -32},
+    EXPECT_EQ(vertex_positions(0), (std::vector<Position>{{-64, -64}, {64, -64}, {-64, -32},
                                                        {64, -32}, {-64, 0}, {64, 0}}));
     ASSERT_EQ(map_sector_count(), 2);
     EXPECT_EQ(map_data.sectors[0].floor_height, 0);
@@ -245,7 +236,7 @@ TEST_F(ShapesTest, StairsInsideAreJoinedToTheEnclosingSector) {
     int e = enclosing_room();   // floor 0, ceiling 128
     ASSERT_TRUE(shape_stairs(0, 96, 3, 16, 5, 32, 999, 999, e, shapes_look()));
     // Width 5: x0 = 0 - 2, so the flight spans -2 to 3; y0 = 96 - 3 * 32 = 0.
-    EXPECT_EQ(vertexes_from(4), (std::vector<Position>{{-2, 0}, {3, 0}, {-2, 32}, {3, 32},
+    EXPECT_EQ(vertex_positions(4), (std::vector<Position>{{-2, 0}, {3, 0}, {-2, 32}, {3, 32},
                                                        {-2, 64}, {3, 64}, {-2, 96}, {3, 96}}));
     ASSERT_EQ(map_sector_count(), 4);
     for (int i = 0; i < 3; ++i) {
