@@ -1260,13 +1260,11 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
     return false;
 }
 
-bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
+Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
-            edit_state.refusal = "Not drawn: a point lies outside the map's reach (-32768 to 32767)";
-            std::fprintf(stderr, "%s\n", edit_state.refusal.c_str());
-            return false;
+            return {false, "Not drawn: a point lies outside the map's reach (-32768 to 32767)"};
         }
         if (path.empty() || path.back().x != p.x || path.back().y != p.y) {
             path.push_back(p);
@@ -1277,8 +1275,7 @@ bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewL
         closed = true;
     }
     if (path.size() < 2) {
-        edit_state.refusal = "Nothing drawn: a drawing needs two points";
-        return false;
+        return {false, "Nothing drawn: a drawing needs two points"};
     }
     if (path.size() == 2) {
         closed = false;   // there and back is one line
@@ -1333,13 +1330,11 @@ bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewL
     }
     if (refused()) {
         log_undo();
-        edit_state.refusal = draw_log.refusal;
-        std::fprintf(stderr, "%s\n", edit_state.refusal.c_str());
-        return false;
+        return {false, draw_log.refusal};
     }
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.changed = true;
     }
-    return true;
+    return {true, ""};
 }

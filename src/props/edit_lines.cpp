@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/refusal.h"
 #include "vocab/lines.h"
 
 namespace {
@@ -228,7 +229,7 @@ void edit_sides_of_lines(int x, int y, const std::vector<int>& lines, bool secon
 // ---- adding sides ----
 
 // Whether `adding` new sides still fit the format's numbering; if not, the refusal is
-// shown and kept as edit_insert keeps its own.
+// said as the editor says edit_insert's.
 bool sides_fit(int adding) {
     if (map_side_count() + adding <= MAP_RECORD_LIMIT) {
         return true;
@@ -236,9 +237,7 @@ bool sides_fit(int adding) {
     char message[120];
     std::snprintf(message, sizeof message, "Not done: the map would hold more than %d sides",
                   MAP_RECORD_LIMIT);
-    edit_state.refusal = message;
-    std::fprintf(stderr, "%s\n", message);
-    dialog_confirm(false, message);
+    refusal_show({false, message});
     return false;
 }
 

@@ -429,10 +429,12 @@ TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
     // Two sides are wanted and one fits: neither is added, and a message says so.
     MapSnapshot before = map_snapshot();
     map_data.changed = false;
+    testing::internal::CaptureStderr();
     run_edit(OBJ_LINE, {4, 5}, "key 2 Space");
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
     EXPECT_FALSE(map_data.changed);
-    EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos);
+    EXPECT_NE(told.find("32767 sides"), std::string::npos) << told;
     run_edit(OBJ_LINE, {4}, "key 2");
     EXPECT_EQ(map_data.lines[4].side1, MAP_RECORD_LIMIT - 1);
     EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
