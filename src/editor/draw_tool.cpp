@@ -18,6 +18,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/primitives.h"
+#include "ui/refusal.h"
 
 namespace {
 
@@ -92,8 +93,9 @@ void apply(const Drawing& d, bool closed) {
     if (d.points.size() < 2) {
         return;
     }
-    if (!drawing_apply(d.points, closed, new_look_from(settings))) {
-        dialog_confirm(false, edit_state.refusal.c_str());
+    Status drawn = drawing_apply(d.points, closed, new_look_from(settings));
+    if (!drawn.ok) {
+        refusal_show(drawn);
     } else if (int dropped = drawing_dropped_lines(); dropped > 0) {
         // Said, so that a line that vanished is not taken for a fault.
         char message[80];

@@ -112,19 +112,20 @@ TEST(Drawing, AnOpenDrawingDropsWhatLiesInTheVoidAndCountsIt) {
     map_builder_reset();
     big_room();
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply({{-64, 128}, {320, 128}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{-64, 128}, {320, 128}}, false, default_look()).ok);
     EXPECT_EQ(drawing_dropped_lines(), 2);
     EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
     for (const LineDef& l : map_data.lines) {
         EXPECT_GE(l.side1, 0);
     }
     before = map_data;
-    ASSERT_TRUE(drawing_apply({{-500, -500}, {-400, -300}, {-300, -500}}, false, default_look()));
+    ASSERT_TRUE(
+        drawing_apply({{-500, -500}, {-400, -300}, {-300, -500}}, false, default_look()).ok);
     EXPECT_EQ(drawing_dropped_lines(), 2);
     EXPECT_EQ(map_data.lines.size(), before.lines.size());
     EXPECT_EQ(map_data.vertexes.size(), before.vertexes.size());
     EXPECT_EQ(map_data.min_x, before.min_x) << "the box shrinks back with the vertexes";
-    ASSERT_TRUE(drawing_apply({{0, 0}, {0, 256}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{0, 0}, {0, 256}}, false, default_look()).ok);
     EXPECT_EQ(drawing_dropped_lines(), 0) << "a count of its own for each drawing";
 }
 
@@ -133,7 +134,7 @@ TEST(Drawing, ASectorOverTwoAreasStaysOneWhereTheDrawingClosesNothing) {
     // still opens onto the east half through the line, so all of it stays sector 0.
     room_across_joined_line();
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply({{0, 128}, {128, 128}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{0, 128}, {128, 128}}, false, default_look()).ok);
     EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
     EXPECT_EQ(map_data.sectors.size(), 1u);
     for (const SideDef& side : map_data.sides) {
@@ -143,7 +144,7 @@ TEST(Drawing, ASectorOverTwoAreasStaysOneWhereTheDrawingClosesNothing) {
     // the south halves; the two are sectors 0 and 1, one on both sides of each piece.
     room_across_joined_line();
     before = map_data;
-    ASSERT_TRUE(drawing_apply({{0, 128}, {256, 128}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{0, 128}, {256, 128}}, false, default_look()).ok);
     EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
     ASSERT_EQ(map_data.sectors.size(), 2u);
     std::vector<int> piece_sectors;
@@ -159,7 +160,8 @@ TEST(Drawing, ASectorOverTwoAreasStaysOneWhereTheDrawingClosesNothing) {
     EXPECT_NE(piece_sectors[0], piece_sectors[1]);
     // A square closed inside one half is an area of its own and gets a sector.
     before = map_data;
-    ASSERT_TRUE(drawing_apply({{16, 160}, {16, 192}, {48, 192}, {48, 160}}, true, default_look()));
+    ASSERT_TRUE(
+        drawing_apply({{16, 160}, {16, 192}, {48, 192}, {48, 160}}, true, default_look()).ok);
     EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
     EXPECT_EQ(map_data.sectors.size(), 3u);
 }
@@ -174,7 +176,8 @@ TEST_P(DrawingTable, KeepsTheMapSound) {
     map_builder_reset();
     c.setup();
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply(c.points, c.closed, default_look())) << edit_state.refusal;
+    const Status drawn = drawing_apply(c.points, c.closed, default_look());
+    ASSERT_TRUE(drawn.ok) << drawn.message;
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
     EXPECT_EQ(static_cast<int>(map_data.lines.size()), c.lines);
@@ -214,7 +217,7 @@ TEST(Drawing, SquareInTheVoidGetsTheNewSectorLooksAndWallsFacingIn) {
     look.floortex = "FLAT5";
     look.midtex = "STONE2";
     // Drawn anticlockwise: the lines must still face in.
-    ASSERT_TRUE(drawing_apply({{0, 0}, {128, 0}, {128, 128}, {0, 128}}, true, look));
+    ASSERT_TRUE(drawing_apply({{0, 0}, {128, 0}, {128, 128}, {0, 128}}, true, look).ok);
     ASSERT_EQ(map_data.sectors.size(), 1u);
     const Sector& s = map_data.sectors[0];
     EXPECT_EQ(s.floor_height, 8);
@@ -236,7 +239,7 @@ TEST(Drawing, SplitCopiesTheSectorAndTheCutLineIsTwoSided) {
     int room = build_square(0, 0, 256);
     map_data.sectors[room].type = 9;
     map_data.sectors[room].tag = 5;
-    ASSERT_TRUE(drawing_apply({{128, 0, 3}, {128, 256, 1}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{128, 0, 3}, {128, 256, 1}}, false, default_look()).ok);
     ASSERT_EQ(map_data.sectors.size(), 2u);
     EXPECT_EQ(std::memcmp(&map_data.sectors[0], &map_data.sectors[1], sizeof(Sector)), 0);
     int cut = line_at(128, 0, 128, 256);
@@ -261,7 +264,7 @@ TEST(Drawing, WallBetweenOldAndNewRoomKeepsItsTextureWhereHeightsDiffer) {
     NewLook look = default_look();
     look.floorheight = 32;   // the new room's floor is higher than the old room's (0)
     build_square(0, 0, 256);
-    ASSERT_TRUE(drawing_apply({{256, 0}, {384, 0}, {384, 256}, {256, 256}}, true, look));
+    ASSERT_TRUE(drawing_apply({{256, 0}, {384, 0}, {384, 256}, {256, 256}}, true, look).ok);
     int wall = line_at(256, 0, 256, 256);
     ASSERT_GE(wall, 0);
     const LineDef& l = map_data.lines[wall];
@@ -292,7 +295,7 @@ TEST(Drawing, ATwoSidedLineCutByTheDrawingKeepsItsMiddleTextureAndFlags) {
     MapData before = map_data;
     // Across the west room from its west wall to the grate: the grate is split, its lower
     // piece's west side moves to the new sector.
-    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false, default_look()).ok);
     EXPECT_EQ(drawing_fault(before), "");
     for (int piece : {line_at(128, 128, 128, 64), line_at(128, 64, 128, 0)}) {
         ASSERT_GE(piece, 0);
@@ -314,7 +317,7 @@ TEST(Drawing, LineAcrossARoomMovesAPillarIntoThePartAroundIt) {
     build_line(v2, v3, build_side(0));
     build_line(v3, v0, build_side(0));
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply({{160, 0, 3}, {160, 256, 1}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{160, 0, 3}, {160, 256, 1}}, false, default_look()).ok);
     EXPECT_EQ(drawing_fault(before), "");
     int pillar_sector = sector_of(map_data.lines[4].side1);
     int east_wall_sector = sector_of(map_data.lines[2].side1);
@@ -345,13 +348,13 @@ TEST(Drawing, RefusalsChangeNothing) {
         SCOPED_TRACE(c.name);
         map_builder_reset();
         c.setup();
-        map_data.map_modified = false;
+        map_data.changed = false;
         MapSnapshot before = map_snapshot();
-        edit_state.refusal.clear();
-        EXPECT_FALSE(drawing_apply(c.points, c.closed, default_look()));
-        EXPECT_NE(edit_state.refusal.find(c.message_part), std::string::npos) << edit_state.refusal;
+        const Status drawn = drawing_apply(c.points, c.closed, default_look());
+        EXPECT_FALSE(drawn.ok);
+        EXPECT_NE(drawn.message.find(c.message_part), std::string::npos) << drawn.message;
         EXPECT_EQ(map_difference(before, map_snapshot()), "");
-        EXPECT_FALSE(map_data.map_modified);
+        EXPECT_FALSE(map_data.changed);
     }
 }
 
