@@ -284,6 +284,35 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
         }
         return s;
     };
+    // A line that parts nothing joins nothing when it goes: one of no length, or one whose
+    // two vertexes a kept line joins as well (a doubled line the cross-reference repair
+    // removes), which goes on parting the two sectors.
+    auto pair_key = [](const LineDef& line) {
+        return static_cast<int64_t>(std::min(line.vertex1, line.vertex2)) << 16 |
+               static_cast<uint16_t>(std::max(line.vertex1, line.vertex2));
+    };
+    std::unordered_map<int64_t, uint8_t> kept_pairs;   // doomed lines' pairs -> a kept line has it
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        if (doomed_lines[i] != 0) {
+            kept_pairs.emplace(pair_key(map_data.lines[i]), 0);
+        }
+    }
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        if (doomed_lines[i] == 0) {
+            auto it = kept_pairs.find(pair_key(map_data.lines[i]));
+            if (it != kept_pairs.end()) {
+                it->second = 1;
+            }
+        }
+    }
+    auto parts = [&](const LineDef& line) {
+        if (!valid_vertex(line.vertex1) || !valid_vertex(line.vertex2)) {
+            return false;
+        }
+        const Vertex& a = map_data.vertexes[line.vertex1];
+        const Vertex& b = map_data.vertexes[line.vertex2];
+        return (a.x != b.x || a.y != b.y) && kept_pairs[pair_key(line)] == 0;
+    };
     Marks touched_side(static_cast<std::size_t>(sides), 0);
     Marks touched(static_cast<std::size_t>(sectors), 0);
     bool merged = false;
@@ -304,7 +333,7 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
                 touched[s] = 1;
             }
         }
-        if (s1 >= 0 && s2 >= 0) {
+        if (s1 >= 0 && s2 >= 0 && parts(line)) {
             int a = find(s1);
             int b = find(s2);
             if (a != b) {
