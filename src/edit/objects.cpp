@@ -263,7 +263,9 @@ void sectors_compact(const Marks& doomed) {
 // (the one with more sides, else the lower number, keeps its number and fields); the
 // deleted lines' sides that no other line uses go, and so does a touched sector left
 // without sides; a touched sector that closed before and is open now (a wall of it went)
-// is deleted as a sector is. No lone-vertex pass: the caller runs it, or not.
+// is deleted as a sector is. A line of no length or one doubled by a kept line parts
+// nothing: its going joins and deletes no sector. No lone-vertex pass: the caller runs it,
+// or not.
 void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
     const int sectors = map_sector_count();
     const int sides = map_side_count();
@@ -315,6 +317,7 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
     };
     Marks touched_side(static_cast<std::size_t>(sides), 0);
     Marks touched(static_cast<std::size_t>(sectors), 0);
+    Marks bounded(static_cast<std::size_t>(sectors), 0);   // lost a line that parted it
     bool merged = false;
     for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
         if (doomed_lines[i] == 0) {
@@ -328,12 +331,14 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
         }
         int s1 = side_sector(line.side1);
         int s2 = side_sector(line.side2);
+        bool parting = parts(line);
         for (int s : {s1, s2}) {
             if (s >= 0) {
                 touched[s] = 1;
+                bounded[s] = parting ? 1 : bounded[s];
             }
         }
-        if (s1 >= 0 && s2 >= 0 && parts(line)) {
+        if (s1 >= 0 && s2 >= 0 && parting) {
             int a = find(s1);
             int b = find(s2);
             if (a != b) {
@@ -388,7 +393,10 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
         if (root[s] != s || (touched[s] != 0 && has_side[s] == 0)) {
             doomed_sectors[s] = 1;
             any_sector = true;
-        } else if (touched[s] != 0) {
+        } else if (touched[s] != 0 && bounded[s] != 0) {
+            // A sector that lost only lines that parted nothing is left as it is, open or
+            // not: the cross-reference repair mends a fault with such a delete, and must
+            // not take a sector with it.
             kept_touched[s] = 1;
         }
     }
