@@ -868,6 +868,36 @@ Status edit_copy(int kind, SelectionList& list) {
     }
 }
 
+SelectionList edit_moved_vertexes(int kind, const SelectionList& list) {
+    Marks moved(map_data.vertexes.size(), 0);
+    if (kind == OBJ_SECTOR) {
+        moved = sectors_vertex_marks(list);
+    } else if (kind == OBJ_LINE || kind == OBJ_VERTEX) {
+        for (int16_t n : list.numbers) {
+            if (kind == OBJ_VERTEX) {
+                if (valid_vertex(n)) {
+                    moved[n] = 1;
+                }
+                continue;
+            }
+            if (valid_number(OBJ_LINE, n)) {
+                for (int v : {map_data.lines[n].vertex1, map_data.lines[n].vertex2}) {
+                    if (valid_vertex(v)) {
+                        moved[v] = 1;
+                    }
+                }
+            }
+        }
+    }
+    SelectionList vertexes;
+    for (std::size_t v = 0; v < moved.size(); ++v) {
+        if (moved[v] != 0) {
+            selection_add(vertexes, static_cast<int>(v));
+        }
+    }
+    return vertexes;
+}
+
 int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
     // Far beyond any map coordinate, so that the rounding below cannot overflow.
     x = std::clamp(x, -(1 << 20), 1 << 20);

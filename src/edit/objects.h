@@ -88,6 +88,11 @@ Status edit_copy(int kind, SelectionList& list);
 // a move that would carry a coordinate outside the format's signed 16-bit range).
 int edit_move(int kind, const SelectionList& list, int x, int y, int step);
 
+// The distinct vertexes edit_move moves for the listed objects of `kind` (lines: their
+// start and end vertexes; sectors: those of every line with a side in one of them;
+// vertexes: the listed ones), in number order; none for things.
+SelectionList edit_moved_vertexes(int kind, const SelectionList& list);
+
 // What edit_sector_from_lines made: the new sector's number, or -1 with the refusal.
 struct SectorMade {
     int sector = -1;

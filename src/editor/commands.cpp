@@ -246,6 +246,17 @@ void toggle_drag(EditorState& st) {
                 refusal_show(split);
                 st.redraw = true;
             }
+        } else if (st.mode == OBJ_LINE || st.mode == OBJ_SECTOR) {
+            // So do the corners of dragged lines and sectors.
+            SelectionList moved = st.selection;
+            if (selection_empty(moved)) {
+                selection_add(moved, st.highlighted);
+            }
+            Status split = edit_split_lines_at_vertexes(edit_moved_vertexes(st.mode, moved));
+            if (!split.ok) {
+                refusal_show(split);
+                st.redraw = true;
+            }
         }
         return;
     }

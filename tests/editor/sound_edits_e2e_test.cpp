@@ -117,6 +117,19 @@ TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
              return at(f, 0, 128) + "key Space\n" + at(f, 256, 128) + "key Space\nwait 2\n";
          },
          2, 16},
+        // 6, in part: a line inside a room dragged so that its end lands on the west wall,
+        // which the drop splits there.
+        {"line_end_on_wall",
+         [] {
+             build_square(0, 0, 256);
+             build_line(build_vertex(64, 128), build_vertex(128, 128), build_side(0, "-"),
+                        build_side(0, "-"), 4);
+         },
+         "l",
+         [](const MapData& f) {
+             return at(f, 96, 128) + "key d\nwait 2\n" + at(f, 32, 128) + "key d\nwait 2\n";
+         },
+         1, 7},
         // 5: the inner sector itself.
         {"inner_sector", [] { room_with_inner("-", "-"); }, "s",
          [](const MapData& f) { return at(f, 128, 128) + "key Del\nwait 2\n"; }, 1, 8},
