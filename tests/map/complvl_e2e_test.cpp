@@ -1,0 +1,156 @@
+// The map's feature level through the real program: read from the COMPLVL lump of the map's
+// WAD or the `game` setting, chosen from the File menu, shown in the menu bar, and written
+// into the saved WAD above vanilla (every other lump kept byte for byte); vanilla writes none
+// and removes none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/wad_fixture.h"
+#include "support/wad_reader.h"
+#include "ui/screen_probe.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void add_room(WadFixture& wad, const std::string& marker, int shift) {
+    const int s = shift;
+    wad.marker(marker)
+        .lump("THINGS", things_bytes({{64 + s, 64, 90, 1, 7}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
+                                       {1, 2, 1, 0, 0, 1, -1},
+                                       {2, 3, 1, 0, 0, 2, -1},
+                                       {3, 0, 1, 0, 0, 3, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0}}))
+        .lump("VERTEXES", vertexes_bytes({{s, 0}, {s, 128}, {128 + s, 128}, {128 + s, 0}}))
+        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+}
+
+Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A PWAD with a lump before the map, MAP01, a lump after it and, when `complvl` is not
+// empty, a COMPLVL holding it between them.
+WadFixture target(const std::string& complvl) {
+    WadFixture wad("PWAD");
+    wad.lump("MAPINFO", text_bytes("map MAP01"));
+    add_room(wad, "MAP01", 0);
+    if (!complvl.empty()) {
+        wad.lump("COMPLVL", text_bytes(complvl));
+    }
+    wad.lump("D_RUNNIN", Bytes{'M', 'U', 'S', 0x1A});
+    return wad;
+}
+
+struct FolderCleanup {
+    std::string dir;
+    ~FolderCleanup() { fs::remove_all(fs::path(dir).parent_path()); }
+};
+
+}  // namespace
+
+// Each case opens MAP01 of MAP.WAD, inserts a thing and saves to MAP.WAD: the COMPLVL the
+// file then holds (empty: none), and everything else as it was but the map's own lumps.
+TEST(ComplvlE2e, SaveWritesKeepsOrLeavesTheLevel) {
+    struct Case {
+        const char* name;
+        const char* found;       // COMPLVL of MAP.WAD before, "" none
+        const char* game;        // -game, "" none
+        const char* keys;        // after the Insert, before the save
+        const char* expected;    // COMPLVL after the save, "" none
+        const char* shown;       // the level the menu bar shows while editing
+    };
+    const Case cases[] = {
+        {"written from the setting", "", "boom", "", "boom", "boom"},
+        {"kept as found", " Boom\r\n", "", "", " Boom\r\n", "boom"},
+        {"updated from the setting", "boom", "mbf21", "", "mbf21", "mbf21"},
+        {"chosen from the menu", "", "", "key Alt+F\nkey l\nkey 3\n", "mbf", "mbf"},
+        {"vanilla writes none", "", "", "", "", "vanilla"},
+        {"vanilla removes none", "mbf", "vanilla", "", "mbf", "vanilla"},
+        {"menu back to vanilla", "mbf21", "", "key Alt+F\nkey l\nkey 1\n", "mbf21",
+         "vanilla"},
+        {"unreadable text counts as none", "doom", "", "", "doom", "vanilla"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = fresh_dir("complvl");
+        const FolderCleanup cleanup{dir};
+        WadFixture main("IWAD");
+        add_room(main, "MAP01", 1024);
+        main.write(dir + "/main.wad");
+        target(c.found).write(dir + "/MAP.WAD");
+        const WadRead before = wad_read_file(dir + "/MAP.WAD");
+        std::vector<std::string> args = {"-main", "main.wad", "-file", "MAP.WAD",
+                                         "-nodebuilder", "none"};
+        if (c.game[0] != '\0') {
+            args.insert(args.end(), {"-game", c.game});
+        }
+        const std::string script = std::string("key Esc\nkey Ins\n") + c.keys +
+                                   "wait 1\nshot level.png\nkey F2\nkey Enter\nwait 2\nkey Esc\n";
+        ProgramResult r = run_plotwerk(dir, args, "E 1\nQ\n", script);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        ASSERT_NE(r.out.find("Saved MAP01 to MAP.WAD"), std::string::npos) << r.out << r.err;
+
+        gfx_open();
+        const Screenshot shot = read_screenshot(dir + "/level.png");
+        ASSERT_FALSE(shot.empty());
+        const std::string shown = c.shown;
+        EXPECT_TRUE(text_at(Screen(shot.index.begin(), shot.index.end()), 406, 4, shown, 0));
+
+        const WadRead saved = wad_read_file(dir + "/MAP.WAD");
+        ASSERT_TRUE(saved.valid);
+        EXPECT_EQ(saved.lump("THINGS", saved.find("MAP01")).size(), 20u);
+        const int complvl = saved.find("COMPLVL");
+        if (c.expected[0] == '\0') {
+            EXPECT_EQ(complvl, -1);
+        } else {
+            EXPECT_EQ(saved.lump("COMPLVL"), text_bytes(c.expected));
+            // A lump that was there keeps its place in the directory; a new one comes last.
+            const int place = before.find("COMPLVL");
+            EXPECT_EQ(complvl, place >= 0 ? place : static_cast<int>(saved.entries.size()) - 1);
+            EXPECT_EQ(saved.find("COMPLVL", complvl + 1), -1);
+        }
+        for (const char* lump : {"MAPINFO", "D_RUNNIN"}) {
+            EXPECT_EQ(saved.lump(lump), before.lump(lump)) << lump;
+        }
+        std::vector<std::string> names = before.names();
+        if (before.find("COMPLVL") < 0 && complvl >= 0) {
+            names.push_back("COMPLVL");
+        }
+        EXPECT_EQ(saved.names(), names);
+    }
+}
+
+// A save to a new file above vanilla gives the map's own file with its COMPLVL, and the
+// level stays when the saved map is opened again in a later run; the nodes the builder
+// adds keep it too.
+TEST(ComplvlE2e, ANewFileCarriesTheLevelThroughTheNodesAndTheNextOpen) {
+    const std::string dir = fresh_dir("complvl-new");
+    const FolderCleanup cleanup{dir};
+    WadFixture main("IWAD");
+    add_room(main, "MAP01", 1024);
+    main.write(dir + "/main.wad");
+    ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-game", "mbf21"}, "E 1\nQ\n",
+                                   "key Esc\nkey F2\ntext NEW.WAD\nkey Enter\nwait 2\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const WadRead saved = wad_read_file(dir + "/NEW.WAD");
+    ASSERT_TRUE(saved.valid) << r.out << r.err;
+    EXPECT_EQ(saved.lump("COMPLVL"), text_bytes("mbf21"));
+    EXPECT_GE(saved.find("NODES"), 0) << r.err;
+
+    r = run_plotwerk(dir, {"-main", "main.wad", "-file", "NEW.WAD"}, "E 1\nQ\n",
+                     "key Esc\nwait 1\nshot again.png\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    gfx_open();
+    const Screenshot shot = read_screenshot(dir + "/again.png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(text_at(Screen(shot.index.begin(), shot.index.end()), 406, 4, "mbf21", 0));
+}
