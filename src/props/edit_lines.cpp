@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "vocab/levels.h"
 #include "vocab/lines.h"
 
 namespace {
@@ -48,16 +49,38 @@ void set_sides(const SelectionList& sides, int16_t SideDef::*field, int16_t valu
 // ---- the line's own fields ----
 
 void edit_line_flags(int x, int y, const std::vector<int>& lines) {
-    int r = menu_pick(x + 84, y + 68, "Change flags:", edit_flag_row(lines.front(), 1),
-                      edit_flag_row(lines.front(), 2), edit_flag_row(lines.front(), 3),
-                      edit_flag_row(lines.front(), 4), edit_flag_row(lines.front(), 5),
-                      edit_flag_row(lines.front(), 6), edit_flag_row(lines.front(), 7));
-    if (r == 0) {
+    // Vanilla's seven rows, then the level's own flags; bits no level names are shown in a
+    // last row and kept as found.
+    std::vector<std::string> labels;
+    std::vector<int> bits;
+    for (int k = 1; k <= 7; ++k) {
+        labels.push_back(edit_flag_row(lines.front(), k));
+        bits.push_back(1 << (k - 1));
+    }
+    const int flags_now = line(lines.front()).flags;
+    for (const VocabFlag& f : LINE_LEVEL_FLAGS) {
+        if (f.level <= map_data.feature_level) {
+            labels.push_back(std::string((flags_now & f.value) != 0 ? "\x04 " : "  ") + f.name);
+            bits.push_back(f.value);
+        }
+    }
+    if ((flags_now & LINE_UNNAMED_FLAGS) != 0) {
+        char kept[32];
+        std::snprintf(kept, sizeof kept, "  Kept 0x%04X", flags_now & LINE_UNNAMED_FLAGS);
+        labels.push_back(kept);
+    }
+    const char* rows[MENU_MAX_ITEMS];
+    const int count = static_cast<int>(labels.size());
+    for (int i = 0; i < count; ++i) {
+        rows[i] = labels[static_cast<std::size_t>(i)].c_str();
+    }
+    int r = menu_run(x + 84, y + 68, "Change flags:", count, nullptr, rows, nullptr, true);
+    if (r == 0 || r > static_cast<int>(bits.size())) {
         return;
     }
-    // Each line's bit flips on its own; the high byte of the word is never touched.
+    // Each line's bit flips on its own; no other bit of the word is touched.
     for (int n : lines) {
-        line(n).flags = static_cast<uint16_t>(line(n).flags ^ (1 << (r - 1)));
+        line(n).flags = static_cast<uint16_t>(line(n).flags ^ bits[static_cast<std::size_t>(r - 1)]);
     }
     map_data.map_modified = true;
 }

@@ -15,6 +15,7 @@
 #include "props/panel.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "vocab/levels.h"
 #include "vocab/lines.h"
 #include "vocab/things.h"
 
@@ -89,12 +90,38 @@ void edit_thing_angle(int x, int y, const std::vector<int>& things) {
 }
 
 void edit_thing_flags(int x, int y, const std::vector<int>& things) {
-    int r = menu_pick(x + 42, y + 54, "Choose skill", "D12          Easy",
-                      "D3           Medium", "D12, D3      Easy, Medium", "D45          Hard",
-                      "D12, D45     Easy, Hard", "D3, D45      Medium, Hard",
-                      "D12, D3, D45 Easy, Medium, Hard", "Change Deaf", "Change Multi",
-                      "Enter decimal");
-    if (r == 0) {
+    // The level's own flags follow the vanilla rows, each a toggle; bits no level names are
+    // shown in a last row and kept as found.
+    std::vector<std::string> labels = {"D12          Easy",
+                                       "D3           Medium",
+                                       "D12, D3      Easy, Medium",
+                                       "D45          Hard",
+                                       "D12, D45     Easy, Hard",
+                                       "D3, D45      Medium, Hard",
+                                       "D12, D3, D45 Easy, Medium, Hard",
+                                       "Change Deaf",
+                                       "Change Multi",
+                                       "Enter decimal"};
+    std::vector<int> toggles;
+    const int flags_now = static_cast<uint16_t>(thing(things.front()).flags);
+    for (const VocabFlag& f : THING_LEVEL_FLAGS) {
+        if (f.level <= map_data.feature_level) {
+            labels.push_back(std::string("Change ") + f.name);
+            toggles.push_back(f.value);
+        }
+    }
+    if ((flags_now & THING_UNNAMED_FLAGS) != 0) {
+        char kept[32];
+        std::snprintf(kept, sizeof kept, "Kept bits    0x%04X", flags_now & THING_UNNAMED_FLAGS);
+        labels.push_back(kept);
+    }
+    const char* rows[MENU_MAX_ITEMS];
+    const int count = static_cast<int>(labels.size());
+    for (int i = 0; i < count; ++i) {
+        rows[i] = labels[static_cast<std::size_t>(i)].c_str();
+    }
+    int r = menu_run(x + 42, y + 54, "Choose skill", count, nullptr, rows, nullptr, true);
+    if (r == 0 || r > 10 + static_cast<int>(toggles.size())) {
         return;
     }
     if (r == 10) {
@@ -110,10 +137,12 @@ void edit_thing_flags(int x, int y, const std::vector<int>& things) {
         for (int n : things) {
             Thing& t = thing(n);
             if (r <= 7) {
-                // The skill bits become r; deaf and multiplayer stay; the rest is cleared.
-                t.flags = static_cast<int16_t>((t.flags & 24) | r);
-            } else {
+                // The skill bits become r; every other bit stays as it was.
+                t.flags = static_cast<int16_t>((t.flags & ~7) | r);
+            } else if (r <= 9) {
                 t.flags = static_cast<int16_t>(t.flags ^ (r == 8 ? 8 : 16));
+            } else {
+                t.flags = static_cast<int16_t>(t.flags ^ toggles[static_cast<std::size_t>(r - 11)]);
             }
         }
     }

@@ -89,7 +89,10 @@ TEST(EditThings, AngleAndSkillRows) {
     const Case cases[] = {
         {"key 2 8", 7, 7, 7, 7, 315},
         {"key 2 3", 7, 7, 7, 7, 90},
-        {"key 3 2", 29, 33, 26, 2, 0},     // skill bits 2; bits 3, 4 kept, bit 5 cleared
+        // Skill bits 2; every other bit kept (bit 5 is Boom's not-in-deathmatch, bit 8 one no
+        // level names).
+        {"key 3 2", 29, 33, 26, 34, 0},
+        {"key 3 1", 0x120, 0, 0x121, 1, 0},
         {"key 3 7", 0, 24, 7, 31, 0},
         {"key 3 8", 8, 0, 0, 8, 0},        // each thing's deaf bit flips on its own
         {"key 3 9", 16, 7, 0, 23, 0},
@@ -264,6 +267,54 @@ TEST(EditLines, FlagRowsMarkTheFirstLinesBitsAndFlipEachLinesOwn) {
     EXPECT_EQ(map_data.lines[1].flags, 0);
     EXPECT_EQ(map_data.lines[3].flags, 0);
     EXPECT_TRUE(map_data.map_modified);
+}
+
+// The flag menus list the map level's own flags after vanilla's and show bits no level
+// names in a last row that changes nothing; rows past the ninth are reached from the end.
+TEST(EditLevelFlags, TheLevelsFlagsFlipAndUnnamedBitsStay) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        int before;
+        const char* keys;
+        int after;   // both listed objects, each starting from `before`
+    };
+    const Case cases[] = {
+        {OBJ_LINE, FeatureLevel::boom, 0x0004, "key 1 1 8", 0x0204},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 9", 0x1C04},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 Up Up Enter", 0x2C04},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 Up Enter", 0x0C04},   // the kept row
+        {OBJ_LINE, FeatureLevel::vanilla, 0x0C04, "key 1 1 8", 0x0C04},  // vanilla: kept row
+        {OBJ_LINE, FeatureLevel::vanilla, 0x2201, "key 1 1 1", 0x2200},
+        {OBJ_THING, FeatureLevel::mbf, 0x0007, "key 3 Up Up Up Enter", 0x0027},
+        {OBJ_THING, FeatureLevel::mbf, 0x0027, "key 3 Up Up Enter", 0x0067},
+        {OBJ_THING, FeatureLevel::mbf, 0x0007, "key 3 Up Enter", 0x0087},
+        {OBJ_THING, FeatureLevel::boom, 0x0107, "key 3 Up Enter", 0x0107},   // no friendly: kept row
+        {OBJ_THING, FeatureLevel::vanilla, 0x01A7, "key 3 4", 0x01A4},
+    };
+    for (const Case& c : cases) {
+        line_map();
+        build_thing(0, 0, 3004);
+        build_thing(8, 0, 3004);
+        map_data.feature_level = c.level;
+        map_data.map_modified = false;
+        for (int n : {0, 1}) {
+            if (c.mode == OBJ_LINE) {
+                map_data.lines[static_cast<std::size_t>(n)].flags = static_cast<uint16_t>(c.before);
+            } else {
+                map_data.things[static_cast<std::size_t>(n)].flags = static_cast<int16_t>(c.before);
+            }
+        }
+        run_edit(c.mode, {0, 1}, c.keys);
+        for (int n : {0, 1}) {
+            const int after = c.mode == OBJ_LINE
+                                  ? map_data.lines[static_cast<std::size_t>(n)].flags
+                                  : static_cast<uint16_t>(map_data.things[static_cast<std::size_t>(n)].flags);
+            EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
+        }
+        EXPECT_EQ(map_data.map_modified, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
 }
 
 int row_of(const VocabTypeGroup& group, int type) {
