@@ -15,6 +15,7 @@
 #include "map/writer.h"
 #include "platform/files.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"
 #include "wad/splice.h"
@@ -185,7 +186,9 @@ bool map_save() {
     if (name.empty()) {
         return false;
     }
-    WriteStatus status = map_write(name);
+    Report report;
+    WriteStatus status = map_write(name, report);
+    report_print(report);
     if (!status.ok) {
         dialog_confirm(false, status.message.c_str());
         return false;
@@ -201,7 +204,9 @@ bool map_save() {
     arrays_swap(kept, map_data);
     // The level the user chose stays: a vanilla save leaves a COMPLVL it found in place.
     const FeatureLevel level = map_data.feature_level;
-    const Status reloaded = map_load();
+    Report repairs;
+    const Status reloaded = map_load(&repairs);
+    report_print(repairs);
     map_data.feature_level = level;
     if (!reloaded.ok) {
         // The saved file is sound but cannot be edited as it lies (a node builder's vertexes
@@ -224,7 +229,9 @@ void map_choose() {
             map_data.feature_level = complvl_level_at_open(nullptr);
             break;
         }
-        const Status loaded = map_load();
+        Report repairs;
+        const Status loaded = map_load(&repairs);
+        report_print(repairs);
         if (loaded.ok) {
             break;
         }
