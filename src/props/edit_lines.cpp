@@ -12,6 +12,7 @@
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "props/boom_dialogs.h"
 #include "props/edit_menus.h"
 #include "props/new_look.h"
 #include "props/panel.h"
@@ -86,10 +87,21 @@ void edit_line_flags(int x, int y, const std::vector<int>& lines) {
 }
 
 void edit_line_type(int x, int y, const std::vector<int>& lines) {
-    int r = menu_pick(x + 84, y + 78, "Choose type", "None", "Doors", "Turbo Doors, Floors",
-                      "Ceils", "Floors Raise", "Floors Lower", "Lifts, Crush", "Special",
-                      "Enter decimal");
+    // Above vanilla the added types and the generalized dialog follow vanilla's rows.
+    const bool boom = map_data.feature_level >= FeatureLevel::boom;
+    int r = boom ? menu_pick(x + 84, y + 78, "Choose type", "None", "Doors",
+                             "Turbo Doors, Floors", "Ceils", "Floors Raise", "Floors Lower",
+                             "Lifts, Crush", "Special", "Enter decimal", "Added types",
+                             "Generalized")
+                 : menu_pick(x + 84, y + 78, "Choose type", "None", "Doors",
+                             "Turbo Doors, Floors", "Ceils", "Floors Raise", "Floors Lower",
+                             "Lifts, Crush", "Special", "Enter decimal");
     int type = -1;
+    if (r == 10) {
+        type = boom_line_type_menu(x + 126, y + 172, map_data.feature_level);
+    } else if (r == 11) {
+        type = boom_line_dialog(x + 126, y + 102, line(lines.front()).type);
+    }
     if (r == 1) {
         type = 0;
     } else if (r >= 2 && r <= 8) {

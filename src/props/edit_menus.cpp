@@ -2,6 +2,7 @@
 // things, vertexes and sectors. The line and side menus are in edit_lines.cpp.
 #include "props/edit_menus.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "props/boom_dialogs.h"
 #include "props/edit_lines.h"
 #include "props/panel.h"
 #include "ui/dialog.h"
@@ -200,13 +202,25 @@ void edit_sector_type(int x, int y, const std::vector<int>& sectors) {
         rows[i] = vocab_sector_type_name(SECTOR_MENU_TYPES[i]);
     }
     rows[SECTOR_MENU_COUNT] = "Enter decimal";
-    int r = menu_run(x + 42, y + 84, "Choose type", SECTOR_MENU_COUNT + 1, nullptr, rows,
-                     nullptr, true);
+    // Above vanilla a last row builds the type from its effect and Boom's bits.
+    const bool boom = map_data.feature_level >= FeatureLevel::boom;
+    const char* all_rows[SECTOR_MENU_COUNT + 2];
+    std::copy(rows, rows + SECTOR_MENU_COUNT + 1, all_rows);
+    all_rows[SECTOR_MENU_COUNT + 1] = "Boom bits";
+    int r = menu_run(x + 42, y + 84, "Choose type", SECTOR_MENU_COUNT + (boom ? 2 : 1), nullptr,
+                     all_rows, nullptr, true);
     if (r == 0) {
         return;
     }
     int16_t type = 0;
-    if (r <= SECTOR_MENU_COUNT) {
+    if (r == SECTOR_MENU_COUNT + 2) {
+        const int built = boom_sector_dialog(x + 84, y + 94, sector(sectors.front()).type,
+                                             map_data.feature_level);
+        if (built == -1) {
+            return;
+        }
+        type = static_cast<int16_t>(built);
+    } else if (r <= SECTOR_MENU_COUNT) {
         type = SECTOR_MENU_TYPES[r - 1];
     } else {
         type = dialog_enter_number(x + 84, y + 208, 0, 0, sector(sectors.front()).type);

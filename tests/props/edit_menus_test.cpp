@@ -518,3 +518,59 @@ TEST(EditObjects, ModifiedFlagAlreadySetStaysSetOnCancel) {
 }
 
 }  // namespace
+
+// ---- the Boom dialogs ----
+
+// Above vanilla the line type menu ends with the added types and the generalized dialog,
+// one row per field, each from its list, the last row giving the number; the sector type
+// menu ends with the dialog of the effect and Boom's bits.
+TEST(BoomDialogs, TypesAreBuiltFieldByFieldAndKeepWhatNoRowShows) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        int before;
+        const char* keys;
+        int after;
+    };
+    const Case cases[] = {
+        // Generalized, Door; trigger WR, speed Fast, kind Open-Stay; use.
+        {OBJ_LINE, FeatureLevel::boom, 0, "key 1 2 Up Enter 3 1 2 2 3 3 2 6", 15409},
+        // The edited type's fields stay when its class is chosen again: delay 30 s.
+        {OBJ_LINE, FeatureLevel::mbf21, 15409, "key 1 2 Up Enter 3 5 4 6", 15409 + (3 << 8)},
+        // Another class starts from its range's first value: floor, up, crush.
+        {OBJ_LINE, FeatureLevel::boom, 15409, "key 1 2 Up Enter 1 4 2 7 2 8", 0x6000 + 64 + 4096},
+        {OBJ_LINE, FeatureLevel::boom, 7, "key 1 2 Up Enter 3 1 2 Esc", 7},
+        // Added types: the first group's first type, and the last group's last at mbf21.
+        {OBJ_LINE, FeatureLevel::boom, 0, "key 1 2 Up Up Enter 1 1", 78},
+        {OBJ_LINE, FeatureLevel::mbf21, 0, "key 1 2 Up Up Enter 6 Up Enter", 1026},
+        // Sector: damage 10 %, friction; the unnamed bit 0x0400 and the effect stay.
+        {OBJ_SECTOR, FeatureLevel::boom, 0x0400 | 9, "key 6 Up Enter 2 3 4 2 6",
+         0x0400 | 9 | 0x40 | 0x100},
+        // At mbf21: alternate damage mode, kill grounded, effect Blink 1s.
+        {OBJ_SECTOR, FeatureLevel::mbf21, 0, "key 6 Up Enter 6 2 7 2 1 4 8",
+         3 | 0x1000 | 0x2000},
+        // Boom keeps an MBF21 bit it has no row for.
+        {OBJ_SECTOR, FeatureLevel::boom, 0x2000, "key 6 Up Enter 3 2 6", 0x2000 | 0x80},
+        {OBJ_SECTOR, FeatureLevel::boom, 5, "key 6 Up Enter 3 2 Esc", 5},
+    };
+    for (const Case& c : cases) {
+        line_map();
+        map_data.feature_level = c.level;
+        map_data.map_modified = false;
+        for (int n : {0, 1}) {
+            if (c.mode == OBJ_LINE) {
+                map_data.lines[static_cast<std::size_t>(n)].type = static_cast<int16_t>(c.before);
+            } else {
+                map_data.sectors[static_cast<std::size_t>(n)].type = static_cast<int16_t>(c.before);
+            }
+        }
+        run_edit(c.mode, {0, 1}, c.keys);
+        for (int n : {0, 1}) {
+            const int after = c.mode == OBJ_LINE ? map_data.lines[static_cast<std::size_t>(n)].type
+                                                 : map_data.sectors[static_cast<std::size_t>(n)].type;
+            EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
+        }
+        EXPECT_EQ(map_data.map_modified, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
+}
