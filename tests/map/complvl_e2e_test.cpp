@@ -154,3 +154,61 @@ TEST(ComplvlE2e, ANewFileCarriesTheLevelThroughTheNodesAndTheNextOpen) {
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(text_at(Screen(shot.index.begin(), shot.index.end()), 406, 4, "mbf21", 0));
 }
+
+// A map of every added line type, a generalized line of every class, every sector bit and
+// every thing and line flag bit, with values no level names among them, opens at mbf21 and
+// is saved with its lumps exactly as they were.
+TEST(ComplvlE2e, EveryLevelValueSurvivesOpenAndSave) {
+    const std::string dir = fresh_dir("complvl-values");
+    const FolderCleanup cleanup{dir};
+    WadFixture main("IWAD");
+    add_room(main, "MAP01", 1024);
+    main.write(dir + "/main.wad");
+
+    std::vector<int> types = {78, 85};
+    for (int t = 142; t <= 269; ++t) {
+        types.push_back(t);
+    }
+    for (int t : {271, 272, 1024, 1025, 1026}) {
+        types.push_back(t);
+    }
+    // One of each generalized class, and values no level names (270, 9999).
+    for (int t : {0x2F80 + 0x5F, 0x3000 + 0x3FF, 0x3400 + 0x2A1, 0x3800 + 0x3FF, 15409,
+                  0x4000 + 0x1ABC, 0x6000 + 0x1FFF, 270, 9999}) {
+        types.push_back(t);
+    }
+    Bytes lines;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int flags = static_cast<int>(0x0001 | 0x0200 | 0x0400 | 0x0800 | 0x1000 | 0x2000 |
+                                           (i % 2 == 0 ? 0xC000 : 0));
+        for (int value : {0, 1, flags, types[i], static_cast<int>(i % 5), 0, -1}) {
+            put16(lines, value);
+        }
+    }
+    Bytes things;
+    for (int t : {1, 5001, 5002, 888, 2016, 2017}) {
+        for (int value : {64, 64, 0, t, 0xFFE7}) {
+            put16(things, value);
+        }
+    }
+    WadFixture wad("PWAD");
+    wad.marker("MAP01")
+        .lump("THINGS", things)
+        .lump("LINEDEFS", lines)
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {64, 0}}))
+        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, -1, 0},
+                                        {0, 128, "FLOOR4_8", "CEIL3_5", 160, 0x33E9, 0}}))
+        .lump("COMPLVL", text_bytes("mbf21"));
+    wad.write(dir + "/MAP.WAD");
+    const WadRead before = wad_read_file(dir + "/MAP.WAD");
+    ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-file", "MAP.WAD", "-nodebuilder",
+                                         "none"},
+                                   "E 1\nQ\n", "key Esc\nkey F2\nkey Enter\nwait 2\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    ASSERT_NE(r.out.find("Saved MAP01 to MAP.WAD"), std::string::npos) << r.out << r.err;
+    const WadRead saved = wad_read_file(dir + "/MAP.WAD");
+    for (const char* lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS", "COMPLVL"}) {
+        EXPECT_EQ(saved.lump(lump), before.lump(lump)) << lump;
+    }
+}
