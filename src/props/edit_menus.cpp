@@ -57,19 +57,39 @@ void edit_coords(const std::vector<int>& objects, Access access) {
     map_data.map_modified = true;
 }
 
+// The things the map's level added to DOOM II's, as a menu; -1 after Esc.
+int edit_added_thing(int x, int y) {
+    const char* rows[ADDED_THING_COUNT];
+    int types[ADDED_THING_COUNT];
+    int count = 0;
+    for (const AddedThing& t : ADDED_THINGS) {
+        if (t.level <= map_data.feature_level) {
+            rows[count] = t.name;
+            types[count++] = t.type;
+        }
+    }
+    const int r = menu_run(x, y, nullptr, count, nullptr, rows, nullptr, true);
+    return r == 0 ? -1 : types[r - 1];
+}
+
 void edit_thing_type(int x, int y, const std::vector<int>& things) {
-    const char* classes[THING_CLASS_COUNT];
+    // Above vanilla a last row offers the things the level added.
+    const bool added = map_data.feature_level >= FeatureLevel::boom;
+    const char* classes[THING_CLASS_COUNT + 1];
     for (int i = 0; i < THING_CLASS_COUNT; i++) {
         classes[i] = THING_CLASSES[i].name;
     }
-    int k = menu_run(x + 42, y + 34, "Choose Class", THING_CLASS_COUNT, nullptr, classes,
-                     nullptr, true);
+    classes[THING_CLASS_COUNT] = "Added things";
+    int k = menu_run(x + 42, y + 34, "Choose Class", THING_CLASS_COUNT + (added ? 1 : 0), nullptr,
+                     classes, nullptr, true);
     if (k == 0) {
         return;
     }
     // Each class menu opens beside its row; the last one ("Special") where the eighth does.
     int top = k < THING_CLASS_COUNT ? y + 58 + 10 * k : y + 138;
-    int type = edit_choose_type(x + 84, top, false, THING_CLASSES[k - 1].types);
+    int type = k > THING_CLASS_COUNT ? edit_added_thing(x + 84, top)
+                                     : edit_choose_type(x + 84, top, false,
+                                                        THING_CLASSES[k - 1].types);
     if (type < 0) {
         return;
     }

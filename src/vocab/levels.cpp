@@ -20,6 +20,15 @@ const VocabFlag LINE_LEVEL_FLAGS[3] = {
     {0x1000, FeatureLevel::mbf21, "Block walkers"},
     {0x2000, FeatureLevel::mbf21, "Block players"},
 };
+constexpr AddedThing ADDED_THINGS[ADDED_THING_COUNT] = {
+    {888, FeatureLevel::mbf, "Helper dog"},
+    {2016, FeatureLevel::mbf, "Evil sceptre"},
+    {2017, FeatureLevel::mbf, "Unholy bible"},
+    {5001, FeatureLevel::boom, "Pusher"},
+    {5002, FeatureLevel::boom, "Puller"},
+};
+static_assert(vocab_table_sorted(ADDED_THINGS));
+
 const VocabFlag THING_LEVEL_FLAGS[3] = {
     {0x0020, FeatureLevel::boom, "!DM"},
     {0x0040, FeatureLevel::boom, "!Coop"},
@@ -28,19 +37,7 @@ const VocabFlag THING_LEVEL_FLAGS[3] = {
 
 namespace {
 
-struct AddedThing {
-    int type = 0;
-    FeatureLevel level = FeatureLevel::boom;
-    const char* name = "";
-};
-constexpr AddedThing ADDED_THINGS[] = {
-    {888, FeatureLevel::mbf, "Helper dog"},
-    {2016, FeatureLevel::mbf, "Evil sceptre"},
-    {2017, FeatureLevel::mbf, "Unholy bible"},
-    {5001, FeatureLevel::boom, "Pusher"},
-    {5002, FeatureLevel::boom, "Puller"},
-};
-static_assert(vocab_table_sorted(ADDED_THINGS));
+
 
 FeatureLevel higher(FeatureLevel a, FeatureLevel b) {
     return a > b ? a : b;

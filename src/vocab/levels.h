@@ -64,6 +64,16 @@ FeatureLevel vocab_thing_flags_level(int flags);
 // level has them (a mark where it does not), then unnamed bits as "+0x0100".
 std::string vocab_thing_flag_label(int flags, FeatureLevel level);
 
+// A thing type a later level added.
+struct AddedThing {
+    int type = 0;
+    FeatureLevel level = FeatureLevel::boom;
+    const char* name = "";
+};
+constexpr int ADDED_THING_COUNT = 5;
+// The added things by type number: 888, 2016, 2017 (mbf), 5001, 5002 (boom).
+extern const AddedThing ADDED_THINGS[ADDED_THING_COUNT];
+
 // The level a thing type needs: boom for 5001-5002, mbf for 888, 2016 and 2017.
 FeatureLevel vocab_thing_type_level(int type);
 // The thing type's name at `level`: the catalogue's, or the added thing's name, or a mark.

@@ -523,7 +523,8 @@ TEST(EditObjects, ModifiedFlagAlreadySetStaysSetOnCancel) {
 
 // Above vanilla the line type menu ends with the added types and the generalized dialog,
 // one row per field, each from its list, the last row giving the number; the sector type
-// menu ends with the dialog of the effect and Boom's bits.
+// menu ends with the dialog of the effect and Boom's bits; the thing class menu ends with
+// the things the level added.
 TEST(BoomDialogs, TypesAreBuiltFieldByFieldAndKeepWhatNoRowShows) {
     struct Case {
         int mode;
@@ -552,22 +553,28 @@ TEST(BoomDialogs, TypesAreBuiltFieldByFieldAndKeepWhatNoRowShows) {
         // Boom keeps an MBF21 bit it has no row for.
         {OBJ_SECTOR, FeatureLevel::boom, 0x2000, "key 6 Up Enter 3 2 6", 0x2000 | 0x80},
         {OBJ_SECTOR, FeatureLevel::boom, 5, "key 6 Up Enter 3 2 Esc", 5},
+        // Things: the added things of the level follow the classes.
+        {OBJ_THING, FeatureLevel::boom, 3004, "key 1 Up Enter 2", 5002},
+        {OBJ_THING, FeatureLevel::mbf, 3004, "key 1 Up Enter 1", 888},
     };
     for (const Case& c : cases) {
         line_map();
         map_data.feature_level = c.level;
         map_data.map_modified = false;
+        build_thing(0, 0, c.before);
+        build_thing(8, 0, c.before);
+        auto type_of = [&c](int n) -> int16_t& {
+            const auto i = static_cast<std::size_t>(n);
+            return c.mode == OBJ_LINE     ? map_data.lines[i].type
+                   : c.mode == OBJ_SECTOR ? map_data.sectors[i].type
+                                          : map_data.things[i].type;
+        };
         for (int n : {0, 1}) {
-            if (c.mode == OBJ_LINE) {
-                map_data.lines[static_cast<std::size_t>(n)].type = static_cast<int16_t>(c.before);
-            } else {
-                map_data.sectors[static_cast<std::size_t>(n)].type = static_cast<int16_t>(c.before);
-            }
+            type_of(n) = static_cast<int16_t>(c.before);
         }
         run_edit(c.mode, {0, 1}, c.keys);
         for (int n : {0, 1}) {
-            const int after = c.mode == OBJ_LINE ? map_data.lines[static_cast<std::size_t>(n)].type
-                                                 : map_data.sectors[static_cast<std::size_t>(n)].type;
+            const int after = type_of(n);
             EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
         }
         EXPECT_EQ(map_data.map_modified, c.after != c.before) << c.keys;
