@@ -212,3 +212,24 @@ TEST(ComplvlE2e, EveryLevelValueSurvivesOpenAndSave) {
         EXPECT_EQ(saved.lump(lump), before.lump(lump)) << lump;
     }
 }
+
+// A game setting that names no level is said at the start; the WAD's COMPLVL then decides.
+TEST(ComplvlE2e, AGameSettingThatNamesNoLevelIsSaidAndPassedOver) {
+    const std::string dir = fresh_dir("complvl-bad");
+    const FolderCleanup cleanup{dir};
+    WadFixture main("IWAD");
+    add_room(main, "MAP01", 1024);
+    main.write(dir + "/main.wad");
+    target("mbf").write(dir + "/MAP.WAD");
+    ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-file", "MAP.WAD", "-game", "doom2"},
+                                   "E 1\nQ\n", "key Esc\nwait 1\nshot level.png\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("game doom2 is no level (vanilla, boom, mbf, mbf21): each map's "
+                         "COMPLVL decides\n"),
+              std::string::npos)
+        << r.out;
+    gfx_open();
+    const Screenshot shot = read_screenshot(dir + "/level.png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(text_at(Screen(shot.index.begin(), shot.index.end()), 406, 4, "mbf", 0));
+}
