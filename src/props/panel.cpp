@@ -161,7 +161,19 @@ PanelText panel_line_text(int n, bool interactive, int start, int end) {
     // The panel shows the flags byte the original format holds, read as a signed byte;
     // the high byte of the word is kept but not shown.
     int byte = static_cast<int8_t>(l.flags & 0xFF);
-    add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
+    if (map_data.feature_level == FeatureLevel::vanilla) {
+        add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
+    } else {
+        // Above vanilla the level's flags live in the high byte: the whole word is shown,
+        // named by its highest named bit.
+        const char* name = vocab_linedef_flag_name(l.flags & 0x7F);
+        for (const VocabFlag& f : LINE_LEVEL_FLAGS) {
+            if ((l.flags & f.value) != 0 && f.level <= map_data.feature_level) {
+                name = f.name;
+            }
+        }
+        add_row(panel, "Flags: %d %s", static_cast<int>(l.flags), name);
+    }
     add_row(panel, "Type:  %d %s", l.type,
             vocab_line_type_label(l.type, map_data.feature_level).c_str());
     add_tag_row(panel, l.tag, false);
