@@ -43,8 +43,8 @@ void level_map(bool generalized) {
     const int span = GEN_LAST_TYPE - GEN_FIRST_TYPE + 1;
     for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
         const int k = static_cast<int>(i);
-        map_data.lines[i].type = static_cast<int16_t>(
-            generalized ? GEN_FIRST_TYPE + (k * 7919) % span : 1 + k % 141);
+        map_data.lines[i].type =
+            static_cast<int16_t>(generalized ? GEN_FIRST_TYPE + (k * 7919) % span : 1 + k % 141);
     }
     map_data.feature_level = FeatureLevel::boom;
     editor_state = {};

@@ -78,7 +78,8 @@ std::vector<CheckFinding> check_level_features(FeatureLevel level) {
         FeatureLevel flag_needs = FeatureLevel::vanilla;
         const int bits = flags_above(flags, THING_LEVEL_FLAGS, level, &flag_needs);
         if (bits != 0) {
-            add(out, OBJ_THING, n, "flags " + hex(bits) + " need " + feature_level_name(flag_needs));
+            add(out, OBJ_THING, n,
+                "flags " + hex(bits) + " need " + feature_level_name(flag_needs));
         }
         if ((flags & 0x0100) != 0 && (flags & 0x00E0) != 0) {
             add(out, OBJ_THING, n,

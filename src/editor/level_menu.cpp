@@ -14,8 +14,8 @@ void level_menu(int x, int y) {
         rows[i] = std::string(level == map_data.feature_level ? "\xFB " : "  ") +
                   feature_level_name(level);
     }
-    const int choice = menu_pick(x, y, "Level", rows[0].c_str(), rows[1].c_str(),
-                                 rows[2].c_str(), rows[3].c_str());
+    const int choice = menu_pick(x, y, "Level", rows[0].c_str(), rows[1].c_str(), rows[2].c_str(),
+                                 rows[3].c_str());
     if (choice == 0) {
         return;
     }

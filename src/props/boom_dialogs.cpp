@@ -14,7 +14,7 @@ namespace {
 
 // The classes in the order the facts list them, floors first.
 constexpr GenClass CLASS_ORDER[GEN_CLASS_COUNT] = {
-    GenClass::floor, GenClass::ceiling, GenClass::door,   GenClass::locked_door,
+    GenClass::floor, GenClass::ceiling, GenClass::door,    GenClass::locked_door,
     GenClass::lift,  GenClass::stairs,  GenClass::crusher,
 };
 
@@ -128,27 +128,27 @@ int boom_sector_dialog(int x, int y, int initial, FeatureLevel level) {
         }
         const bool yes = v == 2;
         switch (r) {
-        case 1:
-            s.effect = EFFECTS[v - 1];
-            break;
-        case 2:
-            s.damage = v - 1;
-            break;
-        case 3:
-            s.secret = yes;
-            break;
-        case 4:
-            s.friction = yes;
-            break;
-        case 5:
-            s.push = yes;
-            break;
-        case 6:
-            s.alt_damage = yes;
-            break;
-        default:
-            s.kill_grounded = yes;
-            break;
+            case 1:
+                s.effect = EFFECTS[v - 1];
+                break;
+            case 2:
+                s.damage = v - 1;
+                break;
+            case 3:
+                s.secret = yes;
+                break;
+            case 4:
+                s.friction = yes;
+                break;
+            case 5:
+                s.push = yes;
+                break;
+            case 6:
+                s.alt_damage = yes;
+                break;
+            default:
+                s.kill_grounded = yes;
+                break;
         }
     }
 }

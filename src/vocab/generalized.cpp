@@ -16,13 +16,11 @@ const char* const MODEL_MONSTERS[] = {"Trigger / no monsters", "Numeric / monste
 const char* const FLOOR_TARGETS[] = {"Highest nb floor",  "Lowest nb floor", "Next nb floor",
                                      "Lowest nb ceiling", "Ceiling",         "Shortest lower tx",
                                      "24 units",          "32 units"};
-const char* const CEILING_TARGETS[] = {"Highest nb ceiling", "Lowest nb ceiling",
-                                       "Next nb ceiling",    "Highest nb floor",
-                                       "Floor",              "Shortest upper tx",
-                                       "24 units",           "32 units"};
+const char* const CEILING_TARGETS[] = {
+    "Highest nb ceiling", "Lowest nb ceiling", "Next nb ceiling", "Highest nb floor", "Floor",
+    "Shortest upper tx",  "24 units",          "32 units"};
 const char* const CHANGES[] = {"None", "Zero type", "Texture", "Texture and type"};
-const char* const DOOR_KINDS[] = {"Open-Wait-Close", "Open-Stay", "Close-Wait-Open",
-                                  "Close-Stay"};
+const char* const DOOR_KINDS[] = {"Open-Wait-Close", "Open-Stay", "Close-Wait-Open", "Close-Stay"};
 const char* const DOOR_DELAYS[] = {"1s", "4s", "9s", "30s"};
 const char* const LOCKS[] = {"Any key",   "Red card",   "Blue card",    "Yellow card",
                              "Red skull", "Blue skull", "Yellow skull", "All keys"};
@@ -35,26 +33,77 @@ constexpr GenField TRIGGER = {"Trigger", 0, 3, TRIGGERS};
 constexpr GenField SPEED = {"Speed", 3, 2, SPEEDS};
 
 const GenClassInfo CLASSES[GEN_CLASS_COUNT] = {
-    {GenClass::crusher, "Crusher", 0x2F80, 0x2FFF, 4,
+    {GenClass::crusher,
+     "Crusher",
+     0x2F80,
+     0x2FFF,
+     4,
      {TRIGGER, SPEED, {"Monsters", 5, 1, NO_YES}, {"Silent", 6, 1, NO_YES}}},
-    {GenClass::stairs, "Stairs", 0x3000, 0x33FF, 6,
-     {TRIGGER, SPEED, {"Monsters", 5, 1, NO_YES}, {"Step", 6, 2, STEPS},
-      {"Direction", 8, 1, DIRECTIONS}, {"Ignore texture", 9, 1, NO_YES}}},
-    {GenClass::lift, "Lift", 0x3400, 0x37FF, 5,
-     {TRIGGER, SPEED, {"Monsters", 5, 1, NO_YES}, {"Delay", 6, 2, LIFT_DELAYS},
+    {GenClass::stairs,
+     "Stairs",
+     0x3000,
+     0x33FF,
+     6,
+     {TRIGGER,
+      SPEED,
+      {"Monsters", 5, 1, NO_YES},
+      {"Step", 6, 2, STEPS},
+      {"Direction", 8, 1, DIRECTIONS},
+      {"Ignore texture", 9, 1, NO_YES}}},
+    {GenClass::lift,
+     "Lift",
+     0x3400,
+     0x37FF,
+     5,
+     {TRIGGER,
+      SPEED,
+      {"Monsters", 5, 1, NO_YES},
+      {"Delay", 6, 2, LIFT_DELAYS},
       {"Target", 8, 2, LIFT_TARGETS}}},
-    {GenClass::locked_door, "Locked door", 0x3800, 0x3BFF, 5,
-     {TRIGGER, SPEED, {"Kind", 5, 1, DOOR_KINDS}, {"Lock", 6, 3, LOCKS},
+    {GenClass::locked_door,
+     "Locked door",
+     0x3800,
+     0x3BFF,
+     5,
+     {TRIGGER,
+      SPEED,
+      {"Kind", 5, 1, DOOR_KINDS},
+      {"Lock", 6, 3, LOCKS},
       {"Skull = card", 9, 1, NO_YES}}},
-    {GenClass::door, "Door", 0x3C00, 0x3FFF, 5,
-     {TRIGGER, SPEED, {"Kind", 5, 2, DOOR_KINDS}, {"Monsters", 7, 1, NO_YES},
+    {GenClass::door,
+     "Door",
+     0x3C00,
+     0x3FFF,
+     5,
+     {TRIGGER,
+      SPEED,
+      {"Kind", 5, 2, DOOR_KINDS},
+      {"Monsters", 7, 1, NO_YES},
       {"Delay", 8, 2, DOOR_DELAYS}}},
-    {GenClass::ceiling, "Ceiling", 0x4000, 0x5FFF, 7,
-     {TRIGGER, SPEED, {"Model/monsters", 5, 1, MODEL_MONSTERS}, {"Direction", 6, 1, DIRECTIONS},
-      {"Target", 7, 3, CEILING_TARGETS}, {"Change", 10, 2, CHANGES}, {"Crush", 12, 1, NO_YES}}},
-    {GenClass::floor, "Floor", 0x6000, 0x7FFF, 7,
-     {TRIGGER, SPEED, {"Model/monsters", 5, 1, MODEL_MONSTERS}, {"Direction", 6, 1, DIRECTIONS},
-      {"Target", 7, 3, FLOOR_TARGETS}, {"Change", 10, 2, CHANGES}, {"Crush", 12, 1, NO_YES}}},
+    {GenClass::ceiling,
+     "Ceiling",
+     0x4000,
+     0x5FFF,
+     7,
+     {TRIGGER,
+      SPEED,
+      {"Model/monsters", 5, 1, MODEL_MONSTERS},
+      {"Direction", 6, 1, DIRECTIONS},
+      {"Target", 7, 3, CEILING_TARGETS},
+      {"Change", 10, 2, CHANGES},
+      {"Crush", 12, 1, NO_YES}}},
+    {GenClass::floor,
+     "Floor",
+     0x6000,
+     0x7FFF,
+     7,
+     {TRIGGER,
+      SPEED,
+      {"Model/monsters", 5, 1, MODEL_MONSTERS},
+      {"Direction", 6, 1, DIRECTIONS},
+      {"Target", 7, 3, FLOOR_TARGETS},
+      {"Change", 10, 2, CHANGES},
+      {"Crush", 12, 1, NO_YES}}},
 };
 
 const char SPEED_LETTERS[] = "SNFT";
@@ -111,37 +160,38 @@ std::string gen_line_name(int type) {
     std::string name = std::string(TRIGGERS[v[0]]) + " " + info->name + " " + SPEEDS[v[1]];
     auto field_word = [&](int i) { return std::string(info->fields[i].values[v[i]]); };
     switch (info->id) {
-    case GenClass::crusher:
-        name += v[3] != 0 ? " Silent" : "";
-        name += v[2] != 0 ? " Monsters" : "";
-        break;
-    case GenClass::stairs:
-        name += std::string(" ") + DIRECTIONS[v[4]] + " " + STEPS[v[3]];
-        name += v[5] != 0 ? " Ignore texture" : "";
-        name += v[2] != 0 ? " Monsters" : "";
-        break;
-    case GenClass::lift:
-        name += " " + field_word(4) + " " + field_word(3);
-        name += v[2] != 0 ? " Monsters" : "";
-        break;
-    case GenClass::locked_door:
-        name += " " + field_word(2) + " " + field_word(3);
-        name += v[4] != 0 ? " Skull = card" : "";
-        break;
-    case GenClass::door:
-        name += " " + field_word(2) + " " + field_word(4);
-        name += v[3] != 0 ? " Monsters" : "";
-        break;
-    case GenClass::ceiling:
-    case GenClass::floor:
-        name += " " + field_word(3) + " " + field_word(4);
-        if (v[5] != 0) {
-            name += std::string(" Change ") + CHANGES[v[5]] + (v[2] != 0 ? " Numeric" : " Trigger");
-        } else if (v[2] != 0) {
-            name += " Monsters";
-        }
-        name += v[6] != 0 ? " Crush" : "";
-        break;
+        case GenClass::crusher:
+            name += v[3] != 0 ? " Silent" : "";
+            name += v[2] != 0 ? " Monsters" : "";
+            break;
+        case GenClass::stairs:
+            name += std::string(" ") + DIRECTIONS[v[4]] + " " + STEPS[v[3]];
+            name += v[5] != 0 ? " Ignore texture" : "";
+            name += v[2] != 0 ? " Monsters" : "";
+            break;
+        case GenClass::lift:
+            name += " " + field_word(4) + " " + field_word(3);
+            name += v[2] != 0 ? " Monsters" : "";
+            break;
+        case GenClass::locked_door:
+            name += " " + field_word(2) + " " + field_word(3);
+            name += v[4] != 0 ? " Skull = card" : "";
+            break;
+        case GenClass::door:
+            name += " " + field_word(2) + " " + field_word(4);
+            name += v[3] != 0 ? " Monsters" : "";
+            break;
+        case GenClass::ceiling:
+        case GenClass::floor:
+            name += " " + field_word(3) + " " + field_word(4);
+            if (v[5] != 0) {
+                name +=
+                    std::string(" Change ") + CHANGES[v[5]] + (v[2] != 0 ? " Numeric" : " Trigger");
+            } else if (v[2] != 0) {
+                name += " Monsters";
+            }
+            name += v[6] != 0 ? " Crush" : "";
+            break;
     }
     return name;
 }
@@ -158,39 +208,39 @@ std::string gen_line_short_name(int type) {
     std::string name = std::string(TRIGGERS[v[0]]) + " ";
     const char speed = SPEED_LETTERS[v[1]];
     switch (info->id) {
-    case GenClass::crusher:
-        name += std::string("Cr") + speed + (v[3] != 0 ? " s" : "") + (v[2] != 0 ? "m" : "");
-        break;
-    case GenClass::stairs:
-        name += std::string("St") + speed + " " + (v[4] != 0 ? "+" : "-") + STEPS[v[3]] +
-                (v[5] != 0 ? "i" : "") + (v[2] != 0 ? "m" : "");
-        break;
-    case GenClass::lift:
-        name += std::string("Lf") + speed + " " + LIFT_CODES[v[4]] + LIFT_DELAY_CODES[v[3]] +
-                (v[2] != 0 ? "m" : "");
-        break;
-    case GenClass::locked_door:
-        name += std::string("Lk") + speed + " " + (v[2] != 0 ? "OS" : "OC") + LOCK_CODES[v[3]] +
-                (v[4] != 0 ? "=" : "");
-        break;
-    case GenClass::door:
-        name += std::string("Dr") + speed + " " + DOOR_CODES[v[2]] + DOOR_DELAY_CODES[v[4]] +
-                (v[3] != 0 ? "m" : "");
-        break;
-    case GenClass::ceiling:
-    case GenClass::floor: {
-        const bool floor = info->id == GenClass::floor;
-        name += std::string(floor ? "Fl" : "Cl") + speed + " " + (v[3] != 0 ? "+" : "-") +
-                (floor ? FLOOR_CODES : CEILING_CODES)[v[4]];
-        // One letter for the change, upper case for the numeric model.
-        if (v[5] != 0) {
-            const char letter = "-ztb"[v[5]];
-            name += v[2] != 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+        case GenClass::crusher:
+            name += std::string("Cr") + speed + (v[3] != 0 ? " s" : "") + (v[2] != 0 ? "m" : "");
+            break;
+        case GenClass::stairs:
+            name += std::string("St") + speed + " " + (v[4] != 0 ? "+" : "-") + STEPS[v[3]] +
+                    (v[5] != 0 ? "i" : "") + (v[2] != 0 ? "m" : "");
+            break;
+        case GenClass::lift:
+            name += std::string("Lf") + speed + " " + LIFT_CODES[v[4]] + LIFT_DELAY_CODES[v[3]] +
+                    (v[2] != 0 ? "m" : "");
+            break;
+        case GenClass::locked_door:
+            name += std::string("Lk") + speed + " " + (v[2] != 0 ? "OS" : "OC") + LOCK_CODES[v[3]] +
+                    (v[4] != 0 ? "=" : "");
+            break;
+        case GenClass::door:
+            name += std::string("Dr") + speed + " " + DOOR_CODES[v[2]] + DOOR_DELAY_CODES[v[4]] +
+                    (v[3] != 0 ? "m" : "");
+            break;
+        case GenClass::ceiling:
+        case GenClass::floor: {
+            const bool floor = info->id == GenClass::floor;
+            name += std::string(floor ? "Fl" : "Cl") + speed + " " + (v[3] != 0 ? "+" : "-") +
+                    (floor ? FLOOR_CODES : CEILING_CODES)[v[4]];
+            // One letter for the change, upper case for the numeric model.
+            if (v[5] != 0) {
+                const char letter = "-ztb"[v[5]];
+                name += v[2] != 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+            }
+            name += v[6] != 0 ? "c" : "";
+            name += v[5] == 0 && v[2] != 0 ? "m" : "";
+            break;
         }
-        name += v[6] != 0 ? "c" : "";
-        name += v[5] == 0 && v[2] != 0 ? "m" : "";
-        break;
-    }
     }
     return name;
 }

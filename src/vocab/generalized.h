@@ -8,12 +8,12 @@
 enum class GenClass : unsigned char { crusher, stairs, lift, locked_door, door, ceiling, floor };
 constexpr int GEN_CLASS_COUNT = 7;
 constexpr int GEN_MAX_FIELDS = 8;
-constexpr int GEN_FIRST_TYPE = 0x2F80;   // the crusher range's start
+constexpr int GEN_FIRST_TYPE = 0x2F80;  // the crusher range's start
 constexpr int GEN_LAST_TYPE = 0x7FFF;
 
 // One field of a generalized value: `width` bits from bit `shift`, each value named.
 struct GenField {
-    const char* name = "";                // the dialog's row label: "Trigger", "Speed", ...
+    const char* name = "";  // the dialog's row label: "Trigger", "Speed", ...
     int shift = 0;
     int width = 0;
     const char* const* values = nullptr;  // 1 << width names, in value order
@@ -22,9 +22,9 @@ struct GenField {
 // One class: its range and fields, trigger and speed first, lowest bits first.
 struct GenClassInfo {
     GenClass id = GenClass::floor;
-    const char* name = "";   // "Floor", "Locked door", ...
-    int first = 0;           // the range's first type
-    int last = 0;            // its last
+    const char* name = "";  // "Floor", "Locked door", ...
+    int first = 0;          // the range's first type
+    int last = 0;           // its last
     int field_count = 0;
     GenField fields[GEN_MAX_FIELDS] = {};
 };
@@ -48,14 +48,14 @@ std::string gen_line_short_name(int type);
 
 // Boom's split of a 16-bit sector type: the vanilla effect and the independent bits.
 struct BoomSector {
-    int effect = 0;           // bits 0-4, the vanilla effect 0-17 (18-31 name nothing)
-    int damage = 0;           // bits 5-6: none, 5, 10, 20 % (alternate mode: see below)
-    bool secret = false;      // bit 7
-    bool friction = false;    // bit 8
-    bool push = false;        // bit 9
-    bool alt_damage = false;  // bit 12 (MBF21): the damage bits mean kill modes
+    int effect = 0;              // bits 0-4, the vanilla effect 0-17 (18-31 name nothing)
+    int damage = 0;              // bits 5-6: none, 5, 10, 20 % (alternate mode: see below)
+    bool secret = false;         // bit 7
+    bool friction = false;       // bit 8
+    bool push = false;           // bit 9
+    bool alt_damage = false;     // bit 12 (MBF21): the damage bits mean kill modes
     bool kill_grounded = false;  // bit 13 (MBF21): monsters touching the floor die
-    int unnamed = 0;          // bits 10, 11, 14 and 15 as found, in place
+    int unnamed = 0;             // bits 10, 11, 14 and 15 as found, in place
 };
 
 BoomSector boom_sector_decode(int type);

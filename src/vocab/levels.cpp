@@ -21,10 +21,8 @@ const VocabFlag LINE_LEVEL_FLAGS[3] = {
     {0x2000, FeatureLevel::mbf21, "Block players"},
 };
 constexpr AddedThing ADDED_THINGS[ADDED_THING_COUNT] = {
-    {888, FeatureLevel::mbf, "Helper dog"},
-    {2016, FeatureLevel::mbf, "Evil sceptre"},
-    {2017, FeatureLevel::mbf, "Unholy bible"},
-    {5001, FeatureLevel::boom, "Pusher"},
+    {888, FeatureLevel::mbf, "Helper dog"},    {2016, FeatureLevel::mbf, "Evil sceptre"},
+    {2017, FeatureLevel::mbf, "Unholy bible"}, {5001, FeatureLevel::boom, "Pusher"},
     {5002, FeatureLevel::boom, "Puller"},
 };
 static_assert(vocab_table_sorted(ADDED_THINGS));
@@ -36,8 +34,6 @@ const VocabFlag THING_LEVEL_FLAGS[3] = {
 };
 
 namespace {
-
-
 
 FeatureLevel higher(FeatureLevel a, FeatureLevel b) {
     return a > b ? a : b;
@@ -106,9 +102,7 @@ std::string vocab_sector_type_label(int type, FeatureLevel level) {
     }
     const BoomSector s = boom_sector_decode(type);
     std::string name = s.effect != 0 ? vocab_sector_type_name(s.effect) : "";
-    auto add = [&name](const std::string& word) {
-        name += name.empty() ? word : " " + word;
-    };
+    auto add = [&name](const std::string& word) { name += name.empty() ? word : " " + word; };
     if (s.effect != 0 && name.empty()) {
         add("Effect " + std::to_string(s.effect));
     }

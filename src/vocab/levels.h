@@ -11,10 +11,10 @@
 struct BoomLineType {
     int type = 0;
     FeatureLevel level = FeatureLevel::boom;
-    const char* trigger = "";   // W1 WR S1 SR G1 GR D1 DR, or Static
-    const char* action = "";    // the facts' action word ("DoFloor")
-    const char* variant = "";   // and variant ("RaiseFloor512"), may be ""
-    const char* name = "";      // the short name shown ("W1 Flr +512")
+    const char* trigger = "";  // W1 WR S1 SR G1 GR D1 DR, or Static
+    const char* action = "";   // the facts' action word ("DoFloor")
+    const char* variant = "";  // and variant ("RaiseFloor512"), may be ""
+    const char* name = "";     // the short name shown ("W1 Flr +512")
 };
 extern const BoomLineType BOOM_LINE_TYPES[];
 extern const int BOOM_LINE_TYPE_COUNT;
@@ -42,7 +42,7 @@ std::string vocab_sector_type_label(int type, FeatureLevel level);
 
 // One named flag bit of lines or things.
 struct VocabFlag {
-    int value = 0;   // the bit's value in the flags word
+    int value = 0;  // the bit's value in the flags word
     FeatureLevel level = FeatureLevel::vanilla;
     const char* name = "";
 };

@@ -26,12 +26,12 @@ void level_map() {
         int flags;
     };
     const LineSpec lines[] = {
-        {1, 0, 1},                      // 0: DR Door
-        {15409, 3, 1},                  // 1: generalized door, WR, tagged
-        {0x3C00 + 6, 0, 1},             // 2: generalized door, D1: no tag needed
-        {0x6000 + 1, 0, 1},             // 3: generalized floor, WR, tag 0
-        {271, 4, 0x0200 | 0x0C00},      // 4: MBF sky transfer, Boom pass use, unnamed bits
-        {1024, 5, 0x1000 | 0x2000},     // 5: MBF21 scroller, MBF21 flags
+        {1, 0, 1},                   // 0: DR Door
+        {15409, 3, 1},               // 1: generalized door, WR, tagged
+        {0x3C00 + 6, 0, 1},          // 2: generalized door, D1: no tag needed
+        {0x6000 + 1, 0, 1},          // 3: generalized floor, WR, tag 0
+        {271, 4, 0x0200 | 0x0C00},   // 4: MBF sky transfer, Boom pass use, unnamed bits
+        {1024, 5, 0x1000 | 0x2000},  // 5: MBF21 scroller, MBF21 flags
     };
     for (const LineSpec& l : lines) {
         const int n = build_line(v0, v1, side, -1, l.flags);

@@ -98,9 +98,9 @@ TEST_F(PlayLevel, VanillaPortsAreNotStartedAboveVanillaAndTheBoxNamesOne) {
         fs::remove(dir + "/args.txt");
         const std::string port = recorder(name);
         for (const char* game : {"boom", "mbf21"}) {
-            const ProgramResult r = run_plotwerk(
-                dir, {"-main", "freedoom2.wad", "-port", port, "-game", game}, MAP12,
-                "key Esc\nkey p\nwait 2\nshot box.png\nkey Space\nwait 2\nkey Esc\n");
+            const ProgramResult r =
+                run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port, "-game", game}, MAP12,
+                             "key Esc\nkey p\nwait 2\nshot box.png\nkey Space\nwait 2\nkey Esc\n");
             ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
             const std::string other = fs::exists("/usr/games/dsda-doom") ? "dsda-doom"
                                       : fs::exists("/usr/games/woof")    ? "woof"
@@ -113,9 +113,8 @@ TEST_F(PlayLevel, VanillaPortsAreNotStartedAboveVanillaAndTheBoxNamesOne) {
                          !fs::is_empty(dir + "/.cache/plotwerk"));
         }
         // At vanilla the same port plays.
-        const ProgramResult r =
-            run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port}, MAP12,
-                         "key Esc\nkey p\nwait 2\nkey Esc\n");
+        const ProgramResult r = run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port}, MAP12,
+                                             "key Esc\nkey p\nwait 2\nkey Esc\n");
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_TRUE(fs::exists(dir + "/args.txt"));
     }
@@ -129,9 +128,9 @@ TEST_F(PlayLevel, TheDefaultPortPlaysTheMapsLevel) {
         SCOPED_TRACE(game);
         fs::remove(dir + "/args.txt");
         fs::remove(dir + "/chosen.txt");
-        const FinishedProgram r = finish_plotwerk(
-            start_plotwerk(dir, {"-main", "freedoom2.wad", "-game", game}, MAP12,
-                           "key Esc\nkey p\nwait 2\nkey Esc\n", {path}));
+        const FinishedProgram r =
+            finish_plotwerk(start_plotwerk(dir, {"-main", "freedoom2.wad", "-game", game}, MAP12,
+                                           "key Esc\nkey p\nwait 2\nkey Esc\n", {path}));
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         const bool vanilla = std::string(game) == "vanilla";
         EXPECT_EQ(fs::exists(dir + "/args.txt"), vanilla);
@@ -163,15 +162,17 @@ TEST_F(PlayLevel, DsdaDoomAndWoofPlayTheMapAtItsLevel) {
         const std::string demo = tools + "/played";
         fs::remove(demo + ".lmp");
         // Ended by the time limit (exit code 124) means it was still playing then.
-        const std::string port = stand_in(
-            tools, c.port,
-            "HOME=" + tools + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 4 " + real +
-                " \"$@\" -record " + demo + " > " + tools + "/port.log 2>&1\n"
-                "[ $? -eq 124 ] && [ -s " + demo + ".lmp ] && exit 0\nexit 1\n");
-        const ProgramResult r =
-            run_plotwerk(dir, {"-main", "freedoom2.wad", "-port", port, "-game", c.game,
-                               "-portargs", "-nosound"},
-                         MAP12, "key Esc\nkey Ins\nwait 2\nkey p\nwait 2\nkey Esc\nkey y\n");
+        const std::string port =
+            stand_in(tools, c.port,
+                     "HOME=" + tools + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 4 " +
+                         real + " \"$@\" -record " + demo + " > " + tools +
+                         "/port.log 2>&1\n"
+                         "[ $? -eq 124 ] && [ -s " +
+                         demo + ".lmp ] && exit 0\nexit 1\n");
+        const ProgramResult r = run_plotwerk(
+            dir,
+            {"-main", "freedoom2.wad", "-port", port, "-game", c.game, "-portargs", "-nosound"},
+            MAP12, "key Esc\nkey Ins\nwait 2\nkey p\nwait 2\nkey Esc\nkey y\n");
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "") << read_text_file(tools + "/port.log");
         const std::vector<uint8_t> played = read_file_bytes(demo + ".lmp");

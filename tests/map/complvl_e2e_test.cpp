@@ -62,11 +62,11 @@ struct FolderCleanup {
 TEST(ComplvlE2e, SaveWritesKeepsOrLeavesTheLevel) {
     struct Case {
         const char* name;
-        const char* found;       // COMPLVL of MAP.WAD before, "" none
-        const char* game;        // -game, "" none
-        const char* keys;        // after the Insert, before the save
-        const char* expected;    // COMPLVL after the save, "" none
-        const char* shown;       // the level the menu bar shows while editing
+        const char* found;     // COMPLVL of MAP.WAD before, "" none
+        const char* game;      // -game, "" none
+        const char* keys;      // after the Insert, before the save
+        const char* expected;  // COMPLVL after the save, "" none
+        const char* shown;     // the level the menu bar shows while editing
     };
     const Case cases[] = {
         {"written from the setting", "", "boom", "", "boom", "boom"},
@@ -75,8 +75,7 @@ TEST(ComplvlE2e, SaveWritesKeepsOrLeavesTheLevel) {
         {"chosen from the menu", "", "", "key Alt+F\nkey l\nkey 3\n", "mbf", "mbf"},
         {"vanilla writes none", "", "", "", "", "vanilla"},
         {"vanilla removes none", "mbf", "vanilla", "", "mbf", "vanilla"},
-        {"menu back to vanilla", "mbf21", "", "key Alt+F\nkey l\nkey 1\n", "mbf21",
-         "vanilla"},
+        {"menu back to vanilla", "mbf21", "", "key Alt+F\nkey l\nkey 1\n", "mbf21", "vanilla"},
         {"unreadable text counts as none", "doom", "", "", "doom", "vanilla"},
     };
     for (const Case& c : cases) {
@@ -88,8 +87,8 @@ TEST(ComplvlE2e, SaveWritesKeepsOrLeavesTheLevel) {
         main.write(dir + "/main.wad");
         target(c.found).write(dir + "/MAP.WAD");
         const WadRead before = wad_read_file(dir + "/MAP.WAD");
-        std::vector<std::string> args = {"-main", "main.wad", "-file", "MAP.WAD",
-                                         "-nodebuilder", "none"};
+        std::vector<std::string> args = {"-main",   "main.wad",     "-file",
+                                         "MAP.WAD", "-nodebuilder", "none"};
         if (c.game[0] != '\0') {
             args.insert(args.end(), {"-game", c.game});
         }
@@ -202,9 +201,9 @@ TEST(ComplvlE2e, EveryLevelValueSurvivesOpenAndSave) {
         .lump("COMPLVL", text_bytes("mbf21"));
     wad.write(dir + "/MAP.WAD");
     const WadRead before = wad_read_file(dir + "/MAP.WAD");
-    ProgramResult r = run_plotwerk(dir, {"-main", "main.wad", "-file", "MAP.WAD", "-nodebuilder",
-                                         "none"},
-                                   "E 1\nQ\n", "key Esc\nkey F2\nkey Enter\nwait 2\nkey Esc\n");
+    ProgramResult r =
+        run_plotwerk(dir, {"-main", "main.wad", "-file", "MAP.WAD", "-nodebuilder", "none"},
+                     "E 1\nQ\n", "key Esc\nkey F2\nkey Enter\nwait 2\nkey Esc\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     ASSERT_NE(r.out.find("Saved MAP01 to MAP.WAD"), std::string::npos) << r.out << r.err;
     const WadRead saved = wad_read_file(dir + "/MAP.WAD");

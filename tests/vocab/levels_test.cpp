@@ -56,8 +56,8 @@ TEST(GeneralizedLines, NamesOfValuesComposedFromTheFacts) {
     const Case cases[] = {
         // The facts' own example: WR, fast, open-stay, no monsters, 1 s.
         {0x3C00 + 1 + (2 << 3) + (1 << 5), "WR Door Fast Open-Stay 1s", "WR DrF OS1"},
-        {0x6000 + 3 + (3 << 3) + (1 << 6) + (4 << 7) + (1 << 12),
-         "SR Floor Turbo Up Ceiling Crush", "SR FlT +Cc"},
+        {0x6000 + 3 + (3 << 3) + (1 << 6) + (4 << 7) + (1 << 12), "SR Floor Turbo Up Ceiling Crush",
+         "SR FlT +Cc"},
         {0x6000 + 0 + (1 << 5) + (1 << 7), "W1 Floor Slow Down Lowest nb floor Monsters",
          "W1 FlS -LFm"},
         {0x4000 + 7 + (2 << 3) + (1 << 5) + (3 << 7) + (2 << 10),
@@ -125,7 +125,7 @@ TEST(BoomLineTypes, TheTableIsTheFactsFile) {
 TEST(LevelNames, ValuesShowTheirNameOrTheLevelTheyNeed) {
     using L = FeatureLevel;
     struct Case {
-        char kind;   // l line type, s sector type, t thing type, f thing flags
+        char kind;  // l line type, s sector type, t thing type, f thing flags
         int value;
         L level;
         const char* shown;
@@ -168,18 +168,18 @@ TEST(LevelNames, ValuesShowTheirNameOrTheLevelTheyNeed) {
     for (const Case& c : cases) {
         std::string shown;
         switch (c.kind) {
-        case 'l':
-            shown = vocab_line_type_label(c.value, c.level);
-            break;
-        case 's':
-            shown = vocab_sector_type_label(c.value, c.level);
-            break;
-        case 't':
-            shown = vocab_thing_label(c.value, c.level);
-            break;
-        default:
-            shown = vocab_thing_flag_label(c.value, c.level);
-            break;
+            case 'l':
+                shown = vocab_line_type_label(c.value, c.level);
+                break;
+            case 's':
+                shown = vocab_sector_type_label(c.value, c.level);
+                break;
+            case 't':
+                shown = vocab_thing_label(c.value, c.level);
+                break;
+            default:
+                shown = vocab_thing_flag_label(c.value, c.level);
+                break;
         }
         EXPECT_EQ(shown, c.shown) << c.kind << " " << c.value << " at "
                                   << feature_level_name(c.level);
