@@ -232,3 +232,49 @@ TEST(ComplvlE2e, AGameSettingThatNamesNoLevelIsSaidAndPassedOver) {
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(text_at(Screen(shot.index.begin(), shot.index.end()), 406, 4, "mbf", 0));
 }
+
+// The line panel under the pointer names a generalized type at the map's level, and says
+// which level it needs when the map's is lower (screenshots read back).
+TEST(ComplvlE2e, ThePanelNamesTheTypeAtTheMapsLevel) {
+    struct Case {
+        const char* game;
+        const char* row;
+    };
+    const Case cases[] = {{"", "Type:  15409 WR DrF OS1"}, {"vanilla", "Type:  15409 (boom)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string dir = fresh_dir("complvl-panel");
+        const FolderCleanup cleanup{dir};
+        WadFixture main("IWAD");
+        add_room(main, "MAP01", 1024);
+        main.write(dir + "/main.wad");
+        WadFixture wad("PWAD");
+        wad.marker("MAP01")
+            .lump("THINGS", things_bytes({{64, 64, 90, 1, 7}}))
+            .lump("LINEDEFS", lines_bytes({{0, 1, 1, 15409, 1, 0, -1},
+                                           {1, 2, 1, 0, 0, 1, -1},
+                                           {2, 3, 1, 0, 0, 2, -1},
+                                           {3, 0, 1, 0, 0, 3, -1}}))
+            .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                           {0, 0, "-", "-", "STARTAN3", 0},
+                                           {0, 0, "-", "-", "STARTAN3", 0},
+                                           {0, 0, "-", "-", "STARTAN3", 0}}))
+            .lump("VERTEXES", vertexes_bytes({{0, 0}, {0, 128}, {128, 128}, {128, 0}}))
+            .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 1}}))
+            .lump("COMPLVL", text_bytes("boom"));
+        wad.write(dir + "/MAP.WAD");
+        std::vector<std::string> args = {"-main", "main.wad", "-file", "MAP.WAD"};
+        if (c.game[0] != '\0') {
+            args.insert(args.end(), {"-game", c.game});
+        }
+        // Scale 1 centres the room's middle (64, 64); its west wall, line 0, is at x 256.
+        ProgramResult r = run_plotwerk(dir, args, "E 1\nQ\n",
+                                       "key Esc\nkey 1\nkey l\nmouse 256 240 0\nwait 1\n"
+                                       "shot panel.png\nkey Esc\n");
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        gfx_open();
+        const Screenshot shot = read_screenshot(dir + "/panel.png");
+        ASSERT_FALSE(shot.empty());
+        EXPECT_TRUE(text_at(Screen(shot.index.begin(), shot.index.end()), 10, 415, c.row, 0));
+    }
+}
