@@ -22,6 +22,6 @@ void level_menu(int x, int y) {
     const auto chosen = static_cast<FeatureLevel>(choice - 1);
     if (chosen != map_data.feature_level) {
         map_data.feature_level = chosen;
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
 }

@@ -2,6 +2,6 @@
 #pragma once
 
 // Offers vanilla, boom, mbf and mbf21 at (x, y), the map's level checked, and makes the
-// chosen one the map's (a change marks the map modified: the next save writes it). Esc
-// changes nothing. The caller redraws.
+// chosen one the map's: a change of the map as any edit is, which the undo history takes
+// back and the next save writes. Esc changes nothing. The caller redraws.
 void level_menu(int x, int y);

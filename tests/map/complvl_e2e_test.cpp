@@ -77,6 +77,8 @@ TEST(ComplvlE2e, SaveWritesKeepsOrLeavesTheLevel) {
         {"vanilla removes none", "mbf", "vanilla", "", "mbf", "vanilla"},
         {"menu back to vanilla", "mbf21", "", "key Alt+F\nkey l\nkey 1\n", "mbf21", "vanilla"},
         {"unreadable text counts as none", "doom", "", "", "doom", "vanilla"},
+        // The level is a change of the map like any edit: undo takes it back.
+        {"menu then undo", "", "", "key Alt+F\nkey l\nkey 2\nkey u\n", "", "vanilla"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
