@@ -41,8 +41,9 @@ void index_records(PictureSource& source, int which) {
     }
 }
 
-// Flats are the entries between the flat markers, as the catalogue lists them.
-void index_flats(PictureSource& source) {
+// The first entry between the flat markers named `name` (upper case), as the catalogue
+// lists flats; looked up afresh each time, so no entry of the directory is held.
+const LumpRef* find_flat(const std::string& name) {
     const char* end_marker = "F_END";
     LumpRef* start = lump_find(wad_directory.head, "F_START");
     if (start == nullptr) {
@@ -50,15 +51,18 @@ void index_flats(PictureSource& source) {
         start = lump_find(wad_directory.head, "FF_START");
     }
     if (start == nullptr) {
-        return;
+        return nullptr;
     }
     for (LumpRef* entry = start->next; entry != nullptr; entry = entry->next) {
-        std::string name = lump_name(entry);
-        if (name == end_marker) {
+        std::string entry_name = lump_name(entry);
+        if (entry_name == end_marker) {
             break;
         }
-        source.flats.emplace(upper(name), entry);
+        if (upper(entry_name) == name) {
+            return entry;
+        }
     }
+    return nullptr;
 }
 
 // Draws one patch into the texture at its origin the way the game's composite builder does.
@@ -144,7 +148,6 @@ PictureSource picture_source_load() {
     source.pnames = read_named("PNAMES");
     index_records(source, 1);
     index_records(source, 2);
-    index_flats(source);
     return source;
 }
 
@@ -223,11 +226,11 @@ Picture picture_texture(const PictureSource& source, const std::string& name) {
 }
 
 Picture picture_flat(const PictureSource& source, const std::string& name) {
-    auto found = source.flats.find(upper(name));
-    if (found == source.flats.end()) {
+    const LumpRef* lump = find_flat(upper(name));
+    if (lump == nullptr) {
         return picture_placeholder(FLAT_SIZE, FLAT_SIZE, "no flat " + upper(name));
     }
-    std::vector<uint8_t> bytes = lump_read(found->second);
+    std::vector<uint8_t> bytes = lump_read(lump);
     if (bytes.size() < static_cast<std::size_t>(FLAT_SIZE * FLAT_SIZE)) {
         return picture_placeholder(FLAT_SIZE, FLAT_SIZE, "flat " + upper(name) + " cut short");
     }

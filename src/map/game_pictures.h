@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-struct LumpRef;
 
 // Alpha of a picture pixel: TRANSPARENT where no patch post covers the texel (the game
 // leaves such texels unpainted and they show what lies behind a see-through middle texture).
@@ -41,11 +40,11 @@ struct PictureSource {
         uint32_t offset = 0;               // the record's offset in that lump
     };
     std::unordered_map<std::string, Record> records;   // upper-case name -> first record
-    std::unordered_map<std::string, const LumpRef*> flats;   // upper-case name -> lump
 };
 
-// Reads PLAYPAL, TEXTURE1, TEXTURE2 and PNAMES and indexes the textures and flats of the
-// merged directory. A missing palette leaves a grey ramp, so pictures still show shapes.
+// Reads PLAYPAL, TEXTURE1, TEXTURE2 and PNAMES and indexes the textures of the merged
+// directory; patches and flats are looked up in it when composed. A missing palette
+// leaves a grey ramp, so pictures still show shapes.
 PictureSource picture_source_load();
 
 // The wall texture `name` (matched without regard to case; TEXTURE1 before TEXTURE2 as in

@@ -1,7 +1,6 @@
 // The true-colour layer over the 16-colour picture: the picture under it never changes,
 // the shown colour mixes the two, and the scripted shot writes what is shown.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "support/screen_copy.h"
+#include "support/screen_rgb.h"
 
 namespace {
 
@@ -27,21 +27,7 @@ protected:
 };
 
 std::vector<uint32_t> read_rgb(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
-        return {};
-    }
-    std::vector<uint32_t> out(rgb.size() / 3);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-    }
-    return out;
+    return read_rgb_shot(path).pixels;
 }
 
 TEST_F(LayerTest, ThePictureUnderTheLayerStaysAndShowsAgainOnClear) {
