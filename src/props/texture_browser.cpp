@@ -95,8 +95,16 @@ Picture browser_picture(BrowserKind kind, const std::string& name) {
                                          : picture_flat(source(), name);
 }
 
+static std::string cache_key(BrowserKind kind, const std::string& name) {
+    return (kind == BrowserKind::TEXTURES ? "T:" : "F:") + name;
+}
+
+bool browser_cache_holds(BrowserKind kind, const std::string& name) {
+    return cache.entries.count(cache_key(kind, name)) != 0;
+}
+
 const Thumbnail& browser_thumbnail(BrowserKind kind, const std::string& name) {
-    std::string key = (kind == BrowserKind::TEXTURES ? "T:" : "F:") + name;
+    std::string key = cache_key(kind, name);
     auto found = cache.entries.find(key);
     if (found != cache.entries.end()) {
         cache.use_order.splice(cache.use_order.begin(), cache.use_order, found->second.use);
@@ -402,8 +410,8 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
 
     bool dirty = true;
     int previous_buttons = -1;   // not yet read: a button held as the browser opens is no click
-    int16_t last_x = -1;
-    int16_t last_y = -1;
+    int16_t last_x = pointer.x;   // the pointer moves the cursor only once it moves
+    int16_t last_y = pointer.y;
     int pressed_on = -1;
     std::string result;
     bool done = false;
@@ -429,7 +437,7 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
                 settle(view);
                 dirty = true;
             }
-            if ((px != last_x || py != last_y) && previous_buttons >= 0) {
+            if (px != last_x || py != last_y) {
                 int under = cell_at(view, px, py);
                 if (under >= 0 && under != view.cursor) {
                     view.cursor = under;

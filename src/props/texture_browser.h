@@ -56,6 +56,8 @@ Picture browser_picture(BrowserKind kind, const std::string& name);
 // Bytes the cached thumbnails hold, and how many there are.
 std::size_t browser_cache_bytes();
 std::size_t browser_cache_count();
+// Whether the thumbnail of `name` is cached now (asking does not count as a use).
+bool browser_cache_holds(BrowserKind kind, const std::string& name);
 // Forgets the thumbnails and the composing source; the next use reads the directory again.
 // Called at the end of every editing period.
 void browser_cache_free();

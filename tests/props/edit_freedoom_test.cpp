@@ -14,6 +14,7 @@
 #include "props/texture_browser.h"
 #include "support/freedoom_map.h"
 #include "support/map_invariant.h"
+#include "support/browser_shot.h"
 #include "support/screen_rgb.h"
 #include "support/wad_fixture.h"
 #include "ui/screen_probe.h"
@@ -37,32 +38,6 @@ int line_with_first_side() {
         }
     }
     return -1;
-}
-
-// The browser's cell `slot` of the first page shows `name`'s thumbnail, texel for texel,
-// with a checkerboard where the texture is see-through.
-void expect_thumbnail_shown(const RgbShot& shot, int slot, BrowserKind kind,
-                            const std::string& name) {
-    const Thumbnail& thumb = browser_thumbnail(kind, name);
-    const Picture& p = thumb.picture;
-    int left = BROWSER_GRID_LEFT + (slot % BROWSER_COLUMNS) * BROWSER_CELL_WIDTH + BROWSER_THUMB_DX;
-    int top = BROWSER_GRID_TOP + (slot / BROWSER_COLUMNS) * BROWSER_CELL_HEIGHT + BROWSER_THUMB_DY;
-    int wrong = 0;
-    int opaque = 0;
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            uint32_t texel = p.pixels[static_cast<std::size_t>(y * p.width + x)];
-            if ((texel >> 24) != 0) {
-                wrong += shot.at(left + x, top + y) != (texel & 0xFFFFFFu);
-                ++opaque;
-            } else {
-                uint32_t shown = shot.at(left + x, top + y);
-                wrong += shown != 0x9C9C9Cu && shown != 0x646464u;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0) << name;
-    EXPECT_GT(opaque, 100) << name << " shows almost nothing";
 }
 
 TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
