@@ -15,6 +15,7 @@
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "props/texture_preview.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
 
@@ -378,7 +379,8 @@ std::string type_a_name(const BrowserView& view) {
                                          : texture_catalogue.flats;
     if (view.kind == BrowserKind::TEXTURES) {
         dialog_choose_texture(107, 166, "Choose texture", static_cast<int>(names.size()),
-                              names.data(), text, nullptr);
+                              names.data(), text, texture_preview_true_colour);
+        gfx_layer_clear();
     } else {
         dialog_choose_flat(235, 197, "Choose texture", static_cast<int>(names.size()),
                            names.data(), text);

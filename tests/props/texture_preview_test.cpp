@@ -13,6 +13,8 @@
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "props/texture_browser.h"
+#include "support/screen_rgb.h"
 #include "support/texture_fixture.h"
 #include "support/wad_fixture.h"
 #include "ui/dialog.h"
@@ -572,6 +574,64 @@ TEST_F(PreviewTest, TextureChooserShowsThePreviewOfItsText) {
         }
     }
     EXPECT_EQ(wrong, 0) << shown->name;
+    catalogue_free();
+}
+
+
+// The same chooser with the true-colour preview: the texture in PLAYPAL's colours on the
+// layer, see-through texels as the checkerboard, the rest of the area the chooser's black.
+TEST_F(PreviewTest, TrueColourPreviewShowsTheTextureInThePalettesColours) {
+    const std::string path = freedoom_path("freedoom2.wad");
+    RawWad raw = raw_wad_read(path);
+    std::vector<Composed> textures = compose_all_textures(raw);
+    const RawWad::Entry* playpal = raw.find("PLAYPAL");
+    ASSERT_NE(playpal, nullptr);
+    testing::internal::CaptureStdout();
+    wad_merge(path);
+    testing::internal::GetCapturedStdout();
+    catalogue_build();
+    const std::string shot = dir_ + "/preview.png";
+    // A 64x128 wall, and MIDGRATE whose see-through texels show the checkerboard.
+    for (const char* name : {"ASHWALL2", "MIDGRATE"}) {
+        SCOPED_TRACE(name);
+        const Composed* shown = nullptr;
+        for (const Composed& c : textures) {
+            shown = c.name == name ? &c : shown;
+        }
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(input_script_load_text(("wait 1\nshot " + shot + "\nkey Enter\n").c_str()));
+        char text[9] = {};
+        std::snprintf(text, sizeof text, "%s", name);
+        const int x = 100, y = 100;
+        dialog_choose_texture(x, y, "Choose texture",
+                              static_cast<int>(texture_catalogue.textures.size()),
+                              texture_catalogue.textures.data(), text, texture_preview_true_colour);
+        RgbShot s = read_rgb_shot(shot);
+        ASSERT_EQ(s.width, GFX_WIDTH);
+        int wrong = 0, holes = 0;
+        for (int py = 0; py < PREVIEW_HEIGHT; ++py) {
+            for (int px = 0; px < PREVIEW_WIDTH; ++px) {
+                uint32_t got = s.at(x + 160 + px, y + 11 + py);
+                if (px >= shown->width || py >= shown->height) {
+                    wrong += got != 0;
+                    continue;
+                }
+                int index = shown->pixels[static_cast<std::size_t>(py * shown->width + px)];
+                if (index < 0) {
+                    ++holes;
+                    wrong += got != 0x9C9C9C && got != 0x646464;
+                } else {
+                    std::size_t at = playpal->position + 3 * static_cast<std::size_t>(index);
+                    wrong += got != (uint32_t{raw.file.at(at)} << 16 |
+                                     uint32_t{raw.file.at(at + 1)} << 8 | raw.file.at(at + 2));
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(holes > 0, std::string(name) == "MIDGRATE");
+        gfx_layer_clear();
+    }
+    browser_cache_free();
     catalogue_free();
 }
 
