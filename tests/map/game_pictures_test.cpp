@@ -126,7 +126,7 @@ protected:
     void TearDown() override { wad_reset(); }
     void merge(const std::string& path) {
         testing::internal::CaptureStdout();
-        ASSERT_EQ(wad_merge(path), WadMergeResult::MERGED) << path;
+        ASSERT_EQ(wad_merge(path).outcome, WadMergeOutcome::MERGED) << path;
         testing::internal::GetCapturedStdout();
     }
 };

@@ -14,6 +14,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "props/texture_browser.h"
+#include "support/printed.h"
 #include "support/screen_rgb.h"
 #include "support/texture_fixture.h"
 #include "support/wad_fixture.h"
@@ -123,7 +124,7 @@ protected:
     }
     void merge(const WadFixture& wad) {
         testing::internal::CaptureStdout();
-        wad_merge(wad.write(dir_ + "/t" + std::to_string(files_++) + ".wad"));
+        wad_merge_printed(wad.write(dir_ + "/t" + std::to_string(files_++) + ".wad"));
         testing::internal::GetCapturedStdout();
     }
     std::string dir_;
@@ -525,7 +526,7 @@ TEST_F(PreviewTest, EveryFreedoomTextureMatchesItsPlainComposition) {
         ASSERT_GT(textures.size(), source.at_least);
         wad_reset();
         testing::internal::CaptureStdout();
-        wad_merge(path);
+        wad_merge_printed(path);
         testing::internal::GetCapturedStdout();
         expect_previews_match(textures);
     }
@@ -548,7 +549,7 @@ TEST_F(PreviewTest, TextureChooserShowsThePreviewOfItsText) {
     }
     ASSERT_NE(shown, nullptr);
     testing::internal::CaptureStdout();
-    wad_merge(path);
+    wad_merge_printed(path);
     testing::internal::GetCapturedStdout();
     catalogue_build();
 
