@@ -332,7 +332,6 @@ void apply_filter(BrowserView& view) {
         const std::string& name = view.names[static_cast<std::size_t>(i)];
         if (browser_filter_match(view.filter, name)) {
             if (exact < 0 && !view.filter.empty() && name.size() == view.filter.size() &&
-                browser_filter_match(view.filter, name) &&
                 std::equal(name.begin(), name.end(), view.filter.begin(), [](char a, char b) {
                     return std::toupper(static_cast<unsigned char>(a)) ==
                            std::toupper(static_cast<unsigned char>(b));
@@ -466,6 +465,7 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
         KeyCode key = key_read();
         int ch = key & 0xFF;
         int before_cursor = view.cursor;
+        int before_top = view.top_row;
         int page = BROWSER_COLUMNS * BROWSER_ROWS;
         if (ch == CHAR_ENTER) {
             result = chosen_name(view);
@@ -508,10 +508,11 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
         } else if (is_scan(key, KEY_END)) {
             view.cursor = static_cast<int>(view.shown.size()) - 1;
         }
-        if (!done && view.cursor != before_cursor) {
+        if (!done) {
+            // The page keys move the rows too; settling keeps both within the list.
             view.top_row = std::clamp(view.top_row, 0, std::max(row_count(view) - BROWSER_ROWS, 0));
             settle(view);
-            dirty = true;
+            dirty = dirty || view.cursor != before_cursor || view.top_row != before_top;
         }
     }
     gfx_layer_clear();

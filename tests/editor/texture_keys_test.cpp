@@ -29,6 +29,10 @@ struct TextureKeysTest : ::testing::Test {
         editor_room_with_things();
     }
     void TearDown() override {
+        // The scripts end inside the editor, whose history would go on into later tests.
+        history_end();
+        map_builder_reset();
+        editor_state = {};
         catalogue_free();
         browser_cache_free();
     }

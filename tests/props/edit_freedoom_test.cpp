@@ -55,6 +55,7 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
     SelectionList list;
     selection_add(list, line);
     std::string shot = fixture_temp_dir() + "/browser.png";
+    map_data.map_modified = false;   // as an editing period starts
 
     // Esc keeps the old name and leaves the map unmodified, after filtering and moving.
     script_start("key 2 2\ntext " + name + "\nkey Down Right\nkey Esc");
