@@ -60,7 +60,7 @@ void browse(EditorState& st, const std::vector<int>& objects) {
             }
         }
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 }  // namespace

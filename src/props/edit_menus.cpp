@@ -52,7 +52,7 @@ void edit_coords(const std::vector<int>& objects, Access access) {
         r.x = static_cast<int16_t>(r.x + dx);
         r.y = static_cast<int16_t>(r.y + dy);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_type(int x, int y, const std::vector<int>& things) {
@@ -74,7 +74,7 @@ void edit_thing_type(int x, int y, const std::vector<int>& things) {
     for (int n : things) {
         thing(n).type = static_cast<int16_t>(type);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_angle(int x, int y, const std::vector<int>& things) {
@@ -86,7 +86,7 @@ void edit_thing_angle(int x, int y, const std::vector<int>& things) {
     for (int n : things) {
         thing(n).angle = static_cast<int16_t>(45 * (r - 1));
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_flags(int x, int y, const std::vector<int>& things) {
@@ -118,7 +118,7 @@ void edit_thing_flags(int x, int y, const std::vector<int>& things) {
             }
         }
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_things(int x, int y, const std::vector<int>& things) {
@@ -145,7 +145,7 @@ void set_sectors(const std::vector<int>& sectors, int16_t Sector::*field, int16_
     for (int n : sectors) {
         sector(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // The browser opens on the first sector's flat; a chosen one goes to every listed sector.
@@ -159,7 +159,7 @@ void edit_sector_flat(const std::vector<int>& sectors, char (Sector::*field)[8])
     for (int n : sectors) {
         edit_store_name(sector(n).*field, name.text);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // The sector types of the type menu, in its row order; 6 and 15 are unused by the game.

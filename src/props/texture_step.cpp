@@ -83,7 +83,7 @@ bool texture_step(const std::vector<int>& objects, TextureSlot slot, int directi
         }
     }
     if (changed) {
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
     return changed;
 }

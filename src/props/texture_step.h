@@ -10,5 +10,5 @@ enum class TextureSlot { MIDDLE, UPPER, LOWER, FLOOR, CEILING };
 // `slot` becomes the one `direction` (+1 next, -1 previous) from it in the browser's order,
 // wrapping at the ends; a name the order lacks steps from its sorted place. Objects that do
 // not exist or have no first side are left out. True when any name changed (and then
-// map_modified is set).
+// map_data.changed is set).
 bool texture_step(const std::vector<int>& objects, TextureSlot slot, int direction);

@@ -55,23 +55,22 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
     SelectionList list;
     selection_add(list, line);
     std::string shot = fixture_temp_dir() + "/browser.png";
-    map_data.map_modified = false;   // as an editing period starts
+    map_data.changed = false;   // as an editing period starts
 
     // Esc keeps the old name and leaves the map unmodified, after filtering and moving.
     script_start("key 2 2\ntext " + name + "\nkey Down Right\nkey Esc");
     edit_objects(0, 30, OBJ_LINE, list);
     ASSERT_TRUE(script_consumed());
     EXPECT_EQ(side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture), before);
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     EXPECT_FALSE(gfx_layer_in_use());
 
     // Edit 1st Side, Up texture: the name typed filters the browser down to it, Enter takes it.
     script_start("key 2 2\ntext " + name + "\nshot " + shot + "\nkey Enter");
-    Screen map_picture_before = screen_copy();
     edit_objects(0, 30, OBJ_LINE, list);
     ASSERT_TRUE(script_consumed());
     EXPECT_EQ(side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture), name);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_invariant_fault(), "");
 
     // The cursor stands on the one name the filter spells out whole.
@@ -87,7 +86,6 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
     ASSERT_EQ(picture.width, GFX_WIDTH) << shot;
     expect_thumbnail_shown(picture, slot, BrowserKind::TEXTURES, name);
     // Outside the browser's box the menus' 16-colour picture shows as it stood.
-    (void)map_picture_before;
     for (int y = 0; y < GFX_HEIGHT; y += 7) {
         for (int x = 0; x < GFX_WIDTH; x += 7) {
             bool in_box = x >= BROWSER_LEFT && x <= BROWSER_RIGHT && y >= BROWSER_TOP &&
