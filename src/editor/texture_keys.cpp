@@ -28,7 +28,7 @@ std::vector<int> targets(const EditorState& st) {
 
 // B: the browser opens on the first object's name; the chosen one goes to every object.
 void browse(EditorState& st, const std::vector<int>& objects) {
-    char (*first)[8] = nullptr;
+    char(*first)[8] = nullptr;
     if (st.mode == OBJ_SECTOR && objects[0] < static_cast<int>(map_data.sectors.size())) {
         first = &map_data.sectors[static_cast<std::size_t>(objects[0])].floor_texture;
     } else if (st.mode == OBJ_LINE && objects[0] < static_cast<int>(map_data.lines.size())) {
@@ -41,9 +41,8 @@ void browse(EditorState& st, const std::vector<int>& objects) {
         return;
     }
     NameBuffer name = edit_name_buffer(*first);
-    std::string chosen =
-        browser_choose(st.mode == OBJ_SECTOR ? BrowserKind::FLATS : BrowserKind::TEXTURES,
-                       name.text);
+    std::string chosen = browser_choose(
+        st.mode == OBJ_SECTOR ? BrowserKind::FLATS : BrowserKind::TEXTURES, name.text);
     st.redraw = true;
     if (chosen.empty()) {
         return;
@@ -66,8 +65,8 @@ void browse(EditorState& st, const std::vector<int>& objects) {
 }  // namespace
 
 bool texture_key_is_step(KeyCode key) {
-    return key == KEY_LBRACKET || key == KEY_RBRACKET || key == KEY_LBRACE ||
-           key == KEY_RBRACE || key == KEY_CTRL_LBRACKET || key == KEY_CTRL_RBRACKET;
+    return key == KEY_LBRACKET || key == KEY_RBRACKET || key == KEY_LBRACE || key == KEY_RBRACE ||
+           key == KEY_CTRL_LBRACKET || key == KEY_CTRL_RBRACKET;
 }
 
 bool texture_keys_dispatch(EditorState& st, KeyCode key) {
@@ -90,9 +89,9 @@ bool texture_keys_dispatch(EditorState& st, KeyCode key) {
     bool shift = key == KEY_LBRACE || key == KEY_RBRACE;
     bool ctrl = key == KEY_CTRL_LBRACKET || key == KEY_CTRL_RBRACKET;
     TextureSlot slot = st.mode == OBJ_SECTOR ? (shift ? TextureSlot::CEILING : TextureSlot::FLOOR)
-                       : shift              ? TextureSlot::UPPER
-                       : ctrl               ? TextureSlot::LOWER
-                                            : TextureSlot::MIDDLE;
+                       : shift               ? TextureSlot::UPPER
+                       : ctrl                ? TextureSlot::LOWER
+                                             : TextureSlot::MIDDLE;
     if (texture_step(objects, slot, direction)) {
         st.redraw = true;
     }

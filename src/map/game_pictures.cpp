@@ -74,9 +74,8 @@ bool draw_patch(const PictureSource& source, LumpBytes patch, int origin_x, int 
         return false;
     }
     int patch_width = lump_s16(patch, 0);
-    if (patch_width < 0 ||
-        !lump_holds(patch, static_cast<int64_t>(PATCH_HEADER_BYTES),
-                    4 * static_cast<int64_t>(patch_width))) {
+    if (patch_width < 0 || !lump_holds(patch, static_cast<int64_t>(PATCH_HEADER_BYTES),
+                                       4 * static_cast<int64_t>(patch_width))) {
         problem = "patch column table outside the lump";
         return false;
     }
@@ -185,9 +184,8 @@ Picture picture_texture(const PictureSource& source, const std::string& name) {
         return picture_placeholder(PICTURE_PLACEHOLDER_SIZE, PICTURE_PLACEHOLDER_SIZE,
                                    "texture size out of range");
     }
-    if (patch_count < 0 ||
-        !lump_holds(lump, static_cast<int64_t>(record + RECORD_HEADER_BYTES),
-                    static_cast<int64_t>(PLACEMENT_BYTES) * patch_count)) {
+    if (patch_count < 0 || !lump_holds(lump, static_cast<int64_t>(record + RECORD_HEADER_BYTES),
+                                       static_cast<int64_t>(PLACEMENT_BYTES) * patch_count)) {
         return picture_placeholder(width, height, "patch list outside the texture lump");
     }
     Picture picture;
@@ -197,17 +195,16 @@ Picture picture_texture(const PictureSource& source, const std::string& name) {
     LumpBytes pnames = lump_bytes(source.pnames);
     uint32_t pnames_count = lump_holds(pnames, 0, 4) ? lump_u32(pnames, 0) : 0;
     for (int i = 0; i < patch_count; ++i) {
-        std::size_t placement = record + RECORD_HEADER_BYTES +
-                                PLACEMENT_BYTES * static_cast<std::size_t>(i);
+        std::size_t placement =
+            record + RECORD_HEADER_BYTES + PLACEMENT_BYTES * static_cast<std::size_t>(i);
         int origin_x = lump_s16(lump, placement);
         int origin_y = lump_s16(lump, placement + 2);
         int patch_number = lump_s16(lump, placement + 4);
         int64_t name_at = 4 + 8 * static_cast<int64_t>(patch_number);
         if (patch_number < 0 || static_cast<uint32_t>(patch_number) >= pnames_count ||
             !lump_holds(pnames, name_at, 8)) {
-            return picture_placeholder(width, height,
-                                       "patch number " + std::to_string(patch_number) +
-                                           " not in PNAMES");
+            return picture_placeholder(
+                width, height, "patch number " + std::to_string(patch_number) + " not in PNAMES");
         }
         char patch_name[9];
         lump_name_copy(pnames, static_cast<std::size_t>(name_at), patch_name);

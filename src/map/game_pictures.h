@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-
-// Alpha of a picture pixel: TRANSPARENT where no patch post covers the texel (the game
-// leaves such texels unpainted and they show what lies behind a see-through middle texture).
+// The alpha of a painted picture pixel; a pixel no patch post covers is 0, transparent (the
+// game leaves such texels unpainted, and they show what lies behind a see-through middle
+// texture).
 constexpr uint32_t PICTURE_OPAQUE = 0xFF000000u;
 constexpr int FLAT_SIZE = 64;
 // Sides of a placeholder for a texture whose own size is unusable.
@@ -21,25 +21,25 @@ constexpr int PICTURE_PLACEHOLDER_SIZE = 64;
 constexpr int PICTURE_MAX_SIDE = 4096;
 
 struct Picture {
-    int width = 0;                   // pixels
+    int width = 0;  // pixels
     int height = 0;
-    std::vector<uint32_t> pixels;    // 0xAARRGGBB row by row; alpha 0 = transparent texel
-    bool placeholder = false;        // the data was missing or damaged: a marked stand-in
-    std::string problem;             // why, for a placeholder ("missing patch WALL01")
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB row by row; alpha 0 = transparent texel
+    bool placeholder = false;      // the data was missing or damaged: a marked stand-in
+    std::string problem;           // why, for a placeholder ("missing patch WALL01")
 };
 
 // What composing needs from the merged directory, read once per editing period.
 struct PictureSource {
-    uint32_t palette[256] = {};            // PLAYPAL palette 0 as 0xFFRRGGBB
-    bool palette_found = false;            // a PLAYPAL of at least 768 bytes was there
-    std::vector<uint8_t> texture1;         // the lumps as read (empty when missing)
+    uint32_t palette[256] = {};     // PLAYPAL palette 0 as 0xFFRRGGBB
+    bool palette_found = false;     // a PLAYPAL of at least 768 bytes was there
+    std::vector<uint8_t> texture1;  // the lumps as read (empty when missing)
     std::vector<uint8_t> texture2;
     std::vector<uint8_t> pnames;
     struct Record {
-        int lump = 1;                      // 1 TEXTURE1, 2 TEXTURE2
-        uint32_t offset = 0;               // the record's offset in that lump
+        int lump = 1;         // 1 TEXTURE1, 2 TEXTURE2
+        uint32_t offset = 0;  // the record's offset in that lump
     };
-    std::unordered_map<std::string, Record> records;   // upper-case name -> first record
+    std::unordered_map<std::string, Record> records;  // upper-case name -> first record
 };
 
 // Reads PLAYPAL, TEXTURE1, TEXTURE2 and PNAMES and indexes the textures of the merged

@@ -1,16 +1,17 @@
 // The true-colour layer over the 16-colour picture: its pixels, its drawing operations and
 // the colour the two show together.
+#include "platform/layer.h"
+
 #include <cstring>
 
 #include "platform/font.h"
 #include "platform/gfx.h"
-#include "platform/layer.h"
 
 namespace {
 struct LayerState {
-    uint32_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};   // 0xAARRGGBB; alpha 0 lets the picture show
-    bool in_use = false;                            // a pixel was set since the last clear
-    uint32_t generation = 0;                        // bumped by every layer call that draws
+    uint32_t pixels[GFX_WIDTH * GFX_HEIGHT] = {};  // 0xAARRGGBB; alpha 0 lets the picture show
+    bool in_use = false;                           // a pixel was set since the last clear
+    uint32_t generation = 0;                       // bumped by every layer call that draws
 };
 LayerState layer;
 

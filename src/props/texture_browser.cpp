@@ -27,15 +27,15 @@ namespace {
 
 struct CacheEntry {
     Thumbnail thumbnail;
-    std::list<std::string>::iterator use;   // its place in the use order
+    std::list<std::string>::iterator use;  // its place in the use order
 };
 
 struct BrowserCache {
-    bool source_loaded = false;                       // `source` read in this period
-    PictureSource source;                             // what composing reads
-    std::unordered_map<std::string, CacheEntry> entries;   // "T:NAME" or "F:NAME"
-    std::list<std::string> use_order;                 // most recently used first
-    std::size_t bytes = 0;                            // pixel bytes of all entries
+    bool source_loaded = false;                           // `source` read in this period
+    PictureSource source;                                 // what composing reads
+    std::unordered_map<std::string, CacheEntry> entries;  // "T:NAME" or "F:NAME"
+    std::list<std::string> use_order;                     // most recently used first
+    std::size_t bytes = 0;                                // pixel bytes of all entries
 };
 BrowserCache cache;
 
@@ -203,25 +203,25 @@ bool browser_filter_match(const std::string& filter, const std::string& name) {
 
 namespace {
 
-constexpr uint32_t FACE = 0xFF2A2A2A;         // the box
+constexpr uint32_t FACE = 0xFF2A2A2A;  // the box
 constexpr uint32_t EDGE = 0xFFA0A0A0;
 constexpr uint32_t TEXT = 0xE8E8E8;
 constexpr uint32_t DIM_TEXT = 0x9A9A9A;
-constexpr uint32_t CURRENT_FRAME = 0xFFFFE040;   // the value the object has now
-constexpr uint32_t CURSOR_FRAME = 0xFFFFFFFF;    // where Enter chooses
-constexpr uint32_t CHECK_LIGHT = 0xFF9C9C9C;     // transparent texels
+constexpr uint32_t CURRENT_FRAME = 0xFFFFE040;  // the value the object has now
+constexpr uint32_t CURSOR_FRAME = 0xFFFFFFFF;   // where Enter chooses
+constexpr uint32_t CHECK_LIGHT = 0xFF9C9C9C;    // transparent texels
 constexpr uint32_t CHECK_DARK = 0xFF646464;
-constexpr uint32_t NONE_MARK = 0xFFD03030;       // "-": no texture
+constexpr uint32_t NONE_MARK = 0xFFD03030;  // "-": no texture
 constexpr uint32_t PLACEHOLDER_TEXT = 0xFF6060;
 
 struct BrowserView {
     BrowserKind kind = BrowserKind::TEXTURES;
-    std::vector<std::string> names;   // every name, in the browser's order
-    std::vector<int> shown;           // indexes into `names` that pass the filter
-    std::string filter;               // as typed
-    std::string current;              // the object's value, framed
-    int cursor = 0;                   // index into `shown`
-    int top_row = 0;                  // first row of `shown` on screen
+    std::vector<std::string> names;  // every name, in the browser's order
+    std::vector<int> shown;          // indexes into `names` that pass the filter
+    std::string filter;              // as typed
+    std::string current;             // the object's value, framed
+    int cursor = 0;                  // index into `shown`
+    int top_row = 0;                 // first row of `shown` on screen
 };
 
 void frame(int left, int top, int right, int bottom, int width, uint32_t colour) {
@@ -244,8 +244,8 @@ void checkerboard(int left, int top, int width, int height) {
 void draw_cell(const BrowserView& view, int slot, int shown_index) {
     int left = BROWSER_GRID_LEFT + (slot % BROWSER_COLUMNS) * BROWSER_CELL_WIDTH;
     int top = BROWSER_GRID_TOP + (slot / BROWSER_COLUMNS) * BROWSER_CELL_HEIGHT;
-    const std::string& name = view.names[static_cast<std::size_t>(
-        view.shown[static_cast<std::size_t>(shown_index)])];
+    const std::string& name =
+        view.names[static_cast<std::size_t>(view.shown[static_cast<std::size_t>(shown_index)])];
     int tx = left + BROWSER_THUMB_DX;
     int ty = top + BROWSER_THUMB_DY;
     char size[24] = "";
@@ -256,8 +256,8 @@ void draw_cell(const BrowserView& view, int slot, int shown_index) {
         for (int i = 0; i < BROWSER_THUMB_HEIGHT; ++i) {
             int x = i * BROWSER_THUMB_WIDTH / BROWSER_THUMB_HEIGHT;
             gfx_layer_bar(tx + x, ty + i, tx + x + 1, ty + i, NONE_MARK);
-            gfx_layer_bar(tx + BROWSER_THUMB_WIDTH - 2 - x, ty + i, tx + BROWSER_THUMB_WIDTH - 1 - x,
-                          ty + i, NONE_MARK);
+            gfx_layer_bar(tx + BROWSER_THUMB_WIDTH - 2 - x, ty + i,
+                          tx + BROWSER_THUMB_WIDTH - 1 - x, ty + i, NONE_MARK);
         }
         std::snprintf(size, sizeof size, "none");
     } else {
@@ -371,18 +371,17 @@ std::string chosen_name(const BrowserView& view) {
 std::string type_a_name(const BrowserView& view) {
     gfx_layer_clear();
     char text[9] = {};
-    std::snprintf(text, sizeof text, "%s", view.filter.empty() ? view.current.c_str()
-                                                                : view.filter.c_str());
-    std::vector<std::string> names = view.kind == BrowserKind::TEXTURES
-                                         ? texture_catalogue.textures
-                                         : texture_catalogue.flats;
+    std::snprintf(text, sizeof text, "%s",
+                  view.filter.empty() ? view.current.c_str() : view.filter.c_str());
+    std::vector<std::string> names =
+        view.kind == BrowserKind::TEXTURES ? texture_catalogue.textures : texture_catalogue.flats;
     if (view.kind == BrowserKind::TEXTURES) {
         dialog_choose_texture(107, 166, "Choose texture", static_cast<int>(names.size()),
                               names.data(), text, texture_preview_true_colour);
         gfx_layer_clear();
     } else {
-        dialog_choose_flat(235, 197, "Choose texture", static_cast<int>(names.size()),
-                           names.data(), text);
+        dialog_choose_flat(235, 197, "Choose texture", static_cast<int>(names.size()), names.data(),
+                           text);
     }
     return text;
 }
@@ -411,7 +410,7 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
 
     bool dirty = true;
     int previous_buttons = -1;   // not yet read: a button held as the browser opens is no click
-    int16_t last_x = pointer.x;   // the pointer moves the cursor only once it moves
+    int16_t last_x = pointer.x;  // the pointer moves the cursor only once it moves
     int16_t last_y = pointer.y;
     int pressed_on = -1;
     std::string result;
@@ -448,7 +447,7 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
             last_x = px;
             last_y = py;
             if ((buttons & 2) != 0 && previous_buttons == 0) {
-                done = true;   // the right button keeps the old value, as Esc
+                done = true;  // the right button keeps the old value, as Esc
             } else if (buttons == 1 && previous_buttons == 0) {
                 pressed_on = cell_at(view, px, py);
             } else if (buttons == 0 && previous_buttons == 1 && pressed_on >= 0 &&

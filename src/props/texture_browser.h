@@ -13,11 +13,11 @@
 enum class BrowserKind { TEXTURES, FLATS };
 
 // The browser's layout on the screen.
-constexpr int BROWSER_LEFT = 24;      // the box
+constexpr int BROWSER_LEFT = 24;  // the box
 constexpr int BROWSER_TOP = 12;
 constexpr int BROWSER_RIGHT = 615;
 constexpr int BROWSER_BOTTOM = 467;
-constexpr int BROWSER_GRID_LEFT = 36;   // the first cell's top left
+constexpr int BROWSER_GRID_LEFT = 36;  // the first cell's top left
 constexpr int BROWSER_GRID_TOP = 36;
 constexpr int BROWSER_CELL_WIDTH = 112;
 constexpr int BROWSER_CELL_HEIGHT = 104;
@@ -46,8 +46,8 @@ std::string browser_choose(BrowserKind kind, const std::string& current);
 // The picture of a texture or flat scaled to fit the thumbnail area (never enlarged),
 // composed on first use in the period and kept within the budget.
 struct Thumbnail {
-    Picture picture;          // the scaled pixels; placeholder and problem as composed
-    int full_width = 0;       // the texture's own size
+    Picture picture;     // the scaled pixels; placeholder and problem as composed
+    int full_width = 0;  // the texture's own size
     int full_height = 0;
 };
 const Thumbnail& browser_thumbnail(BrowserKind kind, const std::string& name);

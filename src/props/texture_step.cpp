@@ -29,8 +29,8 @@ std::string neighbour(const std::vector<std::string>& order, const std::string& 
         index = static_cast<int>(at - order.begin()) + direction;
     } else {
         // Not in the list: the step goes to the name that would follow (or precede) it.
-        auto after = std::lower_bound(order.begin() + (order.front() == "-" ? 1 : 0),
-                                      order.end(), name);
+        auto after =
+            std::lower_bound(order.begin() + (order.front() == "-" ? 1 : 0), order.end(), name);
         index = static_cast<int>(after - order.begin()) - (direction < 0 ? 1 : 0);
     }
     return order[static_cast<std::size_t>(((index % count) + count) % count)];
@@ -45,14 +45,15 @@ void store(char (&field)[8], const std::string& name) {
 
 bool texture_step(const std::vector<int>& objects, TextureSlot slot, int direction) {
     bool flats = slot == TextureSlot::FLOOR || slot == TextureSlot::CEILING;
-    std::vector<std::string> order = browser_names(flats ? BrowserKind::FLATS : BrowserKind::TEXTURES);
+    std::vector<std::string> order =
+        browser_names(flats ? BrowserKind::FLATS : BrowserKind::TEXTURES);
     if (order.empty()) {
         return false;
     }
     bool changed = false;
     std::vector<int> done;
     for (int n : objects) {
-        char (*field)[8] = nullptr;
+        char(*field)[8] = nullptr;
         if (flats) {
             if (n < 0 || n >= static_cast<int>(map_data.sectors.size())) {
                 continue;
@@ -75,7 +76,7 @@ bool texture_step(const std::vector<int>& objects, TextureSlot slot, int directi
                     : slot == TextureSlot::LOWER ? &d.lower_texture
                                                  : &d.middle_texture;
         }
-        char (&name)[8] = *field;
+        char(&name)[8] = *field;
         std::string next = neighbour(order, upper(name), direction);
         if (std::string(name, strnlen(name, 8)) != next) {
             store(name, next);
