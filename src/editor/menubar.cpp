@@ -106,6 +106,7 @@ void help_show() {
         "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
         "Mid drag Move map",   "F11  Full screen",
+        "B    Browse textures", "[ ]  Step texture",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));
