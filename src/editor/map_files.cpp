@@ -203,8 +203,9 @@ bool map_save() {
     // builder's nodes among them.
     const LimitsReport limits = limits_of_marker(lump_find(wad_directory.head, mapid_name().c_str()),
                                                  map_data.feature_level);
-    std::printf("%s\n", limits_summary(limits).c_str());
-    std::fflush(stdout);
+    Report said;
+    report_say(said, limits_summary(limits));
+    report_print(said);
     // The status line has room for the file's name or for what the game will refuse; the
     // terminal line above names both.
     const std::string over = limits_over_names(limits);

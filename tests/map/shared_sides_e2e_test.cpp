@@ -76,7 +76,7 @@ TEST(SharedSidesE2e, SharedSidesAndNoSideReferencesComeBackByteForByte) {
         total += held[k].size();
     }
     MapData m;
-    ASSERT_TRUE(map_lumps_decode_exact(lumps, m).ok);
+    ASSERT_TRUE(map_lumps_decode_exact(lumps, m).status.ok);
     Bytes encoded(total);
     map_lumps_encode(m, encoded.data());
     Bytes expected;
