@@ -196,11 +196,11 @@ void check_menu_limits() {
         return;
     }
     const int top = 240 - 5 * static_cast<int>(lines.size()) - 20;
-    ui_raised_box(60, top, 580, top + 10 * static_cast<int>(lines.size()) + 40);
+    ui_raised_box(20, top, 620, top + 10 * static_cast<int>(lines.size()) + 40);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // What the chosen level's engine refuses is red.
         setcolor(over[i] ? 4 : 0);
-        ui_printf(76, top + 14 + 10 * static_cast<int>(i), "%s", lines[i].c_str());
+        ui_printf(36, top + 14 + 10 * static_cast<int>(i), "%s", lines[i].c_str());
     }
     setcolor(0);
     key_read();

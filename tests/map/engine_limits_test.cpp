@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <regex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Removes a run's folder (and the fresh temporary folder around it) at the end.
+struct FolderCleanup {
+    std::string dir;
+    ~FolderCleanup() { std::filesystem::remove_all(std::filesystem::path(dir).parent_path()); }
+};
 
 // The ten lumps of a map held in tests: every one present (empty ones too) unless missing.
 struct MapLumps {
@@ -323,6 +330,7 @@ TEST(EngineLimits, ExtendedNodesAreUnpackedAndDamagedOnesUnknown) {
 // its output, and nothing where zdbsp is silent.
 TEST(EngineLimits, FiguresAgreeWithWhatZdbspPrints) {
     const std::string dir = fresh_dir("limits_zdbsp");
+    const FolderCleanup cleanup{dir};
     struct Case {
         const char* what;
         int sticks;      // a map of sticks, or
@@ -376,6 +384,7 @@ TEST(EngineLimits, ChocolateDoomRefusesTheMapsOverAVanillaLimit) {
         GTEST_SKIP() << "zdbsp, chocolate-doom or freedoom2.wad is not installed";
     }
     const std::string dir = fresh_dir("limits_chocolate");
+    const FolderCleanup cleanup{dir};
     struct Case {
         const char* what;
         int sticks;

@@ -19,6 +19,12 @@
 
 namespace {
 
+// Removes a run's folder (and the fresh temporary folder around it) at the end.
+struct FolderCleanup {
+    std::string dir;
+    ~FolderCleanup() { std::filesystem::remove_all(std::filesystem::path(dir).parent_path()); }
+};
+
 Screen as_screen(const Screenshot& shot) {
     return Screen(shot.index.begin(), shot.index.end());
 }
@@ -30,6 +36,7 @@ TEST(ExtendedNodesE2e, SavedWithExtendedNodesReadBackReloadedAndReported) {
         GTEST_SKIP() << "zdbsp is not installed";
     }
     const std::string dir = fresh_dir("extended_nodes");
+    const FolderCleanup cleanup{dir};
     sticks_map_build(16380);
     map_id = {};
     map_id.episode = 0;  // MAP01
@@ -92,11 +99,11 @@ TEST(ExtendedNodesE2e, SavedWithExtendedNodesReadBackReloadedAndReported) {
     const Screen box = as_screen(read_screenshot(dir + "/limits.png"));
     const std::vector<std::string> rows = limits_lines(limits);
     const int top = 240 - 5 * static_cast<int>(rows.size() + 1) - 20;
-    EXPECT_TRUE(text_at(box, 76, top + 14, "MAP01 as saved, level vanilla", 0));
-    EXPECT_TRUE(text_at(box, 76, top + 24, rows[0], 4));
+    EXPECT_TRUE(text_at(box, 36, top + 14, "MAP01 as saved, level vanilla", 0));
+    EXPECT_TRUE(text_at(box, 36, top + 24, rows[0], 4));
     for (int k = 0; k < LIMIT_KINDS; ++k) {
         SCOPED_TRACE(rows[static_cast<std::size_t>(k + 1)]);
-        EXPECT_TRUE(text_at(box, 76, top + 34 + 10 * k, rows[static_cast<std::size_t>(k + 1)],
+        EXPECT_TRUE(text_at(box, 36, top + 34 + 10 * k, rows[static_cast<std::size_t>(k + 1)],
                             limits.counts[k].over_vanilla ? 4 : 0));
     }
 

@@ -3,6 +3,7 @@
 // exact decoding (the recovery file's) gives the same bytes back too.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "map/map_lumps.h"
@@ -11,6 +12,12 @@
 #include "support/wad_reader.h"
 
 namespace {
+
+// Removes a run's folder (and the fresh temporary folder around it) at the end.
+struct FolderCleanup {
+    std::string dir;
+    ~FolderCleanup() { std::filesystem::remove_all(std::filesystem::path(dir).parent_path()); }
+};
 
 // A room of two sectors split by a two-sided line: side 0 is the first side of all four
 // outer walls of the west half, side 2 the second side of the split line and the first of
@@ -45,6 +52,7 @@ constexpr const char* RECORD_LUMPS[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTE
 
 TEST(SharedSidesE2e, SharedSidesAndNoSideReferencesComeBackByteForByte) {
     const std::string dir = fresh_dir("shared_sides");
+    const FolderCleanup cleanup{dir};
     shared_sides_wad().write(dir + "/main.wad");
     const WadRead original = wad_read_file(dir + "/main.wad");
     // Saved as loaded, then the reloaded map saved again.
