@@ -15,8 +15,11 @@ namespace {
 
 // Vanilla numbers segs, subsectors, nodes, sides, lines, vertexes and sectors with signed
 // 16-bit values (a seg's vertexes and line, a subsector's first seg, a line's sides, a side's
-// sector), and a node's child with the subsector bit 0x8000 on top of 15 bits; the editor's
-// record limit for vanilla is the same figure, so that report and refusals agree.
+// sector), and a node's child with the subsector bit 0x8000 on top of 15 bits. Strictly the
+// highest number, 32767, still reads, so a 32768th object would; the report takes 32767 as
+// the most, as the editor's record limit for vanilla does, so that report and refusals
+// agree. Things are numbered by nothing in the game: their figure is the format's record
+// limit, the same.
 constexpr int64_t VANILLA_NUMBERED = 32767;
 // Limit-removing ports read the game's node records unsigned: a subsector's first seg up to
 // 65535, a node's child still 15 bits beside the subsector bit.
