@@ -37,6 +37,14 @@ constexpr int64_t NO_LIMIT = -1;
 // stream); a map of 65535 sides needs a few megabytes.
 constexpr std::size_t UNPACKED_LIMIT = 64u << 20;
 
+// What the report reads of a map's lumps: every size, and the contents of the three whose
+// records it looks into.
+struct MeasuredLumps {
+    int64_t size[MAP_LUMPS] = {};      // bytes
+    bool present[MAP_LUMPS] = {};      // the lump is in the map (maybe empty)
+    MapLumpBytes nodes, ssectors, blockmap;
+};
+
 bool signature_is(MapLumpBytes lump, const char* signature) {
     return lump.size >= 4 && std::memcmp(lump.data, signature, 4) == 0;
 }
@@ -102,22 +110,21 @@ bool unpack(const uint8_t* p, std::size_t size, std::vector<uint8_t>& out) {
     return result == Z_STREAM_END;
 }
 
-void counts_from_nodes(const MapLumpBytes (&lumps)[MAP_LUMPS], NodesFormat format,
-                       LimitsReport& r) {
+void counts_from_nodes(const MeasuredLumps& lumps, NodesFormat format, LimitsReport& r) {
     LimitCount& segs = r.counts[LIMIT_SEGS];
     LimitCount& subsectors = r.counts[LIMIT_SUBSECTORS];
     LimitCount& nodes = r.counts[LIMIT_NODES];
     if (format == NodesFormat::NONE || format == NodesFormat::VANILLA) {
-        segs.count = static_cast<int64_t>(lumps[MAP_SEGS].size / 12);
-        subsectors.count = static_cast<int64_t>(lumps[MAP_SSECTORS].size / 4);
-        nodes.count = static_cast<int64_t>(lumps[MAP_NODES].size / 28);
+        segs.count = lumps.size[MAP_SEGS] / 12;
+        subsectors.count = lumps.size[MAP_SSECTORS] / 4;
+        nodes.count = lumps.size[MAP_NODES] / 28;
         const bool known = format == NodesFormat::VANILLA;
         segs.known = subsectors.known = nodes.known = known;
         return;
     }
     // The extended layouts: in NODES for the game's nodes, in SSECTORS for GL nodes.
     const MapLumpBytes lump =
-        format == NodesFormat::GL ? lumps[MAP_SSECTORS] : lumps[MAP_NODES];
+        format == NodesFormat::GL ? lumps.ssectors : lumps.nodes;
     const char kind = static_cast<char>(lump.data[3]);  // 'D' XNOD, 'N' XGLN, '2', '3'
     const std::size_t seg_bytes = kind == '2' || kind == '3' ? 13 : 11;
     const std::size_t node_bytes = kind == '3' ? 40 : 32;
@@ -207,20 +214,21 @@ const char* limit_kind_name(LimitKind kind) {
     return NAMES[kind];
 }
 
-LimitsReport limits_measure(const std::string& map, const MapLumpBytes (&lumps)[MAP_LUMPS],
-                            FeatureLevel level) {
+namespace {
+
+LimitsReport measure(const std::string& map, const MeasuredLumps& lumps, FeatureLevel level) {
     LimitsReport r;
     r.map = map;
     r.level = level;
-    r.nodes = nodes_format(lumps[MAP_NODES], lumps[MAP_SSECTORS]);
+    r.nodes = nodes_format(lumps.nodes, lumps.ssectors);
     counts_from_nodes(lumps, r.nodes, r);
-    r.counts[LIMIT_SIDES].count = static_cast<int64_t>(lumps[MAP_SIDEDEFS].size / 30);
-    r.counts[LIMIT_LINES].count = static_cast<int64_t>(lumps[MAP_LINEDEFS].size / 14);
-    r.counts[LIMIT_VERTEXES].count = static_cast<int64_t>(lumps[MAP_VERTEXES].size / 4);
-    const auto sectors = static_cast<int64_t>(lumps[MAP_SECTORS].size / 26);
+    r.counts[LIMIT_SIDES].count = lumps.size[MAP_SIDEDEFS] / 30;
+    r.counts[LIMIT_LINES].count = lumps.size[MAP_LINEDEFS] / 14;
+    r.counts[LIMIT_VERTEXES].count = lumps.size[MAP_VERTEXES] / 4;
+    const int64_t sectors = lumps.size[MAP_SECTORS] / 26;
     r.counts[LIMIT_SECTORS].count = sectors;
-    r.counts[LIMIT_THINGS].count = static_cast<int64_t>(lumps[MAP_THINGS].size / 10);
-    blockmap_measure(lumps[MAP_BLOCKMAP], r.counts[LIMIT_BLOCKMAP]);
+    r.counts[LIMIT_THINGS].count = lumps.size[MAP_THINGS] / 10;
+    blockmap_measure(lumps.blockmap, r.counts[LIMIT_BLOCKMAP]);
 
     const bool vanilla = level == FeatureLevel::vanilla;
     const bool extended = nodes_need_extended_port(r.nodes);
@@ -240,30 +248,61 @@ LimitsReport limits_measure(const std::string& map, const MapLumpBytes (&lumps)[
     // Vanilla reads one bit for each pair of sectors, whatever the lump holds: a short
     // REJECT is read past its end. The ports fill a short one with zeroes.
     LimitCount& reject = r.counts[LIMIT_REJECT];
-    reject.count = static_cast<int64_t>(lumps[MAP_REJECT].size);
+    reject.count = lumps.size[MAP_REJECT];
     reject.vanilla = (sectors * sectors + 7) / 8;
     reject.level = vanilla ? reject.vanilla : 0;
-    reject.known = lumps[MAP_REJECT].data != nullptr;
+    reject.known = lumps.present[MAP_REJECT];
     reject.over_vanilla = reject.known && reject.count < reject.vanilla;
     reject.over_level = reject.known && reject.count < reject.level;
     return r;
 }
 
+}  // namespace
+
+LimitsReport limits_measure(const std::string& map, const MapLumpBytes (&lumps)[MAP_LUMPS],
+                            FeatureLevel level) {
+    MeasuredLumps m;
+    for (int k = 0; k < MAP_LUMPS; ++k) {
+        m.size[k] = static_cast<int64_t>(lumps[k].size);
+        m.present[k] = lumps[k].data != nullptr;
+    }
+    m.nodes = lumps[MAP_NODES];
+    m.ssectors = lumps[MAP_SSECTORS];
+    m.blockmap = lumps[MAP_BLOCKMAP];
+    return measure(map, m, level);
+}
+
 LimitsReport limits_of_marker(const LumpRef* marker, FeatureLevel level) {
-    static const uint8_t EMPTY = 0;  // where an empty lump's data points
-    std::vector<uint8_t> read[MAP_LUMPS];
-    MapLumpBytes lumps[MAP_LUMPS];
+    // Only three lumps are read: the counts of the others are their sizes, and a map of
+    // 65535 sides would read megabytes after every save for nothing.
+    std::vector<uint8_t> nodes;
+    std::vector<uint8_t> ssectors;
+    std::vector<uint8_t> blockmap;
+    MeasuredLumps m;
     const std::string map = marker != nullptr ? lump_name(marker) : std::string();
     for (const LumpRef* l = marker != nullptr ? marker->next : nullptr;
          l != nullptr && wad_is_map_lump(l->name); l = l->next) {
         for (int k = 0; k < MAP_LUMPS; ++k) {
-            if (std::strncmp(l->name, MAP_LUMP_NAMES[k], 8) == 0 && lumps[k].data == nullptr) {
-                read[k] = lump_read(l);
-                lumps[k] = {read[k].empty() ? &EMPTY : read[k].data(), read[k].size()};
+            if (std::strncmp(l->name, MAP_LUMP_NAMES[k], 8) != 0 || m.present[k]) {
+                continue;
+            }
+            m.present[k] = true;
+            m.size[k] = std::max<int32_t>(l->size, 0);
+            std::vector<uint8_t>* read = k == MAP_NODES      ? &nodes
+                                         : k == MAP_SSECTORS ? &ssectors
+                                         : k == MAP_BLOCKMAP ? &blockmap
+                                                             : nullptr;
+            if (read != nullptr) {
+                *read = lump_read(l);
+                // A file cut short since it was opened holds less than its directory says.
+                m.size[k] = static_cast<int64_t>(read->size());
             }
         }
     }
-    return limits_measure(map, lumps, level);
+    m.nodes = {nodes.data(), nodes.size()};
+    m.ssectors = {ssectors.data(), ssectors.size()};
+    m.blockmap = {blockmap.data(), blockmap.size()};
+    return measure(map, m, level);
 }
 
 std::vector<std::string> limits_lines(const LimitsReport& r) {

@@ -65,6 +65,8 @@ TEST(SharedSidesE2e, SharedSidesAndNoSideReferencesComeBackByteForByte) {
         run_plotwerk(dir, {"-main", "main.wad", "-nodebuilder", "none"}, "E 1\nQ\n", script);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("repair"), std::string::npos) << r.err;
+    // Saved without nodes: the limits line says so and finds nothing past vanilla's.
+    EXPECT_NE(r.out.find("MAP01 within vanilla limits; no nodes\n"), std::string::npos) << r.out;
     for (const char* file : {"MAP01.WAD", "AGAIN.WAD"}) {
         SCOPED_TRACE(file);
         const WadRead saved = wad_read_file(dir + "/" + file);
