@@ -1,0 +1,79 @@
+// The soundness test after a drawing finds the lines it made that would meet others too
+// closely, also when the drawing's box holds many lines and each made line is tested only
+// against the lines around it; a drawing among the same many lines without the close pair
+// goes through.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "edit/drawing_geometry.h"
+#include "edit/objects.h"
+#include "support/default_look.h"
+#include "support/drawing_check.h"
+#include "support/map_builder.h"
+#include "support/map_compare.h"
+
+namespace {
+
+// A room of 1024 x 1024 units. With `close_pair`, two two-sided lines leave (-100, 53)
+// eastward one unit apart at their far end: a near-vertical drawing at x 53..58 crosses both
+// where the crossings, rounded to whole units, fall on one another's lines, and the pieces
+// west of it reach far outside the drawing's own column. With `crowd`, short
+// two-sided lines across the drawing's path above and below them put many lines into the
+// drawing's box.
+void room(bool close_pair, bool crowd) {
+    map_builder_reset();
+    const int s = build_sector();
+    const int a = build_vertex(-512, -512);
+    const int b = build_vertex(-512, 512);
+    const int c = build_vertex(512, 512);
+    const int d = build_vertex(512, -512);
+    build_line(a, b, build_side(s));
+    build_line(b, c, build_side(s));
+    build_line(c, d, build_side(s));
+    build_line(d, a, build_side(s));
+    if (close_pair) {
+        const int m = build_vertex(-100, 53);
+        build_line(m, build_vertex(200, 55), build_side(s), build_side(s), 4);
+        build_line(m, build_vertex(200, 54), build_side(s), build_side(s), 4);
+    }
+    if (crowd) {
+        for (int y = -140; y <= 240; y += 4) {
+            if (y > -20 && y < 100) {
+                continue;
+            }
+            build_line(build_vertex(30, y), build_vertex(80, y), build_side(s), build_side(s), 4);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(DrawingClash, LinesTooCloseAreFoundAmongManyLines) {
+    struct Case {
+        const char* what;
+        bool close_pair;
+        bool crowd;
+        bool applied;
+    };
+    for (Case c : {Case{"the close pair alone", true, false, false},
+                   Case{"the close pair in a crowd", true, true, false},
+                   Case{"the crowd alone", false, true, true}}) {
+        SCOPED_TRACE(c.what);
+        room(c.close_pair, c.crowd);
+        const MapData before = map_data;
+        const MapSnapshot snapshot = map_snapshot();
+        edit_state.refusal.clear();
+        const bool applied = drawing_apply({{53, -147}, {58, 253}}, false, default_look());
+        EXPECT_EQ(applied, c.applied) << edit_state.refusal;
+        if (applied) {
+            EXPECT_EQ(drawing_fault(before), "");
+            EXPECT_GT(map_data.lines.size(), before.lines.size() + 90);
+        } else {
+            EXPECT_NE(edit_state.refusal.find("too close together"), std::string::npos)
+                << edit_state.refusal;
+            EXPECT_EQ(map_difference(snapshot, map_snapshot()), "");
+        }
+    }
+    map_builder_reset();
+}
