@@ -4,6 +4,9 @@
 //   drawing_ms   one drawing_apply (target <= 16 at the whole limit);
 //   growth       its time at the whole / at half (target <= 2.2 per doubling; size_ratio
 //                gives the ratio of the maps' sides).
+// Measured here at 32400 sides: 38.8 ms and growth 2.85 when the soundness test and the areas
+// met every line of the drawing's box; 5.2 ms and growth 2.59 with the near lines in a grid
+// of buckets (the vertex look-up still scans the near lines once for each crossing).
 // Run: build/plotwerk_bench --benchmark_filter=DrawingAcross
 #include <benchmark/benchmark.h>
 

@@ -506,6 +506,10 @@ struct NearGrid {
     }
 };
 
+// The grid of this drawing's near lines as they stand once its segments are added: built by
+// the soundness test, read by the areas after it.
+NearGrid near_grid;
+
 NearGrid near_grid_build(const std::vector<int>& near) {
     NearGrid g;
     if (near.empty()) {
@@ -567,7 +571,8 @@ void lines_check() {
             usable_near.push_back(k);
         }
     }
-    const NearGrid grid = near_grid_build(usable_near);
+    near_grid = near_grid_build(usable_near);
+    const NearGrid& grid = near_grid;
     std::vector<int> tested(map_data.lines.size(), -1);   // the touched line k was last met for
     for (std::size_t n = 0; n < touched.size(); ++n) {
         if (touched[n] == 0) {
@@ -1006,11 +1011,27 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
     // An area within the drawing's box can only hold lines near the drawing.
     bool local = x0 >= draw_log.box_x0 && x1 <= draw_log.box_x1 && y0 >= draw_log.box_y0 &&
                  y1 <= draw_log.box_y1;
-    std::size_t count = local ? draw_log.near.size() : map_data.lines.size();
+    // Near lines wholly inside the area's box lie in the grid's cells over that box; taken in
+    // number order (the order of the near lines) and once each.
+    std::vector<int> inside;
+    if (local) {
+        int64_t c0, r0, c1, r1;
+        near_grid.cover(x0, y0, x1, y1, c0, r0, c1, r1);
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                const std::vector<int>& cell =
+                    near_grid.lines[static_cast<std::size_t>(r * near_grid.columns + c)];
+                inside.insert(inside.end(), cell.begin(), cell.end());
+            }
+        }
+        std::sort(inside.begin(), inside.end());
+        inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+    }
+    std::size_t count = local ? inside.size() : map_data.lines.size();
     Enclosed e;
     int base = next_id;
     for (std::size_t k = 0; k < count && !refused(); ++k) {
-        std::size_t n = local ? static_cast<std::size_t>(draw_log.near[k]) : k;
+        std::size_t n = local ? static_cast<std::size_t>(inside[k]) : k;
         const LineDef& l = map_data.lines[n];
         if (!line_usable(l) || area_of[2 * n] == id || area_of[2 * n + 1] == id) {
             continue;

@@ -1,7 +1,8 @@
-// The soundness test after a drawing finds the lines it made that would meet others too
-// closely, also when the drawing's box holds many lines and each made line is tested only
-// against the lines around it; a drawing among the same many lines without the close pair
-// goes through.
+// A drawing among many lines, where each line it made is tested only against the lines
+// around it and each area it closes looks only at the lines around it: the soundness test
+// still finds the lines that would meet others too closely (a drawing among the same many
+// lines without the close pair goes through), and a courtyard drawn around a room among many
+// small rooms still finds the room's walls inside it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,33 @@ TEST(DrawingClash, LinesTooCloseAreFoundAmongManyLines) {
                 << edit_state.refusal;
             EXPECT_EQ(map_difference(snapshot, map_snapshot()), "");
         }
+    }
+    map_builder_reset();
+}
+
+TEST(DrawingClash, ACourtyardAmongManyRoomsFindsTheRoomInsideIt) {
+    map_builder_reset();
+    build_square(0, 0, 256);
+    // Two columns of small rooms in the courtyard's west side: the lines around are many, so
+    // the room's walls lie far from the courtyard's south-west corner in them.
+    for (int x : {-56, -32}) {
+        for (int y = -56; y <= 280; y += 24) {
+            build_square(x, y, 16);
+        }
+    }
+    const MapData before = map_data;
+    ASSERT_TRUE(drawing_apply({{-64, -64}, {-64, 320}, {320, 320}, {320, -64}}, true,
+                              default_look()))
+        << edit_state.refusal;
+    EXPECT_EQ(drawing_fault(before), "");
+    // The courtyard is one new sector with sides on the outside of every wall it holds.
+    const int courtyard = static_cast<int>(before.sectors.size());
+    EXPECT_EQ(map_data.sectors.size(), before.sectors.size() + 1);
+    for (std::size_t n = 0; n < before.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        ASSERT_GE(l.side2, 0) << "line " << n;
+        EXPECT_EQ(map_data.sides[static_cast<std::size_t>(l.side2)].sector, courtyard)
+            << "line " << n;
     }
     map_builder_reset();
 }
