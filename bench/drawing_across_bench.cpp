@@ -37,7 +37,7 @@ double diagonal_seconds(int n, std::size_t* sides) {
     for (int i = 0; i < 5; ++i) {
         map_data = grid;
         const auto t0 = Clock::now();
-        const bool applied = drawing_apply(diagonal, false, look);
+        const bool applied = drawing_apply(diagonal, false, look).ok;
         best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(applied);
     }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "edit/drawing_geometry.h"
-#include "edit/objects.h"
 #include "support/default_look.h"
 #include "support/drawing_check.h"
 #include "support/map_builder.h"
@@ -64,15 +63,15 @@ TEST(DrawingClash, LinesTooCloseAreFoundAmongManyLines) {
         room(c.close_pair, c.crowd);
         const MapData before = map_data;
         const MapSnapshot snapshot = map_snapshot();
-        edit_state.refusal.clear();
-        const bool applied = drawing_apply({{53, -147}, {58, 253}}, false, default_look());
-        EXPECT_EQ(applied, c.applied) << edit_state.refusal;
+        const Status drawn = drawing_apply({{53, -147}, {58, 253}}, false, default_look());
+        const bool applied = drawn.ok;
+        EXPECT_EQ(applied, c.applied) << drawn.message;
         if (applied) {
             EXPECT_EQ(drawing_fault(before), "");
             EXPECT_GT(map_data.lines.size(), before.lines.size() + 90);
         } else {
-            EXPECT_NE(edit_state.refusal.find("too close together"), std::string::npos)
-                << edit_state.refusal;
+            EXPECT_NE(drawn.message.find("too close together"), std::string::npos)
+                << drawn.message;
             EXPECT_EQ(map_difference(snapshot, map_snapshot()), "");
         }
     }
@@ -90,9 +89,9 @@ TEST(DrawingClash, ACourtyardAmongManyRoomsFindsTheRoomInsideIt) {
         }
     }
     const MapData before = map_data;
-    ASSERT_TRUE(drawing_apply({{-64, -64}, {-64, 320}, {320, 320}, {320, -64}}, true,
-                              default_look()))
-        << edit_state.refusal;
+    const Status drawn =
+        drawing_apply({{-64, -64}, {-64, 320}, {320, 320}, {320, -64}}, true, default_look());
+    ASSERT_TRUE(drawn.ok) << drawn.message;
     EXPECT_EQ(drawing_fault(before), "");
     // The courtyard is one new sector with sides on the outside of every wall it holds.
     const int courtyard = static_cast<int>(before.sectors.size());
