@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check/checks.h"
+#include "check/level_check.h"
 #include "editor/editor.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
@@ -61,7 +62,8 @@ const std::string& fill_setting(CheckWall wall) {
 void check_menu(int x, int y) {
     const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
     switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
-                      "missing textures", "texture names", "engine limits")) {
+                      "missing textures", "texture names", "level features",
+                      "engine limits")) {
         case 1:
             check_menu_counts();
             break;
@@ -78,6 +80,9 @@ void check_menu(int x, int y) {
             check_menu_texture_names();
             break;
         case 6:
+            check_menu_level_features();
+            break;
+        case 7:
             check_menu_limits();
             break;
         default:
@@ -166,6 +171,11 @@ void check_menu_textures() {
 
 void check_menu_texture_names() {
     report_findings(check_texture_names());
+}
+
+void check_menu_level_features() {
+    check_menu_wait_box();
+    report_findings(check_level_features(map_data.feature_level));
 }
 
 void check_menu_limits() {

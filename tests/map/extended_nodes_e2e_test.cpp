@@ -50,12 +50,12 @@ TEST(ExtendedNodesE2e, SavedWithExtendedNodesReadBackReloadedAndReported) {
     map_builder_reset();
     const WadRead original = wad_read_file(dir + "/main.wad");
 
-    // F2 to the offered MAP01.WAD; the check menu's sixth entry; then the reloaded map saved
+    // F2 to the offered MAP01.WAD; the check menu's seventh entry; then the reloaded map saved
     // again, without nodes, to compare what the reload read.
     const std::string script =
         "key Esc\n"
         "key F2\nkey Enter\nwait 2\nshot saved.png\n"
-        "key F10\nkey 6\nwait 2\nshot limits.png\nkey Enter\nwait 2\n"
+        "key F10\nkey 7\nwait 2\nshot limits.png\nkey Enter\nwait 2\n"
         "key F2\ntext AGAIN.WAD\nkey Enter\nwait 2\n"
         "key Esc\n";
     const ProgramResult r = run_plotwerk(dir, {"-main", "main.wad"}, "E 1\nQ\n", script);
