@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "editor/level_menu.h"
 #include "editor/undo_history.h"
 #include "map/object_kind.h"
 #include "ui/menu.h"
@@ -61,11 +62,21 @@ KeyCode edit_menu() {
 KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     // A letter that comes with Alt held is the same title as its Alt code.
     switch (static_cast<KeyCode>(alt_key & 0xFF00)) {
-    case KEY_ALT_F:
-        return menu_pick_keyed(18, MENU_TOP,
-                               {{"Save  F2", KEY_F2, 'S'},
-                                {"Quit  Esc", KEY_ESC, 'Q'},
-                                {"Play  P", KEY_CHAR_P, 'P'}});
+    case KEY_ALT_F: {
+        // The Level row has no key of its own: its menu runs from here.
+        constexpr KeyCode LEVEL_ROW = 0xFFFF;
+        const KeyCode key = menu_pick_keyed(18, MENU_TOP,
+                                            {{"Save  F2", KEY_F2, 'S'},
+                                             {"Quit  Esc", KEY_ESC, 'Q'},
+                                             {"Play  P", KEY_CHAR_P, 'P'},
+                                             {"Level", LEVEL_ROW, 'L'}});
+        if (key != LEVEL_ROW) {
+            return key;
+        }
+        level_menu(18, MENU_TOP);
+        st.redraw = true;
+        return 0;
+    }
     case KEY_ALT_E:
         return edit_menu();
     case KEY_ALT_M:
@@ -95,6 +106,7 @@ void help_show() {
         "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
         "Mid drag Move map",   "F11  Full screen",
+        "B    Browse textures", "[ ]  Step texture",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

@@ -11,11 +11,16 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/memory.h"
+#include "map/map_data.h"
 #include "map/map_id.h"
 #include "ui/primitives.h"
 #include "vocab/lines.h"
 
 namespace {
+
+// Where the level's name begins: its longest, "vanilla", ends before the readout at 470.
+constexpr int LEVEL_X = 406;
+
 
 // The status line's words for the figures: mode, map, free memory in KiB (left out when
 // there is no figure), scale and grid.
@@ -47,13 +52,27 @@ void status_draw(int mode, int grid) {
     ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help");
     // The same row 2 pixels lower underlines each title's hot letter.
     ui_printf(20, 6, "_     _     _       _    _        _      _");
+    // The map's feature level between the titles and the coordinate readout: the bottom
+    // line is full with its figures.
+    setcolor(0);
+    ui_printf(LEVEL_X, 4, "%s", feature_level_name(map_data.feature_level));
 
     ui_raised_box(0, 469, 640, 480);
     if (!save_notice.empty()) {
         // A save says it was done, for one drawing, in place of the line's figures.
-        ui_printf(20, 472, "Mode %ss on %s     %s", vocab_object_kind_name(mode),
-                  mapid_name().c_str(), save_notice.c_str());
+        char text[UI_PRINTF_MAX + 1];
+        const int length = std::snprintf(text, sizeof text, "Mode %ss on %s     %s",
+                                          vocab_object_kind_name(mode), mapid_name().c_str(),
+                                          save_notice.c_str());
+        ui_printf(20, 472, "%s", text);
+        if (!save_notice_over.empty() && length > 0 && length < UI_PRINTF_MAX) {
+            // What the game will refuse stands out from what was done.
+            setcolor(4);
+            ui_printf(20 + 8 * length, 472, "%s", save_notice_over.c_str());
+            setcolor(0);
+        }
         save_notice.clear();
+        save_notice_over.clear();
         return;
     }
     ui_printf(20, 472, "%s", status_line_text(mode, grid, platform_free_memory_kib()).c_str());

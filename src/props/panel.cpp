@@ -10,8 +10,10 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "platform/gfx.h"
+#include "props/texture_browser.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"
+#include "vocab/levels.h"
 #include "vocab/lines.h"
 #include "vocab/things.h"
 
@@ -125,9 +127,23 @@ void draw_missing_side(int x, bool second) {
     ui_printf(x + 45, 422, "%s", second ? "(No 2nd Side)" : "(No 1st Side)");
 }
 
+void show_swatch(int x, int y, int row, bool flat, const char (&field)[8]) {
+    char name[9] = {};
+    std::memcpy(name, field, 8);
+    std::vector<uint32_t> pixels = panel_swatch(flat, name);
+    if (!pixels.empty()) {
+        gfx_layer_blit(panel_swatch_x(x, flat), panel_swatch_y(y, row), PANEL_SWATCH_WIDTH,
+                       PANEL_SWATCH_HEIGHT, pixels.data());
+    }
+}
+
 void show_line_side(int x, int side, bool second) {
     if (side >= 0 && side < map_side_count()) {
         panel_side(x, 387, side, false, second);
+        const SideDef& s = map_data.sides[static_cast<std::size_t>(side)];
+        show_swatch(x, 387, 0, false, s.middle_texture);
+        show_swatch(x, 387, 1, false, s.upper_texture);
+        show_swatch(x, 387, 2, false, s.lower_texture);
     } else {
         draw_missing_side(x, second);
     }
@@ -142,9 +158,10 @@ PanelText panel_thing_text(int n, bool interactive) {
     }
     const Thing& t = map_data.things[static_cast<std::size_t>(n)];
     set_text(panel.title, interactive ? "Edit Thing %d" : "Thing %d", n);
-    add_row(panel, "Type:     %s", vocab_thing_name(t.type));
+    const FeatureLevel level = map_data.feature_level;
+    add_row(panel, "Type:     %s", vocab_thing_label(t.type, level).c_str());
     add_row(panel, "Angle:    %s", vocab_angle_name(t.angle));
-    add_row(panel, "When:     %s", vocab_thing_flag_words(t.flags));
+    add_row(panel, "When:     %s", vocab_thing_flag_label(t.flags, level).c_str());
     add_row(panel, "Coords:   (%d,%d)", t.x, t.y);
     return panel;
 }
@@ -159,8 +176,21 @@ PanelText panel_line_text(int n, bool interactive, int start, int end) {
     // The panel shows the flags byte the original format holds, read as a signed byte;
     // the high byte of the word is kept but not shown.
     int byte = static_cast<int8_t>(l.flags & 0xFF);
-    add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
-    add_row(panel, "Type:  %d %s", l.type, vocab_linedef_type_name(l.type));
+    if (map_data.feature_level == FeatureLevel::vanilla) {
+        add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
+    } else {
+        // Above vanilla the level's flags live in the high byte: the whole word is shown,
+        // named by its highest named bit.
+        const char* name = vocab_linedef_flag_name(l.flags & 0x7F);
+        for (const VocabFlag& f : LINE_LEVEL_FLAGS) {
+            if ((l.flags & f.value) != 0 && f.level <= map_data.feature_level) {
+                name = f.name;
+            }
+        }
+        add_row(panel, "Flags: %d %s", static_cast<int>(l.flags), name);
+    }
+    add_row(panel, "Type:  %d %s", l.type,
+            vocab_line_type_label(l.type, map_data.feature_level).c_str());
     add_tag_row(panel, l.tag, false);
     add_row(panel, "Vertexes: (%d,%d)", l.vertex1, l.vertex2);
     add_row(panel, "1st Side: %d", l.side1);
@@ -204,7 +234,8 @@ PanelText panel_sector_text(int n, bool interactive) {
     add_row(panel, "Floor texture: %s", name_text(s.floor_texture).text);
     add_row(panel, "Ceil texture:  %s", name_text(s.ceil_texture).text);
     add_row(panel, "Light level:   %d", s.light);
-    add_row(panel, "Type:  %d %s", s.type, vocab_sector_type_name(s.type));
+    add_row(panel, "Type:  %d %s", s.type,
+            vocab_sector_type_label(s.type, map_data.feature_level).c_str());
     add_tag_row(panel, s.tag, true);
     return panel;
 }
@@ -225,10 +256,33 @@ int panel_sector(int x, int y, int n, bool interactive) {
     return panel_run(x, y, panel_sector_text(n, interactive), interactive);
 }
 
+std::vector<uint32_t> panel_swatch(bool flat, const char* name) {
+    std::vector<uint32_t> out;
+    if (!flat && std::strcmp(name, "-") == 0) {
+        return out;
+    }
+    const Picture& p =
+        browser_thumbnail(flat ? BrowserKind::FLATS : BrowserKind::TEXTURES, name).picture;
+    out.resize(PANEL_SWATCH_WIDTH * PANEL_SWATCH_HEIGHT);
+    for (int y = 0; y < PANEL_SWATCH_HEIGHT; ++y) {
+        for (int x = 0; x < PANEL_SWATCH_WIDTH; ++x) {
+            std::size_t sx = static_cast<std::size_t>(x * p.width / PANEL_SWATCH_WIDTH);
+            std::size_t sy = static_cast<std::size_t>(y * p.height / PANEL_SWATCH_HEIGHT);
+            uint32_t texel = p.pixels[sy * static_cast<std::size_t>(p.width) + sx];
+            bool light = ((x / 4) + (y / 4)) % 2 == 0;
+            out[static_cast<std::size_t>(y * PANEL_SWATCH_WIDTH + x)] =
+                (texel >> 24) != 0 ? texel : (light ? 0xFF9C9C9Cu : 0xFF646464u);
+        }
+    }
+    return out;
+}
+
 void panel_show(int mode, int object) {
     if (object < 0) {
         return;
     }
+    // The swatches of the panel shown before go with it.
+    gfx_layer_bar(0, 377, GFX_WIDTH - 1, GFX_HEIGHT - 1, 0);
     switch (mode) {
     case OBJ_THING:
         if (object < map_thing_count()) {
@@ -259,6 +313,9 @@ void panel_show(int mode, int object) {
     case OBJ_SECTOR:
         if (object < map_sector_count()) {
             panel_sector(0, 377, object, false);
+            const Sector& s = map_data.sectors[static_cast<std::size_t>(object)];
+            show_swatch(0, 377, 2, true, s.floor_texture);
+            show_swatch(0, 377, 3, true, s.ceil_texture);
         }
         break;
     default:

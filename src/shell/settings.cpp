@@ -35,10 +35,12 @@ const OptionRow* option_table() {
         {"floorheight", OPT_INTEGER, &settings.floorheight},
         {"autosave", OPT_INTEGER, &settings.autosave},
         {"undomem", OPT_INTEGER, &settings.undomem},
+        {"texmem", OPT_INTEGER, &settings.texmem},
         {"nodebuilder", OPT_STRING, &settings.nodebuilder},
         {"nodetime", OPT_INTEGER, &settings.nodetime},
         {"port", OPT_STRING, &settings.port},
         {"portargs", OPT_STRING, &settings.portargs},
+        {"game", OPT_STRING, &settings.game},
         {nullptr, OPT_END, nullptr},
     };
     return rows;
@@ -152,12 +154,15 @@ const char* const USAGE_TEXT =
     "  -ceilheight N      ceiling height of new sectors (256)\n"
     "  -floorheight N     floor height of new sectors (0)\n"
     "  -undomem N         megabytes the undo history may hold (256)\n"
+    "  -texmem N          megabytes the texture browser's thumbnails may hold (64)\n"
     "  -autosave N        seconds between recovery-file writes of a changed map; 0 off (60)\n"
     "  -nodebuilder NAME  zdbsp, glbsp, a path to either, or none (zdbsp)\n"
     "  -nodetime N        seconds the node builder may take (60)\n"
     "  -port NAME         the game p plays the map in (the first of chocolate-doom,\n"
     "                     crispy-doom, dsda-doom, woof found)\n"
     "  -portargs TEXT     further arguments for the game, split at blanks\n"
+    "  -game LEVEL        the feature level maps open with: vanilla, boom, mbf or mbf21\n"
+    "                     (the map's WAD's COMPLVL lump, else vanilla)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"

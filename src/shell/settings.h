@@ -18,12 +18,16 @@ struct Settings {
     int16_t autosave = 60;                 // seconds between recovery-file writes of a
                                            //   changed map; 0 (or less) turns them off
     int16_t undomem = 256;                 // megabytes the undo history may hold
+    int16_t texmem = 64;                   // megabytes the texture browser's thumbnails
+                                           //   may hold
     std::string nodebuilder = "zdbsp";     // builds the nodes of a saved map: zdbsp, glbsp, a
                                            //   path to either, or none
     int16_t nodetime = 60;                 // seconds the node builder may take
     std::string port = "";                 // the game that plays the map; empty: the first of
                                            //   chocolate-doom, crispy-doom, dsda-doom, woof found
     std::string portargs = "";             // further arguments for the port, split at blanks
+    std::string game = "";                 // the feature level maps open with: vanilla, boom,
+                                           //   mbf or mbf21; empty: the map's WAD's COMPLVL
     bool main_named = false;               // "main" was given (file or command line): no
                                            //   Freedoom stands in for a missing main WAD
 };
