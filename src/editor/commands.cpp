@@ -18,6 +18,7 @@
 #include "edit/selection.h"
 #include "editor/check_menu.h"
 #include "editor/draw_tool.h"
+#include "editor/find_dialog.h"
 #include "editor/undo_history.h"
 #include "editor/map_files.h"
 #include "editor/menubar.h"
@@ -156,6 +157,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     // reads the same map again.
     map_choose();
     history_start();
+    find_forget();
     // The numbers of the old map name nothing in the new one.
     st.highlighted = -1;
     st.shown_highlight = -1;
@@ -538,6 +540,16 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         return false;
     case CHAR_CTRL_Y:
         history_redo(st);
+        return false;
+    case CHAR_CTRL_F:
+        find_command(st);
+        return false;
+    case CHAR_CTRL_R:
+        replace_command(st);
+        return false;
+    case 'n':
+    case 'N':
+        find_step(st, c == 'n');
         return false;
     default:
         break;

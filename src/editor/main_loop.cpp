@@ -181,7 +181,10 @@ KeyCode editor_menu_bar_key(int x) {
     if (x < 348) {
         return KEY_ALT_C;
     }
-    return KEY_ALT_H;
+    if (x < 392) {
+        return KEY_ALT_H;
+    }
+    return KEY_ALT_S;
 }
 
 void editor_start() {

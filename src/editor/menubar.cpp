@@ -79,6 +79,12 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     case KEY_ALT_C:
         command_check_menu(st, 282, MENU_TOP);
         return 0;
+    case KEY_ALT_S:
+        return menu_pick_keyed(396, MENU_TOP,
+                               {{"Find      ^F", KEY_CTRL_F, 'F'},
+                                {"Replace   ^R", KEY_CTRL_R, 'R'},
+                                {"Next       N", KEY_CHAR_N, 'N'},
+                                {"Previous  sN", KEY_SHIFT_N, 'P'}});
     case KEY_ALT_H:
         return menu_pick_keyed(340, MENU_TOP, {{"Keys F1", KEY_F1, 'C'}});
     default:
@@ -94,7 +100,8 @@ void help_show() {
         "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
         "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
-        "Mid drag Move map",   "F11  Full screen",
+        "Mid drag Move map",   "F11  Full screen",     "^F   Find",
+        "^R   Replace",        "N/sN Next/prev found",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

@@ -44,9 +44,9 @@ std::string status_line_text(int mode, int grid, std::optional<uint64_t> free_ki
 void status_draw(int mode, int grid) {
     ui_raised_box(0, 0, 640, 16);
     setcolor(15);
-    ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help");
+    ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help  Search");
     // The same row 2 pixels lower underlines each title's hot letter.
-    ui_printf(20, 6, "_     _     _       _    _        _      _");
+    ui_printf(20, 6, "_     _     _       _    _        _      _     _");
 
     ui_raised_box(0, 469, 640, 480);
     if (!save_notice.empty()) {

@@ -69,6 +69,8 @@ std::string action_label(KeyCode key) {
             return "drawing";
         case CHAR_ENTER:
             return edit_label(actions.mode_before);
+        case CHAR_CTRL_R:
+            return "replace";
         default:
             break;
     }
