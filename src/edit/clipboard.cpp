@@ -153,19 +153,21 @@ bool inside(const MapData& piece, const Borders& b, int s, Pt c, int dx, int dy)
     return in;
 }
 
-// A point half a unit to the right (`right`) or left of the line's middle.
+// A point a 1/1024 unit to the right (`right`) or left of the line near its middle: maps
+// hold slivers thinner than half a unit, and a point just off the middle meets no vertex's
+// level head on.
 Pt beside(int line, bool right) {
     const LineDef& l = map_data.lines[static_cast<std::size_t>(line)];
     const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
     const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
     double ex = q.x - p.x, ey = q.y - p.y;
     double length = std::sqrt(ex * ex + ey * ey);
-    double nx = ey / length * 0.5, ny = -ex / length * 0.5;
+    double nx = ey / length / 1024, ny = -ex / length / 1024;
     if (!right) {
         nx = -nx;
         ny = -ny;
     }
-    return Pt{(p.x + q.x) / 2.0 + nx, (p.y + q.y) / 2.0 + ny};
+    return Pt{p.x + ex * 0.4999 + nx, p.y + ey * 0.4999 + ny};
 }
 
 // A wall texture that moves to the upper and lower parts where they show, once a side
@@ -497,19 +499,19 @@ Status clipboard_write(const std::string& path, const MapData& piece) {
     return file_replace_atomic(path, bytes.data(), bytes.size());
 }
 
-Status clipboard_read(const std::string& path, MapData& piece) {
+Status clipboard_read(const std::string& path, const std::string& what, MapData& piece) {
     FileView view;
     int error = 0;
     if (!file_view_open(path, view, &error)) {
         if (file_error_missing(error)) {
-            return {false, "The clipboard is empty"};
+            return {false, what + " is empty"};
         }
-        return {false, path + " cannot be read: " + file_error_text(error)};
+        return {false, what + " cannot be read: " + file_error_text(error)};
     }
     Status st = clipboard_decode(view.data, view.size, piece);
     file_view_close(view);
     if (!st.ok) {
-        st.message = path + " is damaged: " + st.message;
+        st.message = what + " is damaged: " + st.message;
     }
     return st;
 }
@@ -559,23 +561,23 @@ void clipboard_retag(MapData& piece) {
 // [SECTION] The paste
 // ---------------------------------------------------------------------------------------
 
-PasteResult clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look) {
-    PasteResult r;
+Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look) {
+    Status r;
     auto fits = [](int v) { return v >= -32768 && v <= 32767; };
     for (const Vertex& v : piece.vertexes) {
         if (!fits(v.x + dx) || !fits(v.y + dy)) {
-            r.status.message = "Not pasted: it would lie outside the map's reach";
+            r.message = "Not pasted: it would lie outside the map's reach";
             return r;
         }
     }
     for (const Thing& t : piece.things) {
         if (!fits(t.x + dx) || !fits(t.y + dy)) {
-            r.status.message = "Not pasted: it would lie outside the map's reach";
+            r.message = "Not pasted: it would lie outside the map's reach";
             return r;
         }
     }
     if (map_data.things.size() + piece.things.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
-        r.status.message = "Not pasted: the map would hold too many things";
+        r.message = "Not pasted: the map would hold too many things";
         return r;
     }
     MapData before = map_data;
@@ -583,7 +585,7 @@ PasteResult clipboard_paste(const MapData& piece, int dx, int dy, const NewLook&
         bool modified = map_data.map_modified;
         map_data = std::move(before);
         map_data.map_modified = modified;
-        r.status.message = "Not pasted: " + why;
+        r.message = "Not pasted: " + why;
         return r;
     };
     const std::size_t sides0 = map_data.sides.size();
@@ -711,26 +713,29 @@ PasteResult clipboard_paste(const MapData& piece, int dx, int dy, const NewLook&
     }
     map_bounds_recompute();
     map_data.map_modified = true;
-    r.status.ok = true;
+    r.ok = true;
     return r;
 }
 
 std::vector<std::string> clipboard_missing_names(const MapData& piece,
-                                                 const std::vector<std::string>& known) {
-    std::set<std::string> have;
-    for (const std::string& k : known) {
-        std::string u = k;
-        for (char& c : u) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        have.insert(u);
-    }
-    std::vector<std::string> missing;
-    auto check = [&](const char (&field)[8]) {
-        std::string name(field, strnlen(field, 8));
+                                                 const std::vector<std::string>& textures,
+                                                 const std::vector<std::string>& flats) {
+    auto upper = [](std::string name) {
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
+        return name;
+    };
+    std::set<std::string> have_textures, have_flats;
+    for (const std::string& t : textures) {
+        have_textures.insert(upper(t));
+    }
+    for (const std::string& f : flats) {
+        have_flats.insert(upper(f));
+    }
+    std::vector<std::string> missing;
+    auto check = [&](const char (&field)[8], const std::set<std::string>& have) {
+        std::string name = upper(std::string(field, strnlen(field, 8)));
         if (name.empty() || name == "-" || have.count(name) != 0) {
             return;
         }
@@ -739,13 +744,13 @@ std::vector<std::string> clipboard_missing_names(const MapData& piece,
         }
     };
     for (const SideDef& s : piece.sides) {
-        check(s.upper_texture);
-        check(s.middle_texture);
-        check(s.lower_texture);
+        check(s.upper_texture, have_textures);
+        check(s.middle_texture, have_textures);
+        check(s.lower_texture, have_textures);
     }
     for (const Sector& s : piece.sectors) {
-        check(s.floor_texture);
-        check(s.ceil_texture);
+        check(s.floor_texture, have_flats);
+        check(s.ceil_texture, have_flats);
     }
     return missing;
 }

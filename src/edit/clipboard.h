@@ -29,20 +29,15 @@ std::vector<uint8_t> clipboard_encode(const MapData& piece);
 Status clipboard_decode(const uint8_t* bytes, std::size_t size, MapData& piece);
 // The piece written to `path` whole or not at all; its folder is made when missing.
 Status clipboard_write(const std::string& path, const MapData& piece);
-// The piece read from `path`: not ok for a missing file ("The clipboard is empty") or a
-// damaged one ("PATH is damaged: ...").
-Status clipboard_read(const std::string& path, MapData& piece);
+// The piece read from `path`, the file named `what` in messages ("The clipboard"): not ok
+// for a missing file ("The clipboard is empty"), one that cannot be read, or a damaged one
+// ("The clipboard is damaged: no SIDEDEFS where it belongs"); `piece` is then unchanged.
+Status clipboard_read(const std::string& path, const std::string& what, MapData& piece);
 
 // Tags used inside the piece (line tags and sector tags other than 0) renumbered to tags
 // no line or sector of map_data uses, smallest first, the same old tag to the same new one,
 // so that a pasted switch still opens the pasted door and nothing of the map.
 void clipboard_retag(MapData& piece);
-
-// What a paste did besides joining the piece.
-struct PasteResult {
-    Status status;                        // not ok: refused, map_data as it was
-    std::vector<std::string> missing;     // names not in `known` (textures and flats)
-};
 
 // Joins the piece, moved by (dx, dy), into map_data: its lines go in through the drawing
 // geometry (crossing lines are split, areas in sectors nest), then every area inside one of
@@ -51,10 +46,12 @@ struct PasteResult {
 // areas the drawing closed that lie in none of them are left open again. Things are added
 // as they are. All or nothing: refused with the message when a drawing is refused, a record
 // limit would pass or a point leaves the map's reach. `look` is what the drawing geometry
-// uses in between.
-PasteResult clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look);
+// uses in between. Not ok (map_data as it was) with the message when refused.
+Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look);
 
-// The piece's texture and flat names that are not among `known` (upper case, no "-"),
-// each once, in the order found.
+// The piece's wall-texture names not among `textures` and flat names not among `flats`
+// (compared in upper case; "-" and empty names are never missing), each once, in the
+// order found.
 std::vector<std::string> clipboard_missing_names(const MapData& piece,
-                                                 const std::vector<std::string>& known);
+                                                 const std::vector<std::string>& textures,
+                                                 const std::vector<std::string>& flats);

@@ -23,6 +23,7 @@
 #include "editor/map_files.h"
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
+#include "editor/paste_tool.h"
 #include "editor/recovery.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
@@ -546,6 +547,15 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         return false;
     case CHAR_CTRL_R:
         replace_command(st);
+        return false;
+    case CHAR_CTRL_C:
+    case CHAR_CTRL_X:
+        if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+            paste_copy(st, c == CHAR_CTRL_X);
+        }
+        return false;
+    case CHAR_CTRL_V:
+        paste_command(st);
         return false;
     case 'n':
     case 'N':

@@ -48,6 +48,9 @@ KeyCode edit_menu() {
     redo += "^Y";
     return menu_pick_keyed(66, MENU_TOP,
                            {{"Copy        O", KEY_CHAR_O, 'C'},
+                            {"Clip copy  ^C", KEY_CTRL_C, 'L'},
+                            {"Cut        ^X", KEY_CTRL_X, 'T'},
+                            {"Paste      ^V", KEY_CTRL_V, 'P'},
                             {"Insert    Ins", KEY_INS, 'I'},
                             {"Delete    Del", KEY_DEL, 'D'},
                             {"Search      R", KEY_CHAR_R, 'S'},
@@ -101,7 +104,8 @@ void help_show() {
         "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
         "Mid drag Move map",   "F11  Full screen",     "^F   Find",
-        "^R   Replace",        "N/sN Next/prev found",
+        "^R   Replace",        "N/sN Next/prev found", "^C/^X Copy/Cut",
+        "^V   Paste",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

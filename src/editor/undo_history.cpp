@@ -71,6 +71,10 @@ std::string action_label(KeyCode key) {
             return edit_label(actions.mode_before);
         case CHAR_CTRL_R:
             return "replace";
+        case CHAR_CTRL_X:
+            return "cut";
+        case CHAR_CTRL_V:
+            return "paste";
         default:
             break;
     }

@@ -132,21 +132,21 @@ TEST(ClipboardFile, RoundTripAndDamagedFiles) {
     std::filesystem::remove_all(folder);
     std::string path = folder + "/deep/clipboard.wad";
     MapData none;
-    Status missing = clipboard_read(path, none);
+    Status missing = clipboard_read(path, "The clipboard", none);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, "The clipboard is empty");
     ASSERT_TRUE(clipboard_write(path, piece).ok) << "the folders are made";
     MapData read;
-    ASSERT_TRUE(clipboard_read(path, read).ok);
+    ASSERT_TRUE(clipboard_read(path, "The clipboard", read).ok);
     EXPECT_EQ(clipboard_encode(read), bytes);
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(vertex.data(), 1, vertex.size(), f);
         std::fclose(f);
     }
-    Status damaged = clipboard_read(path, read);
+    Status damaged = clipboard_read(path, "The clipboard", read);
     EXPECT_FALSE(damaged.ok);
-    EXPECT_NE(damaged.message.find(path + " is damaged: "), std::string::npos) << damaged.message;
+    EXPECT_EQ(damaged.message, "The clipboard is damaged: line 0 names nothing");
     std::filesystem::remove_all(folder);
 }
 
@@ -273,8 +273,8 @@ TEST_F(ClipboardPaste, IntoAnEmptyMapAndIntoABigSector) {
     MapData piece = room;
     clipboard_retag(piece);
     MapData before = map_data;
-    PasteResult r = clipboard_paste(piece, 0, 0, default_look());
-    ASSERT_TRUE(r.status.ok) << r.status.message;
+    Status r = clipboard_paste(piece, 0, 0, default_look());
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(map_data.sectors.size(), piece.sectors.size());
     expect_pasted_well(before, piece, "empty");
 
@@ -288,7 +288,7 @@ TEST_F(ClipboardPaste, IntoAnEmptyMapAndIntoABigSector) {
     int cy = (piece.min_y + piece.max_y) / 2;
     before = map_data;
     r = clipboard_paste(piece, -cx, -cy, default_look());
-    ASSERT_TRUE(r.status.ok) << r.status.message;
+    ASSERT_TRUE(r.ok) << r.message;
     expect_pasted_well(before, piece, "inside");
     EXPECT_EQ(map_data.sectors[0].floor_height, before.sectors[0].floor_height);
 }
@@ -300,8 +300,8 @@ TEST_F(ClipboardPaste, IntoMap12InTheVoidAndAcrossItsWalls) {
     // East of everything.
     int dx = map_data.max_x + 512 - piece.min_x;
     MapData before = map_data;
-    PasteResult r = clipboard_paste(piece, dx, 0, default_look());
-    ASSERT_TRUE(r.status.ok) << r.status.message;
+    Status r = clipboard_paste(piece, dx, 0, default_look());
+    ASSERT_TRUE(r.ok) << r.message;
     expect_pasted_well(before, piece, "void");
 
     // Over the middle of the map, across its walls: sound, or refused with the map as it was.
@@ -312,18 +312,45 @@ TEST_F(ClipboardPaste, IntoMap12InTheVoidAndAcrossItsWalls) {
     int my = (map_data.min_y + map_data.max_y) / 2 - (piece.min_y + piece.max_y) / 2;
     before = map_data;
     r = clipboard_paste(piece, mx / 8 * 8, my / 8 * 8, default_look());
-    if (r.status.ok) {
+    if (r.ok) {
         expect_pasted_well(before, piece, "across");
         EXPECT_GT(map_data.lines.size(), before.lines.size() + piece.lines.size())
             << "MAP12's lines it crosses were split";
     } else {
-        EXPECT_EQ(r.status.message.rfind("Not pasted: ", 0), 0u) << r.status.message;
+        EXPECT_EQ(r.message.rfind("Not pasted: ", 0), 0u) << r.message;
         EXPECT_EQ(std::memcmp(before.lines.data(), map_data.lines.data(),
                               before.lines.size() * sizeof(LineDef)), 0);
         EXPECT_EQ(before.lines.size(), map_data.lines.size());
         EXPECT_EQ(before.sides.size(), map_data.sides.size());
-        ADD_FAILURE() << "refused: " << r.status.message;
+        ADD_FAILURE() << "refused: " << r.message;
     }
+}
+
+TEST_F(ClipboardPaste, AllOfMap01IntoAnEmptyMapKeepsEverySide) {
+    // MAP01 holds a sector a few units wide at one end and none at the other (sector 72,
+    // along y = -1792): a side beside its lines must still be found inside it.
+    ASSERT_TRUE(freedoom2_load(1));
+    SelectionList all;
+    for (int s = 0; s < map_sector_count(); ++s) {
+        selection_add(all, s);
+    }
+    MapData piece = clipboard_extract(OBJ_SECTOR, all);
+    auto side_refs = [](const MapData& m) {
+        int n = 0;
+        for (const LineDef& l : m.lines) {
+            n += (l.side1 >= 0) + (l.side2 >= 0);
+        }
+        return n;
+    };
+    int refs = side_refs(map_data);
+    map_builder_reset();
+    MapData before = map_data;
+    Status r = clipboard_paste(piece, 0, 0, default_look());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(map_data.lines.size(), piece.lines.size());
+    EXPECT_EQ(side_refs(map_data), refs);
+    EXPECT_EQ(map_data.sectors.size(), piece.sectors.size());
+    EXPECT_EQ(drawing_fault(before), "");
 }
 
 }  // namespace
