@@ -48,15 +48,15 @@ KeyCode edit_menu() {
     redo += "^Y";
     return menu_pick_keyed(66, MENU_TOP,
                            {{"Copy        O", KEY_CHAR_O, 'C'},
-                            {"Clip copy  ^C", KEY_CTRL_C, 'L'},
-                            {"Cut        ^X", KEY_CTRL_X, 'T'},
-                            {"Paste      ^V", KEY_CTRL_V, 'P'},
                             {"Insert    Ins", KEY_INS, 'I'},
                             {"Delete    Del", KEY_DEL, 'D'},
                             {"Search      R", KEY_CHAR_R, 'S'},
                             {"Choose map  E", KEY_CHAR_E, 'M'},
                             {undo.c_str(), KEY_CTRL_Z, 'U', history_can_undo()},
-                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()}});
+                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()},
+                            {"Clip copy  ^C", KEY_CTRL_C, 'L'},
+                            {"Cut        ^X", KEY_CTRL_X, 'T'},
+                            {"Paste      ^V", KEY_CTRL_V, 'P'}});
 }
 
 }  // namespace
