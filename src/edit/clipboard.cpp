@@ -480,9 +480,9 @@ Status clipboard_decode(const uint8_t* bytes, std::size_t size, MapData& piece) 
         return {false, limit};
     }
     MapData read;
-    MapLumpsStatus decoded = map_lumps_decode_exact(lumps, read);
-    if (!decoded.ok) {
-        return {false, decoded.message};
+    MapLumpsResult decoded = map_lumps_decode_exact(lumps, read);
+    if (!decoded.status.ok) {
+        return decoded.status;
     }
     piece = std::move(read);
     piece_bounds(piece);
