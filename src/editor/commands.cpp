@@ -24,6 +24,7 @@
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
 #include "editor/paste_tool.h"
+#include "editor/prefab_menu.h"
 #include "editor/recovery.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
@@ -556,6 +557,14 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         return false;
     case CHAR_CTRL_V:
         paste_command(st);
+        return false;
+    case CHAR_CTRL_B:
+        if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+            prefab_save_command(st);
+        }
+        return false;
+    case CHAR_CTRL_P:
+        prefab_paste_command(st);
         return false;
     case 'n':
     case 'N':

@@ -56,7 +56,9 @@ KeyCode edit_menu() {
                             {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()},
                             {"Clip copy  ^C", KEY_CTRL_C, 'L'},
                             {"Cut        ^X", KEY_CTRL_X, 'T'},
-                            {"Paste      ^V", KEY_CTRL_V, 'P'}});
+                            {"Paste      ^V", KEY_CTRL_V, 'P'},
+                            {"Save prefab ^B", KEY_CTRL_B, 'A'},
+                            {"Prefabs    ^P", KEY_CTRL_P, 'F'}});
 }
 
 }  // namespace
@@ -105,7 +107,7 @@ void help_show() {
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
         "Mid drag Move map",   "F11  Full screen",     "^F   Find",
         "^R   Replace",        "N/sN Next/prev found", "^C/^X Copy/Cut",
-        "^V   Paste",
+        "^V   Paste",          "^B/^P Save/paste prefab",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

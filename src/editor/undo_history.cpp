@@ -75,6 +75,8 @@ std::string action_label(KeyCode key) {
             return "cut";
         case CHAR_CTRL_V:
             return "paste";
+        case CHAR_CTRL_P:
+            return "paste prefab";
         default:
             break;
     }

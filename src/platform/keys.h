@@ -28,6 +28,8 @@ constexpr KeyCode KEY_CTRL_Z = 0x2C1A, KEY_CTRL_Y = 0x1519;
 // Find and replace, and the clipboard's copy, cut and paste.
 constexpr KeyCode KEY_CTRL_F = 0x2106, KEY_CTRL_R = 0x1312, KEY_CTRL_C = 0x2E03,
                   KEY_CTRL_X = 0x2D18, KEY_CTRL_V = 0x2F16;
+// Save the selection as a prefab, and the list of prefabs.
+constexpr KeyCode KEY_CTRL_B = 0x3002, KEY_CTRL_P = 0x1910;
 constexpr KeyCode KEY_ALT_S = 0x1F00;   // the Search menu
 // n and N (with Shift) step through what a find found.
 constexpr KeyCode KEY_CHAR_N = 0x316E, KEY_SHIFT_N = 0x314E;
@@ -45,3 +47,5 @@ constexpr int CHAR_CTRL_R = KEY_CTRL_R & 0xFF;
 constexpr int CHAR_CTRL_C = KEY_CTRL_C & 0xFF;
 constexpr int CHAR_CTRL_X = KEY_CTRL_X & 0xFF;
 constexpr int CHAR_CTRL_V = KEY_CTRL_V & 0xFF;
+constexpr int CHAR_CTRL_B = KEY_CTRL_B & 0xFF;
+constexpr int CHAR_CTRL_P = KEY_CTRL_P & 0xFF;

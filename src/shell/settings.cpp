@@ -36,6 +36,7 @@ const OptionRow* option_table() {
         {"autosave", OPT_INTEGER, &settings.autosave},
         {"undomem", OPT_INTEGER, &settings.undomem},
         {"nodebuilder", OPT_STRING, &settings.nodebuilder},
+        {"prefabs", OPT_STRING, &settings.prefabs},
         {"nodetime", OPT_INTEGER, &settings.nodetime},
         {"port", OPT_STRING, &settings.port},
         {"portargs", OPT_STRING, &settings.portargs},
@@ -158,6 +159,7 @@ const char* const USAGE_TEXT =
     "  -port NAME         the game p plays the map in (the first of chocolate-doom,\n"
     "                     crispy-doom, dsda-doom, woof found)\n"
     "  -portargs TEXT     further arguments for the game, split at blanks\n"
+    "  -prefabs FOLDER    where prefabs are kept ($XDG_DATA_HOME/plotwerk/prefabs)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"
