@@ -314,6 +314,53 @@ std::vector<Along> lines_along(const MapData& piece, int dx, int dy, std::size_t
     return along;
 }
 
+// The piece's lines as chains of vertexes, each line in one chain once: a drawing per
+// chain rather than per line, since every drawing looks over the lines near it. Lines of
+// no length are left out (the drawing drops them anyway).
+std::vector<std::vector<int>> piece_paths(const MapData& piece) {
+    std::vector<std::vector<int>> at_vertex(piece.vertexes.size());
+    std::vector<uint8_t> used(piece.lines.size(), 0);
+    for (std::size_t n = 0; n < piece.lines.size(); ++n) {
+        const LineDef& l = piece.lines[n];
+        const Vertex& a = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+        if (a.x == b.x && a.y == b.y) {
+            used[n] = 1;
+            continue;
+        }
+        at_vertex[static_cast<std::size_t>(l.vertex1)].push_back(static_cast<int>(n));
+        at_vertex[static_cast<std::size_t>(l.vertex2)].push_back(static_cast<int>(n));
+    }
+    std::vector<std::size_t> next_at(piece.vertexes.size(), 0);
+    std::vector<std::vector<int>> paths;
+    for (std::size_t n = 0; n < piece.lines.size(); ++n) {
+        if (used[n] != 0) {
+            continue;
+        }
+        used[n] = 1;
+        std::vector<int> path = {piece.lines[n].vertex1, piece.lines[n].vertex2};
+        for (;;) {
+            auto end = static_cast<std::size_t>(path.back());
+            int step = -1;
+            std::vector<int>& around = at_vertex[end];
+            while (next_at[end] < around.size() && step < 0) {
+                int m = around[next_at[end]++];
+                if (used[static_cast<std::size_t>(m)] == 0) {
+                    step = m;
+                }
+            }
+            if (step < 0) {
+                break;
+            }
+            used[static_cast<std::size_t>(step)] = 1;
+            const LineDef& l = piece.lines[static_cast<std::size_t>(step)];
+            path.push_back(l.vertex1 == static_cast<int>(end) ? l.vertex2 : l.vertex1);
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -591,13 +638,12 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     const std::size_t sides0 = map_data.sides.size();
     const std::size_t sectors0 = map_data.sectors.size();
 
-    for (const LineDef& l : piece.lines) {
-        const Vertex& a = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
-        const Vertex& b = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
-        if (a.x == b.x && a.y == b.y) {
-            continue;
+    for (const std::vector<int>& path : piece_paths(piece)) {
+        std::vector<DrawPoint> points;
+        for (int v : path) {
+            const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
+            points.push_back({p.x + dx, p.y + dy, -1});
         }
-        std::vector<DrawPoint> points = {{a.x + dx, a.y + dy, -1}, {b.x + dx, b.y + dy, -1}};
         if (!drawing_apply(points, false, look)) {
             std::string why = edit_state.refusal;
             if (why.rfind("Not drawn: ", 0) == 0) {

@@ -24,26 +24,61 @@ char lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-bool side_matches(int side, const std::string& pattern) {
+// The answers of one find for the names it met: a map holds a few hundred distinct names
+// among tens of thousands of fields, so each is matched against the pattern once and the
+// rest is a lookup of its 8 bytes.
+class NameAnswers {
+   public:
+    explicit NameAnswers(const std::string& pattern) : pattern_(pattern), slots_(SLOTS) {}
+
+    bool matches(const char (&name)[8]) {
+        uint64_t key = 0;
+        std::memcpy(&key, name, 8);
+        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 52);
+        for (std::size_t probe = 0; probe < 16; ++probe) {
+            Slot& slot = slots_[(at + probe) & (SLOTS - 1)];
+            if (slot.used && slot.key == key) {
+                return slot.answer;
+            }
+            if (!slot.used) {
+                slot = Slot{key, find_name_matches(name, pattern_), true};
+                return slot.answer;
+            }
+        }
+        // A crowded neighbourhood: answered without keeping it.
+        return find_name_matches(name, pattern_);
+    }
+
+   private:
+    static constexpr std::size_t SLOTS = 4096;   // a power of two
+    struct Slot {
+        uint64_t key = 0;
+        bool answer = false;
+        bool used = false;
+    };
+    const std::string& pattern_;
+    std::vector<Slot> slots_;
+};
+
+bool side_matches(int side, NameAnswers& names) {
     if (side < 0 || side >= map_side_count()) {
         return false;
     }
     const SideDef& s = map_data.sides[static_cast<std::size_t>(side)];
-    return find_name_matches(s.upper_texture, pattern) ||
-           find_name_matches(s.middle_texture, pattern) ||
-           find_name_matches(s.lower_texture, pattern);
+    return names.matches(s.upper_texture) || names.matches(s.middle_texture) ||
+           names.matches(s.lower_texture);
 }
 
-bool record_matches(const FindQuery& q, int n) {
+bool record_matches(const FindQuery& q, int n, NameAnswers& names) {
     auto at = static_cast<std::size_t>(n);
     switch (q.field) {
         case FIND_WALL_TEXTURE: {
             const LineDef& l = map_data.lines[at];
-            return side_matches(l.side1, q.pattern) || side_matches(l.side2, q.pattern);
+            return side_matches(l.side1, names) || side_matches(l.side2, names);
         }
         case FIND_FLAT:
-            return find_name_matches(map_data.sectors[at].floor_texture, q.pattern) ||
-                   find_name_matches(map_data.sectors[at].ceil_texture, q.pattern);
+            return names.matches(map_data.sectors[at].floor_texture) ||
+                   names.matches(map_data.sectors[at].ceil_texture);
         case FIND_LINE_TYPE:
             return map_data.lines[at].type == q.number;
         case FIND_SECTOR_TYPE:
@@ -168,13 +203,14 @@ SelectionList find_run(const FindQuery& query) {
     }
     SelectionList found;
     found.numbers.reserve(64);
+    NameAnswers names(query.pattern);
     // Walked from the highest number down, so that the head is the lowest: the first
     // match the view goes to.
     for (int n = count - 1; n >= 0; --n) {
         if (query.in_selection && marks[static_cast<std::size_t>(n)] == 0) {
             continue;
         }
-        if (record_matches(query, n)) {
+        if (record_matches(query, n, names)) {
             selection_add(found, n);
         }
     }
