@@ -1,5 +1,5 @@
 // The clipboard in the real program: a copy of all of freedoom2 MAP01 pasted into MAP12
-// after "e" (and undone byte for byte), into the new map of another process that shares the
+// after "e" and after a new editing period (and undone byte for byte), into the new map of another process that shares the
 // state folder, a cut undone, and a damaged clipboard file refused with a message.
 #include <gtest/gtest.h>
 
@@ -85,6 +85,16 @@ TEST_F(ClipboardE2e, CopyInMap01PasteIntoMap12AfterEAndUndo) {
     EXPECT_EQ(c.sectors, a.sectors + b.sectors);
     EXPECT_EQ(c.sides, a.sides + b.sides);
     EXPECT_EQ(c.things, b.things) << "sectors bring no things";
+
+    // The same copy pasted in a new editing period, the console's "E 12" between them.
+    std::string period_dir = fresh_dir("clip_period");
+    ProgramResult period_run = finish_plotwerk(
+        start_plotwerk(period_dir, {"-main", FREEDOOM2}, "E 12\nQ\n",
+                       COPY_MAP01 + "key Esc\n" + ZOOM_OUT + PASTE_EAST + SAVE_AND_QUIT));
+    ASSERT_EQ(period_run.exit_code, 0) << period_run.err << period_run.out;
+    WadRead period = wad_read_file(period_dir + "/MAP12.WAD");
+    EXPECT_TRUE(period.valid);
+    EXPECT_EQ(period.bytes, pasted.bytes) << "the paste after a new period is the one after e";
 
     WadRead undone = run("undone", COPY_MAP01 + "key e\ntext map12\nkey Enter\n" + ZOOM_OUT +
                                        PASTE_EAST + "key u\n" + SAVE_AND_QUIT,
