@@ -254,6 +254,40 @@ void expect_pasted_well(const MapData& before, const MapData& piece, const std::
     }
 }
 
+TEST(ClipboardPasteRefused, WholeWhenALaterChainPassesTheLimitOrAPointLeavesTheMap) {
+    // Two rooms apart: two chains. The map has room for the first room's lines only.
+    map_builder_reset();
+    build_square(0, 0, 64);
+    build_square(512, 0, 64);
+    MapData piece = clipboard_extract(OBJ_SECTOR, [] {
+        SelectionList l;
+        selection_add(l, 0);
+        selection_add(l, 1);
+        return l;
+    }());
+    map_builder_reset();
+    int a = build_vertex(-20000, -20000);
+    int b = build_vertex(-20000, -19000);
+    while (map_data.lines.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT) - 6) {
+        build_line(a, b, -1);
+    }
+    MapData before = map_data;
+    Status r = clipboard_paste(piece, 0, 0, default_look());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.rfind("Not pasted: ", 0), 0u) << r.message;
+    ASSERT_EQ(map_data.lines.size(), before.lines.size()) << "the first room went again";
+    EXPECT_TRUE(map_data.sides.empty());
+    EXPECT_TRUE(map_data.sectors.empty());
+    EXPECT_EQ(map_data.vertexes.size(), before.vertexes.size());
+
+    map_builder_reset();
+    before = map_data;
+    r = clipboard_paste(piece, 32700, 0, default_look());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Not pasted: it would lie outside the map's reach");
+    EXPECT_TRUE(map_data.lines.empty());
+}
+
 class ClipboardPaste : public ::testing::Test {
    protected:
     void SetUp() override {
