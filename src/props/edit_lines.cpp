@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/refusal.h"
 #include "vocab/lines.h"
 
 namespace {
@@ -34,7 +35,7 @@ void set_lines(const std::vector<int>& lines, int16_t LineDef::*field, int16_t v
     for (int n : lines) {
         line(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // Stores `value` into one 16-bit field of every side of the list.
@@ -42,7 +43,7 @@ void set_sides(const SelectionList& sides, int16_t SideDef::*field, int16_t valu
     for (int16_t n : selection_walk(sides)) {
         side(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // ---- the line's own fields ----
@@ -59,7 +60,7 @@ void edit_line_flags(int x, int y, const std::vector<int>& lines) {
     for (int n : lines) {
         line(n).flags = static_cast<uint16_t>(line(n).flags ^ (1 << (r - 1)));
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_line_type(int x, int y, const std::vector<int>& lines) {
@@ -106,7 +107,7 @@ void edit_line_vertexes(const std::vector<int>& lines) {
         line(n).vertex1 = start;
         line(n).vertex2 = end;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // A side number from -1 (no side) to the last side is stored; any other is cancelled.
@@ -160,7 +161,7 @@ void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::
     for (int16_t n : selection_walk(sides)) {
         edit_store_name(side(n).*field, name.text);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef::*field) {
@@ -228,7 +229,7 @@ void edit_sides_of_lines(int x, int y, const std::vector<int>& lines, bool secon
 // ---- adding sides ----
 
 // Whether `adding` new sides still fit the format's numbering; if not, the refusal is
-// shown and kept as edit_insert keeps its own.
+// said as the editor says edit_insert's.
 bool sides_fit(int adding) {
     if (map_side_count() + adding <= MAP_RECORD_LIMIT) {
         return true;
@@ -236,9 +237,7 @@ bool sides_fit(int adding) {
     char message[120];
     std::snprintf(message, sizeof message, "Not done: the map would hold more than %d sides",
                   MAP_RECORD_LIMIT);
-    edit_state.refusal = message;
-    std::fprintf(stderr, "%s\n", message);
-    dialog_confirm(false, message);
+    refusal_show({false, message});
     return false;
 }
 

@@ -51,7 +51,7 @@ void edit_coords(const std::vector<int>& objects, Access access) {
         r.x = static_cast<int16_t>(r.x + dx);
         r.y = static_cast<int16_t>(r.y + dy);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_type(int x, int y, const std::vector<int>& things) {
@@ -73,7 +73,7 @@ void edit_thing_type(int x, int y, const std::vector<int>& things) {
     for (int n : things) {
         thing(n).type = static_cast<int16_t>(type);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_angle(int x, int y, const std::vector<int>& things) {
@@ -85,7 +85,7 @@ void edit_thing_angle(int x, int y, const std::vector<int>& things) {
     for (int n : things) {
         thing(n).angle = static_cast<int16_t>(45 * (r - 1));
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_flags(int x, int y, const std::vector<int>& things) {
@@ -117,7 +117,7 @@ void edit_thing_flags(int x, int y, const std::vector<int>& things) {
             }
         }
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_things(int x, int y, const std::vector<int>& things) {
@@ -144,7 +144,7 @@ void set_sectors(const std::vector<int>& sectors, int16_t Sector::*field, int16_
     for (int n : sectors) {
         sector(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Sector::*field)[8]) {
@@ -158,7 +158,7 @@ void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Secto
     for (int n : sectors) {
         edit_store_name(sector(n).*field, name.text);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // The sector types of the type menu, in its row order; 6 and 15 are unused by the game.

@@ -162,7 +162,7 @@ TEST_F(CheckMenu, TexturesWhereSectorsMeet) {
             EXPECT_EQ(field(side.lower_texture), filled && !c.upper ? "LOWTEX" : "-") << c.what;
             EXPECT_EQ(field(side.middle_texture), "-") << c.what;
         }
-        EXPECT_EQ(map_data.map_modified, c.side >= 0) << c.what;
+        EXPECT_EQ(map_data.changed, c.side >= 0) << c.what;
         // A texture in place is not missing.
         EXPECT_EQ(counted(check_menu_textures), Log{}) << c.what;
     }
@@ -189,7 +189,7 @@ TEST_F(CheckMenu, MissingMiddleTextureOfferedAndWritten) {
     EXPECT_EQ(field(map_data.sides[0].middle_texture), "-");
     EXPECT_EQ(check_menu_state.shown_kind, OBJ_LINE);
     EXPECT_EQ(check_menu_state.shown_number, 0);
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 
     // Any other key writes the setting and goes on to the next line.
     log = scripted(check_menu_textures, "key Enter Esc");
@@ -197,7 +197,7 @@ TEST_F(CheckMenu, MissingMiddleTextureOfferedAndWritten) {
     EXPECT_EQ(log[1], "Line 1, Side 1 has no Mid texture | Use texture GRAYBIG?");
     EXPECT_EQ(field(map_data.sides[0].middle_texture), "GRAYBIG");
     EXPECT_EQ(field(map_data.sides[1].middle_texture), "-");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(check_menu_state.shown_number, 1);
 
     // A setting longer than a name's 8 characters is cut to them.

@@ -37,15 +37,15 @@ std::string name_of(const char (&field)[8]) {
 }
 
 // Each script leaves the cascade somewhere with Esc (or a value its entry counts as
-// cancelled): nothing changes and the map is not marked modified.
+// cancelled): nothing changes and no change is reported.
 void expect_cancelled(int mode, std::initializer_list<int> numbers,
                       std::initializer_list<const char*> scripts) {
     for (const char* keys : scripts) {
         MapSnapshot before = map_snapshot();
-        map_data.map_modified = false;
+        map_data.changed = false;
         run_edit(mode, numbers, keys);
         EXPECT_EQ(map_difference(before, map_snapshot()), "") << keys;
-        EXPECT_FALSE(map_data.map_modified) << keys;
+        EXPECT_FALSE(map_data.changed) << keys;
     }
 }
 
@@ -64,7 +64,7 @@ TEST(EditThings, TypeByClassGoesToEveryListedThing) {
     for (const Thing& t : map_data.things) {
         EXPECT_EQ(t.type, 3001);
     }
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(EditThings, TheClassMenusOpenBesideTheirRows) {
@@ -106,7 +106,7 @@ TEST(EditThings, AngleAndSkillRows) {
         EXPECT_EQ(map_data.things[0].angle, c.angle) << c.keys;
         EXPECT_EQ(map_data.things[1].angle, c.angle) << c.keys;
         EXPECT_EQ(map_data.things[2].flags, 7) << c.keys;   // not listed
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -118,7 +118,7 @@ TEST(EditThings, CoordsMoveTheFirstToThePointAndKeepTheOthersOffsets) {
     EXPECT_EQ(map_data.things[1].x, 50);
     EXPECT_EQ(map_data.things[1].y, 20);
     EXPECT_EQ(map_data.things[2].x, -40);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(EditThings, CoordsThatWouldCarryAThingPastTheMapsRangeMoveNothing) {
@@ -157,7 +157,7 @@ TEST(EditVertexes, CoordsRunAtOnceAndMoveTheListedVertexes) {
     EXPECT_EQ(map_data.vertexes[1].y, 0);
     EXPECT_EQ(map_data.vertexes[0].x, 15);
     EXPECT_EQ(map_data.vertexes[0].y, 20);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     expect_cancelled(OBJ_VERTEX, {0, 1}, {"key Esc", "text 3\nkey Enter Esc"});
 }
 
@@ -197,7 +197,7 @@ TEST(EditSectors, NumberFieldsAreStoredAsTypedWithinTheirCancelRules) {
         run_edit(OBJ_SECTOR, {1, 0}, c.keys);
         EXPECT_EQ(map_data.sectors[0].*c.field, c.expected) << c.keys;
         EXPECT_EQ(map_data.sectors[1].*c.field, c.expected) << c.keys;
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -212,7 +212,7 @@ TEST(EditSectors, FlatsAreOfferedAndWrittenWhole) {
         EXPECT_EQ(name_of(s.ceil_texture), "NUKAGE1");
         EXPECT_EQ(s.ceil_texture[7], 0);   // zero bytes after the name
     }
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(EditSectors, EscAtEveryLevelAndCancellingEntriesChangeNothing) {
@@ -263,7 +263,7 @@ TEST(EditLines, FlagRowsMarkTheFirstLinesBitsAndFlipEachLinesOwn) {
     run_edit(OBJ_LINE, {1, 3}, "key 1 1 1");
     EXPECT_EQ(map_data.lines[1].flags, 0);
     EXPECT_EQ(map_data.lines[3].flags, 0);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 int row_of(const VocabTypeGroup& group, int type) {
@@ -307,7 +307,7 @@ TEST(EditLines, TypeTagVertexesAndSideNumbers) {
         run_edit(OBJ_LINE, {1, 2}, c.keys);
         EXPECT_EQ(map_data.lines[1].*c.field, c.expected) << c.keys;
         EXPECT_EQ(map_data.lines[2].*c.field, c.expected) << c.keys;
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -371,7 +371,7 @@ TEST(EditSides, TexturesOffsetsAndSectorGoToEverySideOfTheList) {
         EXPECT_EQ(side.sector, c.sector) << c.keys;
         EXPECT_EQ(map_snapshot().sides[1].y_offset, map_data.sides[2].y_offset) << c.keys;
         EXPECT_EQ(map_data.sides[3].sector, 3) << c.keys;   // line 3's side is not listed
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -386,7 +386,7 @@ TEST(AddSides, Add2ndSideMakesAOneSidedLineTwoSided) {
     EXPECT_EQ(name_of(map_data.sides[300].middle_texture), "-");
     EXPECT_EQ(name_of(map_data.sides[300].upper_texture), "-");
     EXPECT_EQ(map_data.sides[300].sector, 39);   // the last sector
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(AddSides, Add2ndSideInListOrderOverLinesWithAndWithoutSides) {
@@ -411,7 +411,7 @@ TEST(AddSides, Add1stSideOnlyWhereTheFirstLineHasNone) {
     EXPECT_EQ(map_data.lines[1].side1, 1);
     EXPECT_EQ(map_data.lines[5].flags, 0x201);
     EXPECT_EQ(map_data.sides.size(), 302u);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     // With a first side on the first line the row edits sides instead: nothing is added.
     expect_cancelled(OBJ_LINE, {1, 5}, {"key 2 Esc"});
 }
@@ -428,11 +428,13 @@ TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
     map_data.sides.resize(MAP_RECORD_LIMIT - 1);
     // Two sides are wanted and one fits: neither is added, and a message says so.
     MapSnapshot before = map_snapshot();
-    map_data.map_modified = false;
+    map_data.changed = false;
+    testing::internal::CaptureStderr();
     run_edit(OBJ_LINE, {4, 5}, "key 2 Space");
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
-    EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos);
+    EXPECT_FALSE(map_data.changed);
+    EXPECT_NE(told.find("32767 sides"), std::string::npos) << told;
     run_edit(OBJ_LINE, {4}, "key 2");
     EXPECT_EQ(map_data.lines[4].side1, MAP_RECORD_LIMIT - 1);
     EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
@@ -443,7 +445,7 @@ TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
 TEST(EditObjects, EmptyListsNumbersThatNameNothingAndOtherModesOpenNothing) {
     three_things();
     MapSnapshot before = map_snapshot();
-    map_data.map_modified = false;
+    map_data.changed = false;
     for (int mode : {int{OBJ_SIDE}, 0, 7}) {
         run_edit(mode, {0}, "");
     }
@@ -451,7 +453,7 @@ TEST(EditObjects, EmptyListsNumbersThatNameNothingAndOtherModesOpenNothing) {
     run_edit(OBJ_THING, {3, 40}, "");
     run_edit(OBJ_LINE, {0}, "");
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     // A number naming nothing is skipped; the first real object leads.
     run_edit(OBJ_THING, {9, 1, 0}, "key 2 5");
     EXPECT_EQ(map_data.things[1].angle, 180);
@@ -461,9 +463,9 @@ TEST(EditObjects, EmptyListsNumbersThatNameNothingAndOtherModesOpenNothing) {
 
 TEST(EditObjects, ModifiedFlagAlreadySetStaysSetOnCancel) {
     three_things();
-    map_data.map_modified = true;
+    map_data.changed = true;
     run_edit(OBJ_THING, {0}, "key 1 Esc");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 }  // namespace
