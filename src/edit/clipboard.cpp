@@ -629,9 +629,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     }
     MapData before = map_data;
     auto refuse = [&](const std::string& why) {
-        bool modified = map_data.map_modified;
         map_data = std::move(before);
-        map_data.map_modified = modified;
         r.message = "Not pasted: " + why;
         return r;
     };
@@ -644,8 +642,9 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
             const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
             points.push_back({p.x + dx, p.y + dy, -1});
         }
-        if (!drawing_apply(points, false, look)) {
-            std::string why = edit_state.refusal;
+        Status drawn = drawing_apply(points, false, look);
+        if (!drawn.ok) {
+            std::string why = drawn.message;
             if (why.rfind("Not drawn: ", 0) == 0) {
                 why = why.substr(11);
             }
@@ -758,7 +757,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         return refuse("the map would hold more than 32767 sides or sectors");
     }
     map_bounds_recompute();
-    map_data.map_modified = true;
+    map_data.changed = true;
     r.ok = true;
     return r;
 }

@@ -46,7 +46,8 @@ void clipboard_retag(MapData& piece);
 // areas the drawing closed that lie in none of them are left open again. Things are added
 // as they are. All or nothing: refused with the message when a drawing is refused, a record
 // limit would pass or a point leaves the map's reach. `look` is what the drawing geometry
-// uses in between. Not ok (map_data as it was) with the message when refused.
+// uses in between. Sets map_data.changed; not ok (map_data as it was) with the message when
+// refused.
 Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look);
 
 // The piece's wall-texture names not among `textures` and flat names not among `flats`

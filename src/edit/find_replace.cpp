@@ -276,6 +276,9 @@ ReplaceResult find_replace(const FindQuery& query, const SelectionList& matches,
         }
         r.count += changed ? 1 : 0;
     }
+    if (r.count > 0) {
+        map_data.changed = true;
+    }
     r.status.ok = true;
     return r;
 }

@@ -52,6 +52,7 @@ struct ReplaceResult {
 // Sets the value on every object of `matches` (a find_run result for `query`): for names,
 // each texture or flat of the object that matches the query's pattern becomes `name` (in
 // upper case, at most 8 characters, no wildcard); for numbers, the field becomes `number`
-// (-32768...32767). Objects already holding the value are not counted.
+// (-32768...32767). Objects already holding the value are not counted; map_data.changed is
+// set when any object changed.
 ReplaceResult find_replace(const FindQuery& query, const SelectionList& matches,
                            const std::string& name, int number);

@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/primitives.h"
+#include "ui/refusal.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ void paste_piece(EditorState& st, const MapData& source, const std::string& titl
     int sectors0 = map_sector_count();
     Status pasted = clipboard_paste(piece, at.dx, at.dy, new_look_from(settings));
     if (!pasted.ok) {
-        dialog_confirm(false, pasted.message.c_str());
+        refusal_show(pasted);
         return;
     }
     select_added(st, piece, things0, lines0, sectors0);

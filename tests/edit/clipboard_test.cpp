@@ -309,6 +309,7 @@ TEST_F(ClipboardPaste, IntoAnEmptyMapAndIntoABigSector) {
     MapData before = map_data;
     Status r = clipboard_paste(piece, 0, 0, default_look());
     ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_data.sectors.size(), piece.sectors.size());
     expect_pasted_well(before, piece, "empty");
 

@@ -260,8 +260,10 @@ TEST_F(FindMap12, WallTextureReplaceSetsTheMatchingPartsAlone) {
     SelectionList matches = find_run(q);
     ASSERT_FALSE(selection_empty(matches));
     MapData before = map_data;
+    map_data.changed = false;
     ReplaceResult r = find_replace(q, matches, "stone2", 0);
     ASSERT_TRUE(r.status.ok) << r.status.message;
+    EXPECT_TRUE(map_data.changed) << "the history's word that the map changed";
     EXPECT_EQ(r.count, selection_count(matches));
     std::regex brown = pattern_regex("brown*");
     expect_only_changed(before, [&](std::size_t, const char* was, const char* now) {
@@ -275,7 +277,9 @@ TEST_F(FindMap12, WallTextureReplaceSetsTheMatchingPartsAlone) {
     stone.field = FIND_WALL_TEXTURE;
     stone.pattern = "STONE2";
     SelectionList now = find_run(stone);
+    map_data.changed = false;
     EXPECT_EQ(find_replace(stone, now, "STONE2", 0).count, 0);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(FindMap12, NumberReplacesCountTheObjectsChanged) {
