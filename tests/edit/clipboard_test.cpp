@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edit/clipboard.h"
+#include "edit/search.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "map/object_kind.h"
@@ -171,9 +172,9 @@ TEST(ClipboardTags, RenumberedToFreeTagsAndKeptInPairs) {
     EXPECT_EQ(piece.sectors[1].tag, 2);
 }
 
-// The room of MAP01's switch line 839 (S1 door, tag 4), its door sector and their
-// neighbours, taken by sectors.
-MapData map01_room() {
+// The room of MAP01's switch line 839 (S1 door, tag 4) and its door sector, with their
+// neighbours unless `alone`, taken by sectors.
+MapData map01_room(bool alone = false) {
     const LineDef& sw = map_data.lines[839];
     EXPECT_EQ(sw.type, 103);
     EXPECT_EQ(sw.tag, 4);
@@ -185,7 +186,7 @@ MapData map01_room() {
     }
     std::set<int> chosen = core;
     for (const LineDef& l : map_data.lines) {
-        if (l.side1 < 0 || l.side2 < 0) {
+        if (alone || l.side1 < 0 || l.side2 < 0) {
             continue;
         }
         int a = map_data.sides[static_cast<std::size_t>(l.side1)].sector;
@@ -205,8 +206,9 @@ MapData map01_room() {
 }
 
 // The paste's checks: sound, zdbsp builds it, every piece sector is there with its fields,
-// and the switch's tag names the pasted door alone.
-void expect_pasted_well(const MapData& before, const MapData& piece, const std::string& where) {
+// the pasted tags are free ones and the switch's tag names the pasted door alone.
+void expect_pasted_well(const MapData& before, const MapData& piece, const std::string& where,
+                        bool with_switch = true) {
     EXPECT_EQ(drawing_fault(before), "") << where;
     std::string dir = fixture_temp_dir() + "/paste_" + where;
     std::filesystem::create_directories(dir);
@@ -240,7 +242,12 @@ void expect_pasted_well(const MapData& before, const MapData& piece, const std::
         }
         EXPECT_EQ(doors, 1) << where << ": it opens the pasted door";
     }
-    EXPECT_GE(switches, 1) << where;
+    EXPECT_GE(switches, with_switch ? 1 : 0) << where;
+    for (std::size_t s = before.sectors.size(); s < map_data.sectors.size(); ++s) {
+        int tag = map_data.sectors[s].tag;
+        EXPECT_TRUE(tag == 0 || old_tags.count(tag) == 0)
+            << where << ": a pasted sector's tag is free in the target";
+    }
     for (const Sector& p : piece.sectors) {
         bool found = false;
         for (std::size_t s = before.sectors.size(); s < map_data.sectors.size() && !found; ++s) {
@@ -359,6 +366,56 @@ TEST_F(ClipboardPaste, IntoMap12InTheVoidAndAcrossItsWalls) {
         EXPECT_EQ(before.sides.size(), map_data.sides.size());
         ADD_FAILURE() << "refused: " << r.message;
     }
+}
+
+TEST_F(ClipboardPaste, IntoASectorOfMap12) {
+    // The door alone: no sector of MAP12 has open floor as large as the switch's room.
+    SelectionList door;
+    for (std::size_t s = 0; s < map_data.sectors.size(); ++s) {
+        if (map_data.sectors[s].tag == 4) {
+            selection_add(door, static_cast<int>(s));
+        }
+    }
+    ASSERT_EQ(selection_count(door), 1);
+    MapData piece = clipboard_extract(OBJ_SECTOR, door);
+    ASSERT_TRUE(freedoom2_load(12));
+    clipboard_retag(piece);
+    int w = piece.max_x - piece.min_x;
+    int h = piece.max_y - piece.min_y;
+    // The first spot on a 64-unit grid where the door's box, 16 units wider all round,
+    // meets no line of MAP12 and its middle lies in a sector.
+    int dx = 0, dy = 0;
+    bool found = false;
+    for (int y = map_data.min_y; y + h < map_data.max_y && !found; y += 64) {
+        for (int x = map_data.min_x; x + w < map_data.max_x && !found; x += 64) {
+            bool clear = search_first_in_box(OBJ_LINE, x - 16, y - 16, x + w + 16, y + h + 16) < 0;
+            if (clear && search_first_in_box(OBJ_SECTOR, x + w / 2, y + h / 2, x + w / 2,
+                                             y + h / 2) >= 0) {
+                dx = x - piece.min_x;
+                dy = y - piece.min_y;
+                found = true;
+            }
+        }
+    }
+    ASSERT_TRUE(found) << "MAP12 has a sector wide enough for the door " << w << " x " << h;
+    int around = search_first_in_box(OBJ_SECTOR, piece.min_x + dx + w / 2, piece.min_y + dy + h / 2,
+                                     piece.min_x + dx + w / 2, piece.min_y + dy + h / 2);
+    Sector outer = map_data.sectors[static_cast<std::size_t>(around)];
+    MapData before = map_data;
+    Status r = clipboard_paste(piece, dx, dy, default_look());
+    ASSERT_TRUE(r.ok) << r.message;
+    expect_pasted_well(before, piece, "map12_sector", false);
+    // The door's outer walls face the sector it lies in, which keeps its number and fields.
+    const Sector& after = map_data.sectors[static_cast<std::size_t>(around)];
+    EXPECT_EQ(std::memcmp(&after, &outer, sizeof outer), 0);
+    int facing = 0;
+    for (std::size_t n = before.lines.size(); n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        for (int side : {l.side1, l.side2}) {
+            facing += side >= 0 && map_data.sides[static_cast<std::size_t>(side)].sector == around;
+        }
+    }
+    EXPECT_GT(facing, 0) << "the door's walls face the sector around it";
 }
 
 TEST_F(ClipboardPaste, AllOfMap01IntoAnEmptyMapKeepsEverySide) {
