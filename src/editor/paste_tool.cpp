@@ -230,10 +230,8 @@ void paste_piece(EditorState& st, const MapData& source, const std::string& titl
                 piece_xor(source, at);
                 at.shown = false;
             }
-            int dx = next.dx;
-            int dy = next.dy;
-            at.dx = dx;
-            at.dy = dy;
+            at.dx = next.dx;
+            at.dy = next.dy;
             if (!at.shown && end == 0) {
                 piece_xor(source, at);
                 at.shown = true;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,30 @@ TEST_F(ClipboardE2e, CopyInMap01PasteIntoMap12AfterEAndUndo) {
     EXPECT_EQ(c.sectors, a.sectors + b.sectors);
     EXPECT_EQ(c.sides, a.sides + b.sides);
     EXPECT_EQ(c.things, b.things) << "sectors bring no things";
+
+    // Tags: renumbered to ones MAP12 does not use, or with K kept as MAP01 has them.
+    auto line_tags = [](const WadRead& wad, std::size_t from) {
+        std::set<int> tags;
+        std::vector<uint8_t> l = wad.lump("LINEDEFS");
+        for (std::size_t i = from * 14; i + 14 <= l.size(); i += 14) {
+            int tag = static_cast<int16_t>(l[i + 8] | (l[i + 9] << 8));
+            if (tag != 0) {
+                tags.insert(tag);
+            }
+        }
+        return tags;
+    };
+    std::set<int> map12_tags = line_tags(map12, 0);
+    std::set<int> renumbered = line_tags(pasted, b.lines);
+    ASSERT_FALSE(renumbered.empty());
+    for (int tag : renumbered) {
+        EXPECT_EQ(map12_tags.count(tag), 0u) << tag;
+    }
+    WadRead kept = run("kept", COPY_MAP01 + "key e\ntext map12\nkey Enter\n" + ZOOM_OUT +
+                                   "mouse 600 240\nkey Ctrl+V\nkey k\nmouse 601 240\nmouse 600 240\n"
+                                   "mouse 600 240 1\nmouse 600 240 0\nwait 2\n" + SAVE_AND_QUIT,
+                       "MAP12.WAD");
+    EXPECT_EQ(line_tags(kept, b.lines), line_tags(map01, 0)) << "K kept MAP01's own tags";
 
     // The same copy pasted in a new editing period, the console's "E 12" between them.
     std::string period_dir = fresh_dir("clip_period");
