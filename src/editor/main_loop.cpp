@@ -181,10 +181,7 @@ KeyCode editor_menu_bar_key(int x) {
     if (x < 348) {
         return KEY_ALT_C;
     }
-    if (x < 392) {
-        return KEY_ALT_H;
-    }
-    return KEY_ALT_S;
+    return KEY_ALT_H;
 }
 
 void editor_start() {

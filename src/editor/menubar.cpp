@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "editor/level_menu.h"
 #include "editor/undo_history.h"
 #include "map/object_kind.h"
 #include "ui/menu.h"
@@ -57,8 +58,10 @@ KeyCode edit_menu() {
                             {"Clip copy  ^C", KEY_CTRL_C, 'L'},
                             {"Cut        ^X", KEY_CTRL_X, 'T'},
                             {"Paste      ^V", KEY_CTRL_V, 'P'},
+                            {"Find       ^F", KEY_CTRL_F, 'F'},
+                            {"Replace    ^R", KEY_CTRL_R, 'E'},
                             {"Save prefab ^B", KEY_CTRL_B, 'A'},
-                            {"Prefabs    ^P", KEY_CTRL_P, 'F'}});
+                            {"Prefabs    ^P", KEY_CTRL_P, 'B'}});
 }
 
 }  // namespace
@@ -66,11 +69,21 @@ KeyCode edit_menu() {
 KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     // A letter that comes with Alt held is the same title as its Alt code.
     switch (static_cast<KeyCode>(alt_key & 0xFF00)) {
-    case KEY_ALT_F:
-        return menu_pick_keyed(18, MENU_TOP,
-                               {{"Save  F2", KEY_F2, 'S'},
-                                {"Quit  Esc", KEY_ESC, 'Q'},
-                                {"Play  P", KEY_CHAR_P, 'P'}});
+    case KEY_ALT_F: {
+        // The Level row has no key of its own: its menu runs from here.
+        constexpr KeyCode LEVEL_ROW = 0xFFFF;
+        const KeyCode key = menu_pick_keyed(18, MENU_TOP,
+                                            {{"Save  F2", KEY_F2, 'S'},
+                                             {"Quit  Esc", KEY_ESC, 'Q'},
+                                             {"Play  P", KEY_CHAR_P, 'P'},
+                                             {"Level", LEVEL_ROW, 'L'}});
+        if (key != LEVEL_ROW) {
+            return key;
+        }
+        level_menu(18, MENU_TOP);
+        st.redraw = true;
+        return 0;
+    }
     case KEY_ALT_E:
         return edit_menu();
     case KEY_ALT_M:
@@ -85,7 +98,8 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
         command_check_menu(st, 282, MENU_TOP);
         return 0;
     case KEY_ALT_S:
-        return menu_pick_keyed(396, MENU_TOP,
+        // No title of its own: the bar has no room left beside the map's level.
+        return menu_pick_keyed(340, MENU_TOP,
                                {{"Find      ^F", KEY_CTRL_F, 'F'},
                                 {"Replace   ^R", KEY_CTRL_R, 'R'},
                                 {"Next       N", KEY_CHAR_N, 'N'},

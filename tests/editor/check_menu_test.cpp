@@ -323,3 +323,18 @@ TEST_F(CheckMenu, PlayerStartBeforeSaving) {
 }
 
 }  // namespace
+
+// The Check map menu's sixth row checks against the map's own level; Esc on a report
+// shows its object.
+TEST_F(CheckMenu, LevelFeaturesFollowTheMapsLevelAndShowTheObject) {
+    build_line(build_vertex(0, 0), build_vertex(8, 0), build_side(build_sector()));
+    map_data.lines[0].type = 15409;
+    map_data.lines[0].tag = 1;
+    map_data.feature_level = FeatureLevel::vanilla;
+    EXPECT_EQ(scripted([] { check_menu(-1, -1); }, "key 6 Esc"),
+              Log{"Line 0: type 15409 needs boom"});
+    EXPECT_EQ(check_menu_state.shown_kind, OBJ_LINE);
+    EXPECT_EQ(check_menu_state.shown_number, 0);
+    map_data.feature_level = FeatureLevel::boom;
+    EXPECT_EQ(counted(check_menu_level_features), Log{});
+}

@@ -45,8 +45,7 @@ TEST(MenuBar, LeftClickOpensTheTitleUnderThePointer) {
     };
     for (Case c : {Case{0, 28, "Save  F2"}, Case{59, 28, "Save  F2"}, Case{60, 76, "Copy        O"},
                    Case{107, 76, "Copy        O"}, Case{108, 124, "\xFB Things    T"},
-                   Case{348, 350, "Keys F1"}, Case{391, 350, "Keys F1"},
-                   Case{392, 406, "Find      ^F"}, Case{639, 406, "Find      ^F"}}) {
+                   Case{348, 350, "Keys F1"}, Case{639, 350, "Keys F1"}}) {
         // The menu opens and waits for input the script no longer has.
         EXPECT_FALSE(run_editor("mouse " + std::to_string(c.x) + " 5 1\n"));
         Screen s = screen_copy();

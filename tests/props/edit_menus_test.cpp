@@ -89,7 +89,10 @@ TEST(EditThings, AngleAndSkillRows) {
     const Case cases[] = {
         {"key 2 8", 7, 7, 7, 7, 315},
         {"key 2 3", 7, 7, 7, 7, 90},
-        {"key 3 2", 29, 33, 26, 2, 0},     // skill bits 2; bits 3, 4 kept, bit 5 cleared
+        // Skill bits 2; every other bit kept (bit 5 is Boom's not-in-deathmatch, bit 8 one no
+        // level names).
+        {"key 3 2", 29, 33, 26, 34, 0},
+        {"key 3 1", 0x120, 0, 0x121, 1, 0},
         {"key 3 7", 0, 24, 7, 31, 0},
         {"key 3 8", 8, 0, 0, 8, 0},        // each thing's deaf bit flips on its own
         {"key 3 9", 16, 7, 0, 23, 0},
@@ -264,6 +267,54 @@ TEST(EditLines, FlagRowsMarkTheFirstLinesBitsAndFlipEachLinesOwn) {
     EXPECT_EQ(map_data.lines[1].flags, 0);
     EXPECT_EQ(map_data.lines[3].flags, 0);
     EXPECT_TRUE(map_data.changed);
+}
+
+// The flag menus list the map level's own flags after vanilla's and show bits no level
+// names in a last row that changes nothing; rows past the ninth are reached from the end.
+TEST(EditLevelFlags, TheLevelsFlagsFlipAndUnnamedBitsStay) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        int before;
+        const char* keys;
+        int after;   // both listed objects, each starting from `before`
+    };
+    const Case cases[] = {
+        {OBJ_LINE, FeatureLevel::boom, 0x0004, "key 1 1 8", 0x0204},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 9", 0x1C04},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 Up Up Enter", 0x2C04},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 Up Enter", 0x0C04},   // the kept row
+        {OBJ_LINE, FeatureLevel::vanilla, 0x0C04, "key 1 1 8", 0x0C04},  // vanilla: kept row
+        {OBJ_LINE, FeatureLevel::vanilla, 0x2201, "key 1 1 1", 0x2200},
+        {OBJ_THING, FeatureLevel::mbf, 0x0007, "key 3 Up Up Up Enter", 0x0027},
+        {OBJ_THING, FeatureLevel::mbf, 0x0027, "key 3 Up Up Enter", 0x0067},
+        {OBJ_THING, FeatureLevel::mbf, 0x0007, "key 3 Up Enter", 0x0087},
+        {OBJ_THING, FeatureLevel::boom, 0x0107, "key 3 Up Enter", 0x0107},   // no friendly: kept row
+        {OBJ_THING, FeatureLevel::vanilla, 0x01A7, "key 3 4", 0x01A4},
+    };
+    for (const Case& c : cases) {
+        line_map();
+        build_thing(0, 0, 3004);
+        build_thing(8, 0, 3004);
+        map_data.feature_level = c.level;
+        map_data.changed = false;
+        for (int n : {0, 1}) {
+            if (c.mode == OBJ_LINE) {
+                map_data.lines[static_cast<std::size_t>(n)].flags = static_cast<uint16_t>(c.before);
+            } else {
+                map_data.things[static_cast<std::size_t>(n)].flags = static_cast<int16_t>(c.before);
+            }
+        }
+        run_edit(c.mode, {0, 1}, c.keys);
+        for (int n : {0, 1}) {
+            const int after = c.mode == OBJ_LINE
+                                  ? map_data.lines[static_cast<std::size_t>(n)].flags
+                                  : static_cast<uint16_t>(map_data.things[static_cast<std::size_t>(n)].flags);
+            EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
+        }
+        EXPECT_EQ(map_data.changed, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
 }
 
 int row_of(const VocabTypeGroup& group, int type) {
@@ -469,3 +520,66 @@ TEST(EditObjects, ModifiedFlagAlreadySetStaysSetOnCancel) {
 }
 
 }  // namespace
+
+// ---- the Boom dialogs ----
+
+// Above vanilla the line type menu ends with the added types and the generalized dialog,
+// one row per field, each from its list, the last row giving the number; the sector type
+// menu ends with the dialog of the effect and Boom's bits; the thing class menu ends with
+// the things the level added.
+TEST(BoomDialogs, TypesAreBuiltFieldByFieldAndKeepWhatNoRowShows) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        int before;
+        const char* keys;
+        int after;
+    };
+    const Case cases[] = {
+        // Generalized, Door; trigger WR, speed Fast, kind Open-Stay; use.
+        {OBJ_LINE, FeatureLevel::boom, 0, "key 1 2 Up Enter 3 1 2 2 3 3 2 6", 15409},
+        // The edited type's fields stay when its class is chosen again: delay 30 s.
+        {OBJ_LINE, FeatureLevel::mbf21, 15409, "key 1 2 Up Enter 3 5 4 6", 15409 + (3 << 8)},
+        // Another class starts from its range's first value: floor, up, crush.
+        {OBJ_LINE, FeatureLevel::boom, 15409, "key 1 2 Up Enter 1 4 2 7 2 8", 0x6000 + 64 + 4096},
+        {OBJ_LINE, FeatureLevel::boom, 7, "key 1 2 Up Enter 3 1 2 Esc", 7},
+        // Added types: the first group's first type, and the last group's last at mbf21.
+        {OBJ_LINE, FeatureLevel::boom, 0, "key 1 2 Up Up Enter 1 1", 78},
+        {OBJ_LINE, FeatureLevel::mbf21, 0, "key 1 2 Up Up Enter 6 Up Enter", 1026},
+        // Sector: damage 10 %, friction; the unnamed bit 0x0400 and the effect stay.
+        {OBJ_SECTOR, FeatureLevel::boom, 0x0400 | 9, "key 6 Up Enter 2 3 4 2 6",
+         0x0400 | 9 | 0x40 | 0x100},
+        // At mbf21: alternate damage mode, kill grounded, effect Blink 1s.
+        {OBJ_SECTOR, FeatureLevel::mbf21, 0, "key 6 Up Enter 6 2 7 2 1 4 8",
+         3 | 0x1000 | 0x2000},
+        // Boom keeps an MBF21 bit it has no row for.
+        {OBJ_SECTOR, FeatureLevel::boom, 0x2000, "key 6 Up Enter 3 2 6", 0x2000 | 0x80},
+        {OBJ_SECTOR, FeatureLevel::boom, 5, "key 6 Up Enter 3 2 Esc", 5},
+        // Things: the added things of the level follow the classes.
+        {OBJ_THING, FeatureLevel::boom, 3004, "key 1 Up Enter 2", 5002},
+        {OBJ_THING, FeatureLevel::mbf, 3004, "key 1 Up Enter 1", 888},
+    };
+    for (const Case& c : cases) {
+        line_map();
+        map_data.feature_level = c.level;
+        map_data.changed = false;
+        build_thing(0, 0, c.before);
+        build_thing(8, 0, c.before);
+        auto type_of = [&c](int n) -> int16_t& {
+            const auto i = static_cast<std::size_t>(n);
+            return c.mode == OBJ_LINE     ? map_data.lines[i].type
+                   : c.mode == OBJ_SECTOR ? map_data.sectors[i].type
+                                          : map_data.things[i].type;
+        };
+        for (int n : {0, 1}) {
+            type_of(n) = static_cast<int16_t>(c.before);
+        }
+        run_edit(c.mode, {0, 1}, c.keys);
+        for (int n : {0, 1}) {
+            const int after = type_of(n);
+            EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
+        }
+        EXPECT_EQ(map_data.changed, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
+}
