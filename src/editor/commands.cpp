@@ -28,6 +28,7 @@
 #include "editor/recovery.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
+#include "editor/texture_keys.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
@@ -431,6 +432,10 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
     // the grey keys of an extended keyboard carry 0xE0 there.
     bool plain = c == 0 || c == 0xE0;
 
+    // Before Esc: Ctrl+[ carries the Esc character.
+    if (texture_keys_dispatch(st, key)) {
+        return false;
+    }
     if (c == CHAR_ESC || c == 'e') {
         if (st.dragging) {
             st.dragging = false;   // the dragged objects stay where they are

@@ -119,9 +119,9 @@ void help_show() {
         "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
         "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
-        "Mid drag Move map",   "F11  Full screen",     "^F   Find",
-        "^R   Replace",        "N/sN Next/prev found", "^C/^X Copy/Cut",
-        "^V   Paste",          "^B/^P Prefab/list",
+        "Mid drag Move map",   "F11  Full screen",
+        "B    Browse textures", "[ ]  Step texture",   "^F/^R Find/Replace",
+        "N/sN Next/prev found", "^C^X^V Clipboard",     "^B/^P Prefab/list",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

@@ -34,6 +34,11 @@ constexpr KeyCode KEY_ALT_S = 0x1F00;   // the Search menu
 // n and N (with Shift) step through what a find found.
 constexpr KeyCode KEY_CHAR_N = 0x316E, KEY_SHIFT_N = 0x314E;
 
+// The bracket keys: "[" and "]", with Shift "{" and "}", with Ctrl the control characters
+// ESC and GS under the brackets' scan codes (so Ctrl+[ is no Esc key).
+constexpr KeyCode KEY_LBRACKET = 0x1A5B, KEY_RBRACKET = 0x1B5D, KEY_LBRACE = 0x1A7B,
+                  KEY_RBRACE = 0x1B7D, KEY_CTRL_LBRACKET = 0x1A1B, KEY_CTRL_RBRACKET = 0x1B1D;
+
 // Characters of the keys matched by their low byte.
 constexpr int CHAR_BACKSPACE = 0x08;
 constexpr int CHAR_TAB = 0x09;

@@ -55,8 +55,9 @@ TEST_F(CheckCommands, F10CentresTheMenuWithItsTitleAndXrefsDropTheNumbers) {
     editor_dispatch(st, KEY_F10);
     EXPECT_TRUE(script_consumed());
     Screen s = screen_copy();
-    EXPECT_TRUE(text_at(s, 239, 202, "Check map", 14));
-    EXPECT_EQ(screen_at(s, 229, 196), 15);
+    // Seven entries, the engine limits last: centred, the box starts a row higher.
+    EXPECT_TRUE(text_at(s, 239, 197, "Check map", 14));
+    EXPECT_EQ(screen_at(s, 229, 191), 15);
 }
 
 TEST_F(CheckCommands, AltCOpensTheMenuUnderItsTitle) {

@@ -11,6 +11,7 @@
 
 #include "editor/state.h"
 #include "map/catalogue.h"
+#include "wad/directory.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "shell/settings.h"
@@ -265,6 +266,33 @@ TEST_F(CheckMenu, CountsBoxWaitsForOneKey) {
     EXPECT_TRUE(text_at(s, 215, 235, "Lines:                 7", 0));
     EXPECT_TRUE(text_at(s, 215, 245, "Sides:                 7", 0));
     EXPECT_TRUE(text_at(s, 215, 255, "Sectors:               2", 0));
+}
+
+// The engine limits are measured on the lumps the map was saved to: a map never saved has
+// none, a map changed since says its figures are the saved map's. (The figures themselves:
+// tests/map/engine_limits_test.cpp and, through the program, extended_nodes_e2e_test.cpp.)
+TEST_F(CheckMenu, EngineLimitsNameWhatTheyMeasure) {
+    square_room(0, false, -1);
+    auto counted = []() {
+        check_menu_state = {};
+        check_menu_state.counting = true;
+        check_menu_state.keep_log = true;
+        check_menu_limits();
+        return check_menu_state.log;
+    };
+    const Log unsaved = counted();
+    EXPECT_EQ(unsaved, Log{"The map has not been saved: there are no lumps to measure"});
+
+    LumpRef marker;
+    std::memcpy(marker.name, "MAP01", 5);
+    map_data.marker = &marker;
+    map_data.map_modified = true;
+    const Log changed = counted();
+    map_data.marker = nullptr;
+    ASSERT_EQ(changed.size(), 12u);
+    EXPECT_EQ(changed[0], "MAP01 as last saved (changed since), level vanilla");
+    EXPECT_EQ(changed[1], "no nodes: no game plays the map");
+    EXPECT_EQ(changed[2], "segs       not built");
 }
 
 // ---- the menu and the player start ----
