@@ -60,7 +60,7 @@ KeyCode edit_menu() {
                             {"Paste      ^V", KEY_CTRL_V, 'P'},
                             {"Find       ^F", KEY_CTRL_F, 'F'},
                             {"Replace    ^R", KEY_CTRL_R, 'E'},
-                            {"Save prefab ^B", KEY_CTRL_B, 'A'},
+                            {"As prefab  ^B", KEY_CTRL_B, 'A'},
                             {"Prefabs    ^P", KEY_CTRL_P, 'B'}});
 }
 
