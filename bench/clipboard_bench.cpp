@@ -110,7 +110,7 @@ void BM_ClipboardPasteHalfOfMap12(benchmark::State& state) {
         map_data = map01;
         state.ResumeTiming();
         auto t2 = Clock::now();
-        ok = ok && drawing_apply(polygon, true, look);
+        ok = ok && drawing_apply(polygon, true, look).ok;
         auto t3 = Clock::now();
         paste_total += std::chrono::duration<double>(t1 - t0).count();
         draw_total += std::chrono::duration<double>(t3 - t2).count();

@@ -282,33 +282,61 @@ struct Along {
     bool same = true;      // runs the piece line's way
 };
 
-std::vector<Along> lines_along(const MapData& piece, int dx, int dy, std::size_t from) {
+// Each map line whose two ends lie on one piece line. The piece lines are kept in cells of
+// a grid over the piece's box, so a map line is tested against the few whose box covers
+// the cell of its middle, not against all of them.
+std::vector<Along> lines_along(const MapData& piece, int dx, int dy) {
     std::vector<Along> along(map_data.lines.size());
+    constexpr int64_t CELL = 128;
+    const int64_t x0 = int64_t{piece.min_x} + dx, y0 = int64_t{piece.min_y} + dy;
+    const int64_t columns = (int64_t{piece.max_x} - piece.min_x) / CELL + 1;
+    const int64_t rows = (int64_t{piece.max_y} - piece.min_y) / CELL + 1;
+    std::vector<std::vector<int>> cells(static_cast<std::size_t>(columns * rows));
     for (std::size_t i = 0; i < piece.lines.size(); ++i) {
         const LineDef& pl = piece.lines[i];
         const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
         const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
-        int64_t ax = pa.x + dx, ay = pa.y + dy, bx = pb.x + dx, by = pb.y + dy;
-        int64_t ex = bx - ax, ey = by - ay;
-        int64_t length2 = ex * ex + ey * ey;
-        if (length2 == 0) {
+        int64_t c0 = (std::min(pa.x, pb.x) - piece.min_x) / CELL;
+        int64_t c1 = (std::max(pa.x, pb.x) - piece.min_x) / CELL;
+        int64_t r0 = (std::min(pa.y, pb.y) - piece.min_y) / CELL;
+        int64_t r1 = (std::max(pa.y, pb.y) - piece.min_y) / CELL;
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                cells[static_cast<std::size_t>(r * columns + c)].push_back(static_cast<int>(i));
+            }
+        }
+    }
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        // The middle, rounded down, lies in the cell of every piece line holding both ends.
+        int64_t mx = (int64_t{p.x} + q.x) / 2 - x0;
+        int64_t my = (int64_t{p.y} + q.y) / 2 - y0;
+        if (mx < 0 || my < 0 || mx / CELL >= columns || my / CELL >= rows) {
             continue;
         }
-        int64_t x0 = std::min(ax, bx), x1 = std::max(ax, bx);
-        int64_t y0 = std::min(ay, by), y1 = std::max(ay, by);
-        for (std::size_t n = from; n < map_data.lines.size(); ++n) {
-            const LineDef& l = map_data.lines[n];
-            const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
-            const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-            if (std::min<int64_t>(p.x, q.x) < x0 || std::max<int64_t>(p.x, q.x) > x1 ||
-                std::min<int64_t>(p.y, q.y) < y0 || std::max<int64_t>(p.y, q.y) > y1) {
+        for (int i : cells[static_cast<std::size_t>((my / CELL) * columns + mx / CELL)]) {
+            const LineDef& pl = piece.lines[static_cast<std::size_t>(i)];
+            const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
+            const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
+            int64_t ax = pa.x + dx, ay = pa.y + dy, bx = pb.x + dx, by = pb.y + dy;
+            int64_t ex = bx - ax, ey = by - ay;
+            if (ex == 0 && ey == 0) {
+                continue;
+            }
+            if (std::min<int64_t>(p.x, q.x) < std::min(ax, bx) ||
+                std::max<int64_t>(p.x, q.x) > std::max(ax, bx) ||
+                std::min<int64_t>(p.y, q.y) < std::min(ay, by) ||
+                std::max<int64_t>(p.y, q.y) > std::max(ay, by)) {
                 continue;
             }
             if ((p.x - ax) * ey - (p.y - ay) * ex != 0 || (q.x - ax) * ey - (q.y - ay) * ex != 0) {
                 continue;
             }
-            along[n].piece_line = static_cast<int>(i);
+            along[n].piece_line = i;
             along[n].same = (q.x - p.x) * ex + (q.y - p.y) * ey > 0;
+            break;
         }
     }
     return along;
@@ -709,7 +737,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     }
 
     // Sides and lines along the piece's lines take the piece's fields.
-    std::vector<Along> along = lines_along(piece, dx, dy, 0);
+    std::vector<Along> along = lines_along(piece, dx, dy);
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
         if (along[n].piece_line < 0) {
             if (changed[n] != 0) {

@@ -443,6 +443,24 @@ TEST_F(ClipboardPaste, AllOfMap01IntoAnEmptyMapKeepsEverySide) {
     EXPECT_EQ(side_refs(map_data), refs);
     EXPECT_EQ(map_data.sectors.size(), piece.sectors.size());
     EXPECT_EQ(drawing_fault(before), "");
+    // Every side as the piece had it: textures, offsets, and the line's type, tag and flags.
+    auto dressed = [](const MapData& m) {
+        std::multiset<std::string> sides;
+        for (const LineDef& l : m.lines) {
+            for (int side : {l.side1, l.side2}) {
+                if (side < 0) {
+                    continue;
+                }
+                const SideDef& d = m.sides[static_cast<std::size_t>(side)];
+                sides.insert(name_of(d.upper_texture) + "/" + name_of(d.middle_texture) + "/" +
+                           name_of(d.lower_texture) + "/" + std::to_string(d.x_offset) + "/" +
+                           std::to_string(d.y_offset) + "/" + std::to_string(l.type) + "/" +
+                           std::to_string(l.tag) + "/" + std::to_string(l.flags));
+            }
+        }
+        return sides;
+    };
+    EXPECT_TRUE(dressed(map_data) == dressed(piece));
 }
 
 }  // namespace
