@@ -22,6 +22,7 @@
 #include "editor/map_files.h"
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
+#include "editor/pick.h"
 #include "editor/recovery.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
@@ -128,6 +129,17 @@ bool vertexes_same(const std::vector<Vertex>& old) {
     return old.size() == map_data.vertexes.size() &&
            std::equal(old.begin(), old.end(), map_data.vertexes.begin(),
                       [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; });
+}
+
+// Whether a command on "the object under the pointer" has one: the highlight stays on the
+// last object touched while the pointer crosses empty space, and a Del there must not
+// reach an object far away. Without one the highlight goes; a selection is always a target.
+bool target_under_pointer(EditorState& st) {
+    if (!selection_empty(st.selection)) {
+        return true;
+    }
+    st.highlighted = pick_under_pointer(st.mode);
+    return st.highlighted >= 0;
 }
 
 void forget_numbers(EditorState& st) {
@@ -528,7 +540,7 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         draw_tool_run(st);
         return false;
     case CHAR_ENTER:
-        if (st.highlighted >= 0) {
+        if (target_under_pointer(st)) {
             edit_highlighted(st);
         }
         return false;
@@ -543,7 +555,7 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         break;
     }
     if (plain && scan == (KEY_DEL & 0xFF00)) {
-        if (st.highlighted >= 0) {
+        if (target_under_pointer(st)) {
             delete_objects(st);
         }
         return false;

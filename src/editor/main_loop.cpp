@@ -38,8 +38,6 @@ bool edge_scroll_allowed(EditorState& st) {
 
 namespace {
 
-// The pointer's pick tolerance in pixels, the same at every zoom.
-constexpr int PICK_PIXELS = 4;
 // The menu bar takes the rows above this one.
 constexpr int MENU_BAR_BOTTOM = 17;
 // The middle button pans the view and makes no key.
@@ -142,10 +140,7 @@ void middle_pan(EditorState& st, int buttons) {
 
 void hit_test(EditorState& st) {
     st.shown_highlight = st.highlighted;
-    int n = pick_first_in_box(st.mode, view_map_x(pointer.x - PICK_PIXELS),
-                                view_map_y(pointer.y - PICK_PIXELS),
-                                view_map_x(pointer.x + PICK_PIXELS),
-                                view_map_y(pointer.y + PICK_PIXELS));
+    int n = pick_under_pointer(st.mode);
     if (n >= 0) {
         st.highlighted = n;
     }

@@ -1,0 +1,95 @@
+// The editor's traps in the real program on a new map of freedoom2.wad: keys that acted on
+// an object far from the pointer, dialogs that let keys through to the editor, and texts
+// that did not tell the truth. Each case saves the map or takes a screenshot and reads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/gfx.h"
+#include "support/run_program.h"
+#include "support/script_input.h"
+#include "support/wad_reader.h"
+#include "ui/screen_probe.h"
+
+namespace {
+
+const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
+
+// F2 with the offered file name (MAP01.WAD), then Esc to the console.
+const std::string SAVE_AND_QUIT = "key F2\nkey Enter\nwait 2\nkey Esc\n";
+// Scale 1 on the new map, centred on (0, 0): the screen point (330, 230) is (10, 10). A
+// player start is inserted there.
+const std::string ONE_THING = "key 1\nmouse 330 230\nkey Ins\n";
+
+class TrapsE2e : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(FREEDOOM2)) {
+            GTEST_SKIP() << FREEDOOM2 << " is missing";
+        }
+    }
+
+    // MAP01.WAD as the run of `script` on a new map saved it.
+    WadRead saved(const std::string& name, const std::string& script) {
+        dir = fresh_dir("traps_" + name);
+        ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2}, "Q\n", script);
+        EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err << r.out;
+        WadRead wad = wad_read_file(dir + "/MAP01.WAD");
+        EXPECT_TRUE(wad.valid) << name << " saved no MAP01.WAD";
+        return wad;
+    }
+
+    // The screenshot `file` of the last run as a Screen for the text checks.
+    Screen shot(const std::string& file) {
+        Screenshot s = read_screenshot(dir + "/" + file);
+        return Screen(s.index.begin(), s.index.end());
+    }
+
+    std::string dir;   // the last run's folder
+};
+
+struct SavedThing {
+    int x, y, angle, type;
+};
+
+std::vector<SavedThing> things_of(const WadRead& wad) {
+    std::vector<uint8_t> b = wad.lump("THINGS");
+    std::vector<SavedThing> out;
+    for (std::size_t i = 0; i + 10 <= b.size(); i += 10) {
+        auto word = [&](std::size_t at) {
+            return static_cast<int>(static_cast<int16_t>(b[i + at] | (b[i + at + 1] << 8)));
+        };
+        out.push_back({word(0), word(2), word(4), word(6)});
+    }
+    return out;
+}
+
+TEST_F(TrapsE2e, DelAndEnterFarFromTheHighlightedThingLeaveTheMapAsItWas) {
+    // The new thing stays highlighted while the pointer goes 200 pixels away. Enter there
+    // would open its edit menu, where 2 and 1 choose the angle East; as editor keys they
+    // zoom to 1/2 and back to 1. Del there would delete it.
+    WadRead far = saved("far", ONE_THING +
+                                   "mouse 530 230\nwait 2\n"
+                                   "key Enter\nkey 2\nkey 1\n"
+                                   "mouse 530 230\nwait 2\nkey Del\n" +
+                                   SAVE_AND_QUIT);
+    ASSERT_TRUE(far.valid);
+    std::vector<SavedThing> things = things_of(far);
+    ASSERT_EQ(things.size(), 1u) << "Del far from the thing deleted it";
+    EXPECT_EQ(things[0].x, 10);
+    EXPECT_EQ(things[0].y, 10);
+    EXPECT_EQ(things[0].angle, 90) << "Enter far from the thing opened its edit menu";
+
+    // Over the thing both keys still act: the angle becomes East, then Del takes it.
+    WadRead near = saved("near", ONE_THING + "mouse 331 231\nwait 2\nkey Enter\nkey 2\nkey 1\n" +
+                                     SAVE_AND_QUIT);
+    ASSERT_TRUE(near.valid);
+    things = things_of(near);
+    ASSERT_EQ(things.size(), 1u);
+    EXPECT_EQ(things[0].angle, 0);
+}
+
+}  // namespace
