@@ -133,10 +133,11 @@ bool vertexes_same(const std::vector<Vertex>& old) {
 
 // Whether a command on "the object under the pointer" has one: the highlight stays on the
 // last object touched while the pointer crosses empty space, and a Del there must not
-// reach an object far away. Without one the highlight goes; a selection is always a target.
+// reach an object far away. Without one the highlight goes. A selection is the target
+// whenever something is highlighted, as the commands always had it.
 bool target_under_pointer(EditorState& st) {
     if (!selection_empty(st.selection)) {
-        return true;
+        return st.highlighted >= 0;
     }
     st.highlighted = pick_under_pointer(st.mode);
     return st.highlighted >= 0;
