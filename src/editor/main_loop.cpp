@@ -267,6 +267,12 @@ bool editor_pass() {
         band_xor(st.band_drawn, cursor);
         st.band_shown = true;
     }
+    if (st.flush_keys) {
+        // Typed while the dialog closed and its screen was not yet redrawn: aimed at the
+        // dialog, and as editor commands they would zoom, change mode or insert.
+        key_flush();
+        st.flush_keys = false;
+    }
 
     if (key != 0 || key_peek()) {
         if (key == 0) {
@@ -298,6 +304,7 @@ bool editor_pass() {
         }
         if (input_poll_count() != polls) {
             st.edge_wait = true;   // a menu or dialog waited for input
+            st.flush_keys = true;
         }
         if (pointer.soft_pointer) {
             ui_soft_pointer();

@@ -42,6 +42,8 @@ struct EditorState {
     int pan_y = 0;
     bool edge_wait = false;        // a menu or dialog closed and the pointer has not left the
                                    //   edge zone since: no edge scrolling until it has
+    bool flush_keys = false;       // a menu or dialog closed: keys typed before the redraw
+                                   //   are dropped
 };
 
 extern EditorState editor_state;

@@ -52,6 +52,7 @@ constexpr long SCRIPT_WHEEL_LIMIT = 100;
 
 enum ScriptEventKind {
     SCRIPT_KEY,
+    SCRIPT_BURST,
     SCRIPT_MOUSE,
     SCRIPT_WHEEL,
     SCRIPT_LEAVE,
@@ -71,11 +72,14 @@ struct ScriptEvent {
     long count = 0;                      // SCRIPT_WAIT: polls that find nothing new;
                                          //   SCRIPT_WHEEL: notches, up when positive
     std::string path;                    // SCRIPT_SHOT: PNG file to write
+    std::vector<KeyCode> burst;          // SCRIPT_BURST: keys that arrive together
 };
 
 struct QueuedKey {
-    KeyCode code = 0;   // the key code as key_read returns it
-    bool alt = false;   // Alt was held when it was typed
+    KeyCode code = 0;    // the key code as key_read returns it
+    bool alt = false;    // Alt was held when it was typed
+    bool kept = false;   // key_flush leaves it: the Esc of a close (so the close goes on),
+                         //   or a script's key, delivered only when the program polls
 };
 
 enum PollKind { POLL_PEEK, POLL_READ, POLL_POINTER };
@@ -120,11 +124,11 @@ struct InputState {
 
 InputState input;
 
-void key_push(KeyCode code, bool alt) {
+void key_push(KeyCode code, bool alt, bool kept = false) {
     if (code == 0 || input.key_count == KEY_BUFFER_SIZE) {
         return;
     }
-    input.keys[input.key_count] = {code, alt};
+    input.keys[input.key_count] = {code, alt, kept};
     ++input.key_count;
 }
 
@@ -227,6 +231,21 @@ std::string parse_line(const std::string& line, int number, bool first_event,
             }
             events->push_back(key);
         }
+        return "";
+    }
+    if (word == "burst") {
+        if (args.empty()) {
+            return "burst needs at least one key name";
+        }
+        for (const std::string& name : args) {
+            KeyCode code = keymap_from_name(name);
+            if (code == 0 || (name.size() > 4 && same_word(name.substr(0, 4), "alt+"))) {
+                return "burst takes key names without Alt: \"" + name + "\"";
+            }
+            event.burst.push_back(code);
+        }
+        event.kind = SCRIPT_BURST;
+        events->push_back(event);
         return "";
     }
     if (word == "text") {
@@ -431,7 +450,12 @@ bool script_poll(PollKind kind) {
         input.stuck_line = event.line;
         switch (event.kind) {
             case SCRIPT_KEY:
-                key_push(event.key, event.alt);
+                key_push(event.key, event.alt, true);
+                return true;
+            case SCRIPT_BURST:
+                for (KeyCode code : event.burst) {
+                    key_push(code, false);
+                }
                 return true;
             case SCRIPT_MOUSE:
                 input.mouse_x = event.x;
@@ -585,7 +609,7 @@ void handle_event(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 // Closing the window is Esc: the editor's own question guards unsaved work.
                 flush_text_pending();
-                key_push(KEY_ESC, false);
+                key_push(KEY_ESC, false, true);
                 input.close_requested = true;
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
                 if (leave_takes_back) {
@@ -688,7 +712,21 @@ bool input_close_requested() {
 }
 
 void key_put(KeyCode key) {
-    key_push(key, false);
+    key_push(key, false, true);
+}
+
+void key_flush() {
+    ensure_script_checked();
+    if (!input.script_loaded && window_is_open()) {
+        window_events(0);
+    }
+    int kept = 0;
+    for (int i = 0; i < input.key_count; ++i) {
+        if (input.keys[i].kept) {
+            input.keys[kept++] = input.keys[i];
+        }
+    }
+    input.key_count = kept;
 }
 
 KeyCode key_read() {

@@ -27,6 +27,10 @@ bool input_close_requested();
 // full): a close held back by a question while another program ran goes on with its Esc.
 void key_put(KeyCode key);
 KeyCode key_read();       // waits for and removes the next key
+// Drops the keys typed so far and not yet read (after the window's waiting events are
+// taken), all but the Esc of a close: keys typed while a dialog closed and the screen was
+// not yet redrawn were aimed at the dialog, never at the editor.
+void key_flush();
 int key_shift_state();    // SHIFT_ALT held, SHIFT_SCROLL_LOCK on
 
 void pointer_reset();                 // sets pointer.has_mouse
@@ -55,6 +59,8 @@ uint32_t input_poll_count();
 //                         Del F1..F10 Alt+LETTER Ctrl+LETTER, and ScrollLock (toggles the
 //                         lock, no key)
 //   text STRING           the characters of STRING (the rest of the line) typed in order
+//   burst NAME...         keys (names as for `key`, no Alt) that arrive all at once, as
+//                         keys typed while the program was busy do
 //   mouse X Y [BUTTONS]   pointer to (X, Y) with those buttons held (bit 0 left, 1 right,
 //                         2 middle); it is inside the picture again after a `leave`
 //   wheel N               N notches of the mouse wheel, up for N > 0, down for N < 0

@@ -52,7 +52,7 @@ class TrapsE2e : public ::testing::Test {
 };
 
 struct SavedThing {
-    int x, y, angle, type;
+    int x, y, angle, type, flags;
 };
 
 std::vector<SavedThing> things_of(const WadRead& wad) {
@@ -62,7 +62,7 @@ std::vector<SavedThing> things_of(const WadRead& wad) {
         auto word = [&](std::size_t at) {
             return static_cast<int>(static_cast<int16_t>(b[i + at] | (b[i + at + 1] << 8)));
         };
-        out.push_back({word(0), word(2), word(4), word(6)});
+        out.push_back({word(0), word(2), word(4), word(6), word(8)});
     }
     return out;
 }
@@ -90,6 +90,31 @@ TEST_F(TrapsE2e, DelAndEnterFarFromTheHighlightedThingLeaveTheMapAsItWas) {
     things = things_of(near);
     ASSERT_EQ(things.size(), 1u);
     EXPECT_EQ(things[0].angle, 0);
+}
+
+// The thing's edit menu over it, its flags menu (3) and that menu's last row, "Enter
+// decimal" (Up from the first row), which asks for the flags in a number prompt holding 7.
+const std::string FLAGS_PROMPT = ONE_THING + "mouse 331 231\nwait 2\nkey Enter 3 Up Enter\n";
+
+TEST_F(TrapsE2e, AnEmptiedNumberFieldStaysOpenAndKeysTypedAheadOfTheRedrawAreDropped) {
+    // Backspace empties "7"; the further ones, a letter and Enter on the empty field do
+    // nothing, so the 1 and 2 typed next are the flags and not zoom keys, and Ins does not
+    // insert a thing.
+    WadRead emptied = saved("emptied", FLAGS_PROMPT +
+                                           "key Backspace Backspace Backspace g Enter\n"
+                                           "text 12\nkey Enter\n" + SAVE_AND_QUIT);
+    ASSERT_TRUE(emptied.valid);
+    std::vector<SavedThing> things = things_of(emptied);
+    ASSERT_EQ(things.size(), 1u);
+    EXPECT_EQ(things[0].flags, 12);
+
+    // The prompt's Enter comes with Ins and 2 right behind it, typed before the editor drew
+    // its screen again: they are dropped, and so is the mode key typed after the menu.
+    WadRead ahead = saved("ahead", FLAGS_PROMPT + "text 5\nburst Enter Ins 2\n" + SAVE_AND_QUIT);
+    ASSERT_TRUE(ahead.valid);
+    things = things_of(ahead);
+    ASSERT_EQ(things.size(), 1u) << "the Ins typed ahead inserted a thing";
+    EXPECT_EQ(things[0].flags, 5);
 }
 
 }  // namespace
