@@ -11,6 +11,7 @@
 #include "platform/gfx.h"
 #include "support/run_program.h"
 #include "support/script_input.h"
+#include "support/wad_fixture.h"
 #include "support/wad_reader.h"
 #include "ui/screen_probe.h"
 
@@ -115,6 +116,70 @@ TEST_F(TrapsE2e, AnEmptiedNumberFieldStaysOpenAndKeysTypedAheadOfTheRedrawAreDro
     things = things_of(ahead);
     ASSERT_EQ(things.size(), 1u) << "the Ins typed ahead inserted a thing";
     EXPECT_EQ(things[0].flags, 5);
+}
+
+// room.wad: MAP01, a closed square room whose four walls have no middle texture.
+std::string write_bare_room(const std::string& dir) {
+    WadFixture wad;
+    wad.marker("MAP01")
+        .lump("THINGS", things_bytes({{64, 64, 90, 1, 7}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
+                                       {1, 2, 1, 0, 0, 1, -1},
+                                       {2, 3, 1, 0, 0, 2, -1},
+                                       {3, 0, 1, 0, 0, 3, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "-", 0},
+                                       {0, 0, "-", "-", "-", 0},
+                                       {0, 0, "-", "-", "-", 0},
+                                       {0, 0, "-", "-", "-", 0}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {0, 128}, {128, 128}, {128, 0}}))
+        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+    return wad.write(dir + "/room.wad");
+}
+
+// The middle texture of each side of a saved SIDEDEFS lump.
+std::vector<std::string> middles(const WadRead& wad) {
+    std::vector<uint8_t> b = wad.lump("SIDEDEFS");
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 30 <= b.size(); i += 30) {
+        std::string name(b.begin() + static_cast<long>(i) + 20, b.begin() + static_cast<long>(i) + 28);
+        out.push_back(name.substr(0, name.find('\0')));
+    }
+    return out;
+}
+
+TEST_F(TrapsE2e, TheTextureCheckTakesOnlyItsFourAnswersAndEveryCheckSaysWhatItFound) {
+    dir = fresh_dir("traps_check");
+    write_bare_room(dir);
+    // Space, Enter and g answer nothing (and start no drawing); n skips wall 0, y fills
+    // wall 1, a fills walls 2 and 3. The room is closed and clean: checks 2, 3 and 5
+    // say so.
+    ProgramResult r = run_plotwerk(
+        dir, {"-main", FREEDOOM2, "-file", "room.wad", "-nodebuilder", "none"}, "E 1\nQ\n",
+        "key Esc\n"
+        "key F10 4\nkey Space Enter g n y a\nshot textures.png\nkey Enter\n"
+        "key F10 2\nshot sectors.png\nkey Enter\n"
+        "key F10 3\nshot xrefs.png\nkey Enter\n"
+        "key F10 5\nshot names.png\nkey Enter\n" +
+            SAVE_AND_QUIT);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    WadRead wad = wad_read_file(dir + "/room.wad");
+    ASSERT_TRUE(wad.valid);
+    EXPECT_EQ(middles(wad), (std::vector<std::string>{"-", "GRAYBIG", "GRAYBIG", "GRAYBIG"}));
+
+    ScriptedInput in("wait 1\n");   // the text checks draw in memory
+    gfx_open();
+    struct Shown {
+        const char* file;
+        const char* text;
+    };
+    for (const Shown& s : {Shown{"textures.png", "Missing textures: 3 filled, 1 skipped"},
+                           Shown{"sectors.png", "Sectors: none found"},
+                           Shown{"xrefs.png", "Xreferences: none found"},
+                           Shown{"names.png", "Texture names: none found"}}) {
+        Screen screen = shot(s.file);
+        ASSERT_FALSE(screen.empty()) << s.file;
+        EXPECT_TRUE(text_at(screen, 200, 238, s.text, 15)) << s.file;
+    }
 }
 
 }  // namespace
