@@ -140,15 +140,16 @@ TEST(EditorHistory, EachTextureFillAndTheCrossReferenceRepairAreStepsOfTheirOwn)
     build_name(map_data.sides[2].middle_texture, "-");
     build_vertex(500, 500);  // no line uses it: the cross-reference repair removes it
     MapData two_missing = map_data;
-    // Missing textures: both reports answered with a key that fills.
-    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey Space\nkey Space\n"));
+    // Missing textures: both reports answered with y, which fills; Enter dismisses the
+    // closing line.
+    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey y\nkey y\nkey Enter\n"));
     EXPECT_EQ(map_data.sides[0].middle_texture[0], 'G');
     EXPECT_EQ(map_data.sides[2].middle_texture[0], 'G');
     EXPECT_EQ(undo_history.steps.size(), 2u);
     EXPECT_EQ(history_undo_text(), "Undo texture fill");
 
     map_data = two_missing;
-    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey Space\nkey Space\nkey u\n"));
+    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey y\nkey y\nkey Enter\nkey u\n"));
     EXPECT_EQ(map_data.sides[0].middle_texture[0], 'G');
     EXPECT_EQ(map_data.sides[2].middle_texture[0], '-') << "only the last fill went back";
 
@@ -157,11 +158,11 @@ TEST(EditorHistory, EachTextureFillAndTheCrossReferenceRepairAreStepsOfTheirOwn)
     build_vertex(500, 500);
     MapData lone_vertex = map_data;
     MapSnapshot start = map_snapshot();
-    ASSERT_FALSE(editor_run_script("key F10\nkey 3\n"));
+    ASSERT_FALSE(editor_run_script("key F10\nkey 3\nkey Enter\n"));
     EXPECT_EQ(map_data.vertexes.size(), 4u);
     EXPECT_EQ(history_undo_text(), "Undo cross-reference repair");
     map_data = lone_vertex;
-    ASSERT_FALSE(editor_run_script("key F10\nkey 3\nkey Ctrl+Z\n"));
+    ASSERT_FALSE(editor_run_script("key F10\nkey 3\nkey Enter\nkey Ctrl+Z\n"));
     EXPECT_EQ(map_difference(map_snapshot(), start), "");
 }
 
