@@ -182,4 +182,34 @@ TEST_F(TrapsE2e, TheTextureCheckTakesOnlyItsFourAnswersAndEveryCheckSaysWhatItFo
     }
 }
 
+TEST_F(TrapsE2e, AMapsOwnFileIsAPwadAndAnotherIwadIsSavedIntoOnlyWhenConfirmed) {
+    WadRead own = saved("pwad", ONE_THING + SAVE_AND_QUIT);
+    ASSERT_TRUE(own.valid);
+    EXPECT_EQ(own.identification, "PWAD");
+
+    // other.wad is some game's IWAD holding MAP02. n at the question brings the name back,
+    // and Esc there saves nothing; y saves into it and it stays an IWAD.
+    dir = fresh_dir("traps_iwad");
+    WadFixture other("IWAD");
+    other.lump("DEMO1", Bytes{1, 2, 3});
+    const std::string path = other.write(dir + "/other.wad");
+    const std::vector<uint8_t> before = read_file_bytes(path);
+    const std::string save_other = "key F2\ntext other.wad\nkey Enter\nshot question.png\n";
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-nodebuilder", "none"}, "Q\n",
+                                   ONE_THING + save_other + "key n Esc\n" + "key y\n" +
+                                       save_other + "key y\nwait 2\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    Screen question = shot("question.png");
+    ASSERT_FALSE(question.empty());
+    EXPECT_TRUE(text_at(question, 200, 228, "OTHER.WAD is an IWAD: save into it?", 15));
+    WadRead into = wad_read_file(path);
+    ASSERT_TRUE(into.valid);
+    EXPECT_NE(into.bytes, before);
+    EXPECT_EQ(into.identification, "IWAD");
+    EXPECT_EQ(into.names(), (std::vector<std::string>{"DEMO1", "MAP01", "THINGS", "LINEDEFS",
+                                                      "SIDEDEFS", "VERTEXES", "SECTORS"}));
+}
+
 }  // namespace
