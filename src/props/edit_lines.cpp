@@ -75,7 +75,7 @@ void edit_line_type(int x, int y, const std::vector<int>& lines) {
         type = edit_choose_type(x + 126, y + TOPS[r - 2], true,
                                 LINEDEF_TYPE_CATEGORIES[r - 2].types);
     } else if (r == 9) {
-        type = dialog_enter_number(x + 126, y + 172, 0, 0, line(lines.front()).type);
+        type = dialog_enter_number(x + 126, y + 172, 0, EDIT_FIELD_MAX, line(lines.front()).type);
     }
     if (type < 0) {
         return;
@@ -84,7 +84,7 @@ void edit_line_type(int x, int y, const std::vector<int>& lines) {
 }
 
 void edit_line_tag(int x, int y, const std::vector<int>& lines) {
-    int16_t tag = dialog_enter_number(x + 84, y + 88, 0, 0, line(lines.front()).tag);
+    int16_t tag = dialog_enter_number(x + 84, y + 88, 0, EDIT_FIELD_MAX, line(lines.front()).tag);
     if (tag < 0) {
         return;
     }
@@ -164,7 +164,8 @@ void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::
 }
 
 void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef::*field) {
-    int16_t offset = dialog_enter_number(x + 84, y + 118, 0, 0, side(selection_head(sides)).*field);
+    int16_t offset = dialog_enter_number(x + 84, y + 118, EDIT_LOWEST_TYPED, EDIT_FIELD_MAX,
+                                         side(selection_head(sides)).*field);
     if (offset < EDIT_LOWEST_TYPED) {
         return;
     }

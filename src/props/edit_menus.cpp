@@ -180,7 +180,8 @@ void edit_sector_type(int x, int y, const std::vector<int>& sectors) {
     if (r <= SECTOR_MENU_COUNT) {
         type = SECTOR_MENU_TYPES[r - 1];
     } else {
-        type = dialog_enter_number(x + 84, y + 208, 0, 0, sector(sectors.front()).type);
+        type = dialog_enter_number(x + 84, y + 208, 0, EDIT_FIELD_MAX,
+                                   sector(sectors.front()).type);
         if (type < 0) {
             return;
         }
@@ -195,7 +196,8 @@ void edit_sectors(int x, int y, const std::vector<int>& sectors) {
     case 2: {
         int16_t Sector::*field = menu_last_choice == 1 ? &Sector::floor_height
                                                        : &Sector::ceil_height;
-        int16_t height = dialog_enter_number(x + 42, y + 34, 0, 0, first.*field);
+        int16_t height =
+            dialog_enter_number(x + 42, y + 34, EDIT_LOWEST_TYPED, EDIT_FIELD_MAX, first.*field);
         if (height >= EDIT_LOWEST_TYPED) {
             set_sectors(sectors, field, height);
         }
@@ -211,7 +213,9 @@ void edit_sectors(int x, int y, const std::vector<int>& sectors) {
     case 7: {
         int16_t Sector::*field = menu_last_choice == 5 ? &Sector::light : &Sector::tag;
         // The range is a hint: a light level above 255 is stored as typed.
-        int16_t value = dialog_enter_number(x + 42, y + 74, 0, 255, first.*field);
+        int16_t value = dialog_enter_number(x + 42, y + 74, 0,
+                                            menu_last_choice == 5 ? 255 : EDIT_FIELD_MAX,
+                                            first.*field);
         if (value >= 0) {
             set_sectors(sectors, field, value);
         }

@@ -12,8 +12,8 @@
 
 namespace {
 
-// A typed magnitude stops growing at this value: one more digit could leave 16 bits.
-constexpr int NUMBER_MAGNITUDE_LIMIT = 3275;
+// A typed magnitude stays within 16 bits; a digit that would leave them does nothing.
+constexpr int NUMBER_MAGNITUDE_LIMIT = 32767;
 
 // A cursor or paging key: its scan code with no character, so that the keypad's digits
 // under Num Lock stay digits.
@@ -95,7 +95,7 @@ KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves)
             if (empty) {
                 magnitude = ch - '0';
                 empty = false;
-            } else if (magnitude < NUMBER_MAGNITUDE_LIMIT) {
+            } else if (magnitude * 10 + (ch - '0') <= NUMBER_MAGNITUDE_LIMIT) {
                 magnitude = magnitude * 10 + (ch - '0');
             }
         } else if (ch == CHAR_BACKSPACE) {
@@ -112,7 +112,9 @@ KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves)
         } else if (ch == CHAR_ESC) {
             *value = NUMBER_CANCELLED;
             return key;
-        } else if (ch == CHAR_ENTER && empty) {
+        } else if (ch == CHAR_ENTER &&
+                   (empty || (negative && magnitude == -static_cast<int>(NUMBER_CANCELLED)))) {
+            // The one value that reads as a cancel cannot be stored.
             refused = true;
         } else if (!empty && (ch == CHAR_ENTER || (moves && (ch == CHAR_TAB || ch == 0)))) {
             *value = static_cast<int16_t>(negative ? -magnitude : magnitude);

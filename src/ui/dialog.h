@@ -10,8 +10,8 @@
 
 #include "platform/input.h"
 
-// What a number field stores when it is left with Esc. No typed value reaches it: the
-// largest magnitude that can be typed is 3275 * 10 + 9.
+// What a number field stores when it is left with Esc. No typed value reaches it: Enter
+// on -32767 is refused (any other 16-bit value from -32768 can be typed).
 constexpr int16_t NUMBER_CANCELLED = -32767;
 
 // Draws into the chooser's preview area whose top left is (left, top) (already cleared to

@@ -212,4 +212,31 @@ TEST_F(TrapsE2e, AMapsOwnFileIsAPwadAndAnotherIwadIsSavedIntoOnlyWhenConfirmed) 
                                                       "SIDEDEFS", "VERTEXES", "SECTORS"}));
 }
 
+TEST_F(TrapsE2e, NumberPromptsShowTheFieldsRealRanges) {
+    dir = fresh_dir("traps_prompts");
+    write_bare_room(dir);
+    // The room's sector lies under the centre of the screen; its edit menu opens at (0, 30)
+    // and each prompt's box at (42, 64) or (42, 104).
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad"}, "E 1\nQ\n",
+                                   "key Esc\nkey 1 s\nmouse 320 240\nwait 2\n"
+                                   "key Enter 1\nshot floor.png\nkey Esc\n"
+                                   "key Enter 5\nshot light.png\nkey Esc\n"
+                                   "key Enter 7\nshot tag.png\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    struct Prompt {
+        const char* file;
+        int y;
+        const char* text;
+    };
+    for (const Prompt& p : {Prompt{"floor.png", 72, "Enter number between -32766 and 32767:"},
+                            Prompt{"light.png", 112, "Enter number between 0 and 255:"},
+                            Prompt{"tag.png", 112, "Enter number between 0 and 32767:"}}) {
+        Screen screen = shot(p.file);
+        ASSERT_FALSE(screen.empty()) << p.file;
+        EXPECT_TRUE(text_at(screen, 52, p.y, p.text, 15)) << p.file;
+    }
+}
+
 }  // namespace

@@ -219,7 +219,7 @@ TEST(EditSectors, EscAtEveryLevelAndCancellingEntriesChangeNothing) {
     two_sectors();
     expect_cancelled(
         OBJ_SECTOR, {0, 1},
-        {"key Esc", "key 1 Esc", "key 1\ntext -32701\nkey Enter", "key 2 Esc", "key 3 Esc",
+        {"key Esc", "key 1 Esc", "key 1\ntext -32767\nkey Enter Esc", "key 2 Esc", "key 3 Esc",
          "key 4 Esc", "key 5 Esc", "key 5\ntext -1\nkey Enter", "key 6 Esc",
          "key 6 Up Enter Esc", "key 6 Up Enter\ntext -2\nkey Enter", "key 7 Esc",
          "key 7\ntext -4\nkey Enter"});
@@ -323,7 +323,7 @@ TEST(EditLines, EscAndNumbersThatNameNothingChangeNothing) {
          "key 1 6\ntext 300\nkey Enter",
          // The side editor and its entries.
          "key 2 Esc", "key 2 1 Esc", "key 2 2 Esc", "key 2 3 Esc", "key 2 4 Esc",
-         "key 2 4\ntext -32701\nkey Enter", "key 2 5 Esc", "key 2 6 Esc",
+         "key 2 4\ntext -32767\nkey Enter Esc", "key 2 5 Esc", "key 2 6 Esc",
          "key 2 6\ntext 40\nkey Enter", "key 2 6\ntext -1\nkey Enter"});
     // A first line with a second side opens the side editor on row 3.
     expect_cancelled(OBJ_LINE, {0, 1}, {"key 3 Esc", "key 3 1 Esc", "key 3 6 Esc"});

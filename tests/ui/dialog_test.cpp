@@ -33,7 +33,11 @@ TEST(NumberField, KeystrokeTable) {
         {50, 0, 0, "key x z 4 Enter", 4, 13, "4", 15},        // a letter clears, ends nothing
         {0, 0, 0, "key 4 0 0 0 0 Enter", 4000, 13, "4000", 15},   // no fifth digit, no end
         {0, 0, 0, "key 3 2 7 4 9 Enter", 32749, 13, "32749", 15},
-        {0, 0, 0, "key 3 2 7 5 1 Enter", 3275, 13, "3275", 15},
+        {0, 0, 0, "key 3 2 7 6 7 Enter", 32767, 13, "32767", 15},
+        {0, 0, 0, "key 3 2 7 6 8 Enter", 3276, 13, "3276", 15},   // 32768 leaves 16 bits
+        {0, 0, 0, "key - 3 2 7 6 6 Enter", -32766, 13, "-32766", 15},
+        // -32767 reads as a cancel: Enter on it is refused.
+        {0, 0, 0, "key - 3 2 7 6 7 Enter Backspace Enter", -3276, 13, "-3276", 15},
         {0, 0, 0, "key - 5 Enter", -5, 13, "-5", 15},
         // An emptied field stays open and empty: Enter on it is refused, Backspace and Tab
         // do nothing, and only Esc leaves it.
