@@ -239,4 +239,21 @@ TEST_F(TrapsE2e, NumberPromptsShowTheFieldsRealRanges) {
     }
 }
 
+TEST_F(TrapsE2e, LetteredMenuRowsAnswerTheLowerCaseKey) {
+    dir = fresh_dir("traps_letters");
+    write_bare_room(dir);
+    // The sector's type menu: rows 1-9, then A (type 10, "Close door 30s after"), B...
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad",
+                                         "-nodebuilder", "none"},
+                                   "E 1\nQ\n",
+                                   "key Esc\nkey 1 s\nmouse 320 240\nwait 2\nkey Enter 6 a\n" +
+                                       SAVE_AND_QUIT);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    WadRead wad = wad_read_file(dir + "/room.wad");
+    ASSERT_TRUE(wad.valid);
+    std::vector<uint8_t> sectors = wad.lump("SECTORS");
+    ASSERT_EQ(sectors.size(), 26u);
+    EXPECT_EQ(sectors[22] | (sectors[23] << 8), 10);
+}
+
 }  // namespace
