@@ -9,6 +9,8 @@
 #include "editor/commands.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "edit/drawing_geometry.h"
@@ -424,145 +426,227 @@ void insert(EditorState& st) {
     stop_drag_and_band(st);
 }
 
+// ---------------------------------------------------------------------------------------
+// [SECTION] The key table
+// ---------------------------------------------------------------------------------------
+
+// Each command as the table calls it: true when the editor is to quit.
+bool run_esc_or_e(EditorState& st, KeyCode key) {
+    int c = key & 0xFF;
+    if (st.dragging) {
+        st.dragging = false;   // the dragged objects stay where they are
+        return false;
+    }
+    if (st.banding) {
+        st.banding = false;
+        return false;
+    }
+    return quit_or_choose_map(st, c == 'e');
+}
+
+bool run_help(EditorState& st, KeyCode) {
+    help_show();
+    st.redraw = true;
+    return false;
+}
+
+bool run_save(EditorState& st, KeyCode) {
+    save(st);
+    return false;
+}
+
+bool run_misc(EditorState& st, KeyCode) {
+    command_misc_menu(st, -1, -1);
+    return false;
+}
+
+bool run_shapes(EditorState& st, KeyCode) {
+    command_shape_menu(st, -1, -1);
+    return false;
+}
+
+bool run_checks(EditorState& st, KeyCode) {
+    command_check_menu(st, -1, -1);
+    return false;
+}
+
+bool run_zoom(EditorState& st, KeyCode key) {
+    view_zoom(key);
+    st.redraw = true;
+    return false;
+}
+
+bool run_pointer_step(EditorState&, KeyCode key) {
+    switch (key & 0xFF00) {
+    case KEY_UP:
+        pointer_step(0, -7);
+        break;
+    case KEY_DOWN:
+        pointer_step(0, 7);
+        break;
+    case KEY_LEFT:
+        pointer_step(-7, 0);
+        break;
+    default:
+        pointer_step(7, 0);
+        break;
+    }
+    return false;
+}
+
+bool run_pan(EditorState& st, KeyCode key) {
+    if (view_pan(key)) {
+        st.redraw = true;
+    }
+    return false;
+}
+
+bool run_mode(EditorState& st, KeyCode key) {
+    change_mode(st, key & 0xFF);
+    return false;
+}
+
+bool run_grid(EditorState& st, KeyCode) {
+    st.view.grid = static_cast<int16_t>(st.view.grid == 0  ? 256
+                                        : st.view.grid > 8 ? st.view.grid / 2
+                                                           : 0);
+    st.redraw = true;
+    return false;
+}
+
+bool run_drag(EditorState& st, KeyCode) {
+    toggle_drag(st);
+    return false;
+}
+
+bool run_search(EditorState& st, KeyCode) {
+    search(st);
+    return false;
+}
+
+bool run_select(EditorState& st, KeyCode) {
+    select_or_band(st);
+    return false;
+}
+
+bool run_copy(EditorState& st, KeyCode) {
+    if (st.highlighted >= 0) {
+        copy(st);
+    }
+    return false;
+}
+
+bool run_play(EditorState& st, KeyCode) {
+    play_map();
+    st.redraw = true;
+    return false;
+}
+
+bool run_draw(EditorState& st, KeyCode) {
+    draw_tool_run(st);
+    return false;
+}
+
+bool run_edit(EditorState& st, KeyCode) {
+    if (target_under_pointer(st)) {
+        edit_highlighted(st);
+    }
+    return false;
+}
+
+bool run_undo(EditorState& st, KeyCode) {
+    history_undo(st);
+    return false;
+}
+
+bool run_redo(EditorState& st, KeyCode) {
+    history_redo(st);
+    return false;
+}
+
+bool run_delete(EditorState& st, KeyCode) {
+    if (target_under_pointer(st)) {
+        delete_objects(st);
+    }
+    return false;
+}
+
+bool run_insert(EditorState& st, KeyCode) {
+    insert(st);
+    return false;
+}
+
 }  // namespace
+
+// Matched from the top, the first match wins; the help screen lists the same rows in the
+// same order, so that a key added here is a key the help shows. Rows without a command
+// are keys that other loops take (the window, the mouse, the drawing tool): the help
+// tells of them, the dispatch passes them by.
+const CommandKey COMMAND_KEYS[] = {
+    {"\x1b", {}, "Esc", "Quit (drag, band: drop)", run_esc_or_e},
+    {"e", {}, "e", "Choose map", run_esc_or_e},
+    {"", {KEY_F1}, "F1", "This help", run_help},
+    {"", {KEY_F2}, "F2", "Save", run_save},
+    {"", {KEY_F8}, "F8", "Misc operations", run_misc},
+    {"", {KEY_F9}, "F9", "Insert sector shapes", run_shapes},
+    {"", {KEY_F10}, "F10", "Check map", run_checks},
+    {"-=0123456789", {}, "- = 1-9 0", "Scale out, in, 1/n, 1/10", run_zoom},
+    {"", {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}, "Arrows", "Move the pointer", run_pointer_step},
+    {"", {KEY_PGUP, KEY_PGDN}, "PgUp PgDn", "Move map up, down", run_pan},
+    {"", {KEY_HOME, KEY_END}, "Home End", "Move map left, right", run_pan},
+    {"\t", {}, "Tab", "Next edit mode", run_mode},
+    {"t", {}, "t", "Things mode", run_mode},
+    {"v", {}, "v", "Vertexes mode", run_mode},
+    {"l", {}, "l", "Lines mode", run_mode},
+    {"s", {}, "s", "Sectors mode", run_mode},
+    {"c", {}, "c", "Clear selection", run_mode},
+    {"g", {}, "g", "Grid 256 ... 8, off", run_grid},
+    {"d", {}, "d, right", "Drag on, off", run_drag},
+    {"r", {}, "r", "Search by number", run_search},
+    {"m", {}, "m, left", "Select, band", run_select},
+    {"o", {}, "o", "Copy", run_copy},
+    {"p", {}, "p", "Play the map", run_play},
+    {" ", {}, "Space", "Draw lines", run_draw},
+    {"\r", {}, "Enter", "Edit under pointer", run_edit},
+    {"u\x1a", {}, "u, ^Z", "Undo", run_undo},
+    {"\x19", {}, "^Y", "Redo", run_redo},
+    {"", {KEY_DEL}, "Del", "Delete under pointer", run_delete},
+    {"", {KEY_INS}, "Ins", "Insert", run_insert},
+    {"", {}, "Wheel", "Scale at the pointer", nullptr},
+    {"", {}, "Mid drag", "Move map", nullptr},
+    {"", {}, "F11", "Full screen", nullptr},
+    {"", {}, "Drawing:", "", nullptr},
+    {"", {}, " Space,left", "Add a point", nullptr},
+    {"", {}, " Bksp", "Drop the last point", nullptr},
+    {"", {}, " Enter,right", "End the line", nullptr},
+    {"", {}, " Esc", "Stop drawing", nullptr},
+};
+const int COMMAND_KEY_COUNT = static_cast<int>(std::size(COMMAND_KEYS));
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Dispatch
 // ---------------------------------------------------------------------------------------
 
-bool editor_dispatch(EditorState& st, KeyCode key) {
+bool command_key_matches(const CommandKey& row, KeyCode key) {
     int c = key & 0xFF;
-    int scan = key & 0xFF00;
     // Keys without a character (function, cursor and editing keys) match by their scan code;
     // the grey keys of an extended keyboard carry 0xE0 there.
-    bool plain = c == 0 || c == 0xE0;
-
-    if (c == CHAR_ESC || c == 'e') {
-        if (st.dragging) {
-            st.dragging = false;   // the dragged objects stay where they are
-            return false;
-        }
-        if (st.banding) {
-            st.banding = false;
-            return false;
-        }
-        return quit_or_choose_map(st, c == 'e');
-    }
-    if (plain) {
-        switch (scan) {
-        case KEY_F1:
-            help_show();
-            st.redraw = true;
-            return false;
-        case KEY_F2:
-            save(st);
-            return false;
-        case KEY_F8:
-            command_misc_menu(st, -1, -1);
-            st.redraw = true;
-            return false;
-        case KEY_F9:
-            command_shape_menu(st, -1, -1);
-            st.redraw = true;
-            return false;
-        case KEY_F10:
-            command_check_menu(st, -1, -1);
-            st.redraw = true;
-            return false;
-        default:
-            break;
-        }
-    }
-    if (c == '-' || c == '=' || (c >= '0' && c <= '9')) {
-        view_zoom(key);
-        st.redraw = true;
-        return false;
-    }
-    if (plain) {
-        switch (scan) {
-        case KEY_UP:
-            pointer_step(0, -7);
-            return false;
-        case KEY_DOWN:
-            pointer_step(0, 7);
-            return false;
-        case KEY_LEFT:
-            pointer_step(-7, 0);
-            return false;
-        case KEY_RIGHT:
-            pointer_step(7, 0);
-            return false;
-        case KEY_PGUP:
-        case KEY_PGDN:
-        case KEY_HOME:
-        case KEY_END:
-            if (view_pan(key)) {
-                st.redraw = true;
+    if (c == 0 || c == 0xE0) {
+        for (KeyCode scan : row.scans) {
+            if (scan != 0 && scan == (key & 0xFF00)) {
+                return true;
             }
-            return false;
-        default:
-            break;
-        }
-    }
-    switch (c) {
-    case CHAR_TAB:
-    case 't':
-    case 'v':
-    case 'l':
-    case 's':
-    case 'c':
-        change_mode(st, c);
-        return false;
-    case 'g':
-        st.view.grid = static_cast<int16_t>(st.view.grid == 0  ? 256
-                                            : st.view.grid > 8 ? st.view.grid / 2
-                                                               : 0);
-        st.redraw = true;
-        return false;
-    case 'd':
-        toggle_drag(st);
-        return false;
-    case 'r':
-        search(st);
-        return false;
-    case 'm':
-        select_or_band(st);
-        return false;
-    case 'o':
-        if (st.highlighted >= 0) {
-            copy(st);
-        }
-        return false;
-    case 'p':
-        play_map();
-        st.redraw = true;
-        return false;
-    case ' ':
-        draw_tool_run(st);
-        return false;
-    case CHAR_ENTER:
-        if (target_under_pointer(st)) {
-            edit_highlighted(st);
-        }
-        return false;
-    case 'u':
-    case CHAR_CTRL_Z:
-        history_undo(st);
-        return false;
-    case CHAR_CTRL_Y:
-        history_redo(st);
-        return false;
-    default:
-        break;
-    }
-    if (plain && scan == (KEY_DEL & 0xFF00)) {
-        if (target_under_pointer(st)) {
-            delete_objects(st);
         }
         return false;
     }
-    if (plain && scan == (KEY_INS & 0xFF00)) {
-        insert(st);
+    return std::strchr(row.chars, c) != nullptr;
+}
+
+bool editor_dispatch(EditorState& st, KeyCode key) {
+    for (const CommandKey& row : COMMAND_KEYS) {
+        if (row.run != nullptr && command_key_matches(row, key)) {
+            return row.run(st, key);
+        }
     }
     return false;
 }

@@ -2,12 +2,14 @@
 #include "editor/menubar.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
 #include "editor/commands.h"
 #include "editor/undo_history.h"
 #include "map/object_kind.h"
+#include "platform/gfx.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"
 
@@ -87,20 +89,22 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
 }
 
 void help_show() {
-    static const char* const LINES[] = {
-        "Esc  Quit",           "F2   Save",           "E    Choose map", "F9   Insert Sectors",
-        "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
-        "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
-        "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
-        "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
-        "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
-        "Mid drag Move map",   "F11  Full screen",
-    };
-    // Leaves the colour black for the text; one row of 10 pixels per line.
-    ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));
-    int y = 160;
-    for (const char* text : LINES) {
-        ui_printf(238, y, "%s", text);
+    // The rows of the key table, keys in a column of their own; one row of 10 pixels each,
+    // the box centred.
+    constexpr int KEY_COLUMN = 13;   // characters
+    int widest = 0;
+    for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+        widest = std::max(widest, static_cast<int>(std::strlen(COMMAND_KEYS[i].what)));
+    }
+    const int width = 8 * (KEY_COLUMN + widest) + 20;
+    const int height = 18 + 10 * COMMAND_KEY_COUNT;
+    const int left = (GFX_WIDTH - width) / 2;
+    const int top = std::max(17, (GFX_HEIGHT - height) / 2);
+    ui_raised_box(left, top, left + width, top + height);
+    // The box leaves the colour black for the text.
+    int y = top + 10;
+    for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+        ui_printf(left + 10, y, "%-*s%s", KEY_COLUMN, COMMAND_KEYS[i].keys, COMMAND_KEYS[i].what);
         y += 10;
     }
     key_read();
