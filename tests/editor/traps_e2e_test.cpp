@@ -256,4 +256,25 @@ TEST_F(TrapsE2e, LetteredMenuRowsAnswerTheLowerCaseKey) {
     EXPECT_EQ(sectors[22] | (sectors[23] << 8), 10);
 }
 
+TEST_F(TrapsE2e, UndoStepsNameTheFieldAndTheCount) {
+    dir = fresh_dir("traps_undo_names");
+    write_bare_room(dir);
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad"}, "E 1\nQ\n",
+                                   "key Esc\nkey 1 s\nmouse 320 240\nwait 2\n"
+                                   "key Enter 1\ntext 8\nkey Enter\nwait 2\n"
+                                   "key Alt+E\nshot sector.png\nkey Esc\n"
+                                   "key t\nmouse 320 240\nwait 2\nkey Del\nwait 2\n"
+                                   "key Alt+E\nshot thing.png\nkey Esc\nkey Esc y\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    // The Edit menu's undo row, 8 pixels under its top (19), text at x 66 + 10.
+    Screen sector = shot("sector.png");
+    ASSERT_FALSE(sector.empty());
+    EXPECT_TRUE(text_at(sector, 76, 77, "Undo floor height of 1 sector", 0));
+    Screen thing = shot("thing.png");
+    ASSERT_FALSE(thing.empty());
+    EXPECT_TRUE(text_at(thing, 76, 77, "Undo delete 1 thing", 0));
+}
+
 }  // namespace
