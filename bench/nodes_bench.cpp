@@ -42,7 +42,7 @@ void BM_NodesOnSaveOfMap12SideBySide(benchmark::State& state) {
     const std::string target = dir + "/MAP12.WAD";
     QuietStdout quiet;
     bench_map12_open_as_main();
-    if (!map_write(target).ok) {
+    if (!bench_map_write(target).ok) {
         state.SkipWithError("MAP12 cannot be saved");
         return;
     }

@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "wad/builder.h"
 #include "wad/directory.h"
+#include "support/quiet_stdout.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +102,7 @@ bool save_all_maps() {
         map_free();
         mapid_from_number(static_cast<int16_t>(n));
         map_load();
-        if (!map_write(bench_dir() + "/" + mapid_name() + ".WAD").ok) {
+        if (!bench_map_write(bench_dir() + "/" + mapid_name() + ".WAD").ok) {
             return false;
         }
     }
@@ -127,7 +128,7 @@ void BM_SaveMap12SideBySide(benchmark::State& state) {
     const std::string target = dir + "/MAP12.WAD";
     const bool delete_older = state.range(0) != 0;
     QuietStdout quiet;
-    map_write(target);
+    bench_map_write(target);
     const std::vector<uint8_t> bytes = file_bytes(target);
     double save = 0;
     double plain = 0;
@@ -139,7 +140,7 @@ void BM_SaveMap12SideBySide(benchmark::State& state) {
             state.ResumeTiming();
         }
         auto t = std::chrono::steady_clock::now();
-        WriteStatus s = map_write(target);
+        WriteStatus s = bench_map_write(target);
         save += seconds_since(t);
         if (!s.ok) {
             state.SkipWithError(s.message.c_str());
@@ -186,8 +187,8 @@ void BM_GroupAllMapsSideBySide(benchmark::State& state) {
         auto t = std::chrono::steady_clock::now();
         WadBuildResult r = wad_build(all);
         group += seconds_since(t);
-        if (!r.ok) {
-            state.SkipWithError(r.message.c_str());
+        if (!r.status.ok) {
+            state.SkipWithError(r.status.message.c_str());
             break;
         }
         t = std::chrono::steady_clock::now();
@@ -227,7 +228,7 @@ void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
     const std::string copy = dir + "/BIGCOPY.WAD";
     fs::copy_file(FREEDOOM2, target, fs::copy_options::overwrite_existing);
     QuietStdout quiet;
-    if (!map_write(target).ok) {
+    if (!bench_map_write(target).ok) {
         state.SkipWithError("the first save failed");
         return;
     }
@@ -245,7 +246,7 @@ void BM_SaveMap12IntoWholeWadSideBySide(benchmark::State& state) {
         ::sync();
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
-        WriteStatus s = map_write(target);
+        WriteStatus s = bench_map_write(target);
         save += seconds_since(t);
         if (!s.ok) {
             state.SkipWithError(s.message.c_str());

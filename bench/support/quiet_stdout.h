@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+
+#include "map/writer.h"
 
 // Standard output goes to /dev/null while it lives, so the report stays readable.
 struct QuietStdout {
@@ -30,4 +33,10 @@ struct QuietStdout {
 // Seconds from `start` to now on the steady clock.
 inline double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A save whose report lines the benchmark does not print.
+inline WriteStatus bench_map_write(const std::string& name) {
+    Report report;
+    return map_write(name, report);
 }

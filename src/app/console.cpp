@@ -118,8 +118,9 @@ std::string console_main_wad() {
 // nothing; a write that fails leaves no file under the name and the console goes on.
 void console_group(const std::string& name) {
     WadBuildResult result = wad_build(name);
-    if (!result.ok) {
-        std::printf("%s\n", terminal_text(result.message).c_str());
+    report_print(result.report);
+    if (!result.status.ok) {
+        std::printf("%s\n", terminal_text(result.status.message).c_str());
     }
 }
 
@@ -127,10 +128,19 @@ void console_group(const std::string& name) {
 
 namespace {
 
+// A scripted run that cannot load its script or has run out of it ends here, with code 3,
+// saving nothing.
+void script_run_over(ScriptEnd) {
+    fatal_exit(3);
+}
+
 // Whether the start goes on after merging one of its WADs: a missing one or a pipe was
 // said and is passed over, one that cannot be read or is damaged ends it.
-bool start_wad_merged(WadMergeResult result) {
-    return result != WadMergeResult::UNREADABLE && result != WadMergeResult::DAMAGED;
+// Prints the merge's lines first.
+bool start_wad_merged(const WadMergeResult& result) {
+    report_print(result.report);
+    return result.outcome != WadMergeOutcome::UNREADABLE &&
+           result.outcome != WadMergeOutcome::DAMAGED;
 }
 
 }  // namespace
@@ -142,7 +152,9 @@ bool edit_map(bool create) {
         map_data.map_modified = false;
     } else {
         // The map is read before the window opens: a map that cannot be read opens none.
-        const Status loaded = map_load();
+        Report repairs;
+        const Status loaded = map_load(&repairs);
+        report_print(repairs);
         if (!loaded.ok) {
             std::printf("%s\n", terminal_text(loaded.message).c_str());
             return false;
@@ -163,6 +175,7 @@ int console_run(int count, char** arguments) {
     // A fatal error releases what the editing period holds.
     fatal_at_exit(catalogue_free);
     fatal_at_exit(map_free);
+    input_script_end_hook = script_run_over;
     recovery_install();
     settings_read_file();
     if (!settings_parse_command_line(count, arguments)) {
@@ -233,7 +246,7 @@ int console_run(int count, char** arguments) {
             if (words.size() < 2) {
                 std::fputs("need wad name\n", stdout);
             } else if (command == "L") {
-                wad_merge(words[1], wad_find_file(words[1]));
+                report_print(wad_merge(words[1], wad_find_file(words[1])).report);
                 mapid_follow_directory();
                 wad_release_orphans();
             } else {

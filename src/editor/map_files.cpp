@@ -14,6 +14,7 @@
 #include "map/writer.h"
 #include "platform/files.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"
 #include "wad/splice.h"
@@ -194,7 +195,9 @@ bool map_save() {
     if (name.empty()) {
         return false;
     }
-    WriteStatus status = map_write(name);
+    Report report;
+    WriteStatus status = map_write(name, report);
+    report_print(report);
     if (!status.ok) {
         dialog_confirm(false, status.message.c_str());
         return false;
@@ -208,7 +211,9 @@ bool map_save() {
     // kept aside until that read is done.
     MapData kept;
     arrays_swap(kept, map_data);
-    const Status reloaded = map_load();
+    Report repairs;
+    const Status reloaded = map_load(&repairs);
+    report_print(repairs);
     if (!reloaded.ok) {
         // The saved file is sound but cannot be edited as it lies (a node builder's vertexes
         // past the format's numbering): the map that was saved stays on screen, now read
@@ -229,7 +234,9 @@ void map_choose() {
             map_data.marker = nullptr;
             break;
         }
-        const Status loaded = map_load();
+        Report repairs;
+        const Status loaded = map_load(&repairs);
+        report_print(repairs);
         if (loaded.ok) {
             break;
         }

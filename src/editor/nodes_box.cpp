@@ -6,6 +6,7 @@
 
 #include "platform/input.h"
 #include "platform/process.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 
 NodesState nodes_state;
@@ -29,17 +30,19 @@ NodesWatch nodes_box_watch() {
 
 void nodes_box_failure(const NodesResult& result, const std::string& consequence) {
     dialog_message_lines(
-        result.message + ": " + consequence,
+        result.status.message + ": " + consequence,
         process_last_lines(result.output, DIALOG_MESSAGE_LINES - 1, DIALOG_MESSAGE_WIDTH));
 }
 
 void nodes_after_save(const std::string& name) {
     const NodesResult r = nodes_build_saved(name, nodes_box_watch());
+    report_print(r.report);
     switch (r.outcome) {
         case NodesOutcome::MISSING:
             if (!nodes_state.missing_told) {
                 nodes_state.missing_told = true;
-                dialog_confirm(false, (r.message + ": the map was saved without nodes").c_str());
+                dialog_confirm(false,
+                               (r.status.message + ": the map was saved without nodes").c_str());
             }
             break;
         case NodesOutcome::FAILED:

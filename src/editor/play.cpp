@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
+#include "shell/terminal_text.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"
 
@@ -203,6 +204,7 @@ void play_map() {
 
     // Without nodes no port can load the map; a builder that is off or missing is said.
     const NodesResult nodes = nodes_build(wad, mapid_name(), nodes_box_watch());
+    report_print(nodes.report);
     if (nodes.outcome != NodesOutcome::BUILT) {
         file_remove(wad);
         recovery_check_signal();   // a signal that stopped the builder ends the program now
@@ -232,8 +234,8 @@ void play_map() {
     }
     if (run.cancelled) {
         std::fprintf(stderr, "play: %s stopped by the close button\n", port.c_str());
-    } else if (!run.started) {
-        show_failure(run.failure, "");
+    } else if (!run.status.ok) {
+        show_failure(run.status.message, "");
     } else if (run.signal != 0) {
         show_failure(port + " was ended by signal " + std::to_string(run.signal), run.output);
     } else if (run.exit_code != 0) {

@@ -250,11 +250,11 @@ bool recovery_decode(const std::string& b, MapData* map, std::string* why) {
         }
         lumps[k] = {reinterpret_cast<const uint8_t*>(b.data()) + span.start, span.size};
     }
-    const MapLumpsStatus decoded = map_lumps_decode_exact(lumps, *map);
-    if (!decoded.ok) {
-        *why = decoded.message;
+    const MapLumpsResult decoded = map_lumps_decode_exact(lumps, *map);
+    if (!decoded.status.ok) {
+        *why = decoded.status.message;
     }
-    return decoded.ok;
+    return decoded.status.ok;
 }
 
 // The lump after the map's own that names its source: the full path of the WAD the map was

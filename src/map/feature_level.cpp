@@ -1,26 +1,16 @@
 // Names and limits of the feature levels.
 #include "map/feature_level.h"
 
+#include <strings.h>
+
 #include <cctype>
+#include <string>
 
 namespace {
 
 constexpr const char* LEVEL_NAMES[] = {"vanilla", "boom", "mbf", "mbf21"};
 
 bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -36,7 +26,7 @@ bool feature_level_parse(std::string_view text, FeatureLevel* level) {
         text.remove_suffix(1);
     }
     for (int i = 0; i < 4; ++i) {
-        if (same_ignoring_case(text, LEVEL_NAMES[i])) {
+        if (::strcasecmp(std::string(text).c_str(), LEVEL_NAMES[i]) == 0) {
             *level = static_cast<FeatureLevel>(i);
             return true;
         }

@@ -1,7 +1,6 @@
 // The map loader: reads the map named by the map id from the merged directory into
 // map_data, keeping only the vertexes its lines use and repairing references that name
 // nothing, so that no later code can index outside an array.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,7 +32,7 @@ MapLumpBytes lump_bytes(const LumpRef* lump, int kind, int64_t size) {
 
 }  // namespace
 
-Status map_load() {
+Status map_load(Report* repairs) {
     const std::string map = mapid_name();
     map_data.marker = lump_find(wad_directory.head, map.c_str());
     if (map_data.marker == nullptr) {
@@ -59,15 +58,17 @@ Status map_load() {
         bytes[k] = lump_bytes(lumps[k], k, sizes[k]);
     }
     // From here on, the counts are what was actually read: they bound every reference.
-    const MapLumpsStatus decoded = map_lumps_decode(map, bytes, map_data);
-    if (!decoded.ok) {
+    const MapLumpsResult decoded = map_lumps_decode(map, bytes, map_data);
+    if (!decoded.status.ok) {
         // Never: the bytes read are no more than the sizes checked above.
         map_free();
         map_data.marker = nullptr;
-        return Status{false, decoded.message};
+        return decoded.status;
     }
-    for (const std::string& repair : decoded.repairs) {
-        std::fprintf(stderr, "%s\n", repair.c_str());
+    if (repairs != nullptr) {
+        for (const std::string& repair : decoded.repairs) {
+            report_fault(*repairs, repair);
+        }
     }
     map_bounds_recompute();
     return Status{true, ""};

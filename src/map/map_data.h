@@ -7,6 +7,7 @@
 
 #include "map/feature_level.h"
 #include "map/object_kind.h"
+#include "platform/report.h"
 #include "platform/status.h"
 
 struct LumpRef;
@@ -102,8 +103,9 @@ inline int map_object_count(int kind) {
 // program. Fails with "Map not found" when the marker is missing, and with a message naming
 // the map and the lump ("MAP01: VERTEXES holds 32768 records, more than 32767") when a lump
 // holds more than MAP_RECORD_LIMIT records; a failed load leaves the arrays empty and no
-// marker, and the caller says why and decides what is edited instead.
-Status map_load();
+// marker, and the caller says why and decides what is edited instead. Each reference the
+// load repaired gets a line for standard error in `repairs`, when given; prints nothing.
+Status map_load(Report* repairs = nullptr);
 // Releases the five arrays; marker, bounding box and map_modified stay.
 void map_free();
 // Sets the bounding box to the vertexes'; a map without vertexes keeps the one it had.

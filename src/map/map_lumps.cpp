@@ -187,16 +187,16 @@ std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP
     return {};
 }
 
-MapLumpsStatus map_lumps_decode(const std::string& map,
+MapLumpsResult map_lumps_decode(const std::string& map,
                                 const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out) {
-    MapLumpsStatus status;
+    MapLumpsResult result;
     int64_t sizes[MAP_RECORD_LUMPS];
     for (int k = 0; k < MAP_RECORD_LUMPS; ++k) {
         sizes[k] = static_cast<int64_t>(lumps[k].size);
     }
-    status.message = map_lumps_refusal(map, sizes);
-    if (!status.message.empty()) {
-        return status;
+    result.status.message = map_lumps_refusal(map, sizes);
+    if (!result.status.message.empty()) {
+        return result;
     }
 
     records_copy(lumps[LUMP_THINGS], out.things);
@@ -211,7 +211,7 @@ MapLumpsStatus map_lumps_decode(const std::string& map,
         // -1 is the file's own "no sector" (the editor keeps such sides and asks before
         // saving them); only a number that names nothing is a repair worth a word.
         if (sector != -1 && (sector < 0 || sector >= sectors)) {
-            status.repairs.push_back(repair_line(
+            result.repairs.push_back(repair_line(
                 "%s: side %d names sector %d of %d; sector set to none", map, i, sector, sectors));
             side_io[i].sector = -1;
         }
@@ -233,19 +233,19 @@ MapLumpsStatus map_lumps_decode(const std::string& map,
         out.lines.clear();
         std::fill(place.begin(), place.end(), int16_t{-1});
         lines_decode_repairing(map, line_in, line_count, vertex_count, side_count, marks, out.lines,
-                               status.repairs);
+                               result.repairs);
     }
 
     // Vertexes no line uses are the node builder's, appended after the map's own: they
     // are left out.
     vertexes_keep_used(file_vertexes, marks, out.lines);
     out.vertexes = std::move(file_vertexes);
-    status.ok = true;
-    return status;
+    result.status.ok = true;
+    return result;
 }
 
-MapLumpsStatus map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out) {
-    MapLumpsStatus status;
+MapLumpsResult map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out) {
+    MapLumpsResult result;
     records_copy(lumps[LUMP_THINGS], out.things);
     records_copy(lumps[LUMP_SIDEDEFS], out.sides);
     records_copy(lumps[LUMP_VERTEXES], out.vertexes);
@@ -268,19 +268,19 @@ MapLumpsStatus map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUM
         l.side2 = bytes_i16(p + 12);
         if (l.vertex1 < 0 || l.vertex1 >= vertex_count || l.vertex2 < 0 ||
             l.vertex2 >= vertex_count || l.side1 >= side_count || l.side2 >= side_count) {
-            status.message = "line " + std::to_string(i) + " names nothing";
-            return status;
+            result.status.message = "line " + std::to_string(i) + " names nothing";
+            return result;
         }
     }
     for (int i = 0; i < side_count; ++i) {
         const int16_t sector = out.sides[static_cast<std::size_t>(i)].sector;
         if (sector < -1 || sector >= sector_count) {
-            status.message = "side " + std::to_string(i) + " names no sector";
-            return status;
+            result.status.message = "side " + std::to_string(i) + " names no sector";
+            return result;
         }
     }
-    status.ok = true;
-    return status;
+    result.status.ok = true;
+    return result;
 }
 
 void map_lumps_sizes(const MapData& map, int32_t (&sizes)[MAP_RECORD_LUMPS]) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "platform/status.h"
 
 // The record lumps, in the order a map file holds them.
 enum MapRecordLump {
@@ -32,9 +33,9 @@ struct MapLumpBytes {
 };
 
 // What decoding the lumps found.
-struct MapLumpsStatus {
-    bool ok = false;                   // the arrays hold the map
-    std::string message;               // why the lumps were refused; empty when ok
+struct MapLumpsResult {
+    Status status;                     // ok: the arrays hold the map; else why the lumps
+                                       //   were refused
     std::vector<std::string> repairs;  // one line for each reference repaired, in order
 };
 
@@ -51,7 +52,7 @@ std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP
 // a repair line naming the map ("MAP01: line 3 names vertex 9 of 4; line dropped"). The
 // vertexes no kept line uses (a node builder's) are left out and the lines renumbered.
 // Reads nothing outside the bytes, whatever they hold.
-MapLumpsStatus map_lumps_decode(const std::string& map,
+MapLumpsResult map_lumps_decode(const std::string& map,
                                 const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);
 
 // Decodes the five lumps into the five arrays of `out` exactly as they are stored, whole
@@ -59,7 +60,7 @@ MapLumpsStatus map_lumps_decode(const std::string& map,
 // and no vertex is left out. Fails on the first reference that names nothing ("line 3 names
 // nothing", "side 5 names no sector"), the arrays then half filled: the editor would index
 // outside an array. Reads nothing outside the bytes.
-MapLumpsStatus map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);
+MapLumpsResult map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);
 
 // The size in bytes of each of the five lumps of `map`'s arrays.
 void map_lumps_sizes(const MapData& map, int32_t (&sizes)[MAP_RECORD_LUMPS]);

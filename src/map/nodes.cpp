@@ -149,13 +149,13 @@ std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
 // stands in its way.
 constexpr const char* TEMP_KIND = ".$$$";
 
-// Removes a temporary this step made. When it stays, a console line says so and `left`
+// Removes a temporary this step made. When it stays, a line of `report` says so and `left`
 // names it for the step's message.
-void temp_drop(const std::string& temp, std::string& left) {
+void temp_drop(const std::string& temp, std::string& left, Report& report) {
     if (file_remove(temp)) {
         return;
     }
-    std::fprintf(stderr, "nodes: cannot remove %s\n", temp.c_str());
+    report_fault(report, "nodes: cannot remove " + temp);
     left += (left.empty() ? "; cannot remove " : ", ") + temp;
 }
 
@@ -191,9 +191,9 @@ std::vector<std::string> builder_arguments(const std::string& builder, const std
 
 NodesResult failure(NodesResult r, std::string message, std::string output = "") {
     r.outcome = NodesOutcome::FAILED;
-    r.message = std::move(message);
+    r.status = Status{false, std::move(message)};
     r.output = std::move(output);
-    std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+    report_fault(r.report, "nodes: " + r.status.message);
     return r;
 }
 
@@ -265,7 +265,7 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     }
     const bool copied_whole = file_write(copy, before.data(), before.size());
     if (std::fclose(copy) != 0 || !copied_whole) {
-        temp_drop(in, left);
+        temp_drop(in, left, r.report);
         return failure(r, "cannot copy " + path + " for the node builder" + left);
     }
     // The output's name is taken now, empty, so that no other file can have it when the
@@ -273,7 +273,7 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     std::string out;
     std::FILE* reserved = file_create_temp(path, TEMP_KIND, out);
     if (reserved == nullptr) {
-        temp_drop(in, left);
+        temp_drop(in, left, r.report);
         return failure(r, "cannot make a file for the node builder beside " + path + left);
     }
     std::fclose(reserved);
@@ -284,28 +284,29 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
     const int seconds = settings.nodetime > 0 ? settings.nodetime : DEFAULT_NODE_SECONDS;
     const ProcessResult run = process_run(builder_arguments(builder, map, in, out),
                                           seconds * 1000, watch.poll, watch.context);
-    temp_drop(in, left);
+    temp_drop(in, left, r.report);
 
     if (run.cancelled || run.interrupted) {
-        temp_drop(out, left);
+        temp_drop(out, left, r.report);
         r.outcome = NodesOutcome::CANCELLED;
-        r.message = name +
-                    (run.interrupted ? " stopped by a signal" : " stopped by the close button") +
-                    left;
-        std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+        r.status = Status{false, name +
+                                     (run.interrupted ? " stopped by a signal"
+                                                      : " stopped by the close button") +
+                                     left};
+        report_fault(r.report, "nodes: " + r.status.message);
         return r;
     }
-    if (!run.started) {
-        temp_drop(out, left);
-        return failure(r, run.failure + left, run.output);
+    if (!run.status.ok) {
+        temp_drop(out, left, r.report);
+        return failure(r, run.status.message + left, run.output);
     }
     if (run.timed_out) {
-        temp_drop(out, left);
+        temp_drop(out, left, r.report);
         return failure(r, name + " took more than " + std::to_string(seconds) + " s" + left,
                        run.output);
     }
     if (run.exit_code != 0) {
-        temp_drop(out, left);
+        temp_drop(out, left, r.report);
         const std::string how = run.signal != 0
                                     ? "was killed by signal " + std::to_string(run.signal)
                                     : "failed (exit " + std::to_string(run.exit_code) + ")";
@@ -320,7 +321,7 @@ NodesResult build_on_copy(const std::string& path, const std::string& map,
         if (result != nullptr) {
             std::fclose(result);
         }
-        temp_drop(out, left);
+        temp_drop(out, left, r.report);
         return failure(r, message + left, std::move(shown));
     };
     const std::string fault =
@@ -368,10 +369,10 @@ NodesResult build_nodes(const std::string& path, const std::string& map, const F
                         const NodesWatch& watch, std::FILE** built) {
     // A node step that was killed (the program with it) left its temporaries; they are no
     // one's once their process is gone.
-    for (const std::string& stale : file_clear_stale(path, TEMP_KIND)) {
-        std::fprintf(stderr, "nodes: cannot remove %s\n", stale.c_str());
-    }
     NodesResult r;
+    for (const std::string& stale : file_clear_stale(path, TEMP_KIND)) {
+        report_fault(r.report, "nodes: cannot remove " + stale);
+    }
     const std::string& setting = settings.nodebuilder;
     if (setting.empty() || ::strcasecmp(setting.c_str(), "none") == 0) {
         return r;
@@ -379,8 +380,8 @@ NodesResult build_nodes(const std::string& path, const std::string& map, const F
     const std::string builder = process_find(setting);
     if (builder.empty()) {
         r.outcome = NodesOutcome::MISSING;
-        r.message = setting + " not found";
-        std::fprintf(stderr, "nodes: %s\n", r.message.c_str());
+        r.status = Status{false, setting + " not found"};
+        report_fault(r.report, "nodes: " + r.status.message);
         return r;
     }
 
@@ -403,8 +404,11 @@ NodesResult build_nodes(const std::string& path, const std::string& map, const F
         std::fclose(source);
         return failure(r, "cannot read " + path + " for the node builder");
     }
+    // The lines so far (stale temporaries) come before the run's own.
+    Report before = std::move(r.report);
     r = build_on_copy(path, map, builder, std::vector<uint8_t>(text.begin(), text.end()), copied,
                       watch, built);
+    r.report.insert(r.report.begin(), before.begin(), before.end());
     std::fclose(source);
     return r;
 }
@@ -427,18 +431,14 @@ NodesResult nodes_build_saved(const std::string& name, const NodesWatch& watch) 
     const bool known = marker != nullptr && marker->owner != nullptr &&
                        file_stamp_of(marker->owner->stream, saved);
     std::FILE* built = nullptr;
-    const NodesResult r =
-        build_nodes(path, mapid_name(), known ? &saved : nullptr, watch, &built);
+    NodesResult r = build_nodes(path, mapid_name(), known ? &saved : nullptr, watch, &built);
     if (r.outcome == NodesOutcome::BUILT) {
         // The directory still reads the file as written; the reload must see the nodes.
-        if (built != nullptr) {
-            wad_merge_opened(name, path, built);
-        } else {
-            wad_merge(name);
-        }
+        const WadMergeResult merged =
+            built != nullptr ? wad_merge_opened(name, path, built) : wad_merge(name);
+        report_append(r.report, merged.report);
         mapid_follow_directory();
         wad_release_orphans();
-        std::fflush(stdout);
     }
     return r;
 }

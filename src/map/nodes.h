@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/report.h"
+#include "platform/status.h"
 
 enum class NodesOutcome {
     BUILT,      // the file now holds the map with its nodes
@@ -19,8 +21,11 @@ enum class NodesOutcome {
 
 struct NodesResult {
     NodesOutcome outcome = NodesOutcome::SKIPPED;
-    std::string message;  // one line for a message box; empty when built
-    std::string output;   // what the builder wrote, as process_run keeps it, on failure
+    Status status{true, ""};  // ok when built or skipped; else one line for a message box
+    std::string output;       // what the builder wrote, as process_run keeps it, on failure
+    Report report;            // the step's lines for the console ("nodes: ..." on standard
+                              //   error, the merge's after a build), in order; printed by
+                              //   the caller
 };
 
 // What the caller does while a builder runs; each part may be null.
@@ -39,7 +44,7 @@ struct NodesWatch {
 // is replaced by the builder's checked output, under the lock saves take and only while
 // `path` is still the file that was copied (another program's save that came meanwhile
 // stays, and the step fails); otherwise it is left exactly as it was. A temporary that
-// cannot be removed is named on standard error and in the message. Touches neither the
+// cannot be removed is named in the report and in the message; prints nothing. Touches neither the
 // merged directory nor map_data. Never ends the program.
 NodesResult nodes_build(const std::string& path, const std::string& map,
                         const NodesWatch& watch = {});

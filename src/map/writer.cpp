@@ -86,14 +86,14 @@ WadFile* open_wad_for(const std::string& name) {
 }
 
 // Removes the temporary file and reports: `message` short enough for the message box,
-// `detail` (the files involved) on standard error.
-WriteStatus write_failure(const std::string& temp, std::string message,
+// with `detail` (the files involved) a line for standard error in `report`.
+WriteStatus write_failure(Report& report, const std::string& temp, std::string message,
                           const std::string& detail = "") {
     if (!temp.empty()) {
         file_remove(temp);
     }
-    std::fprintf(stderr, "save: %s%s%s\n", terminal_text(message).c_str(),
-                 detail.empty() ? "" : ": ", terminal_text(detail).c_str());
+    report_fault(report, "save: " + terminal_text(message) + (detail.empty() ? "" : ": ") +
+                             terminal_text(detail));
     return WriteStatus{false, std::move(message)};
 }
 
@@ -188,10 +188,10 @@ std::vector<uint8_t> map_file_bytes() {
     return out;
 }
 
-WriteStatus map_write(const std::string& name) {
+WriteStatus map_write(const std::string& name, Report& report) {
     const WriteTarget target = map_write_target(name);
     if (!target.refusal.empty()) {
-        return write_failure("", target.refusal);
+        return write_failure(report, "", target.refusal);
     }
     bounding_box_recompute();
     const std::vector<uint8_t> map_bytes = map_file_bytes();
@@ -204,18 +204,18 @@ WriteStatus map_write(const std::string& name) {
     bool spliced = false;
     if (file_kind(target.path) == FileKind::REGULAR) {
         if (!file_view_open(target.path, old)) {
-            return write_failure("", "cannot read " + name, target.path);
+            return write_failure(report, "", "cannot read " + name, target.path);
         }
         // A map of another format under this map's name in the target would be replaced.
         std::string foreign = map_format_bytes_refusal(old.data, old.size, mapid_name());
         if (!foreign.empty()) {
             file_view_close(old);
-            return write_failure("", std::move(foreign));
+            return write_failure(report, "", std::move(foreign));
         }
         const SpliceResult result = wad_splice_plan(old.data, old.size, map_bytes, plan);
         if (result == SpliceResult::TOO_LARGE) {
             file_view_close(old);
-            return write_failure("", name + " would grow past 2 GB");
+            return write_failure(report, "", name + " would grow past 2 GB");
         }
         spliced = result == SpliceResult::SPLICED;
     }
@@ -237,17 +237,18 @@ WriteStatus map_write(const std::string& name) {
     // The WAD that read the old file reads it on under the backup name, so that merging
     // the new file opens a record of its own.
     WadFile* open = open_wad_for(name);
-    FileReplaceStatus replaced = file_replace_with_backup(target.path, target.backup, pieces);
+    FileReplaceResult replaced = file_replace_with_backup(target.path, target.backup, pieces);
     file_view_close(old);
     if (replaced.busy) {
         map_data.map_modified = true;
-        return write_failure("", name + " is being saved by another program; try again",
-                             replaced.message);
+        return write_failure(report, "", name + " is being saved by another program; try again",
+                             replaced.status.message);
     }
-    if (!replaced.done) {
+    if (!replaced.status.ok) {
         // Nothing of this map is on disk under the name: it lives in memory alone.
         map_data.map_modified = true;
-        return write_failure("", "cannot save " + name + ": " + replaced.step, replaced.message);
+        return write_failure(report, "", "cannot save " + name + ": " + replaced.step,
+                             replaced.status.message);
     }
     if (open != nullptr) {
         open->name = backup_name(open->name);
@@ -285,19 +286,20 @@ WriteStatus map_write(const std::string& name) {
             std::fclose(saved);
         }
         map_data.map_modified = true;
-        return write_failure("", name + " cannot be read back; the map is kept", target.path);
+        return write_failure(report, "", name + " cannot be read back; the map is kept", target.path);
     }
-    if (wad_merge_opened(name, target.path, saved) != WadMergeResult::MERGED) {
+    const WadMergeResult merged = wad_merge_opened(name, target.path, saved);
+    report_append(report, merged.report);
+    if (merged.outcome != WadMergeOutcome::MERGED) {
         map_data.map_modified = true;
-        return write_failure("", name + " cannot be read back; the map is kept", target.path);
+        return write_failure(report, "", name + " cannot be read back; the map is kept", target.path);
     }
     map_data.map_modified = false;
     mapid_follow_directory();
     wad_release_orphans();
-    std::printf("Saved %s to %s\n", mapid_name().c_str(), terminal_text(name).c_str());
-    std::fflush(stdout);
-    if (!replaced.message.empty()) {
-        std::fprintf(stderr, "save: %s\n", terminal_text(replaced.message).c_str());
+    report_say(report, "Saved " + mapid_name() + " to " + terminal_text(name));
+    if (!replaced.status.message.empty()) {
+        report_fault(report, "save: " + terminal_text(replaced.status.message));
     }
     return WriteStatus{true, replaced.step.empty() ? "" : "saved, but cannot " + replaced.step};
 }

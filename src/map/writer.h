@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/report.h"
 #include "platform/status.h"
 
 // What became of a save or a group write: `ok` when the file is in place under its name,
@@ -34,12 +35,14 @@ WriteTarget map_write_target(const std::string& name);
 // the map's run replaced or the map appended), else as the map's own six-lump file. The
 // file is replaced whole in one rename, links followed, the old one kept under its ".BAK"
 // name beside it; then read back and merged, map_modified cleared and orphaned WADs
-// released, and "Saved MAP01 to NAME" printed. On failure the message names the failed
+// released, and "Saved MAP01 to NAME" reported. On failure the message names the failed
 // step, the files are as they were (or, when only the read-back failed, the new file is in
 // place with its backup), the merged directory reads what it read and map_modified is set.
 // A target that holds a Hexen or UDMF map under this map's name is refused. A save onto a
 // file that another program is saving waits for it a few seconds (the two saves follow one
 // another, the earlier one's file becoming the backup); past that it fails with "NAME is
-// being saved by another program; try again". Never ends the program.
-WriteStatus map_write(const std::string& name);
+// being saved by another program; try again". Never ends the program and prints nothing:
+// the merge's lines, "Saved ..." and the lines for standard error ("save: what failed: the
+// files") are appended to `report` in order, for the caller to print.
+WriteStatus map_write(const std::string& name, Report& report);
 

@@ -691,21 +691,21 @@ void file_view_close(FileView& view) {
     view = FileView{};
 }
 
-FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+FileReplaceResult file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size) {
     return file_replace_with_backup(target, backup, std::vector<FilePiece>{{data, -1, 0, size}});
 }
 
-FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+FileReplaceResult file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const std::vector<FilePiece>& pieces) {
     // The last save's removal ends first: two never compete for the disk.
     removal_wait();
-    FileReplaceStatus status;
+    FileReplaceResult status;
     std::string temp;
-    status.message = temp_write(target, ".tmp", pieces, temp);
-    if (!status.message.empty()) {
+    status.status.message = temp_write(target, ".tmp", pieces, temp);
+    if (!status.status.message.empty()) {
         // The step is the message's first words: "cannot create", "cannot write", ...
-        status.step = status.message.substr(7, status.message.find(' ', 7) - 7);
+        status.step = status.status.message.substr(7, status.status.message.find(' ', 7) - 7);
         return status;
     }
     FileStamp made;
@@ -719,7 +719,7 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
         file_remove(temp);
         status.busy = locked == "busy";
         status.step = status.busy ? "wait for another save" : "lock";
-        status.message = status.busy ? target + " is being saved by another program"
+        status.status.message = status.busy ? target + " is being saved by another program"
                                      : "cannot lock " + target + ": " + locked;
         return status;
     }
@@ -735,7 +735,7 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
                 file_unlock(lock);
                 file_remove(temp);
                 status.step = "keep the older backup";
-                status.message = "cannot keep the older backup: " + failed;
+                status.status.message = "cannot keep the older backup: " + failed;
                 return status;
             }
         }
@@ -755,20 +755,20 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
                 file_remove(older);
             }
             status.step = "back up";
-            status.message = "cannot back up " + target + ": " + failed;
+            status.status.message = "cannot back up " + target + ": " + failed;
             return status;
         }
     }
     if (!file_rename(temp, target)) {
         status.step = "rename";
-        status.message = "cannot rename " + temp + " to " + target;
+        status.status.message = "cannot rename " + temp + " to " + target;
         file_remove(temp);
         if (old_exists) {
             // The backup already holds the old file again: the older one comes back.
             bool undone = older.empty() ? file_remove(backup) : file_rename(older, backup);
             if (!undone) {
                 status.step += ", then restoring the backup";
-                status.message += older.empty() ? "; the old file is also " + backup
+                status.status.message += older.empty() ? "; the old file is also " + backup
                                                 : "; the older backup is " + older;
             }
         }
@@ -784,7 +784,7 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
                                                  : file_stamp(target, now)) &&
                       now.device == made.device && now.inode == made.inode;
     file_unlock(lock);
-    status.done = ours;
+    status.status.ok = ours;
     status.written = made;
     if (!ours) {
         if (status.reading != nullptr) {
@@ -792,11 +792,11 @@ FileReplaceStatus file_replace_with_backup(const std::string& target, const std:
             status.reading = nullptr;
         }
         status.step = "another program replaced it";
-        status.message = target + " was replaced by another program during the save";
+        status.status.message = target + " was replaced by another program during the save";
     } else if (!file_flush_folder(target)) {
         // The new file is in place; only its name may not have reached the disk yet.
         status.step = "flush the folder";
-        status.message = "the folder of " + target + " cannot be flushed";
+        status.status.message = "the folder of " + target + " cannot be flushed";
     }
     if (!older.empty()) {
         remove_in_background(older);

@@ -140,12 +140,13 @@ std::FILE* file_create_temp(const std::string& target, const std::string& kind,
 std::vector<std::string> file_clear_stale(const std::string& target, const std::string& kind);
 
 // What became of file_replace_with_backup.
-struct FileReplaceStatus {
-    bool done = false;      // the new bytes are in place under the target's name
+struct FileReplaceResult {
+    Status status;          // ok: the new bytes are in place under the target's name; the
+                            //   message is the failed step(s) with the files, when done a
+                            //   warning or empty
     bool busy = false;      // not done: another program's save held the target for the
                             //   whole wait (nothing was changed)
     std::string step;       // the failed step in a word or two ("create", "back up", ...)
-    std::string message;    // the failed step(s) with the files; when done, a warning or empty
     FileStamp written;      // when done: the new file, as the rename put it in place
     std::FILE* reading = nullptr;   // when done: the new file open for reading at its start,
                                     //   this save's own even when another follows at once;
@@ -164,10 +165,10 @@ struct FileReplaceStatus {
 // save that finds the target replaced by another program right after its rename is not
 // done. A lock that stays held for the whole wait fails the save as `busy`. The new file
 // is opened for reading under the lock (`reading`).
-FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+FileReplaceResult file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const void* data, std::size_t size);
 // The same with the new file made of `pieces` in order.
-FileReplaceStatus file_replace_with_backup(const std::string& target, const std::string& backup,
+FileReplaceResult file_replace_with_backup(const std::string& target, const std::string& backup,
                                            const std::vector<FilePiece>& pieces);
 // The older backup's blocks are freed in the background once the new file is in place
 // (its name is gone already); this waits until that is done, before timing other writes.

@@ -28,7 +28,7 @@
 #include "platform/window.h"
 
 PointerState pointer;
-void (*input_script_end_hook)() = nullptr;
+void (*input_script_end_hook)(ScriptEnd why) = nullptr;
 void (*input_poll_hook)() = nullptr;
 
 // ============================================================================
@@ -145,8 +145,11 @@ void ensure_script_checked() {
     }
     input.env_checked = true;
     const char* path = std::getenv("PLOTWERK_SCRIPT");
-    if (path != nullptr && path[0] != 0 && !input_script_load_file(path)) {
-        std::exit(3);
+    // The program ends there (the hook the app registers); a hook that returns goes on
+    // without a script.
+    if (path != nullptr && path[0] != 0 && !input_script_load_file(path) &&
+        input_script_end_hook != nullptr) {
+        input_script_end_hook(ScriptEnd::LOAD_FAILED);
     }
 }
 
@@ -385,16 +388,15 @@ bool script_load(const char* text, const char* source) {
 // [SECTION] script delivery
 // ============================================================================
 
-// The end of a script run: exits with code 3 unless a test's hook takes over. False when
-// the hook returned.
+// The end of a script run: the hook ends the program (or a test's hook leaves the code
+// under test). False when there is none or it returned.
 bool script_end(const char* message) {
     std::fputs(message, stderr);
     std::fflush(stderr);
     if (input_script_end_hook != nullptr) {
-        input_script_end_hook();
-        return false;
+        input_script_end_hook(ScriptEnd::RAN_DRY);
     }
-    std::exit(3);
+    return false;
 }
 
 // A poll in which the program left the waiting event where it was.

@@ -90,17 +90,26 @@ uint32_t input_poll_count();
 bool input_script_active();
 // Loads a script given as text (tests) or from a file, replacing any loaded one and
 // clearing the input state; false (with the messages on standard error) when it has bad
-// lines or the file cannot be read, and then no script is loaded.
+// lines or the file cannot be read, and then no script is loaded. The script the
+// PLOTWERK_SCRIPT variable names is loaded at the first poll; when it cannot be, the end
+// hook is called with LOAD_FAILED.
 bool input_script_load_text(const char* text);
 bool input_script_load_file(const char* path);
 // Forgets any loaded script and all input state, `pointer` included (tests). The end hook
 // below is left as it is.
 void input_reset();
-// Called instead of exiting with code 3 when a script ran dry or got stuck (after the
-// message). Tests set it to something that leaves the code under test, e.g. a function
-// that throws; if it returns, key_peek reports no key, pointer_read the pointer unchanged
-// and key_read returns Esc, and it is called again at every further poll.
-extern void (*input_script_end_hook)();
+// Why a script run ends.
+enum class ScriptEnd {
+    LOAD_FAILED,  // the PLOTWERK_SCRIPT file could not be loaded (its messages are out)
+    RAN_DRY,      // the script ran dry or got stuck (after the message)
+};
+// Called when a script run ends; input itself never ends the program. The program sets it
+// at its start to end with exit code 3 through the fatal path. Tests set it to something
+// that leaves the code under test, e.g. a function that throws; if it returns (or none is
+// set), key_peek reports no key, pointer_read the pointer unchanged and key_read returns
+// Esc, and it is called again at every further poll; after LOAD_FAILED the run goes on
+// without a script.
+extern void (*input_script_end_hook)(ScriptEnd why);
 
 // The test clock of scripted input (platform/clock.h), in milliseconds since the script
 // was loaded; 0 without a script.

@@ -118,12 +118,12 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
                           void* context) {
     ProcessResult result;
     if (argv.empty()) {
-        result.failure = "no program named";
+        result.status.message = "no program named";
         return result;
     }
     const std::string path = process_find(argv[0]);
     if (path.empty()) {
-        result.failure = argv[0] + " not found";
+        result.status.message = argv[0] + " not found";
         return result;
     }
     // A signal that came before the start: the program would only be killed at once.
@@ -133,7 +133,7 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     }
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+        result.status.message = std::string("cannot make a pipe: ") + std::strerror(errno);
         return result;
     }
     posix_spawn_file_actions_t actions;
@@ -172,10 +172,10 @@ ProcessResult process_run(const std::vector<std::string>& argv, int time_limit_m
     ::close(pipe_fds[1]);
     if (spawned != 0) {
         ::close(pipe_fds[0]);
-        result.failure = path + " cannot be started: " + std::strerror(spawned);
+        result.status.message = path + " cannot be started: " + std::strerror(spawned);
         return result;
     }
-    result.started = true;
+    result.status.ok = true;
     ::fcntl(pipe_fds[0], F_SETFL, ::fcntl(pipe_fds[0], F_GETFL) | O_NONBLOCK);
 
     using Clock = std::chrono::steady_clock;

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 // What became of one run.
 struct ProcessResult {
-    bool started = false;      // the program was found and started
+    Status status;             // ok: the program was found and started; else why it could
+                               //   not be (empty when a signal came before the start)
     bool timed_out = false;    // killed when the time limit ran out
     bool cancelled = false;    // killed because the poll asked for it
     bool interrupted = false;  // killed (or, when it said so before the start, never
@@ -18,7 +21,6 @@ struct ProcessResult {
     int signal = 0;            // the signal that ended it, else 0
     std::string output;        // standard output and error as they came, at most the last
                                //   PROCESS_OUTPUT_KEEP bytes
-    std::string failure;       // why it could not be started; empty when it was
 };
 
 // The most output a run keeps: the tail, which is where a program says what went wrong.

@@ -19,6 +19,17 @@ std::vector<FatalCleanup>& fatal_cleanups() {
     return cleanups;
 }
 
+// Set once the way out has begun: a failure while releasing (say, a second exhaustion)
+// must not recurse.
+bool in_fatal = false;
+
+void run_cleanups() {
+    const std::vector<FatalCleanup>& cleanups = fatal_cleanups();
+    for (auto at = cleanups.rbegin(); at != cleanups.rend(); ++at) {
+        (*at)();
+    }
+}
+
 }  // namespace
 
 void fatal_at_exit(FatalCleanup cleanup) {
@@ -32,19 +43,22 @@ void fatal_error(const char* message) {
     if (fatal_hook != nullptr) {
         fatal_hook(message);
     }
-    // A failure while releasing (say, a second exhaustion) must not recurse.
-    static bool in_fatal = false;
     if (!in_fatal) {
         in_fatal = true;
         gfx_close();
         std::fputs(message, stdout);
         std::fflush(stdout);
-        const std::vector<FatalCleanup>& cleanups = fatal_cleanups();
-        for (auto at = cleanups.rbegin(); at != cleanups.rend(); ++at) {
-            (*at)();
-        }
+        run_cleanups();
     }
     std::exit(5);
+}
+
+void fatal_exit(int code) {
+    if (!in_fatal) {
+        in_fatal = true;
+        run_cleanups();
+    }
+    std::exit(code);
 }
 
 void* mem_alloc(std::size_t size) {

@@ -8,6 +8,12 @@
 // code 5. Safe to call again from inside itself: a nested call only exits.
 [[noreturn]] void fatal_error(const char* message);
 
+// The program's one way out other than returning from main: runs the cleanups registered
+// with fatal_at_exit (newest first) and ends the program with `code`, printing nothing and
+// leaving the screen to the exit handlers (a scripted run's end: code 3). Safe to call
+// from inside the fatal path: a nested call only exits.
+[[noreturn]] void fatal_exit(int code);
+
 // Registers a cleanup for the fatal path: the layers above this one (the map, the
 // catalogue) release what they hold through it, so that the fatal path needs to know none
 // of them. Registering the same cleanup twice keeps one.

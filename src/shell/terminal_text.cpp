@@ -1,6 +1,8 @@
 // Escaping names for the terminal.
 #include "shell/terminal_text.h"
 
+#include <cstdio>
+
 std::string terminal_text(std::string_view text) {
     static const char HEX[] = "0123456789abcdef";
     std::string out;
@@ -18,4 +20,19 @@ std::string terminal_text(std::string_view text) {
         }
     }
     return out;
+}
+
+void report_print(const Report& report) {
+    for (const ReportLine& line : report) {
+        if (line.error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s\n", line.text.c_str());
+            std::fflush(stderr);
+        } else {
+            std::fprintf(stdout, "%s\n", line.text.c_str());
+        }
+    }
+    if (!report.empty()) {
+        std::fflush(stdout);
+    }
 }

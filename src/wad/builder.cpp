@@ -41,8 +41,7 @@ WadBuildResult build_failure(WadBuildResult result, std::FILE* out, const std::s
     if (!temp.empty()) {
         file_remove(temp);
     }
-    result.ok = false;
-    result.message = std::move(message);
+    result.status = Status{false, std::move(message)};
     return result;
 }
 
@@ -68,19 +67,18 @@ bool wad_target_read_only(const std::string& target) {
 WadBuildResult wad_build(const std::string& name) {
     WadBuildResult result;
     if (open_wad_named(name) != nullptr) {
-        result.message = name + " is an open WAD; nothing written";
+        result.status.message = name + " is an open WAD; nothing written";
         return result;
     }
     // A pipe or a device would be replaced by a plain file, a folder cannot be.
     if (file_kind(name) == FileKind::SPECIAL) {
-        result.message = name + " is not a regular file; nothing written";
+        result.status.message = name + " is not a regular file; nothing written";
         return result;
     }
-    std::printf("Build WAD %s\n", terminal_text(name).c_str());
-    std::fflush(stdout);
+    report_say(result.report, "Build WAD " + terminal_text(name));
     const WadFile* base = wad_directory.wads;
     if (wad_target_read_only(name)) {
-        result.message = name + " is read-only; nothing written";
+        result.status.message = name + " is read-only; nothing written";
         return result;
     }
 
@@ -165,6 +163,6 @@ WadBuildResult wad_build(const std::string& name) {
     if (!file_rename(temp, name)) {
         return build_failure(result, nullptr, temp, "cannot rename " + temp + " to " + name);
     }
-    result.ok = true;
+    result.status.ok = true;
     return result;
 }

@@ -5,17 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/report.h"
+#include "platform/status.h"
+
 struct WadBuildResult {
-    bool ok = false;         // the combined WAD is in place under its name
-    std::string message;     // what failed or why nothing was written; empty when ok
+    Status status;           // ok: the combined WAD is in place under its name; else what
+                             //   failed or why nothing was written
     int32_t lump_count = 0;  // entries written to its directory
     int32_t pieces = 0;      // reads-and-writes of at most 32768 bytes the data took
+    Report report;           // "Build WAD %s" once the build begins; the caller prints it
 };
 
-// Prints "Build WAD %s" and writes the combined WAD to `name` through a temporary file
+// Reports "Build WAD %s" and writes the combined WAD to `name` through a temporary file
 // beside it that is renamed into place only when complete and flushed to disk. A name that
-// reaches an open WAD (its name in any case, or the same file another way) prints and
-// writes nothing; the result says why.
+// reaches an open WAD (its name in any case, or the same file another way) reports and
+// writes nothing; the result says why. Prints nothing.
 // Reads the merged directory and the open WADs only; never ends the program.
 WadBuildResult wad_build(const std::string& name);
 

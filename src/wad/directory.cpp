@@ -91,10 +91,9 @@ bool is_map_marker(const char* name) {
            is_digit(n[4]);
 }
 
-// One line on standard error naming the WAD and what is wrong with it.
-void open_failure(const std::string& name, const char* fault) {
-    std::fprintf(stderr, "%s: %s\n", terminal_text(name).c_str(), fault);
-    std::fflush(stderr);
+// The line for standard error naming the WAD and what is wrong with it.
+std::string open_failure(const std::string& name, const char* fault) {
+    return terminal_text(name) + ": " + fault;
 }
 
 // ---- The name index ----
@@ -262,14 +261,14 @@ LumpRef* run_place(MapRun& run, WadFile* owner, const WadDirEntry& entry, int in
 // which it then owns. The header and directory are read before any record changes, so that
 // a file that is no sound WAD leaves every open WAD as it was.
 static WadFile* wad_open_stream(const std::string& name, const std::string& path,
-                                std::FILE* opened) {
+                                std::FILE* opened, std::string& fault_line) {
     const std::string where = path.empty() ? name : path;
     std::FILE* stream = opened;
     auto refuse = [&](const char* fault) -> WadFile* {
         if (stream != nullptr) {
             std::fclose(stream);
         }
-        open_failure(name, fault);
+        fault_line = open_failure(name, fault);
         return nullptr;
     };
     // A pipe or a device would block the open or the reads; a folder reads nothing.
@@ -322,16 +321,33 @@ static WadFile* wad_open_stream(const std::string& name, const std::string& path
     return wad;
 }
 
-WadFile* wad_open(const std::string& name, const std::string& path) {
-    return wad_open_stream(name, path, nullptr);
+WadFile* wad_open(const std::string& name, const std::string& path, Status* fault) {
+    std::string line;
+    WadFile* wad = wad_open_stream(name, path, nullptr, line);
+    if (fault != nullptr) {
+        *fault = Status{wad != nullptr, line};
+    }
+    return wad;
 }
+
+namespace {
+
+WadMergeResult merge_refused(WadMergeResult result, WadMergeOutcome outcome, std::string line,
+                             bool fault) {
+    result.outcome = outcome;
+    result.status = Status{false, line};
+    result.report.push_back(ReportLine{fault, std::move(line)});
+    return result;
+}
+
+}  // namespace
 
 WadMergeResult wad_merge(const std::string& name, const std::string& path) {
     const std::string& where = path.empty() ? name : path;
     // Checked before the open: opening a named pipe waits for a writer that never comes.
     if (file_kind(where) == FileKind::SPECIAL) {
-        std::printf("%s is not a regular file\n", terminal_text(name).c_str());
-        return WadMergeResult::NOT_REGULAR;
+        return merge_refused({}, WadMergeOutcome::NOT_REGULAR,
+                             terminal_text(name) + " is not a regular file", false);
     }
     int error = 0;
     std::FILE* trial = file_open_read(where, &error);
@@ -339,23 +355,24 @@ WadMergeResult wad_merge(const std::string& name, const std::string& path) {
         // Only a file that is not there is missing: one that fails to read is the user's
         // file all the same, and a save must not take its name for a free one.
         if (file_error_missing(error)) {
-            std::printf("%s no exist\n", terminal_text(name).c_str());
-            return WadMergeResult::MISSING;
+            return merge_refused({}, WadMergeOutcome::MISSING, terminal_text(name) + " no exist",
+                                 false);
         }
-        std::printf("%s cannot be read: %s\n", terminal_text(name).c_str(),
-                    file_error_text(error).c_str());
-        return WadMergeResult::UNREADABLE;
+        return merge_refused({}, WadMergeOutcome::UNREADABLE,
+                             terminal_text(name) + " cannot be read: " + file_error_text(error),
+                             false);
     }
     return wad_merge_opened(name, where, trial);
 }
 
 WadMergeResult wad_merge_opened(const std::string& name, const std::string& where,
                                 std::FILE* trial) {
-    std::printf("Open %s\n", terminal_text(name).c_str());
-    std::fflush(stdout);
-    WadFile* wad = wad_open_stream(name, where, trial);
+    WadMergeResult result;
+    report_say(result.report, "Open " + terminal_text(name));
+    std::string fault;
+    WadFile* wad = wad_open_stream(name, where, trial, fault);
     if (wad == nullptr) {
-        return WadMergeResult::DAMAGED;
+        return merge_refused(std::move(result), WadMergeOutcome::DAMAGED, fault, true);
     }
 
     if (!wad_directory.base_merged) {
@@ -402,10 +419,10 @@ WadMergeResult wad_merge_opened(const std::string& name, const std::string& wher
             run = MapRun{};
             LumpRef* lump = index_find(name9);   // lump_find from the head, at once
             if (lump != nullptr) {
-                std::printf("   Update %s\n", terminal_text(name9).c_str());
+                report_say(result.report, "   Update " + terminal_text(name9));
                 lump_overwrite(lump, wad, entry);
             } else {
-                std::printf("   Add %s\n", terminal_text(name9).c_str());
+                report_say(result.report, "   Add " + terminal_text(name9));
                 lump = lump_append(wad, entry);
             }
             if (is_map_marker(name9)) {
@@ -424,7 +441,9 @@ WadMergeResult wad_merge_opened(const std::string& name, const std::string& wher
                map_format_in_directory(*wad, i) == MapFormat::DOOM;
     }
     wad_directory.base_merged = true;
-    return WadMergeResult::MERGED;
+    result.outcome = WadMergeOutcome::MERGED;
+    result.status.ok = true;
+    return result;
 }
 
 void wad_release_orphans() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/report.h"
+#include "platform/status.h"
 #include "wad/codec.h"
 
 // One open WAD; records form the open-WAD list in the order the WADs were first opened.
@@ -44,28 +46,35 @@ struct MergedDirectory {
 extern MergedDirectory wad_directory;
 
 // Opens (or opens again) one WAD and reads its header and directory. A file that cannot
-// be opened, has a bad identification or a malformed directory gives nullptr, one line on
-// standard error saying what is wrong, and leaves every open WAD as it was.
-// `path` (default: the name) is where the file is opened; the record keeps both.
-WadFile* wad_open(const std::string& name, const std::string& path = {});
+// be opened, has a bad identification or a malformed directory gives nullptr and leaves
+// every open WAD as it was; `fault`, when given, then holds the line for standard error
+// saying what is wrong ("NAME: what is wrong"). `path` (default: the name) is where the file
+// is opened; the record keeps both.
+WadFile* wad_open(const std::string& name, const std::string& path = {}, Status* fault = nullptr);
 // What became of a merge.
-enum class WadMergeResult {
+enum class WadMergeOutcome {
     MERGED,        // the WAD's lumps are in the merged directory
     MISSING,       // no file of that name: "%s no exist"
     UNREADABLE,    // the file is there but cannot be read: "%s cannot be read: REASON"
     NOT_REGULAR,   // a pipe, device, folder or socket: "%s is not a regular file"
     DAMAGED,       // no sound WAD: "NAME: what is wrong" on standard error
 };
-// Opens a WAD and merges its lumps, printing "Open %s", "   Add %s" and "   Update %s".
-// A file that does not exist prints "%s no exist" and changes nothing; one that exists but
+struct WadMergeResult {
+    WadMergeOutcome outcome = WadMergeOutcome::MERGED;
+    Status status;   // ok when MERGED; else the failure's line, as the report has it
+    Report report;   // every line of the merge in order, the failure's line last
+};
+// Opens a WAD and merges its lumps, reporting "Open %s", "   Add %s" and "   Update %s".
+// A file that does not exist reports "%s no exist" and changes nothing; one that exists but
 // cannot be opened for reading (a disk error, no permission) says so with the system's
-// reason and changes nothing either. Messages print `name`; the file is read from `path`
+// reason and changes nothing either. Lines name `name`; the file is read from `path`
 // (default: the name).
-// A name that reaches a pipe, device, folder or socket prints "%s is not a regular file"
+// A name that reaches a pipe, device, folder or socket reports "%s is not a regular file"
 // and changes nothing. A file that is no sound WAD (short, bad identification, a directory
-// or lump outside the file) prints "Open %s", one line on standard error saying what is
-// wrong, and changes nothing. Names from the file and the WAD are printed with terminal
-// escapes. The caller decides what a failure means (the start ends, the console goes on).
+// or lump outside the file) reports "Open %s", one line for standard error saying what is
+// wrong, and changes nothing. Names from the file and the WAD are given with terminal
+// escapes. Prints nothing: the caller prints the report and decides what a failure means
+// (the start ends, the console goes on).
 WadMergeResult wad_merge(const std::string& name, const std::string& path = {});
 // wad_merge on a stream already open for reading at the file's start (the one a save read
 // its file back through, so that no other file can take its place in between), which it

@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 #include "support/map_builder.h"
 #include "support/map_invariant.h"
+#include "support/printed.h"
 #include "support/wad_reader.h"
 #include "wad/directory.h"
 
@@ -247,7 +248,7 @@ struct Totals {
 void check_every_map(const char* wad, bool episodes, Totals& totals) {
     std::string path = std::string("/usr/share/games/doom/") + wad;
     wad_reset();
-    wad_merge(path);
+    wad_merge_printed(path);
     catalogue_build();
     // Against the names the file itself defines, not against the catalogue under test.
     const std::set<std::string> textures = wad_texture_names(path);
@@ -265,7 +266,7 @@ void check_every_map(const char* wad, bool episodes, Totals& totals) {
         map_id.scheme = episodes ? 1 : 0;
         map_id.episode = static_cast<int16_t>(name[episodes ? 1 : 3] - '0');
         map_id.map = static_cast<int16_t>(name[episodes ? 3 : 4] - '0');
-        map_load();
+        map_load_printed();
         const MapData loaded = map_data;
         ++totals.maps;
         SCOPED_TRACE(name);

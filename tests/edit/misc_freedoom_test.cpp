@@ -16,6 +16,7 @@
 #include "shell/settings.h"
 #include "support/default_look.h"
 #include "support/map_invariant.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -33,12 +34,12 @@ bool freedoom2_map_load(int number) {
     map_data = {};
     wad_reset();
     ::testing::internal::CaptureStdout();
-    wad_merge(path);
+    wad_merge_printed(path);
     ::testing::internal::GetCapturedStdout();
     map_id = {};
     map_id.episode = static_cast<int16_t>(number / 10);
     map_id.map = static_cast<int16_t>(number % 10);
-    map_load();
+    map_load_printed();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -118,10 +119,10 @@ TEST(SplitAtVertexesReference, EveryVertexOfMap01) {
     map_builder_reset();
     wad_reset();
     ::testing::internal::CaptureStdout();
-    wad_merge(path);
+    wad_merge_printed(path);
     ::testing::internal::GetCapturedStdout();
     map_id = {};
-    map_load();
+    map_load_printed();
     // Every vertex dropped where it is, then again after the map was moved off the grid a
     // little (every vertex 2 units east): lines running north-south now pass near them.
     for (int shifted = 0; shifted < 2; ++shifted) {

@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "shell/settings.h"
 #include "support/foreign_map.h"
+#include "support/printed.h"
 #include "support/run_program.h"
 #include "support/save_fixtures.h"
 #include "support/wad_fixture.h"
@@ -79,9 +80,9 @@ protected:
         wad.write("doom2.wad");
         settings.main = "doom2.wad";
         captured([&] {
-            wad_merge("doom2.wad");
+            wad_merge_printed("doom2.wad");
             for (const std::string& f : files) {
-                wad_merge(f);
+                wad_merge_printed(f);
             }
         });
     }
@@ -91,26 +92,26 @@ protected:
               const std::vector<std::pair<std::string, WadFixture>>& files) {
         main.write("doom2.wad");
         settings.main = "doom2.wad";
-        captured([] { wad_merge("doom2.wad"); });
+        captured([] { wad_merge_printed("doom2.wad"); });
         for (const auto& [name, wad] : files) {
             wad.write(name);
-            captured([&] { wad_merge(name); });
+            captured([&] { wad_merge_printed(name); });
         }
         mapid_follow_directory();
     }
     void load(int number) {
         map_free();
         mapid_from_number(static_cast<int16_t>(number));
-        map_load();
+        map_load_printed();
     }
     WriteStatus write(const std::string& name) {
         WriteStatus status;
-        captured([&] { status = map_write(name); });
+        captured([&] { status = map_write_printed(name); });
         return status;
     }
     std::string save(const std::string& name) {
         WriteStatus status;
-        std::string out = captured([&] { status = map_write(name); });
+        std::string out = captured([&] { status = map_write_printed(name); });
         EXPECT_TRUE(status.ok) << status.message;
         return out;
     }
@@ -152,7 +153,7 @@ TEST_F(MapFilesTest, OfferedNames) {
     add_ten_lump_room(pwad, "MAP01", 16);
     add_ten_lump_room(pwad, "MAP02", 32);
     pwad.write("EXTRA.WAD");
-    captured([] { wad_merge("EXTRA.WAD"); });
+    captured([] { wad_merge_printed("EXTRA.WAD"); });
     load(2);
     EXPECT_EQ(dialog("key Enter"), "EXTRA.WAD");
 
@@ -167,12 +168,12 @@ TEST_F(MapFilesTest, OfferedNames) {
     add_ten_lump_room(doom, "E3M1", 0);
     doom.write("doom.wad");
     settings.main = "doom.wad";
-    captured([] { wad_merge("doom.wad"); });
+    captured([] { wad_merge_printed("doom.wad"); });
     mapid_follow_directory();
     ASSERT_EQ(map_id.scheme, 1);
     map_id.episode = 2;
     map_id.map = 4;
-    map_load();
+    map_load_printed();
     EXPECT_EQ(dialog("key Enter"), "E2M4.WAD");
 }
 
@@ -189,7 +190,7 @@ TEST_F(MapFilesTest, MainWadRefusedByAnyNameThatReachesIt) {
             << typed;
         auto before = folder_state(dir);
         WriteStatus status;
-        captured([&] { status = map_write(typed); });
+        captured([&] { status = map_write_printed(typed); });
         EXPECT_FALSE(status.ok) << typed;
         EXPECT_NE(status.message.find("main WAD"), std::string::npos) << status.message;
         EXPECT_EQ(folder_state(dir), before) << typed;
@@ -295,7 +296,7 @@ TEST_F(MapFilesTest, NodesAreNeverBuiltOnAnotherProgramsSave) {
         << err;
     EXPECT_EQ(read_file_bytes("S.WAD"), other.bytes());
     map_free();
-    map_load();
+    map_load_printed();
     EXPECT_EQ(map_data.things[0].x, 77);
 }
 
@@ -306,7 +307,7 @@ TEST_F(MapFilesTest, OpenMapDialogSetsTheMapId) {
     add_ten_lump_room(pwad, "MAP12", 16);
     add_ten_lump_room(pwad, "MAP05", 16);
     pwad.write("MORE.WAD");
-    captured([] { wad_merge("MORE.WAD"); });
+    captured([] { wad_merge_printed("MORE.WAD"); });
     struct Case {
         const char* keys;
         int episode, map;
@@ -337,7 +338,7 @@ TEST_F(MapFilesTest, OpenMapDialogUnderEpisodeScheme) {
     add_ten_lump_room(doom, "E3M1", 0);
     doom.write("doom.wad");
     settings.main = "doom.wad";
-    captured([] { wad_merge("doom.wad"); });
+    captured([] { wad_merge_printed("doom.wad"); });
     mapid_follow_directory();
     map_id.episode = 1;
     map_id.map = 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -43,7 +44,7 @@ protected:
     // Writes the fixture and merges it into the directory, as the console does.
     void merge(const WadFixture& wad, const std::string& file) {
         testing::internal::CaptureStdout();   // the merge's "Open ..." lines
-        wad_merge(wad.write(dir_ + "/" + file));
+        wad_merge_printed(wad.write(dir_ + "/" + file));
         testing::internal::GetCapturedStdout();
     }
     std::string dir_;

@@ -7,6 +7,7 @@
 
 #include "map/map_data.h"
 #include "map/map_id.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -39,10 +40,10 @@ protected:
     // Merges `wad` as the base and loads the map numbered `n`.
     Status load(const WadFixture& wad, int16_t n) {
         ::testing::internal::CaptureStdout();
-        wad_merge(wad.write(dir + "/map.wad"));
+        wad_merge_printed(wad.write(dir + "/map.wad"));
         ::testing::internal::GetCapturedStdout();
         mapid_from_number(n);
-        return map_load();
+        return map_load_printed();
     }
     std::string dir;
 };
@@ -134,13 +135,13 @@ TEST_F(LoaderTest, MapNamesFollowTheScheme) {
     WadFixture wad("IWAD");
     wad.marker("E1M1").marker("E2M4").marker("E3M1");
     ::testing::internal::CaptureStdout();
-    wad_merge(wad.write(dir + "/e.wad"));
+    wad_merge_printed(wad.write(dir + "/e.wad"));
     ::testing::internal::GetCapturedStdout();
     mapid_follow_directory();
     ASSERT_EQ(map_id.scheme, 1);
     mapid_from_number(24);
     EXPECT_EQ(mapid_name(), "E2M4");
-    map_load();
+    map_load_printed();
     EXPECT_EQ(lump_name(map_data.marker), "E2M4");
     map_id.scheme = 0;
     map_id.episode = 0;
@@ -241,7 +242,7 @@ TEST_F(LoaderTest, EveryFreedoomMapLoads) {
         SetUp();
         std::string path = freedoom_path(file);
         ::testing::internal::CaptureStdout();
-        wad_merge(path);
+        wad_merge_printed(path);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Open " + path + "\n");
         bool doom1 = std::string(file) == "freedoom1.wad";
         mapid_follow_directory();
@@ -254,7 +255,7 @@ TEST_F(LoaderTest, EveryFreedoomMapLoads) {
                 continue;
             }
             ::testing::internal::CaptureStderr();
-            map_load();
+            map_load_printed();
             std::string err = ::testing::internal::GetCapturedStderr();
             EXPECT_EQ(err, "") << mapid_name();
             EXPECT_EQ(map_data.marker, marker);

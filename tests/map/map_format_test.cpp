@@ -16,6 +16,7 @@
 #include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/foreign_map.h"
+#include "support/printed.h"
 #include "support/save_fixtures.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
@@ -57,10 +58,10 @@ protected:
               const std::vector<std::pair<std::string, WadFixture>>& files) {
         main.write("doom2.wad");
         settings.main = "doom2.wad";
-        captured([] { wad_merge("doom2.wad"); });
+        captured([] { wad_merge_printed("doom2.wad"); });
         for (const auto& [name, wad] : files) {
             wad.write(name);
-            captured([&] { wad_merge(name); });
+            captured([&] { wad_merge_printed(name); });
         }
         mapid_follow_directory();
     }
@@ -133,8 +134,8 @@ TEST_F(MapFormatTest, AFileWadsForeignMapsKeepTheirLumpsAndGroupByteForByte) {
     }
 
     WadBuildResult built;
-    captured([&] { built = wad_build("GROUP.WAD"); });
-    ASSERT_TRUE(built.ok) << built.message;
+    captured([&] { built = wad_build_printed("GROUP.WAD"); });
+    ASSERT_TRUE(built.status.ok) << built.status.message;
     // The maps come in the merged directory's order (MAP05 where the main WAD has it), each
     // with its own lumps in its own order.
     const WadRead group = wad_read_file("GROUP.WAD");
@@ -189,7 +190,7 @@ TEST_F(MapFormatTest, ASaveNeverReplacesAForeignMapOfTheSameName) {
         map_data.things.push_back(Thing{0, 0, 0, 1, 7});
         map_data.map_modified = true;
         WriteStatus status;
-        captured([&] { status = map_write("mixed.wad"); });   // its name in other case
+        captured([&] { status = map_write_printed("mixed.wad"); });   // its name in other case
         EXPECT_FALSE(status.ok) << c.number;
         EXPECT_EQ(status.message, c.message);
         EXPECT_TRUE(map_data.map_modified);
@@ -199,7 +200,7 @@ TEST_F(MapFormatTest, ASaveNeverReplacesAForeignMapOfTheSameName) {
     // A file without such a map still takes the save.
     mapid_from_number(2);
     WriteStatus status;
-    captured([&] { status = map_write("MAP02.WAD"); });
+    captured([&] { status = map_write_printed("MAP02.WAD"); });
     EXPECT_TRUE(status.ok) << status.message;
 }
 
@@ -207,12 +208,12 @@ TEST_F(MapFormatTest, SavingTheDoomMapBesideForeignMapsKeepsThemByteForByte) {
     open(doom_main({"MAP05"}), {{"MIXED.WAD", mixed_map_wad()}});
     const WadRead before = wad_read_file("MIXED.WAD");
     mapid_from_number(2);
-    captured([] { map_load(); });
+    captured([] { map_load_printed(); });
     ASSERT_FALSE(map_data.things.empty());
     map_data.things[0].x = static_cast<int16_t>(map_data.things[0].x + 8);
     map_data.map_modified = true;
     WriteStatus status;
-    captured([&] { status = map_write("MIXED.WAD"); });
+    captured([&] { status = map_write_printed("MIXED.WAD"); });
     ASSERT_TRUE(status.ok) << status.message;
 
     const WadRead after = wad_read_file("MIXED.WAD");

@@ -43,8 +43,8 @@ TEST(MapLumps, RecordsEncodeAsTheGameLaysThemOutAndDecodeBack) {
     MapLumpBytes spans[MAP_RECORD_LUMPS];
     fixture.spans(spans);
     MapData map;
-    const MapLumpsStatus status = map_lumps_decode("MAP01", spans, map);
-    ASSERT_TRUE(status.ok) << status.message;
+    const MapLumpsResult status = map_lumps_decode("MAP01", spans, map);
+    ASSERT_TRUE(status.status.ok) << status.status.message;
     EXPECT_TRUE(status.repairs.empty());
     EXPECT_EQ(map.lines[0].flags, 0xFF01);
     EXPECT_EQ(std::string(map.sides[0].upper_texture, 8), "UPPERTEX");
@@ -71,7 +71,7 @@ TEST(MapLumps, WholeRecordsAreReadFromBytesAtAnyAddress) {
     MapLumpBytes spans[MAP_RECORD_LUMPS];
     fixture.spans(spans);
     MapData even;
-    ASSERT_TRUE(map_lumps_decode("MAP01", spans, even).ok);
+    ASSERT_TRUE(map_lumps_decode("MAP01", spans, even).status.ok);
     EXPECT_EQ(even.things.size(), 2u);
     EXPECT_EQ(even.lines.size(), 2u);
     EXPECT_EQ(even.sides.size(), 2u);
@@ -85,7 +85,7 @@ TEST(MapLumps, WholeRecordsAreReadFromBytesAtAnyAddress) {
         spans[k] = {b.data() + 1, fixture.lumps[k].size()};
     }
     MapData odd;
-    ASSERT_TRUE(map_lumps_decode("MAP01", spans, odd).ok);
+    ASSERT_TRUE(map_lumps_decode("MAP01", spans, odd).status.ok);
     EXPECT_EQ(map_difference(snapshot_of(odd), snapshot_of(even)), "");
 }
 
@@ -109,13 +109,13 @@ TEST(MapLumps, LumpsPastTheFormatsReachAreRefusedUntouched) {
         spans[c.lump] = {big.data(), big.size()};
         MapData map;
         map.things.resize(3);
-        const MapLumpsStatus status = map_lumps_decode("E1M1", spans, map);
-        EXPECT_FALSE(status.ok);
-        EXPECT_EQ(status.message, c.message);
+        const MapLumpsResult status = map_lumps_decode("E1M1", spans, map);
+        EXPECT_FALSE(status.status.ok);
+        EXPECT_EQ(status.status.message, c.message);
         EXPECT_EQ(map.things.size(), 3u) << c.message;
 
         spans[c.lump].size = big.size() - 1;   // 32767 whole records and a part
-        EXPECT_TRUE(map_lumps_decode("E1M1", spans, map).ok) << c.message;
+        EXPECT_TRUE(map_lumps_decode("E1M1", spans, map).status.ok) << c.message;
     }
     int64_t sizes[MAP_RECORD_LUMPS] = {0, 0, 0, 4LL * 0x7FFFFFFF, 0};
     EXPECT_EQ(map_lumps_refusal("MAP07", sizes),
@@ -134,8 +134,8 @@ TEST(MapLumps, RepairsAreReturnedOneLineEachInOrder) {
     MapLumpBytes spans[MAP_RECORD_LUMPS];
     fixture.spans(spans);
     MapData map;
-    const MapLumpsStatus status = map_lumps_decode("MAP01", spans, map);
-    ASSERT_TRUE(status.ok);
+    const MapLumpsResult status = map_lumps_decode("MAP01", spans, map);
+    ASSERT_TRUE(status.status.ok);
     const std::vector<std::string> expected = {
         "MAP01: side 0 names sector 1 of 1; sector set to none",
         "MAP01: side 1 names sector -2 of 1; sector set to none",

@@ -19,6 +19,7 @@
 #include "support/freedoom_map.h"
 #include "support/game_demo.h"
 #include "support/map_compare.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
@@ -121,12 +122,12 @@ class FreedoomNodes : public WadFolderTest {
         freedoom_map_load(name);
         const MapSnapshot before = map_snapshot();
         ::testing::internal::CaptureStdout();
-        const WriteStatus s = map_write(name + ".WAD");
-        nodes_build_saved(name + ".WAD");
+        const WriteStatus s = map_write_printed(name + ".WAD");
+        nodes_build_saved_printed(name + ".WAD");
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(s.ok) << name << ": " << s.message;
         map_free();
-        map_load();
+        map_load_printed();
         EXPECT_EQ(geometry_difference(before, map_snapshot()), "") << name;
         // The reload reads the file with its nodes: the node lumps are in the directory.
         const LumpRef* segs = lump_find(map_data.marker, "SEGS");
@@ -148,7 +149,7 @@ TEST_F(FreedoomNodes, EveryMapSavedWithZdbspNodesPlaysInChocolateDoom) {
         }
         settings.main = freedoom_path(wad);
         ::testing::internal::CaptureStdout();
-        wad_merge(settings.main);
+        wad_merge_printed(settings.main);
         mapid_follow_directory();
         ::testing::internal::GetCapturedStdout();
         const WadRead original = wad_read_file(settings.main);
@@ -171,7 +172,7 @@ TEST_F(FreedoomNodes, GlbspNodesPlayToo) {
     settings.main = freedoom_path("freedoom2.wad");
     settings.nodebuilder = "glbsp";
     ::testing::internal::CaptureStdout();
-    wad_merge(settings.main);
+    wad_merge_printed(settings.main);
     mapid_follow_directory();
     ::testing::internal::GetCapturedStdout();
     save_with_nodes("MAP12");
@@ -184,7 +185,7 @@ TEST_F(FreedoomNodes, EveryInstalledPortPlaysTheSaveAndNoneWithoutNodes) {
     }
     settings.main = freedoom_path("freedoom2.wad");
     ::testing::internal::CaptureStdout();
-    wad_merge(settings.main);
+    wad_merge_printed(settings.main);
     mapid_follow_directory();
     ::testing::internal::GetCapturedStdout();
     save_with_nodes("MAP12");
@@ -201,8 +202,8 @@ TEST_F(FreedoomNodes, EveryInstalledPortPlaysTheSaveAndNoneWithoutNodes) {
     // which is what makes the games above a test of the nodes.
     settings.nodebuilder = "none";
     ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(map_write("SIX.WAD").ok);
-    nodes_build_saved("SIX.WAD");
+    ASSERT_TRUE(map_write_printed("SIX.WAD").ok);
+    nodes_build_saved_printed("SIX.WAD");
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(wad_read_file("SIX.WAD").entries.size(), 6u);
     for (Play& p : plays) {

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "shell/settings.h"
+#include "support/printed.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
@@ -124,9 +125,9 @@ TEST_F(NodesTest, FailingHangingAndRubbishBuildersLeaveTheFileAsItWas) {
     for (const Case& c : cases) {
         settings.nodebuilder = stand_in(tools, "zdbsp" + std::to_string(n++), c.body);
         settings.nodetime = static_cast<int16_t>(c.seconds);
-        const NodesResult r = nodes_build(path, "MAP01");
+        const NodesResult r = nodes_build_printed(path, "MAP01");
         EXPECT_EQ(r.outcome, NodesOutcome::FAILED) << c.body;
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_NE(r.status.message.find(c.message), std::string::npos) << r.status.message;
         const std::vector<std::string> last = process_last_lines(r.output, 1, 80);
         EXPECT_EQ(last.empty() ? std::string() : last.back(), c.last_line) << c.body;
         EXPECT_TRUE(read_file_bytes(path) == original) << c.body;
@@ -140,11 +141,11 @@ TEST_F(NodesTest, MissingBuilderAndNoneChangeNothing) {
     const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");
     const Bytes original = read_file_bytes(path);
     settings.nodebuilder = "plotwerk-no-such-builder";
-    NodesResult r = nodes_build(path, "MAP01");
+    NodesResult r = nodes_build_printed(path, "MAP01");
     EXPECT_EQ(r.outcome, NodesOutcome::MISSING);
-    EXPECT_EQ(r.message, "plotwerk-no-such-builder not found");
+    EXPECT_EQ(r.status.message, "plotwerk-no-such-builder not found");
     settings.nodebuilder = "NONE";
-    r = nodes_build(path, "MAP01");
+    r = nodes_build_printed(path, "MAP01");
     EXPECT_EQ(r.outcome, NodesOutcome::SKIPPED);
     EXPECT_TRUE(read_file_bytes(path) == original);
     EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
@@ -174,17 +175,17 @@ TEST_F(NodesTest, TheWatchSeesTheBuilderStartAndStopsIt) {
 
     for (const char* setting : {"none", "plotwerk-no-such-builder"}) {
         settings.nodebuilder = setting;
-        nodes_build(path, "MAP01", watch);
+        nodes_build_printed(path, "MAP01", watch);
     }
     EXPECT_EQ(seen.starts, 0);
 
     settings.nodebuilder =
         stand_in(tools, "zdbsp-waits", "touch '" + seen.ran + "'\nexec sleep 300\n");
-    const NodesResult r = nodes_build(path, "MAP01", watch);
+    const NodesResult r = nodes_build_printed(path, "MAP01", watch);
     EXPECT_EQ(seen.starts, 1);
     EXPECT_FALSE(seen.ran_before_start);
     EXPECT_EQ(r.outcome, NodesOutcome::CANCELLED);
-    EXPECT_EQ(r.message, settings.nodebuilder + " stopped by the close button");
+    EXPECT_EQ(r.status.message, settings.nodebuilder + " stopped by the close button");
     EXPECT_TRUE(read_file_bytes(path) == original);
     EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
     fs::remove_all(tools);
@@ -202,8 +203,8 @@ TEST_F(NodesTest, RealBuildersAddNodesToOneMapAndKeepTheRest) {
         const std::string path = saved.write(dir + "/TWO.WAD");
         const WadRead original = wad_read_file(path);
         settings.nodebuilder = builder;
-        const NodesResult r = nodes_build(path, "MAP02");
-        ASSERT_EQ(r.outcome, NodesOutcome::BUILT) << builder << ": " << r.message;
+        const NodesResult r = nodes_build_printed(path, "MAP02");
+        ASSERT_EQ(r.outcome, NodesOutcome::BUILT) << builder << ": " << r.status.message;
         const WadRead wad = wad_read_file(path);
         ASSERT_TRUE(wad.valid);
         const int map02 = wad.find("MAP02");
@@ -240,17 +241,17 @@ TEST_F(NodesTest, AResultNeverReplacesASaveThatCameWhileItWasBuilt) {
     settings.nodebuilder = stand_in(tools, "zdbsp-meanwhile",
                                     "cp '" + other + "' '" + path + ".other'\n" + "mv '" + path +
                                         ".other' '" + path + "'\nexec zdbsp \"$@\"\n");
-    NodesResult r = nodes_build(path, "MAP01");
+    NodesResult r = nodes_build_printed(path, "MAP01");
     EXPECT_EQ(r.outcome, NodesOutcome::FAILED);
-    EXPECT_EQ(r.message, "another program saved " + path + " while the nodes were built");
+    EXPECT_EQ(r.status.message, "another program saved " + path + " while the nodes were built");
     EXPECT_TRUE(read_file_bytes(path) == newer.bytes());
     EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
 
     settings.nodebuilder = "zdbsp";
     file_fail.lock = 0;
-    r = nodes_build(path, "MAP01");
+    r = nodes_build_printed(path, "MAP01");
     EXPECT_EQ(r.outcome, NodesOutcome::FAILED);
-    EXPECT_EQ(r.message, path + " is being saved by another program");
+    EXPECT_EQ(r.status.message, path + " is being saved by another program");
     EXPECT_TRUE(read_file_bytes(path) == newer.bytes());
     EXPECT_EQ(files(), std::vector<std::string>{"MAP01.WAD"});
     fs::remove_all(tools);
@@ -271,7 +272,7 @@ TEST_F(NodesTest, ACopyLeftBehindIsNamed) {
         settings.nodebuilder = builder;
         file_fail.remove = 0;   // the step's first removal: the copy, once the builder ended
         ::testing::internal::CaptureStderr();
-        const NodesResult r = nodes_build(path, "MAP01");
+        const NodesResult r = nodes_build_printed(path, "MAP01");
         const std::string err = ::testing::internal::GetCapturedStderr();
         file_fail = {};
         std::vector<std::string> left = files();
@@ -283,7 +284,7 @@ TEST_F(NodesTest, ACopyLeftBehindIsNamed) {
         if (builder == "zdbsp") {
             EXPECT_EQ(r.outcome, NodesOutcome::BUILT);
         } else {
-            EXPECT_EQ(r.message, settings.nodebuilder + " failed (exit 2); cannot remove " + copy);
+            EXPECT_EQ(r.status.message, settings.nodebuilder + " failed (exit 2); cannot remove " + copy);
         }
         fs::remove(copy);
     }

@@ -10,6 +10,7 @@
 #include "map/writer.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
+#include "support/printed.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
@@ -49,8 +50,8 @@ TEST(SaveFreedoom, EveryMapSavedIntoOneGrowingPwad) {
     seed.lump("README", Bytes{'m', 'e', 'g', 'a'});
     seed.write("GROW.WAD");
     ::testing::internal::CaptureStdout();
-    wad_merge(main);
-    wad_merge("GROW.WAD");
+    wad_merge_printed(main);
+    wad_merge_printed("GROW.WAD");
     ::testing::internal::GetCapturedStdout();
     mapid_follow_directory();
 
@@ -58,13 +59,13 @@ TEST(SaveFreedoom, EveryMapSavedIntoOneGrowingPwad) {
     for (int n = 1; n <= 32; ++n) {
         map_free();
         mapid_from_number(static_cast<int16_t>(n));
-        map_load();
+        map_load_printed();
         maps.push_back(mapid_name());
         ::testing::internal::CaptureStdout();
-        WriteStatus alone = map_write(maps.back() + ".WAD");
+        WriteStatus alone = map_write_printed(maps.back() + ".WAD");
         map_free();
-        map_load();
-        WriteStatus grown = map_write("GROW.WAD");
+        map_load_printed();
+        WriteStatus grown = map_write_printed("GROW.WAD");
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(alone.ok && grown.ok) << maps.back() << alone.message << grown.message;
     }

@@ -21,6 +21,7 @@
 #include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
+#include "support/printed.h"
 #include "support/run_program.h"
 #include "support/script_input.h"
 #include "support/save_fixtures.h"
@@ -131,20 +132,20 @@ protected:
         main.write("doom2.wad");
         settings.main = "doom2.wad";
         captured([&] {
-            wad_merge("doom2.wad");
+            wad_merge_printed("doom2.wad");
             for (const std::string& f : files) {
-                wad_merge(f);
+                wad_merge_printed(f);
             }
         });
     }
     void load(int number) {
         map_free();
         mapid_from_number(static_cast<int16_t>(number));
-        map_load();
+        map_load_printed();
     }
     WriteStatus write(const std::string& name) {
         WriteStatus status;
-        captured([&] { status = map_write(name); });
+        captured([&] { status = map_write_printed(name); });
         return status;
     }
 
@@ -398,7 +399,7 @@ TEST_F(SaveTest, SpecialFilesAreRefusedBeforeTheyAreOpened) {
         EXPECT_EQ(status.message, std::string(name) + " is not a regular file");
     }
     EXPECT_EQ(fs::status("PIPE.WAD").type(), fs::file_type::fifo);
-    EXPECT_EQ(captured([] { wad_merge("PIPE.WAD"); }), "PIPE.WAD is not a regular file\n");
+    EXPECT_EQ(captured([] { wad_merge_printed("PIPE.WAD"); }), "PIPE.WAD is not a regular file\n");
     EXPECT_EQ(open_wad_names(), std::vector<std::string>{"doom2.wad"});
 }
 
@@ -433,7 +434,7 @@ TEST_F(SaveTest, LateFailuresAreShownAndLoseNothing) {
     MapSnapshot memory = map_snapshot();
     const std::vector<uint8_t> things = lump_read(lump_find(map_data.marker, "THINGS"));
     file_fail.open = 0;
-    std::string out = captured([&] { status = map_write("MEGA.WAD"); });
+    std::string out = captured([&] { status = map_write_printed("MEGA.WAD"); });
     file_fail = {};
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(status.message, "MEGA.WAD cannot be read back; the map is kept");
@@ -506,7 +507,7 @@ TEST_F(SaveTest, KillAtEveryStepLeavesWholeFiles) {
         if (child == 0) {
             file_fail.kill = k;
             std::freopen("/dev/null", "w", stdout);
-            WriteStatus s = map_write("MEGA.WAD");
+            WriteStatus s = map_write_printed("MEGA.WAD");
             ::_exit(s.ok ? 0 : 1);
         }
         int status = 0;
@@ -586,6 +587,6 @@ TEST_F(SaveTest, NamesArePrintedWithEscapes) {
     wad.lump("\x1b[2J", Bytes{1}).lump("A\\B", Bytes{2});
     wad.write("evil\x07.wad");
     open_wads();
-    EXPECT_EQ(captured([] { wad_merge("evil\x07.wad"); }),
+    EXPECT_EQ(captured([] { wad_merge_printed("evil\x07.wad"); }),
               "Open evil\\x07.wad\n   Add \\x1b[2J\n   Add A\\\\B\n");
 }

@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 #include "support/freedoom_map.h"
 #include "support/map_compare.h"
+#include "support/printed.h"
 #include "support/run_program.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
@@ -119,7 +120,7 @@ protected:
         }
         settings.main = path;
         ::testing::internal::CaptureStdout();
-        wad_merge(path);
+        wad_merge_printed(path);
         ::testing::internal::GetCapturedStdout();
         mapid_follow_directory();
         return true;
@@ -129,11 +130,11 @@ protected:
         freedoom_map_load(name);
         before = map_snapshot();
         ::testing::internal::CaptureStdout();
-        WriteStatus s = map_write(name + ".WAD");
+        WriteStatus s = map_write_printed(name + ".WAD");
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(s.ok) << name << ": " << s.message;
         map_free();
-        map_load();
+        map_load_printed();
     }
 };
 
@@ -176,9 +177,9 @@ TEST_F(FreedoomSave, SavedMapsBuildNodes) {
         save_and_reload(m, before);
     }
     ::testing::internal::CaptureStdout();
-    WadBuildResult all = wad_build("ALL.WAD");
+    WadBuildResult all = wad_build_printed("ALL.WAD");
     ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(all.ok) << all.message;
+    ASSERT_TRUE(all.status.ok) << all.status.message;
     EXPECT_EQ(all.lump_count, 18);
 
     // The node builders work on copies; the map's lumps follow each marker in both files.

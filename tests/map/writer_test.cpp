@@ -16,6 +16,7 @@
 #include "map/map_id.h"
 #include "shell/settings.h"
 #include "support/map_compare.h"
+#include "support/printed.h"
 #include "support/save_fixtures.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
@@ -48,16 +49,16 @@ protected:
         add_ten_lump_room(wad, "MAP02", 256);
         wad.write("doom2.wad");
         settings.main = "doom2.wad";
-        captured([] { wad_merge("doom2.wad"); });
+        captured([] { wad_merge_printed("doom2.wad"); });
     }
     void load(int number) {
         map_free();
         mapid_from_number(static_cast<int16_t>(number));
-        map_load();
+        map_load_printed();
     }
     std::string save(const std::string& name) {
         WriteStatus status;
-        std::string out = captured([&] { status = map_write(name); });
+        std::string out = captured([&] { status = map_write_printed(name); });
         EXPECT_TRUE(status.ok) << status.message;
         return out;
     }
@@ -183,7 +184,7 @@ TEST_F(WriterTest, BackupFollowsTheFileTheRecordReads) {
     add_ten_lump_room(pwad, "MAP01", 16);
     add_ten_lump_room(pwad, "MAP03", 32);
     pwad.write("maps.wad");
-    captured([] { wad_merge("MAPS.WAD"); });
+    captured([] { wad_merge_printed("MAPS.WAD"); });
     load(1);
     map_data.things[0].x = 999;
     save("Maps.Wad");
@@ -202,7 +203,7 @@ TEST_F(WriterTest, BackupFollowsTheFileTheRecordReads) {
     // A backup cannot become its own backup: refused, nothing changes.
     auto disk = folder_state(dir);
     WriteStatus status;
-    captured([&] { status = map_write("MAPS.BAK"); });
+    captured([&] { status = map_write_printed("MAPS.BAK"); });
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(status.message, "MAPS.BAK cannot be its own backup");
     EXPECT_EQ(folder_state(dir), disk);
@@ -244,7 +245,7 @@ TEST_F(WriterTest, FailedSaveLosesNothing) {
 
         file_fail = c.fail;
         WriteStatus status;
-        std::string out = captured([&] { status = map_write("MAP01.WAD"); });
+        std::string out = captured([&] { status = map_write_printed("MAP01.WAD"); });
         file_fail = FileFailures{};
         EXPECT_FALSE(status.ok);
         EXPECT_FALSE(status.message.empty());
@@ -270,10 +271,41 @@ TEST_F(WriterTest, ReadOnlyTargetIsRefused) {
     auto disk = folder_state(dir);
     map_data.map_modified = true;
     WriteStatus status;
-    std::string out = captured([&] { status = map_write("MAP01.WAD"); });
+    std::string out = captured([&] { status = map_write_printed("MAP01.WAD"); });
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(status.message, "MAP01.WAD is read-only");
     EXPECT_EQ(out, "");
     EXPECT_EQ(folder_state(dir), disk);
     EXPECT_TRUE(map_data.map_modified);
+}
+
+// The save prints nothing itself: its lines come back in order (the merge's, then "Saved"),
+// and a failed step's line is for standard error.
+TEST_F(WriterTest, SaveReportsItsLinesAndPrintsNone) {
+    open_main();
+    load(1);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        file_fail.create = fails ? 0 : -1;
+        Report report;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const WriteStatus status = map_write("MAP01.WAD", report);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        file_fail = FileFailures{};
+        EXPECT_EQ(status.ok, !fails) << status.message;
+        std::vector<std::string> texts;
+        for (const ReportLine& line : report) {
+            texts.push_back((line.error ? "err " : "out ") + line.text);
+        }
+        if (fails) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].rfind("err save: " + status.message + ": ", 0), 0u) << texts[0];
+        } else {
+            // The main WAD's MAP01 is updated by the saved file's.
+            EXPECT_EQ(texts, (std::vector<std::string>{"out Open MAP01.WAD", "out    Update MAP01",
+                                                       "out Saved MAP01 to MAP01.WAD"}));
+        }
+    }
 }

@@ -262,10 +262,10 @@ TEST(Files, SavesOntoOneTargetTakeTurnsUnderItsLock) {
     // Another holder of the same name, as another program would be (flock keeps two opens
     // of one file apart, in one process too).
     const std::string fresh = "new";
-    FileReplaceStatus status = file_replace_with_backup(target, backup, fresh.data(), fresh.size());
-    EXPECT_FALSE(status.done);
+    FileReplaceResult status = file_replace_with_backup(target, backup, fresh.data(), fresh.size());
+    EXPECT_FALSE(status.status.ok);
     EXPECT_TRUE(status.busy);
-    EXPECT_EQ(status.message, target + " is being saved by another program");
+    EXPECT_EQ(status.status.message, target + " is being saved by another program");
     EXPECT_EQ(status.reading, nullptr);
     EXPECT_EQ(slurp(std::fopen(target.c_str(), "rb")), "old");
     EXPECT_EQ(slurp(std::fopen(backup.c_str(), "rb")), "older");
@@ -274,7 +274,7 @@ TEST(Files, SavesOntoOneTargetTakeTurnsUnderItsLock) {
     file_unlock(held);
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"S.BAK", "S.WAD"}));
     status = file_replace_with_backup(target, backup, fresh.data(), fresh.size());
-    ASSERT_TRUE(status.done) << status.message;
+    ASSERT_TRUE(status.status.ok) << status.status.message;
     ASSERT_NE(status.reading, nullptr);
     FileStamp stamp;
     ASSERT_TRUE(file_stamp(target, stamp));

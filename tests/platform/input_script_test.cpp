@@ -2,6 +2,7 @@
 // script ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -269,7 +270,7 @@ TEST(InputScript, WheelAndLeaveAreMouseEventsInTheirPlace) {
 }
 
 int ended_calls = 0;
-void count_end() {
+void count_end(ScriptEnd) {
     ++ended_calls;
 }
 
@@ -322,6 +323,45 @@ TEST(InputScript, FileFormAndUnreadableFiles) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot open"), std::string::npos);
     EXPECT_FALSE(input_script_active());
+    input_reset();
+    input_script_end_hook = nullptr;
+}
+
+std::vector<ScriptEnd> ends_seen;
+void note_end(ScriptEnd why) {
+    ends_seen.push_back(why);
+}
+
+// Input never ends the program: it tells the hook why the run is over (the program's hook
+// ends it with code 3), and without a hook the run goes on as if the hook returned.
+TEST(InputScript, TheEndHookLearnsWhyAndInputNeverExits) {
+    const std::string missing = fixture_temp_dir() + "/absent-script.txt";
+    input_reset();
+    input_script_end_hook = note_end;
+    ends_seen.clear();
+    ::setenv("PLOTWERK_SCRIPT", missing.c_str(), 1);
+    testing::internal::CaptureStderr();
+    static_cast<void>(key_peek());   // the first poll looks at the variable
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("PLOTWERK_SCRIPT");
+    EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+    EXPECT_EQ(ends_seen, std::vector<ScriptEnd>{ScriptEnd::LOAD_FAILED});
+    EXPECT_FALSE(input_script_active());
+
+    for (const bool hooked : {true, false}) {
+        SCOPED_TRACE(hooked);
+        ends_seen.clear();
+        input_reset();
+        input_script_end_hook = hooked ? note_end : nullptr;
+        ASSERT_TRUE(input_script_load_text("key a\n"));
+        EXPECT_EQ(key_read(), 0x1E61);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(key_read(), KEY_ESC);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("script ended\n"),
+                  std::string::npos);
+        EXPECT_EQ(ends_seen, hooked ? std::vector<ScriptEnd>{ScriptEnd::RAN_DRY}
+                                    : std::vector<ScriptEnd>{});
+    }
     input_reset();
     input_script_end_hook = nullptr;
 }

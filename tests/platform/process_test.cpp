@@ -61,7 +61,7 @@ TEST(Process, ExitCodeAndBothStreamsInOrder) {
         stand_in(dir, "talk", "echo out \"$1\"\necho err \"$2\" >&2\nexit 7\n");
     PollCount polls;
     const ProcessResult r = process_run({script, "a b", "it's"}, 5000, count_polls, &polls);
-    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.status.ok);
     EXPECT_FALSE(r.timed_out);
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(r.exit_code, 7);
@@ -112,7 +112,7 @@ TEST(Process, NoHelperOutlivesTheRun) {
         process_stop_hook = c.hook;
         const ProcessResult r = process_run({program}, 0, c.poll, &watch);
         process_stop_hook = nullptr;
-        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.status.ok);
         EXPECT_EQ(r.cancelled, c.cancelled);
         EXPECT_EQ(r.interrupted, c.interrupted);
         EXPECT_FALSE(r.timed_out);
@@ -138,17 +138,17 @@ TEST(Process, StopHookBeforeTheStartStartsNothing) {
     process_stop_hook = [] { return true; };
     const ProcessResult r = process_run({program}, 0, nullptr, nullptr);
     process_stop_hook = nullptr;
-    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.status.ok);
     EXPECT_TRUE(r.interrupted);
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(Process, MissingProgramIsNotStarted) {
     ProcessResult r = process_run({"plotwerk-no-such-program"}, 1000, nullptr, nullptr);
-    EXPECT_FALSE(r.started);
-    EXPECT_EQ(r.failure, "plotwerk-no-such-program not found");
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_EQ(r.status.message, "plotwerk-no-such-program not found");
     r = process_run({"/nonexistent/zdbsp"}, 1000, nullptr, nullptr);
-    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(process_find("/nonexistent/zdbsp"), "");
     // A name is looked up in PATH; /bin/sh is on every system the tests run on.
     EXPECT_NE(process_find("sh"), "");

@@ -13,6 +13,7 @@
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"
@@ -198,7 +199,7 @@ protected:
     }
     void merge(const WadFixture& wad) {
         testing::internal::CaptureStdout();
-        wad_merge(wad.write(dir_ + "/t" + std::to_string(files_++) + ".wad"));
+        wad_merge_printed(wad.write(dir_ + "/t" + std::to_string(files_++) + ".wad"));
         testing::internal::GetCapturedStdout();
     }
     std::string dir_;
@@ -600,7 +601,7 @@ TEST_F(PreviewTest, EveryFreedoomTextureMatchesItsPlainComposition) {
         ASSERT_GT(textures.size(), source.at_least);
         wad_reset();
         testing::internal::CaptureStdout();
-        wad_merge(path);
+        wad_merge_printed(path);
         testing::internal::GetCapturedStdout();
         expect_previews_match(textures);
     }
@@ -623,7 +624,7 @@ TEST_F(PreviewTest, TextureChooserShowsThePreviewOfItsText) {
     }
     ASSERT_NE(shown, nullptr);
     testing::internal::CaptureStdout();
-    wad_merge(path);
+    wad_merge_printed(path);
     testing::internal::GetCapturedStdout();
     catalogue_build();
 

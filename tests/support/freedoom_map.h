@@ -10,6 +10,7 @@
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "wad/directory.h"
+#include "support/printed.h"
 
 // MAPxy of freedoom2.wad in map_data, the merged directory holding just that WAD; false
 // when the WAD is not installed.
@@ -22,11 +23,11 @@ inline bool freedoom2_load(int number) {
     std::fclose(probe);
     map_free();
     wad_reset();
-    wad_merge(path);
+    wad_merge_printed(path);
     map_id.scheme = 0;
     map_id.episode = static_cast<int16_t>(number / 10);
     map_id.map = static_cast<int16_t>(number % 10);
-    map_load();
+    map_load_printed();
     return true;
 }
 
@@ -40,5 +41,5 @@ inline void freedoom_map_load(const std::string& name) {
     } else {
         mapid_from_number(static_cast<int16_t>(std::atoi(name.c_str() + 3)));
     }
-    map_load();
+    map_load_printed();
 }

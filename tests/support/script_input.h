@@ -11,7 +11,7 @@
 
 struct ScriptEnded {};
 
-inline void script_ended_throw() {
+inline void script_ended_throw(ScriptEnd) {
     throw ScriptEnded{};
 }
 

@@ -19,7 +19,7 @@ constexpr int PROBE_BACKGROUND = 4;
 // test fails instead of the whole test program ending.
 struct ScriptRanDry {};
 
-inline void script_ran_dry() {
+inline void script_ran_dry(ScriptEnd) {
     throw ScriptRanDry{};
 }
 

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "map/map_id.h"
 #include "shell/settings.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
@@ -69,13 +70,13 @@ protected:
     }
     static void merge(const std::string& name) {
         ::testing::internal::CaptureStdout();
-        wad_merge(name);
+        wad_merge_printed(name);
         wad_release_orphans();
         ::testing::internal::GetCapturedStdout();
     }
     static WadBuildResult build(const std::string& name, std::string* out = nullptr) {
         ::testing::internal::CaptureStdout();
-        WadBuildResult r = wad_build(name);
+        WadBuildResult r = wad_build_printed(name);
         std::string printed = ::testing::internal::GetCapturedStdout();
         if (out != nullptr) {
             *out = printed;
@@ -85,9 +86,9 @@ protected:
     static void save_map(int number) {
         map_free();
         mapid_from_number(static_cast<int16_t>(number));
-        map_load();
+        map_load_printed();
         ::testing::internal::CaptureStdout();
-        WriteStatus s = map_write(mapid_name() + ".WAD");
+        WriteStatus s = map_write_printed(mapid_name() + ".WAD");
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(s.ok) << s.message;
     }
@@ -98,7 +99,7 @@ protected:
 TEST_F(BuilderTest, NoFileWadsGivesAnEmptyWad) {
     std::string out;
     WadBuildResult r = build("ALL.WAD", &out);
-    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(r.status.ok) << r.status.message;
     EXPECT_EQ(out, "Build WAD ALL.WAD\n");
     WadRead w = wad_read_file("ALL.WAD");
     EXPECT_EQ(w.bytes.size(), 12u);
@@ -112,7 +113,7 @@ TEST_F(BuilderTest, SavedMapsInDirectoryOrder) {
     save_map(2);
     save_map(1);
     WadBuildResult r = build("ALL.WAD");
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.status.ok) << r.status.message;
     WadRead w = wad_read_file("ALL.WAD");
     ASSERT_TRUE(w.valid);
     const std::vector<std::string> six = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
@@ -156,7 +157,7 @@ TEST_F(BuilderTest, LumpsCopiedInPiecesOf32768) {
         merge(name);
         std::string out_name = "OUT" + std::to_string(c.size) + ".WAD";
         WadBuildResult r = build(out_name);
-        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_TRUE(r.status.ok) << r.status.message;
         EXPECT_EQ(r.pieces, c.pieces);
         WadRead w = wad_read_file(out_name);
         ASSERT_TRUE(w.valid);
@@ -174,7 +175,7 @@ TEST_F(BuilderTest, MarkerAtPositionZeroKeptThere) {
     merge("P.WAD");
     save_map(1);
     WadBuildResult r = build("ALL.WAD");
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.status.ok) << r.status.message;
     WadRead w = wad_read_file("ALL.WAD");
     ASSERT_TRUE(w.valid);
     EXPECT_EQ(w.entries[static_cast<std::size_t>(w.find("MAP01"))].position, 12);
@@ -190,9 +191,9 @@ TEST_F(BuilderTest, OpenWadNamesWriteNothing) {
                              "./MAP01.WAD"}) {
         std::string out;
         WadBuildResult r = build(name, &out);
-        EXPECT_FALSE(r.ok) << name;
+        EXPECT_FALSE(r.status.ok) << name;
         EXPECT_EQ(out, "") << name;
-        EXPECT_NE(r.message.find("open WAD"), std::string::npos) << r.message;
+        EXPECT_NE(r.status.message.find("open WAD"), std::string::npos) << r.status.message;
     }
     EXPECT_EQ(read_file_bytes("MAP01.WAD"), before);
     EXPECT_EQ(read_file_bytes("doom2.wad").size(), fs::file_size("doom2.wad"));
@@ -208,12 +209,12 @@ TEST_F(BuilderTest, FailureLeavesNoFileUnderTheName) {
         file_fail = f;
         WadBuildResult r = build("ALL.WAD");
         file_fail = FileFailures{};
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.message.empty());
+        EXPECT_FALSE(r.status.ok);
+        EXPECT_FALSE(r.status.message.empty());
         EXPECT_EQ(read_file_bytes("ALL.WAD"), earlier);
         EXPECT_FALSE(file_exists("ALL.WAD.$$$"));
     }
-    EXPECT_TRUE(build("ALL.WAD").ok);
+    EXPECT_TRUE(build("ALL.WAD").status.ok);
     EXPECT_EQ(wad_read_file("ALL.WAD").count, 6);
 }
 
@@ -222,8 +223,8 @@ TEST_F(BuilderTest, ReadOnlyTargetIsKept) {
     WadFixture("PWAD").lump("OLD", Bytes{1, 2, 3}).write("ALL.WAD");
     fs::permissions("ALL.WAD", fs::perms::owner_read);
     WadBuildResult r = build("ALL.WAD");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("read-only"), std::string::npos) << r.message;
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_NE(r.status.message.find("read-only"), std::string::npos) << r.status.message;
     EXPECT_EQ(wad_read_file("ALL.WAD").names(), std::vector<std::string>{"OLD"});
 }
 
@@ -234,7 +235,7 @@ TEST_F(BuilderTest, SourceChangedOnDiskIsReportedNotCopied) {
     merge("P.WAD");
     fs::resize_file("P.WAD", 100);   // cut short behind the program's back
     WadBuildResult r = build("ALL.WAD");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("DATA"), std::string::npos) << r.message;
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_NE(r.status.message.find("DATA"), std::string::npos) << r.status.message;
     EXPECT_FALSE(file_exists("ALL.WAD"));
 }

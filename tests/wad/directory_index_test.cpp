@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -173,7 +174,7 @@ protected:
             ref_merge(model, wads.empty(), static_cast<int>(wads.size()), names);
         wads.push_back(path);
         ::testing::internal::CaptureStdout();
-        wad_merge(path);
+        wad_merge_printed(path);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected) << file;
     }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "map/map_id.h"
+#include "support/printed.h"
 #include "support/wad_fixture.h"
 #include "wad/directory.h"
 
@@ -53,7 +54,7 @@ protected:
     // Merges and returns what it printed.
     std::string merge(const std::string& name) {
         ::testing::internal::CaptureStdout();
-        wad_merge(name);
+        wad_merge_printed(name);
         return ::testing::internal::GetCapturedStdout();
     }
     std::string write(const WadFixture& wad, const std::string& file) {
@@ -347,11 +348,64 @@ TEST_F(DirectoryTest, MalformedWadsAreRefused) {
         std::fclose(f);
         ::testing::internal::CaptureStderr();
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(wad_merge(path), WadMergeResult::DAMAGED);
+        EXPECT_EQ(wad_merge_printed(path).outcome, WadMergeOutcome::DAMAGED);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Open " + path + "\n");
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
         EXPECT_NE(err.find(c.fault), std::string::npos) << err;
         EXPECT_EQ(lump_read(lump_find(wad_directory.head, "GOOD")), (std::vector<uint8_t>{7, 8}));
     }
+}
+
+// The merge prints nothing itself: every line comes back in its report, in order and on the
+// stream the console prints it on, and the status carries the failure's line.
+TEST_F(DirectoryTest, MergeReportsItsLinesAndPrintsNone) {
+    WadFixture base("IWAD");
+    base.lump("SHARED", Bytes{1});
+    merge(write(base, "base.wad"));
+    WadFixture extra("PWAD");
+    extra.lump("SHARED", Bytes{2});
+    extra.lump("NEW", Bytes{3});
+    const std::string good = write(extra, "extra.wad");
+    const std::string bad = dir + "/short.wad";
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fputs("PWAD", f);
+    std::fclose(f);
+    const std::string absent = dir + "/absent.wad";
+
+    struct Case {
+        std::string name;
+        WadMergeOutcome outcome;
+        std::vector<std::pair<bool, std::string>> lines;   // (standard error, text)
+    };
+    const std::vector<Case> cases = {
+        {good, WadMergeOutcome::MERGED,
+         {{false, "Open " + good}, {false, "   Update SHARED"}, {false, "   Add NEW"}}},
+        {absent, WadMergeOutcome::MISSING, {{false, absent + " no exist"}}},
+        {bad, WadMergeOutcome::DAMAGED, {{false, "Open " + bad}, {true, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const WadMergeResult r = wad_merge(c.name);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.status.ok, c.outcome == WadMergeOutcome::MERGED);
+        ASSERT_EQ(r.report.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(r.report[i].error, c.lines[i].first) << i;
+            if (!c.lines[i].second.empty()) {
+                EXPECT_EQ(r.report[i].text, c.lines[i].second) << i;
+            }
+        }
+        if (!r.status.ok) {
+            // The failure's line is the report's last, word for word.
+            EXPECT_EQ(r.status.message, r.report.back().text);
+        }
+    }
+    const WadMergeResult damaged = wad_merge(bad);
+    ASSERT_FALSE(damaged.report.empty());
+    EXPECT_EQ(damaged.report.back().text.rfind(bad + ": ", 0), 0u) << damaged.report.back().text;
 }
