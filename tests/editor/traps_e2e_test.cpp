@@ -3,8 +3,10 @@
 // that did not tell the truth. Each case saves the map or takes a screenshot and reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -275,6 +277,44 @@ TEST_F(TrapsE2e, UndoStepsNameTheFieldAndTheCount) {
     Screen thing = shot("thing.png");
     ASSERT_FALSE(thing.empty());
     EXPECT_TRUE(text_at(thing, 76, 77, "Undo delete 1 thing", 0));
+}
+
+TEST_F(TrapsE2e, AtHalfScaleRoomCornersHighlightWithinThePickDistanceAndARightDragMovesOne) {
+    // A 256-unit rectangle from the shapes menu round (0, 0) at scale 1/2: its corners at
+    // (+-128, +-128) stand at (320 +- 64, 240 -+ 64) on the screen. The pointer 3 pixels off
+    // a corner (6 map units) picks it; a right drag takes it to where the button goes up.
+    std::string script = "key 2\nkey F9 1\nkey Enter Enter\nwait 2\nkey v\n";
+    const int corners[4][2] = {{256, 304}, {384, 304}, {384, 176}, {256, 176}};
+    for (int i = 0; i < 4; ++i) {
+        script += "mouse " + std::to_string(corners[i][0] + 3) + " " +
+                  std::to_string(corners[i][1] - 3) + "\nwait 2\nshot corner" +
+                  std::to_string(i) + ".png\n";
+    }
+    script += "mouse 387 173\nwait 2\nmouse 387 173 2\nwait 2\nmouse 400 160 2\nwait 2\n"
+              "mouse 400 160 0\nwait 2\n";
+    WadRead wad = saved("half_scale", script + "key t\nmouse 330 250\nkey Ins\n" + SAVE_AND_QUIT);
+    ASSERT_TRUE(wad.valid);
+    std::vector<uint8_t> v = wad.lump("VERTEXES");
+    std::vector<std::pair<int, int>> points;
+    for (std::size_t i = 0; i + 4 <= v.size(); i += 4) {
+        points.emplace_back(static_cast<int16_t>(v[i] | (v[i + 1] << 8)),
+                            static_cast<int16_t>(v[i + 2] | (v[i + 3] << 8)));
+    }
+    // The node builder may number the vertexes anew: the corners are looked for by place.
+    auto has = [&](int x, int y) {
+        return std::find(points.begin(), points.end(), std::make_pair(x, y)) != points.end();
+    };
+    EXPECT_TRUE(has(160, 160)) << "the corner at (128, 128) was dragged";
+    EXPECT_FALSE(has(128, 128));
+    EXPECT_TRUE(has(-128, -128) && has(128, -128) && has(-128, 128));
+
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    for (int i = 0; i < 4; ++i) {
+        Screen screen = shot("corner" + std::to_string(i) + ".png");
+        ASSERT_FALSE(screen.empty());
+        EXPECT_TRUE(text_at(screen, 5, 442, "Vertex " + std::to_string(i), 14)) << i;
+    }
 }
 
 }  // namespace
