@@ -218,6 +218,11 @@ bool editor_pass() {
             shift = key_shift_state();
         }
         st.last_buttons = buttons;
+        if (input_layout_changed()) {
+            // The picture moved under a pointer that stood still: at an edge now, it must
+            // not scroll the view away until the user moves it out of the edge zone.
+            st.edge_wait = true;
+        }
         if (key == 0) {
             int notch = pointer_wheel_take();
             key = notch > 0 ? KEY_WHEEL_UP : notch < 0 ? KEY_WHEEL_DOWN : 0;

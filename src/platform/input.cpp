@@ -58,7 +58,8 @@ enum ScriptEventKind {
     SCRIPT_LEAVE,
     SCRIPT_WAIT,
     SCRIPT_SHOT,
-    SCRIPT_SCROLL_LOCK
+    SCRIPT_SCROLL_LOCK,
+    SCRIPT_RESIZE
 };
 
 struct ScriptEvent {
@@ -109,6 +110,8 @@ struct InputState {
     int16_t before_border_y = 0;
     KeyTextFilter text_filter;    // pairs character keys with their text events
     bool close_requested = false; // the close button was pressed since input_close_requested
+    bool layout_changed = false;  // the picture moved or changed size in the window (full
+                                  //   screen, a resize) since input_layout_changed
 
     bool env_checked = false;         // PLOTWERK_SCRIPT has been looked at
     bool script_loaded = false;       // input comes from the script
@@ -322,6 +325,14 @@ std::string parse_line(const std::string& line, int number, bool first_event,
         events->push_back(event);
         return "";
     }
+    if (word == "resize") {
+        if (!args.empty()) {
+            return "resize takes nothing after it";
+        }
+        event.kind = SCRIPT_RESIZE;
+        events->push_back(event);
+        return "";
+    }
     if (word == "nomouse") {
         if (!args.empty()) {
             return "nomouse takes nothing after it";
@@ -489,6 +500,9 @@ bool script_poll(PollKind kind) {
             case SCRIPT_SCROLL_LOCK:
                 input.scroll_lock = !input.scroll_lock;
                 continue;
+            case SCRIPT_RESIZE:
+                input.layout_changed = true;
+                continue;
         }
     }
 }
@@ -553,6 +567,7 @@ void handle_event(const SDL_Event& event) {
                 // The window's own key, never the editor's: full screen on and off.
                 if (event.key.repeat == 0) {
                     window_toggle_fullscreen();
+                    input.layout_changed = true;
                 }
                 return;
             }
@@ -623,8 +638,10 @@ void handle_event(const SDL_Event& event) {
                 // The release of a button held while focus went elsewhere may never come.
                 input.mouse_changed = input.mouse_changed || input.mouse_buttons != 0;
                 input.mouse_buttons = 0;
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                input.layout_changed = true;
+                window_invalidate();
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                        event.window.event == SDL_WINDOWEVENT_SHOWN ||
                        event.window.event == SDL_WINDOWEVENT_RESTORED) {
                 window_invalidate();
@@ -711,6 +728,12 @@ bool input_close_requested() {
     const bool requested = input.close_requested;
     input.close_requested = false;
     return requested;
+}
+
+bool input_layout_changed() {
+    const bool changed = input.layout_changed;
+    input.layout_changed = false;
+    return changed;
 }
 
 void key_put(KeyCode key) {

@@ -317,4 +317,24 @@ TEST_F(TrapsE2e, AtHalfScaleRoomCornersHighlightWithinThePickDistanceAndARightDr
     }
 }
 
+TEST_F(TrapsE2e, AfterTheWindowChangesSizeAPointerLeftAtTheEdgeDoesNotScrollTheView) {
+    // MAP01 of room.wad at scale 1, centred on (64, 64). The pointer ends up at the left edge;
+    // then a thing is inserted at the screen point (330, 230), which is (74, 74) while the
+    // view has not moved. Without a change of the window the edge scrolls the view (the
+    // rule for a pointer the user put there); right after one it does not.
+    auto thing_x = [&](const std::string& name, const std::string& before_edge) {
+        dir = fresh_dir("traps_" + name);
+        write_bare_room(dir);
+        ProgramResult r = run_plotwerk(
+            dir, {"-main", FREEDOOM2, "-file", "room.wad", "-nodebuilder", "none"}, "E 1\nQ\n",
+            "key Esc\nkey 1\nmouse 330 230\nwait 2\n" + before_edge +
+                "mouse 2 240\nwait 20\nmouse 330 230\nwait 2\nkey Ins\n" + SAVE_AND_QUIT);
+        EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+        std::vector<SavedThing> things = things_of(wad_read_file(dir + "/room.wad"));
+        return things.size() == 2 ? things[1].x : -99999;
+    };
+    EXPECT_EQ(thing_x("resized", "resize\n"), 74);
+    EXPECT_LT(thing_x("edge", ""), 74) << "the edge rule itself";
+}
+
 }  // namespace
