@@ -336,6 +336,10 @@ void copy(EditorState& st) {
 }
 
 void edit_highlighted(EditorState& st) {
+    const int first = selection_empty(st.selection) ? st.highlighted
+                                                    : selection_head(st.selection);
+    const bool thing = st.mode == OBJ_THING && first >= 0 && first < map_thing_count();
+    const int16_t type_before = thing ? map_data.things[static_cast<std::size_t>(first)].type : 0;
     if (selection_empty(st.selection)) {
         SelectionList alone;
         selection_add(alone, st.highlighted);
@@ -343,6 +347,12 @@ void edit_highlighted(EditorState& st) {
         selection_free(alone);
     } else {
         command_edit_objects(st.mode, st.selection);
+    }
+    // A type chosen for a thing is the one the next things get: placing a row of them is
+    // then one Ins each.
+    if (thing && first < map_thing_count() &&
+        map_data.things[static_cast<std::size_t>(first)].type != type_before) {
+        st.last_thing_type = map_data.things[static_cast<std::size_t>(first)].type;
     }
     stop_drag_and_band(st);
 }
@@ -420,6 +430,13 @@ void insert(EditorState& st) {
         insert_line(st, x, y);
     } else if (edit_insert(st.mode, st.highlighted, x, y, new_look_from(settings))) {
         st.highlighted = search_last_number(st.mode);
+        if (st.mode == OBJ_THING) {
+            Thing& made = map_data.things[static_cast<std::size_t>(st.highlighted)];
+            if (st.last_thing_type >= 0) {
+                made.type = static_cast<int16_t>(st.last_thing_type);
+            }
+            st.last_thing_type = made.type;
+        }
     } else {
         show_refusal();
     }

@@ -337,4 +337,22 @@ TEST_F(TrapsE2e, AfterTheWindowChangesSizeAPointerLeftAtTheEdgeDoesNotScrollTheV
     EXPECT_LT(thing_x("edge", ""), 74) << "the edge rule itself";
 }
 
+TEST_F(TrapsE2e, InsGivesANewThingTheLastTypeInsertedOrChosen) {
+    // The first Ins makes a player 1 start; its type is changed in its menu (class 2, its
+    // first type); the next two Ins, with no highlighted thing to copy ("c" drops the
+    // highlight), make that type.
+    WadRead wad = saved("last_type", ONE_THING +
+                                         "mouse 331 231\nwait 2\nkey Enter 1 2 1\n"
+                                         "mouse 430 330\nwait 2\nkey c Ins\n"
+                                         "mouse 530 330\nwait 2\nkey c Ins\n"
+                                         // No player start is left: the save asks first.
+                                         "key F2 y\nkey Enter\nwait 2\nkey Esc\n");
+    ASSERT_TRUE(wad.valid);
+    std::vector<SavedThing> things = things_of(wad);
+    ASSERT_EQ(things.size(), 3u);
+    EXPECT_NE(things[0].type, 1) << "the menu changed the first thing's type";
+    EXPECT_EQ(things[1].type, things[0].type);
+    EXPECT_EQ(things[2].type, things[0].type);
+}
+
 }  // namespace
