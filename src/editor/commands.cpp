@@ -26,6 +26,7 @@
 #include "editor/misc_menu.h"
 #include "editor/pick.h"
 #include "editor/recovery.h"
+#include "editor/render.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
 #include "editor/view.h"
@@ -78,9 +79,21 @@ bool command_save_allowed() {
     return check_menu_player_start() && check_menu_side_sectors();
 }
 
+namespace {
+
+// A field menu that stays open opens again over the map with the value just set.
+void redraw_under_menu() {
+    const EditorState& st = editor_state;
+    map_redraw_selected(st.mode, st.view.grid, st.selection);
+}
+
+}  // namespace
+
 // The edit menus open at (0, 30), just under the menu bar.
 void command_edit_objects(int mode, SelectionList& list) {
+    edit_menu_redraw = redraw_under_menu;
     edit_objects(0, 30, mode, list);
+    edit_menu_redraw = nullptr;
 }
 
 namespace {

@@ -120,27 +120,30 @@ void edit_line_side(int x, int y, const std::vector<int>& lines, int16_t LineDef
 }
 
 void edit_line_fields(int x, int y, const std::vector<int>& lines) {
-    switch (panel_line(x + 42, y + 34, lines.front(), true, 0, 0)) {
-    case 1:
-        edit_line_flags(x, y, lines);
-        break;
-    case 2:
-        edit_line_type(x, y, lines);
-        break;
-    case 3:
-        edit_line_tag(x, y, lines);
-        break;
-    case 4:
-        edit_line_vertexes(lines);
-        break;
-    case 5:
-        edit_line_side(x, y, lines, &LineDef::side1);
-        break;
-    case 6:
-        edit_line_side(x, y, lines, &LineDef::side2);
-        break;
-    default:
-        break;
+    for (;;) {
+        switch (panel_line(x + 42, y + 34, lines.front(), true, 0, 0)) {
+        case 1:
+            edit_line_flags(x, y, lines);
+            break;
+        case 2:
+            edit_line_type(x, y, lines);
+            break;
+        case 3:
+            edit_line_tag(x, y, lines);
+            break;
+        case 4:
+            edit_line_vertexes(lines);
+            break;
+        case 5:
+            edit_line_side(x, y, lines, &LineDef::side1);
+            break;
+        case 6:
+            edit_line_side(x, y, lines, &LineDef::side2);
+            break;
+        default:
+            return;
+        }
+        edit_menu_again();
     }
 }
 
@@ -187,27 +190,30 @@ void edit_sides(int x, int y, const SelectionList& sides) {
     if (selection_empty(sides)) {
         return;
     }
-    switch (panel_side(x + 42, y + 54, selection_head(sides), true, false)) {
-    case 1:
-        edit_side_texture(x, y, sides, &SideDef::middle_texture);
-        break;
-    case 2:
-        edit_side_texture(x, y, sides, &SideDef::upper_texture);
-        break;
-    case 3:
-        edit_side_texture(x, y, sides, &SideDef::lower_texture);
-        break;
-    case 4:
-        edit_side_offset(x, y, sides, &SideDef::x_offset);
-        break;
-    case 5:
-        edit_side_offset(x, y, sides, &SideDef::y_offset);
-        break;
-    case 6:
-        edit_side_sector(x, y, sides);
-        break;
-    default:
-        break;
+    for (;;) {
+        switch (panel_side(x + 42, y + 54, selection_head(sides), true, false)) {
+        case 1:
+            edit_side_texture(x, y, sides, &SideDef::middle_texture);
+            break;
+        case 2:
+            edit_side_texture(x, y, sides, &SideDef::upper_texture);
+            break;
+        case 3:
+            edit_side_texture(x, y, sides, &SideDef::lower_texture);
+            break;
+        case 4:
+            edit_side_offset(x, y, sides, &SideDef::x_offset);
+            break;
+        case 5:
+            edit_side_offset(x, y, sides, &SideDef::y_offset);
+            break;
+        case 6:
+            edit_side_sector(x, y, sides);
+            break;
+        default:
+            return;
+        }
+        edit_menu_again();
     }
 }
 

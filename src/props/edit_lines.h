@@ -31,3 +31,6 @@ inline NameBuffer edit_name_buffer(const char (&field)[8]) {
 
 // The line menus over `lines` (existing line numbers, first object first; not empty).
 void edit_lines(int x, int y, const std::vector<int>& lines);
+
+// Before a field menu opens again: edit_menu_redraw when there is one.
+void edit_menu_again();

@@ -87,7 +87,8 @@ TEST_F(TrapsE2e, DelAndEnterFarFromTheHighlightedThingLeaveTheMapAsItWas) {
     EXPECT_EQ(things[0].angle, 90) << "Enter far from the thing opened its edit menu";
 
     // Over the thing both keys still act: the angle becomes East, then Del takes it.
-    WadRead near = saved("near", ONE_THING + "mouse 331 231\nwait 2\nkey Enter\nkey 2\nkey 1\n" +
+    WadRead near = saved("near", ONE_THING +
+                                     "mouse 331 231\nwait 2\nkey Enter\nkey 2\nkey 1\nkey Esc\n" +
                                      SAVE_AND_QUIT);
     ASSERT_TRUE(near.valid);
     things = things_of(near);
@@ -105,15 +106,17 @@ TEST_F(TrapsE2e, AnEmptiedNumberFieldStaysOpenAndKeysTypedAheadOfTheRedrawAreDro
     // insert a thing.
     WadRead emptied = saved("emptied", FLAGS_PROMPT +
                                            "key Backspace Backspace Backspace g Enter\n"
-                                           "text 12\nkey Enter\n" + SAVE_AND_QUIT);
+                                           "text 12\nkey Enter\nkey Esc\n" + SAVE_AND_QUIT);
     ASSERT_TRUE(emptied.valid);
     std::vector<SavedThing> things = things_of(emptied);
     ASSERT_EQ(things.size(), 1u);
     EXPECT_EQ(things[0].flags, 12);
 
-    // The prompt's Enter comes with Ins and 2 right behind it, typed before the editor drew
-    // its screen again: they are dropped, and so is the mode key typed after the menu.
-    WadRead ahead = saved("ahead", FLAGS_PROMPT + "text 5\nburst Enter Ins 2\n" + SAVE_AND_QUIT);
+    // The prompt's Enter comes with Ins and 2 right behind it, typed before the thing's menu
+    // was back on the screen: they are dropped there (2 would open the angle menu), and
+    // Esc leaves the menu.
+    WadRead ahead = saved("ahead", FLAGS_PROMPT + "text 5\nburst Enter Ins 2\nkey Esc\n" +
+                                       SAVE_AND_QUIT);
     ASSERT_TRUE(ahead.valid);
     things = things_of(ahead);
     ASSERT_EQ(things.size(), 1u) << "the Ins typed ahead inserted a thing";
@@ -218,12 +221,13 @@ TEST_F(TrapsE2e, NumberPromptsShowTheFieldsRealRanges) {
     dir = fresh_dir("traps_prompts");
     write_bare_room(dir);
     // The room's sector lies under the centre of the screen; its edit menu opens at (0, 30)
-    // and each prompt's box at (42, 64) or (42, 104).
+    // and each prompt's box at (42, 64) or (42, 104). Esc in a prompt goes back to the
+    // sector's menu, which stays open for the next field.
     ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad"}, "E 1\nQ\n",
                                    "key Esc\nkey 1 s\nmouse 320 240\nwait 2\n"
                                    "key Enter 1\nshot floor.png\nkey Esc\n"
-                                   "key Enter 5\nshot light.png\nkey Esc\n"
-                                   "key Enter 7\nshot tag.png\nkey Esc\nkey Esc\n");
+                                   "key 5\nshot light.png\nkey Esc\n"
+                                   "key 7\nshot tag.png\nkey Esc Esc\nkey Esc\n");
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
     ScriptedInput in("wait 1\n");
     gfx_open();
@@ -248,7 +252,7 @@ TEST_F(TrapsE2e, LetteredMenuRowsAnswerTheLowerCaseKey) {
     ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad",
                                          "-nodebuilder", "none"},
                                    "E 1\nQ\n",
-                                   "key Esc\nkey 1 s\nmouse 320 240\nwait 2\nkey Enter 6 a\n" +
+                                   "key Esc\nkey 1 s\nmouse 320 240\nwait 2\nkey Enter 6 a Esc\n" +
                                        SAVE_AND_QUIT);
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
     WadRead wad = wad_read_file(dir + "/room.wad");
@@ -263,7 +267,7 @@ TEST_F(TrapsE2e, UndoStepsNameTheFieldAndTheCount) {
     write_bare_room(dir);
     ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad"}, "E 1\nQ\n",
                                    "key Esc\nkey 1 s\nmouse 320 240\nwait 2\n"
-                                   "key Enter 1\ntext 8\nkey Enter\nwait 2\n"
+                                   "key Enter 1\ntext 8\nkey Enter Esc\nwait 2\n"
                                    "key Alt+E\nshot sector.png\nkey Esc\n"
                                    "key t\nmouse 320 240\nwait 2\nkey Del\nwait 2\n"
                                    "key Alt+E\nshot thing.png\nkey Esc\nkey Esc y\n");
@@ -342,7 +346,7 @@ TEST_F(TrapsE2e, InsGivesANewThingTheLastTypeInsertedOrChosen) {
     // first type); the next two Ins, with no highlighted thing to copy ("c" drops the
     // highlight), make that type.
     WadRead wad = saved("last_type", ONE_THING +
-                                         "mouse 331 231\nwait 2\nkey Enter 1 2 1\n"
+                                         "mouse 331 231\nwait 2\nkey Enter 1 2 1 Esc\n"
                                          "mouse 430 330\nwait 2\nkey c Ins\n"
                                          "mouse 530 330\nwait 2\nkey c Ins\n"
                                          // No player start is left: the save asks first.
@@ -353,6 +357,28 @@ TEST_F(TrapsE2e, InsGivesANewThingTheLastTypeInsertedOrChosen) {
     EXPECT_NE(things[0].type, 1) << "the menu changed the first thing's type";
     EXPECT_EQ(things[1].type, things[0].type);
     EXPECT_EQ(things[2].type, things[0].type);
+}
+
+TEST_F(TrapsE2e, ASectorsMenuStaysOpenForFourFieldsInOneTrip) {
+    dir = fresh_dir("traps_four_fields");
+    write_bare_room(dir);
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad",
+                                         "-nodebuilder", "none"},
+                                   "E 1\nQ\n",
+                                   "key Esc\nkey 1 s\nmouse 320 240\nwait 2\nkey Enter\n"
+                                   "key 1\ntext 8\nkey Enter\nkey 2\ntext 200\nkey Enter\n"
+                                   "key 5\ntext 99\nkey Enter\nkey 7\ntext 5\nkey Enter\n"
+                                   "key Esc\n" + SAVE_AND_QUIT);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    WadRead wad = wad_read_file(dir + "/room.wad");
+    ASSERT_TRUE(wad.valid);
+    std::vector<uint8_t> b = wad.lump("SECTORS");
+    ASSERT_EQ(b.size(), 26u);
+    auto word = [&](std::size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); };
+    EXPECT_EQ(word(0), 8);     // floor
+    EXPECT_EQ(word(2), 200);   // ceiling
+    EXPECT_EQ(word(20), 99);   // light
+    EXPECT_EQ(word(24), 5);    // tag
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ TEST(EditorHistory, EditStepsNameTheFieldAndTheCount) {
         const char* label;
     };
     const Case cases[] = {
-        {"s", "", "key Enter 1\ntext 8\nkey Enter\n", "Undo floor height of 1 sector"},
-        {"s", "", "key Enter 5\ntext 99\nkey Enter\n", "Undo light of 1 sector"},
-        {"t", "band", "key Enter 2 5\n", "Undo angle of 3 things"},
-        {"l", "band", "key Enter 1 3\ntext 7\nkey Enter\n", "Undo tag of 4 lines"},
-        {"t", "band", "key Enter 4\ntext 10\nkey Tab\ntext 10\nkey Enter\n",
+        {"s", "", "key Enter 1\ntext 8\nkey Enter Esc\n", "Undo floor height of 1 sector"},
+        {"s", "", "key Enter 5\ntext 99\nkey Enter Esc\n", "Undo light of 1 sector"},
+        {"t", "band", "key Enter 2 5 Esc\n", "Undo angle of 3 things"},
+        {"l", "band", "key Enter 1 3\ntext 7\nkey Enter Esc\n", "Undo tag of 4 lines"},
+        {"t", "band", "key Enter 4\ntext 10\nkey Tab\ntext 10\nkey Enter Esc\n",
          "Undo position of 3 things"},
         // Adding second sides sets two fields of each line: no one field to name.
         {"l", "band", "key Enter 3\n", "Undo edit 4 lines"},

@@ -45,8 +45,13 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPicture) {
     selection_add(list, line);
     // Edit 1st Side, Up texture, the name typed; the pause lets the preview draw (it gives
     // way to a waiting key), then Enter takes the name.
-    script_start("key 2 2\ntext " + name + "\nwait 50\nkey Enter");
+    // The side's menu opens again after the choice: the screen is taken as the chooser
+    // left it, before the menu goes back on.
+    script_start("key 2 2\ntext " + name + "\nwait 50\nkey Enter Esc");
+    static Screen chooser;
+    edit_menu_redraw = [] { chooser = screen_copy(); };
     edit_objects(0, 30, OBJ_LINE, list);
+    edit_menu_redraw = nullptr;
     ASSERT_TRUE(script_consumed());
     EXPECT_EQ(std::string(map_data.sides[static_cast<std::size_t>(side)].upper_texture,
                           strnlen(map_data.sides[static_cast<std::size_t>(side)].upper_texture, 8)),
@@ -56,7 +61,6 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPicture) {
 
     // The chooser at (84, 118) shows its preview area from (244, 129): exactly the
     // picture texture_preview draws of that texture.
-    Screen chooser = screen_copy();
     script_start("wait 1000");   // no key waiting, or the preview would give way to it
     setfillstyle(0);
     bar(244, 129, 244 + PREVIEW_WIDTH - 1, 129 + PREVIEW_HEIGHT - 1);
@@ -83,7 +87,7 @@ TEST(EditFreedoom, AFlatFromTheRealListGoesToEveryListedSector) {
     SelectionList list;
     selection_add(list, 2);
     selection_add(list, 0);
-    script_start("key 3\ntext " + flat + "\nkey Enter");
+    script_start("key 3\ntext " + flat + "\nkey Enter Esc");
     edit_objects(0, 30, OBJ_SECTOR, list);
     ASSERT_TRUE(script_consumed());
     for (int n : {0, 2}) {
