@@ -8,6 +8,7 @@
 
 #include "editor/editor.h"
 #include "editor/recovery.h"
+#include "editor/state.h"
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -200,6 +201,11 @@ int console_run(int count, char** arguments) {
     mapid_follow_directory();
     mapid_from_number(0);
     edit_map(true);
+    // The window's close button ends the program (after its question about changes).
+    if (editor_state.end_program) {
+        std::fflush(stdout);
+        return 0;
+    }
 
     char line[CONSOLE_LINE];
     for (;;) {
@@ -237,6 +243,8 @@ int console_run(int count, char** arguments) {
                 // A map that cannot be read was named by edit_map; the console goes on.
                 if (!edit_map(command == "C")) {
                     map_id = before;
+                } else if (editor_state.end_program) {
+                    break;
                 }
             } else {
                 map_id = before;

@@ -463,6 +463,14 @@ void insert(EditorState& st) {
 // Each command as the table calls it: true when the editor is to quit.
 bool run_esc_or_e(EditorState& st, KeyCode key) {
     int c = key & 0xFF;
+    if (c == CHAR_ESC && key_read_was_close()) {
+        // The close button ends the program, as a desktop program's does: a drag or band
+        // is no reason to keep it open; unsaved changes are (the question asks).
+        st.dragging = false;
+        st.banding = false;
+        st.end_program = quit_or_choose_map(st, false);
+        return st.end_program;
+    }
     if (st.dragging) {
         st.dragging = false;   // the dragged objects stay where they are
         return false;

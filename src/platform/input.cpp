@@ -59,7 +59,8 @@ enum ScriptEventKind {
     SCRIPT_WAIT,
     SCRIPT_SHOT,
     SCRIPT_SCROLL_LOCK,
-    SCRIPT_RESIZE
+    SCRIPT_RESIZE,
+    SCRIPT_CLOSE
 };
 
 struct ScriptEvent {
@@ -81,6 +82,7 @@ struct QueuedKey {
     bool alt = false;    // Alt was held when it was typed
     bool kept = false;   // key_flush leaves it: the Esc of a close (so the close goes on),
                          //   or a script's key, delivered only when the program polls
+    bool close = false;  // the Esc of the window's close button
 };
 
 enum PollKind { POLL_PEEK, POLL_READ, POLL_POINTER };
@@ -110,6 +112,7 @@ struct InputState {
     int16_t before_border_y = 0;
     KeyTextFilter text_filter;    // pairs character keys with their text events
     bool close_requested = false; // the close button was pressed since input_close_requested
+    bool read_close = false;      // the last key read was the Esc of the close button
     bool layout_changed = false;  // the picture moved or changed size in the window (full
                                   //   screen, a resize) since input_layout_changed
 
@@ -127,11 +130,11 @@ struct InputState {
 
 InputState input;
 
-void key_push(KeyCode code, bool alt, bool kept = false) {
+void key_push(KeyCode code, bool alt, bool kept = false, bool close = false) {
     if (code == 0 || input.key_count == KEY_BUFFER_SIZE) {
         return;
     }
-    input.keys[input.key_count] = {code, alt, kept};
+    input.keys[input.key_count] = {code, alt, kept, close};
     ++input.key_count;
 }
 
@@ -325,6 +328,14 @@ std::string parse_line(const std::string& line, int number, bool first_event,
         events->push_back(event);
         return "";
     }
+    if (word == "close") {
+        if (!args.empty()) {
+            return "close takes nothing after it";
+        }
+        event.kind = SCRIPT_CLOSE;
+        events->push_back(event);
+        return "";
+    }
     if (word == "resize") {
         if (!args.empty()) {
             return "resize takes nothing after it";
@@ -503,6 +514,9 @@ bool script_poll(PollKind kind) {
             case SCRIPT_RESIZE:
                 input.layout_changed = true;
                 continue;
+            case SCRIPT_CLOSE:
+                key_push(KEY_ESC, false, true, true);
+                return true;
         }
     }
 }
@@ -626,7 +640,7 @@ void handle_event(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 // Closing the window is Esc: the editor's own question guards unsaved work.
                 flush_text_pending();
-                key_push(KEY_ESC, false, true);
+                key_push(KEY_ESC, false, true, true);
                 input.close_requested = true;
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
                 if (leave_takes_back) {
@@ -737,7 +751,11 @@ bool input_layout_changed() {
 }
 
 void key_put(KeyCode key) {
-    key_push(key, false, true);
+    key_push(key, false, true, true);
+}
+
+bool key_read_was_close() {
+    return input.read_close;
 }
 
 void key_flush() {
@@ -770,6 +788,7 @@ KeyCode key_read() {
         QueuedKey key = key_pop();
         input.stuck_polls = 0;
         input.alt_latched = key.alt;
+        input.read_close = key.close;
         return key.code;
     }
     if (!window_is_open()) {
@@ -790,6 +809,7 @@ KeyCode key_read() {
     }
     QueuedKey key = key_pop();
     input.alt_latched = key.alt;
+    input.read_close = key.close;
     return key.code;
 }
 

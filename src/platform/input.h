@@ -27,6 +27,9 @@ bool input_close_requested();
 // full): a close held back by a question while another program ran goes on with its Esc.
 void key_put(KeyCode key);
 KeyCode key_read();       // waits for and removes the next key
+// Whether the last key key_read returned is the Esc the window's close button put in the
+// buffer (the close goes on to end the program rather than return to the console).
+bool key_read_was_close();
 // Whether the picture moved or changed size in the window (F11, a resize) since the last
 // call: a pointer that stood still is then over another screen pixel, perhaps at an edge.
 bool input_layout_changed();
@@ -72,6 +75,7 @@ uint32_t input_poll_count();
 //   wait N                the next N polls find no new input
 //   shot FILE.png         the screen as it stands, written as a PNG
 //   resize                the window changed size (or full screen went on or off)
+//   close                 the window's close button: an Esc that says it is one
 //   nomouse               as the first event: there is no mouse driver
 // "#" comment lines and blank lines are ignored. A script with a bad line is refused as a
 // whole: each bad line is reported on standard error with its number, and the run ends with

@@ -108,5 +108,6 @@ window_gone || fail "the close did not go on after the game was stopped"
 leftover=$(ls cache/plotwerk 2>/dev/null)
 [ -z "$leftover" ] || fail "temporary files left in the cache: $leftover"
 grep -q "play: .*hang-port stopped by the close button" err || fail "no word on standard error of the stop"
-program_quit
+# The close goes on to end the program, as the close button does.
+program_closed
 echo "PASS: the close button asks before it stops the game, and the close goes on"

@@ -381,4 +381,26 @@ TEST_F(TrapsE2e, ASectorsMenuStaysOpenForFourFieldsInOneTrip) {
     EXPECT_EQ(word(24), 5);    // tag
 }
 
+TEST_F(TrapsE2e, TheCloseButtonEndsTheProgramAfterTheQuestionAndEscReturnsToTheConsole) {
+    // A changed map: the close asks, n keeps the editor, the second close with y ends the
+    // program without the console's prompt (the W waiting on standard input is never read).
+    dir = fresh_dir("traps_close");
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2}, "W\nQ\n",
+                                   ONE_THING + "close\nshot question.png\nkey n\nclose\nkey y\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    EXPECT_EQ(r.out.find(">>"), std::string::npos) << r.out;
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    Screen question = shot("question.png");
+    ASSERT_FALSE(question.empty());
+    EXPECT_TRUE(text_at(question, 200, 228, "Quit without save?", 15));
+
+    // Esc leaves the editor for the console, which lists the WADs.
+    dir = fresh_dir("traps_esc");
+    r = run_plotwerk(dir, {"-main", FREEDOOM2}, "W\nQ\n", "key Esc\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find(">>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("freedoom2.wad\n"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -120,6 +120,17 @@ program_quit() {
     [ "$code" -eq 0 ] || fail "exit code $code after Q"
 }
 
+# The window's close button ended the program by itself: waits for it and fails unless it
+# ended with exit code 0 without a word from the console.
+program_closed() {
+    exec 4>&-
+    wait_for program_ended || fail "the program did not end after the close"
+    wait "$app_pid"
+    code=$?
+    app_pid=""
+    [ "$code" -eq 0 ] || fail "exit code $code after the close"
+}
+
 # The window's place on the root window in $X $Y $WIDTH $HEIGHT, and where the 640x480
 # picture stands inside it in $PX $PY: centred, black bars beside or above it. The
 # captures below cut areas of the picture at that size only (not in full screen).
