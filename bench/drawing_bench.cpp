@@ -46,7 +46,7 @@ std::vector<DrawPoint> square_across_a_wall(const MapData& map, const NewLook& l
         map_data = map;
         std::size_t lines = map_data.lines.size();
         // Two crossings, four corners: the square's 4 segments become 6 lines and the wall 3.
-        if (drawing_apply(square, true, look) && map_data.lines.size() == lines + 8) {
+        if (drawing_apply(square, true, look).ok && map_data.lines.size() == lines + 8) {
             return square;
         }
     }
@@ -85,7 +85,7 @@ void BM_DrawingSquareAcrossAWallInMap12(benchmark::State& state) {
         map_data = map12;
         state.ResumeTiming();
         auto t0 = Clock::now();
-        bool applied = drawing_apply(square, true, look);
+        bool applied = drawing_apply(square, true, look).ok;
         total += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::DoNotOptimize(applied);
     }

@@ -145,9 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (u == 0)
             fail("a lone vertex is left");
     }
-    map_data.map_modified = false;
+    map_data.changed = false;
     check_menu_xrefs();
-    if (map_data.map_modified)
+    if (map_data.changed)
         fail("a second repair changed the map");
     map_data = MapData{};
     check_menu_state = {};

@@ -95,13 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bool closed = (in.byte() & 1) != 0;
         MapData before = map_data;
         MapSnapshot snapshot = map_snapshot();
-        if (drawing_apply(points, closed, look)) {
+        const Status drawn = drawing_apply(points, closed, look);
+        if (drawn.ok) {
             std::string fault = drawing_fault(before);
             if (!fault.empty()) {
                 fail(fault);
             }
         } else if (!map_difference(snapshot, map_snapshot()).empty()) {
-            fail("a refused drawing changed the map: " + edit_state.refusal);
+            fail("a refused drawing changed the map: " + drawn.message);
         }
     }
     return 0;

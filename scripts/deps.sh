@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux freedoom
     xvfb xdotool imagemagick x11-utils libx11-dev
-    zdbsp glbsp chocolate-doom crispy-doom woof-doom
+    zdbsp glbsp chocolate-doom crispy-doom woof-doom dsda-doom
     man-db
 )
 

@@ -12,6 +12,7 @@
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "map/complvl.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
 #include "map/map_id.h"
@@ -151,6 +152,7 @@ bool edit_map(bool create) {
         // The previous period's map was released when it ended; nothing refers to it now.
         map_data.marker = nullptr;
         map_data.map_modified = false;
+        map_data.feature_level = complvl_level_at_open(nullptr);
     } else {
         // The map is read before the window opens: a map that cannot be read opens none.
         Report repairs;
@@ -181,6 +183,12 @@ int console_run(int count, char** arguments) {
     settings_read_file();
     if (!settings_parse_command_line(count, arguments)) {
         return 0;   // the usage line answered
+    }
+    FeatureLevel named = FeatureLevel::vanilla;
+    if (!settings.game.empty() && !feature_level_parse(settings.game, &named)) {
+        std::printf("game %s is no level (vanilla, boom, mbf, mbf21): each map's COMPLVL "
+                    "decides\n",
+                    terminal_text(settings.game).c_str());
     }
 
     std::string main_path = console_main_wad();

@@ -457,7 +457,7 @@ void check_xrefs() {
                                                      : static_cast<uint16_t>(l.flags & ~4);
         if (flags != l.flags) {
             l.flags = flags;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
     edit_delete_lone_vertexes();
@@ -493,7 +493,7 @@ void check_texture_fill(const TextureGap& gap, const std::string& name) {
                                                  : side->middle_texture;
     name_store(field, name);
     // A filled texture is a change like any other: the map must be saved to keep it.
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 std::vector<CheckFinding> check_texture_names() {

@@ -97,7 +97,7 @@ struct DrawLog {
     std::size_t vertexes = 0;
     std::size_t sectors = 0;
     int16_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;   // the bounding box before
-    bool modified = false;                            // map_modified before
+    bool changed = false;                             // map_data.changed before
     std::vector<std::pair<int, LineDef>> old_lines;   // existing lines as they were, in order
     std::vector<std::pair<int, SideDef>> old_sides;   // existing sides as they were
     std::vector<uint8_t> drawn;                       // per line: made by this drawing
@@ -121,7 +121,7 @@ void log_start() {
     draw_log.min_y = map_data.min_y;
     draw_log.max_x = map_data.max_x;
     draw_log.max_y = map_data.max_y;
-    draw_log.modified = map_data.map_modified;
+    draw_log.changed = map_data.changed;
     draw_log.drawn.assign(map_data.lines.size(), 0);
 }
 
@@ -154,7 +154,7 @@ void log_undo() {
     map_data.min_y = draw_log.min_y;
     map_data.max_x = draw_log.max_x;
     map_data.max_y = draw_log.max_y;
-    map_data.map_modified = draw_log.modified;
+    map_data.changed = draw_log.changed;
 }
 
 void refuse(const char* message) {
@@ -1260,13 +1260,11 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
     return false;
 }
 
-bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
+Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
-            edit_state.refusal = "Not drawn: a point lies outside the map's reach (-32768 to 32767)";
-            std::fprintf(stderr, "%s\n", edit_state.refusal.c_str());
-            return false;
+            return {false, "Not drawn: a point lies outside the map's reach (-32768 to 32767)"};
         }
         if (path.empty() || path.back().x != p.x || path.back().y != p.y) {
             path.push_back(p);
@@ -1277,8 +1275,7 @@ bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewL
         closed = true;
     }
     if (path.size() < 2) {
-        edit_state.refusal = "Nothing drawn: a drawing needs two points";
-        return false;
+        return {false, "Nothing drawn: a drawing needs two points"};
     }
     if (path.size() == 2) {
         closed = false;   // there and back is one line
@@ -1333,13 +1330,11 @@ bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewL
     }
     if (refused()) {
         log_undo();
-        edit_state.refusal = draw_log.refusal;
-        std::fprintf(stderr, "%s\n", edit_state.refusal.c_str());
-        return false;
+        return {false, draw_log.refusal};
     }
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
-    return true;
+    return {true, ""};
 }

@@ -4,8 +4,8 @@
 //
 // A drawing is applied as a whole or not at all: one that would pass the record limit, run
 // off the format's 16-bit coordinates or cannot be joined soundly to the lines it meets
-// changes nothing; drawing_apply then returns false and keeps the message in
-// edit_state.refusal (edit/objects.h).
+// changes nothing; drawing_apply then returns a Status that is not ok, with the user's
+// message.
 #pragma once
 
 #include <vector>
@@ -32,7 +32,7 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 
 // Adds the drawing to the map: the points in order, and with `closed` a last segment back to
 // the first point. Consecutive repeats are dropped. New sides and sectors take `look`, and so
-// do upper and lower parts that come to show where no wall texture moves there. True when it
-// was applied (the map may be unchanged when every segment ran along existing lines); false
-// when refused, with the message in edit_state.refusal and the map unchanged.
-bool drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look);
+// do upper and lower parts that come to show where no wall texture moves there. Ok when it
+// was applied (the map may be unchanged when every segment ran along existing lines); not ok
+// when refused, with the message and the map unchanged.
+Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look);

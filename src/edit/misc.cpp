@@ -80,11 +80,11 @@ std::vector<int16_t> collected_vertexes(int kind, const SelectionList& list) {
 // Rotates and scales the positions (things or vertexes) named by `numbers`; vertexes snap
 // to multiples of 8. Nothing moves when one would leave the coordinate range.
 template <typename Record>
-bool positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& numbers,
-                      double angle, double scale, bool snap) {
+Status positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& numbers,
+                        double angle, double scale, bool snap) {
     long n = static_cast<long>(numbers.size());
     if (n == 0) {
-        return true;
+        return {true, ""};
     }
     long sum_x = 0;
     long sum_y = 0;
@@ -109,8 +109,7 @@ bool positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& 
         }
         // A position past the format's 16 bits would wrap to the far side of the map.
         if (!in_coordinate_range(x) || !in_coordinate_range(y)) {
-            edit_refuse("Not done: past the map's edge");
-            return false;
+            return {false, "Not done: past the map's edge"};
         }
         moved.push_back(x);
         moved.push_back(y);
@@ -122,10 +121,10 @@ bool positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& 
         if (records[i].x != x || records[i].y != y) {
             records[i].x = x;
             records[i].y = y;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
-    return true;
+    return {true, ""};
 }
 
 // The listed numbers that name an object of the kind, from the head.
@@ -255,12 +254,7 @@ void grid_candidates(const LineGrid& grid, int xmin, int ymin, int xmax, int yma
 // Limits shared with the sector shapes
 // ---------------------------------------------------------------------------------------
 
-void edit_refuse(const char* message) {
-    edit_state.refusal = message;
-    std::fprintf(stderr, "%s\n", message);
-}
-
-bool edit_room_for(long vertexes, long lines, long sides, long sectors) {
+Status edit_room_for(long vertexes, long lines, long sides, long sectors) {
     struct Need {
         long count;
         long adding;
@@ -275,11 +269,10 @@ bool edit_room_for(long vertexes, long lines, long sides, long sectors) {
             char message[64];
             std::snprintf(message, sizeof message, "Not done: over %d %s", MAP_RECORD_LIMIT,
                           need.name);
-            edit_refuse(message);
-            return false;
+            return {false, message};
         }
     }
-    return true;
+    return {true, ""};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -322,7 +315,7 @@ void geom_rotate_offset(int& dx, int& dy, double angle, double scale) {
     dy = rounded(r * scale * std::sin(theta));
 }
 
-bool edit_rotate_scale(int kind, const SelectionList& list, double angle, double scale) {
+Status edit_rotate_scale(int kind, const SelectionList& list, double angle, double scale) {
     switch (kind) {
         case OBJ_THING:
             return positions_rotate(map_data.things, listed_valid(list, map_thing_count()),
@@ -336,7 +329,7 @@ bool edit_rotate_scale(int kind, const SelectionList& list, double angle, double
             return positions_rotate(map_data.vertexes, collected_vertexes(kind, list), angle,
                                     scale, true);
         default:
-            return true;
+            return {true, ""};
     }
 }
 
@@ -360,16 +353,16 @@ void edit_merge_vertexes(SelectionList& list) {
         // left on the merged vertex and goes with it.
         if (start && !end && line.vertex2 != keeper) {
             line.vertex1 = keeper;
-            map_data.map_modified = true;
+            map_data.changed = true;
         } else if (end && !start && line.vertex1 != keeper) {
             line.vertex2 = keeper;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
     edit_delete(OBJ_VERTEX, list);
 }
 
-bool edit_split_lines(const SelectionList& list) {
+Status edit_split_lines(const SelectionList& list) {
     std::vector<int16_t> lines;
     long sides = 0;
     for (int16_t n : selection_walk(list)) {
@@ -379,8 +372,9 @@ bool edit_split_lines(const SelectionList& list) {
         }
     }
     long count = static_cast<long>(lines.size());
-    if (!edit_room_for(count, count, sides, 0)) {
-        return false;
+    Status room = edit_room_for(count, count, sides, 0);
+    if (!room.ok) {
+        return room;
     }
     for (int16_t n : lines) {
         const LineDef& line = map_data.lines[n];
@@ -393,7 +387,7 @@ bool edit_split_lines(const SelectionList& list) {
         edit_insert(OBJ_VERTEX, -1, x, y, LOOK_UNUSED);
         line_split_at(n, middle);
     }
-    return true;
+    return room;
 }
 
 void edit_merge_sectors(SelectionList& list) {
@@ -407,7 +401,7 @@ void edit_merge_sectors(SelectionList& list) {
     for (SideDef& side : map_data.sides) {
         if (valid_sector(side.sector) && merged[side.sector] != 0) {
             side.sector = keeper;
-            map_data.map_modified = true;
+            map_data.changed = true;
         }
     }
     int below = 0;
@@ -428,16 +422,16 @@ void edit_flip_lines(const SelectionList& list, bool swap_vertexes) {
             std::swap(line.vertex1, line.vertex2);
         }
         std::swap(line.side1, line.side2);
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
 }
 
-bool edit_split_lines_at_vertexes(const SelectionList& list) {
+Status edit_split_lines_at_vertexes(const SelectionList& list) {
     // How many records the splits add shows only as they are made (a split line is looked
     // at again for the next vertex), so the lines and sides are kept until all are done.
     std::vector<LineDef> lines_before;
     std::size_t sides_before = map_data.sides.size();
-    bool modified_before = map_data.map_modified;
+    bool changed_before = map_data.changed;
     bool kept = false;
     // A few dropped vertexes look at every line; many use a grid of the lines, which costs
     // a few passes over the map to build.
@@ -477,11 +471,12 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
                 lines_before = map_data.lines;
                 kept = true;
             }
-            if (!edit_room_for(0, 1, line_side_count(line), 0)) {
+            Status room = edit_room_for(0, 1, line_side_count(line), 0);
+            if (!room.ok) {
                 map_data.lines = std::move(lines_before);
                 map_data.sides.resize(sides_before);
-                map_data.map_modified = modified_before;
-                return false;
+                map_data.changed = changed_before;
+                return room;
             }
             line_split_at(i, v);
             // Both halves lie where the grid may not have them yet (the dropped vertex can
@@ -492,5 +487,5 @@ bool edit_split_lines_at_vertexes(const SelectionList& list) {
             }
         }
     }
-    return true;
+    return {true, ""};
 }

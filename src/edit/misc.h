@@ -1,16 +1,17 @@
 // Compound edits on a selection, offered by the Misc Operations menu: a free tag number,
 // rotating and scaling, merging vertexes, splitting lines, merging sectors, reversing lines
 // or swapping their sides; and the split of lines at vertexes dropped on them after a drag.
-// All of them are built on the insert and delete operations and set map_modified when they
-// change the map.
+// All of them are built on the insert and delete operations and set map_data.changed when
+// they change the map.
 //
 // The record limit and the format's coordinates hold here too: an operation that would add
 // more records than a kind can number, or carry a position outside the signed 16-bit range,
-// is refused before anything changes; it returns false, prints its message on standard error
-// and keeps the message in edit_state.refusal (edit/objects.h) for the editor to show.
+// is refused before anything changes; it returns a Status that is not ok, with the user's
+// message for the editor to show.
 #pragma once
 
 #include "edit/selection.h"
+#include "platform/status.h"
 
 // The smallest tag number from 1 up that no line and no sector uses; 32768 when every tag
 // the format can hold is taken.
@@ -18,10 +19,10 @@ int edit_free_tag();
 
 // Turns (counter-clockwise for a positive angle, in radians) and scales the listed objects
 // about their centre. Things move exactly; vertexes (and the vertexes of listed lines, or of
-// the lines bordering listed sectors) land on the nearest multiple of 8. False (and nothing
-// moves) when a position would leave the map's coordinate range; true otherwise, an empty
+// the lines bordering listed sectors) land on the nearest multiple of 8. Not ok (and nothing
+// moves) when a position would leave the map's coordinate range; ok otherwise, an empty
 // list included.
-bool edit_rotate_scale(int kind, const SelectionList& list, double angle, double scale);
+Status edit_rotate_scale(int kind, const SelectionList& list, double angle, double scale);
 
 // Turns the offset (dx, dy) by `angle` and scales it by `scale`, each result rounded to the
 // nearest integer, halves going up.
@@ -34,8 +35,8 @@ void edit_merge_vertexes(SelectionList& list);
 
 // Splits every listed line at its middle: the line keeps its first half, a new line (same
 // flags, type and tag, copies of its sides) takes the second. The list is unchanged, so it
-// holds the first halves. False when refused for the record limit.
-bool edit_split_lines(const SelectionList& list);
+// holds the first halves. Not ok when refused for the record limit.
+Status edit_split_lines(const SelectionList& list);
 
 // Merges the listed sectors into the head of the list: their sides face the head, the other
 // sectors are deleted, and the list then holds the head alone under its new number.
@@ -46,13 +47,10 @@ void edit_merge_sectors(SelectionList& list);
 void edit_flip_lines(const SelectionList& list, bool swap_vertexes);
 
 // For every listed vertex, splits at it each line that passes within 3 units of it and does
-// not already end at it (nor at its position, which would leave a line of no length). False,
+// not already end at it (nor at its position, which would leave a line of no length). Not ok,
 // with the map as it was, when refused for the record limit.
-bool edit_split_lines_at_vertexes(const SelectionList& list);
+Status edit_split_lines_at_vertexes(const SelectionList& list);
 
-// True when adding these records keeps every kind within the record limit; otherwise the
-// refusal is kept in edit_state.refusal and printed on standard error.
-bool edit_room_for(long vertexes, long lines, long sides, long sectors);
-
-// Keeps `message` as the refusal of an operation and prints it on standard error.
-void edit_refuse(const char* message);
+// Ok when adding these records keeps every kind within the record limit; otherwise the
+// refusal with its message.
+Status edit_room_for(long vertexes, long lines, long sides, long sectors);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "map/map_data.h"
@@ -48,18 +49,26 @@ const char* kind_plural(int kind) {
     }
 }
 
-// Numbers are signed 16-bit in the format: true when `adding` more records of `kind` still
-// fit. Otherwise the refusal is told on standard error and kept for the editor.
-bool limit_allows(int kind, long adding) {
+// Numbers are signed 16-bit in the format: ok when `adding` more records of `kind` still
+// fit, otherwise the refusal with its message.
+Status limit_allows(int kind, long adding) {
     if (map_object_count(kind) + adding <= MAP_RECORD_LIMIT) {
-        return true;
+        return {true, ""};
     }
     char message[120];
     std::snprintf(message, sizeof message, "Not done: the map would hold more than %d %s",
                   MAP_RECORD_LIMIT, kind_plural(kind));
-    edit_state.refusal = message;
-    std::fprintf(stderr, "%s\n", message);
-    return false;
+    return {false, message};
+}
+
+// The first refusal among the checks, or ok when every one allows.
+Status first_refusal(std::initializer_list<Status> checks) {
+    for (const Status& check : checks) {
+        if (!check.ok) {
+            return check;
+        }
+    }
+    return {true, ""};
 }
 
 bool valid_number(int kind, int number) { return number >= 0 && number < map_object_count(kind); }
@@ -179,7 +188,7 @@ void insert_record(int kind, int template_number, int x, int y, const NewLook& l
         default:
             return;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -409,9 +418,10 @@ std::vector<int16_t> sectors_lines(const SelectionList& sectors) {
     return met;
 }
 
-bool things_or_vertexes_copy(int kind, SelectionList& list) {
-    if (!limit_allows(kind, selection_count(list))) {
-        return false;
+Status things_or_vertexes_copy(int kind, SelectionList& list) {
+    Status room = limit_allows(kind, selection_count(list));
+    if (!room.ok) {
+        return room;
     }
     for (std::size_t i = list.numbers.size(); i-- > 0;) {
         int16_t n = list.numbers[i];
@@ -421,10 +431,10 @@ bool things_or_vertexes_copy(int kind, SelectionList& list) {
         insert_record(kind, n, x, y, LOOK_UNUSED);
         list.numbers[i] = copy;
     }
-    return true;
+    return {true, ""};
 }
 
-bool sectors_copy(SelectionList& sectors) {
+Status sectors_copy(SelectionList& sectors) {
     // A holds the old lines, gathered at the head as they are met; B the same numbers, to
     // become the copies.
     std::vector<int16_t> met = sectors_lines(sectors);
@@ -435,11 +445,13 @@ bool sectors_copy(SelectionList& sectors) {
         new_sides += valid_side(map_data.lines[n].side1) ? 1 : 0;
         new_sides += valid_side(map_data.lines[n].side2) ? 1 : 0;
     }
-    if (!limit_allows(OBJ_LINE, static_cast<long>(met.size())) ||
-        !limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(lines_b).size())) ||
-        !limit_allows(OBJ_SIDE, new_sides) ||
-        !limit_allows(OBJ_SECTOR, selection_count(sectors))) {
-        return false;
+    Status room = first_refusal({limit_allows(OBJ_LINE, static_cast<long>(met.size())),
+                                 limit_allows(OBJ_VERTEX,
+                                              static_cast<long>(lines_vertexes(lines_b).size())),
+                                 limit_allows(OBJ_SIDE, new_sides),
+                                 limit_allows(OBJ_SECTOR, selection_count(sectors))});
+    if (!room.ok) {
+        return room;
     }
     lines_copy(lines_b);
     int first_new_side = map_side_count();
@@ -472,7 +484,7 @@ bool sectors_copy(SelectionList& sectors) {
             side.sector = renumber[side.sector];
         }
     }
-    return true;
+    return {true, ""};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -511,12 +523,15 @@ Marks sectors_vertex_marks(const SelectionList& sectors) {
 // Public operations
 // ---------------------------------------------------------------------------------------
 
-bool edit_insert(int kind, int template_number, int x, int y, const NewLook& look) {
-    if (kind < OBJ_THING || kind > OBJ_SECTOR || !limit_allows(kind, 1)) {
-        return false;
+Status edit_insert(int kind, int template_number, int x, int y, const NewLook& look) {
+    if (kind < OBJ_THING || kind > OBJ_SECTOR) {
+        return {false, ""};
     }
-    insert_record(kind, template_number, x, y, look);
-    return true;
+    Status room = limit_allows(kind, 1);
+    if (room.ok) {
+        insert_record(kind, template_number, x, y, look);
+    }
+    return room;
 }
 
 void edit_delete(int kind, SelectionList& list) {
@@ -553,7 +568,7 @@ void edit_delete(int kind, SelectionList& list) {
         default:
             return;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_delete_one(int kind, int number) {
@@ -564,32 +579,36 @@ void edit_delete_one(int kind, int number) {
 
 void edit_delete_lone_vertexes() {
     if (lone_vertexes_delete()) {
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
 }
 
-bool edit_copy(int kind, SelectionList& list) {
+Status edit_copy(int kind, SelectionList& list) {
     list_drop_invalid(kind, list);
     if (selection_empty(list)) {
-        return true;
+        return {true, ""};
     }
     switch (kind) {
         case OBJ_THING:
         case OBJ_VERTEX:
             return things_or_vertexes_copy(kind, list);
         case OBJ_LINE:
-            if (!limit_allows(OBJ_LINE, selection_count(list)) ||
-                !limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(list).size())) ||
-                !limit_allows(OBJ_SIDE, lines_sides_count(list))) {
-                return false;
+        {
+            Status room = first_refusal(
+                {limit_allows(OBJ_LINE, selection_count(list)),
+                 limit_allows(OBJ_VERTEX, static_cast<long>(lines_vertexes(list).size())),
+                 limit_allows(OBJ_SIDE, lines_sides_count(list))});
+            if (!room.ok) {
+                return room;
             }
             lines_copy(list);
             lines_own_sides(list);
-            return true;
+            return room;
+        }
         case OBJ_SECTOR:
             return sectors_copy(list);
         default:
-            return true;
+            return {true, ""};
     }
 }
 
@@ -689,7 +708,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
         }
     }
     if (any) {
-        map_data.map_modified = true;
+        map_data.changed = true;
     }
     edit_state.move_x = x;
     edit_state.move_y = y;
@@ -700,13 +719,14 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
 // [SECTION] Sector from lines
 // ---------------------------------------------------------------------------------------
 
-int edit_sector_from_lines(const SelectionList& list, const NewLook& look) {
+SectorMade edit_sector_from_lines(const SelectionList& list, const NewLook& look) {
     long lines = 0;
     for (int16_t n : list.numbers) {
         lines += valid_number(OBJ_LINE, n) ? 1 : 0;
     }
-    if (!limit_allows(OBJ_SECTOR, 1) || !limit_allows(OBJ_SIDE, lines)) {
-        return -1;
+    Status room = first_refusal({limit_allows(OBJ_SECTOR, 1), limit_allows(OBJ_SIDE, lines)});
+    if (!room.ok) {
+        return {-1, room};
     }
     insert_record(OBJ_SECTOR, -1, 0, 0, look);
     int16_t s = static_cast<int16_t>(map_sector_count() - 1);
@@ -742,5 +762,5 @@ int edit_sector_from_lines(const SelectionList& list, const NewLook& look) {
             line.side1 = side;
         }
     }
-    return s;
+    return {s, room};
 }

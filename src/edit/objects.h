@@ -1,12 +1,13 @@
 // The only code that adds objects to the map or removes them, and the code that moves
 // them. The arrays stay compact (numbers run from 0 to count - 1) and every reference
 // stays valid when numbers shift: lines name vertexes and sides, sides name sectors.
-// Every operation that changes the map sets map_data.map_modified.
+// Every operation that changes the map sets map_data.changed; the editor's undo history
+// reads it at its recording point and alone decides map_modified.
 //
 // The record limit: no kind may pass MAP_RECORD_LIMIT records, the reach of the format's
 // signed numbers. An operation that would is refused before it changes anything: it
-// returns false (or -1), prints a message on standard error and keeps that message in
-// edit_state.refusal for the editor to show. Running out of memory ends the program.
+// returns a Status that is not ok, with the user's message for the editor to show.
+// Running out of memory ends the program.
 //
 // Numbers in a list that name no object of the kind are ignored (a copy drops them from
 // its list); a list holds each number at most once (see selection.h).
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "edit/selection.h"
+#include "platform/status.h"
 
 // What a side or a sector made without a template looks like. The editor fills it from its
 // settings; the operations take it as it is.
@@ -36,7 +38,6 @@ inline const NewLook LOOK_UNUSED{};
 struct EditState {
     int move_x = 0;        // the reference point of edit_move: map position of the last move,
     int move_y = 0;        //   shared by all kinds; meaningful after a move with an empty list
-    std::string refusal;   // message of the last operation refused for the record limit
 };
 
 extern EditState edit_state;
@@ -47,8 +48,8 @@ extern EditState edit_state;
 // things and vertexes (held within the format's signed 16-bit range); a new vertex widens
 // the bounding box. A line without a template runs from vertex 0 to the last vertex, so in
 // a map without vertexes its end vertex is -1 and the caller must set both. False when
-// refused for the record limit (or `kind` names nothing to insert).
-bool edit_insert(int kind, int template_number, int x, int y, const NewLook& look);
+// refused for the record limit (or, with no message, when `kind` names nothing to insert).
+Status edit_insert(int kind, int template_number, int x, int y, const NewLook& look);
 
 // Deletes the listed objects with every dependant and renumbers every reference; consumes
 // (empties) the list. Lines: afterwards every vertex no line uses is deleted too. Vertexes:
@@ -66,8 +67,8 @@ void edit_delete_lone_vertexes();
 // copied in place; lines with their vertexes (a vertex shared by several listed lines is
 // copied once) sharing the sides of the lines they copy; sectors with their lines, sides
 // and vertexes, as islands whose outer sides still face the old surroundings.
-// False when refused for the record limit.
-bool edit_copy(int kind, SelectionList& list);
+// Not ok when refused for the record limit.
+Status edit_copy(int kind, SelectionList& list);
 
 // Moves the listed objects by the distance from the reference point to (x, y), rounded to
 // the grid when `step` > 0 (a power of two: the nearest multiple, halves going up), then
@@ -77,10 +78,15 @@ bool edit_copy(int kind, SelectionList& list);
 // a move that would carry a coordinate outside the format's signed 16-bit range).
 int edit_move(int kind, const SelectionList& list, int x, int y, int step);
 
+// What edit_sector_from_lines made: the new sector's number, or -1 with the refusal.
+struct SectorMade {
+    int sector = -1;
+    Status status;
+};
+
 // Makes a new sector (defaults from `look`) on the listed lines and gives each line
 // a new side in it: a line with a first side becomes two-sided (its second side is the new
 // one, flags exactly 4, both middle textures "-") and the new sector takes the heights,
 // flats and light of the last such line's first-side sector; a line without a first side
-// gets the new side as its first. The list is left unchanged. The new sector's number, or
-// -1 when refused for the record limit.
-int edit_sector_from_lines(const SelectionList& list, const NewLook& look);
+// gets the new side as its first. The list is left unchanged.
+SectorMade edit_sector_from_lines(const SelectionList& list, const NewLook& look);

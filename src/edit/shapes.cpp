@@ -23,15 +23,14 @@ struct Point {
 
 bool in_range(long v) { return v >= -32768 && v <= 32767; }
 
-// True when every point can be stored; otherwise the refusal is kept.
-bool points_fit(const std::vector<Point>& points) {
+// Ok when every point can be stored; otherwise the refusal.
+Status points_fit(const std::vector<Point>& points) {
     for (const Point& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
-            edit_refuse("Not done: past the map's edge");
-            return false;
+            return {false, "Not done: past the map's edge"};
         }
     }
-    return true;
+    return {true, ""};
 }
 
 void texture_set(char (&field)[8], const std::string& name) {
@@ -126,10 +125,7 @@ void ring_lines(int16_t first, int n, int e, const NewLook& look) {
     }
 }
 
-bool too_small() {
-    edit_refuse("Not done: shape too small");
-    return false;
-}
+Status too_small() { return {false, "Not done: shape too small"}; }
 
 // True when a vertex of one of the map's lines lies inside the closed outline (the even-odd
 // rule, exact on whole numbers). With drawing_meets_lines false, that is a line wholly
@@ -172,8 +168,8 @@ bool outline_meets_lines(const std::vector<DrawPoint>& outline) {
 // A shape whose outline touches, crosses or holds the map's lines is drawn as a drawing is,
 // so that it joins them (split where it crosses, sharing what it runs along, taking in what
 // lies within) instead of overlapping them. True when it met lines; `built` then tells
-// whether the drawing was applied.
-bool shape_joins_lines(const std::vector<Point>& outline, const NewLook& look, bool& built) {
+// whether the drawing was applied, or why not.
+bool shape_joins_lines(const std::vector<Point>& outline, const NewLook& look, Status& built) {
     std::vector<DrawPoint> points;
     for (const Point& p : outline) {
         points.push_back(DrawPoint{p.x, p.y, -1});
@@ -243,9 +239,9 @@ bool line_on_box(const LineDef& l, const StepBox& box) {
 // The sectors a step drawn as a drawing is made of: those its edges face inward. A sector that
 // also lies outside the box (the rest of a room the step kept the number of, or a sector
 // of several parts) gives the step a sector of its own for its part inside the box, so that
-// the step's heights change nothing around it. The sectors of the step, or -1 in `refused`
+// the step's heights change nothing around it. The sectors of the step; `refused` not ok
 // when the record limit is reached.
-std::vector<int> step_sectors(const StepBox& box, bool& refused) {
+std::vector<int> step_sectors(const StepBox& box, Status& refused) {
     std::vector<int> found;
     for (const LineDef& l : map_data.lines) {
         if (!line_on_box(l, box)) {
@@ -274,8 +270,7 @@ std::vector<int> step_sectors(const StepBox& box, bool& refused) {
             continue;
         }
         if (map_sector_count() >= MAP_RECORD_LIMIT) {
-            edit_refuse("Not done: over 32767 sectors");
-            refused = true;
+            refused = {false, "Not done: over 32767 sectors"};
             return found;
         }
         int own = map_sector_count();
@@ -332,13 +327,13 @@ struct MapKept {
     std::vector<Vertex> vertexes;
     std::vector<Sector> sectors;
     int16_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;   // the bounding box
-    bool modified = false;           // map_modified
+    bool changed = false;            // map_data.changed
 };
 
 MapKept map_keep() {
     return MapKept{map_data.lines, map_data.sides, map_data.vertexes, map_data.sectors,
                    map_data.min_x, map_data.min_y, map_data.max_x, map_data.max_y,
-                   map_data.map_modified};
+                   map_data.changed};
 }
 
 void map_put_back(MapKept& kept) {
@@ -350,7 +345,7 @@ void map_put_back(MapKept& kept) {
     map_data.min_y = kept.min_y;
     map_data.max_x = kept.max_x;
     map_data.max_y = kept.max_y;
-    map_data.map_modified = kept.modified;
+    map_data.changed = kept.changed;
 }
 
 // Stairs over the map's lines: each step's outline is drawn in turn, the front step first,
@@ -358,7 +353,7 @@ void map_put_back(MapKept& kept) {
 // then every sector within a step is made a new sector of the step's heights, as the stairs
 // have always made them, and the risers and walls that now show get textures. Refused whole,
 // the map as it was, when any step cannot be drawn.
-bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& looks,
+Status stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& looks,
                   const NewLook& look) {
     MapKept kept = map_keep();
     for (const StepBox& b : boxes) {
@@ -366,22 +361,19 @@ bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& 
                                        {static_cast<int>(b.x1), static_cast<int>(b.y0), -1},
                                        {static_cast<int>(b.x1), static_cast<int>(b.y1), -1},
                                        {static_cast<int>(b.x0), static_cast<int>(b.y1), -1}};
-        if (!drawing_apply(outline, true, look)) {
-            std::string why = edit_state.refusal;
+        Status drawn = drawing_apply(outline, true, look);
+        if (!drawn.ok) {
             map_put_back(kept);
-            edit_state.refusal = why;
-            return false;
+            return drawn;
         }
     }
     std::vector<uint8_t> listed;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        bool refused = false;
+        Status refused{true, ""};
         std::vector<int> sectors = step_sectors(boxes[i], refused);
-        if (refused) {
-            std::string why = edit_state.refusal;
+        if (!refused.ok) {
             map_put_back(kept);
-            edit_state.refusal = why;
-            return false;
+            return refused;
         }
         listed.resize(map_data.sectors.size(), 0);
         for (int s : sectors) {
@@ -390,13 +382,13 @@ bool stairs_drawn(const std::vector<StepBox>& boxes, const std::vector<Sector>& 
         }
     }
     step_textures_fill(listed, look);
-    map_data.map_modified = true;
-    return true;
+    map_data.changed = true;
+    return {true, ""};
 }
 
 }  // namespace
 
-bool shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook& look) {
+Status shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook& look) {
     if (width < 1 || height < 1) {
         return too_small();
     }
@@ -404,10 +396,14 @@ bool shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook
     int y0 = cy - height / 2;
     std::vector<Point> corners = {
         {x0, y0}, {x0 + width, y0}, {x0 + width, y0 + height}, {x0, y0 + height}};
-    if (!points_fit(corners) || !edit_room_for(4, 4, 4, e < 0 ? 1 : 0)) {
-        return false;
+    Status room = points_fit(corners);
+    if (room.ok) {
+        room = edit_room_for(4, 4, 4, e < 0 ? 1 : 0);
     }
-    bool built = false;
+    if (!room.ok) {
+        return room;
+    }
+    Status built{false, ""};
     if (shape_joins_lines(corners, look, built)) {
         return built;
     }
@@ -429,7 +425,7 @@ bool shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook
                            static_cast<int16_t>(v0 + (6 - k) % 4), -1, look);
         }
     }
-    return true;
+    return room;
 }
 
 void shape_polygon_vertexes(int cx, int cy, int n, int r) {
@@ -438,14 +434,18 @@ void shape_polygon_vertexes(int cx, int cy, int n, int r) {
     }
 }
 
-bool shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look) {
+Status shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look) {
     if (n < 3 || r < 1) {
         return too_small();
     }
-    if (!points_fit(polygon_points(cx, cy, n, r)) || !edit_room_for(n, n, n, e < 0 ? 1 : 0)) {
-        return false;
+    Status room = points_fit(polygon_points(cx, cy, n, r));
+    if (room.ok) {
+        room = edit_room_for(n, n, n, e < 0 ? 1 : 0);
     }
-    bool built = false;
+    if (!room.ok) {
+        return room;
+    }
+    Status built{false, ""};
     if (shape_joins_lines(polygon_points(cx, cy, n, r), look, built)) {
         return built;
     }
@@ -455,10 +455,10 @@ bool shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look) {
         edit_insert(OBJ_SECTOR, -1, 0, 0, look);
     }
     ring_lines(p0, n, e, look);
-    return true;
+    return room;
 }
 
-bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, int step_depth,
+Status shape_stairs(int cx, int cy, int steps, int step_height, int step_width, int step_depth,
                   int floor, int ceiling, int e, const NewLook& look) {
     if (steps < 1 || step_width < 1 || step_depth < 1) {
         return too_small();
@@ -476,16 +476,14 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
     long highest_ceiling = inside ? ceiling : ceiling + static_cast<long>(steps - 1) * step_height;
     if (!in_range(lowest_floor) || !in_range(highest_floor) || !in_range(ceiling) ||
         !in_range(highest_ceiling)) {
-        edit_refuse("Not done: heights out of range");
-        return false;
+        return {false, "Not done: heights out of range"};
     }
     // Step widths and depths keep far within int here: at most 2 x 32767 per coordinate
     // would be needed to pass it, and the check below refuses anything past 32767.
     long x0 = cx - static_cast<long>(std::floor(step_width / 2.0));
     long y0 = cy - static_cast<long>(step_depth) * steps;
     if (!in_range(x0) || !in_range(x0 + step_width) || !in_range(y0) || !in_range(cy)) {
-        edit_refuse("Not done: past the map's edge");
-        return false;
+        return {false, "Not done: past the map's edge"};
     }
     // A flight laid over the map's lines joins them, one step after another.
     std::vector<DrawPoint> outline{{static_cast<int>(x0), static_cast<int>(y0), -1},
@@ -512,8 +510,9 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
     }
     long lines = 3L * steps + 1;
     long sides = inside ? 6L * steps + 2 : 4L * steps;
-    if (!edit_room_for(2L * steps + 2, lines, sides, steps)) {
-        return false;
+    Status room = edit_room_for(2L * steps + 2, lines, sides, steps);
+    if (!room.ok) {
+        return room;
     }
     const std::string& lowtex = look.lowtex;
     const std::string& uptex = look.uptex;
@@ -564,5 +563,5 @@ bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, in
         front_left = back_left;
         front_right = back_right;
     }
-    return true;
+    return room;
 }

@@ -10,7 +10,7 @@
 //
 // A shape that would pass the record limit, or put a vertex or a height outside the
 // format's signed 16-bit range, is refused before anything is added: the builders return
-// false and keep the message in edit_state.refusal (edit/objects.h).
+// a Status that is not ok, with the user's message.
 //
 // New sides and sectors take their textures, flats and heights from `look` wherever the
 // shape does not set them (a step's heights come from the arguments or from e). The sizes
@@ -20,19 +20,19 @@
 #include "edit/objects.h"
 
 // A width x height rectangle centred on (cx, cy); e is the enclosing sector or -1.
-bool shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook& look);
+Status shape_rectangle(int cx, int cy, int width, int height, int e, const NewLook& look);
 
 // Adds the n vertexes of a regular polygon of radius r around (cx, cy), the first east of
 // the centre and the others following counter-clockwise.
 void shape_polygon_vertexes(int cx, int cy, int n, int r);
 
 // A regular polygon of n sides and radius r centred on (cx, cy); e as for the rectangle.
-bool shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look);
+Status shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look);
 
 // `steps` steps climbing northward, each `step_height` higher, `step_width` wide and
 // `step_depth` deep, the back of the last step at y = cy and the flight centred on x = cx.
 // Outside a sector (e = -1) step i has floor `floor` + i * step_height and ceiling
 // `ceiling` + i * step_height; inside, floor and ceiling come from e (the arguments are not
 // used) and step i has e's floor + (i + 1) * step_height under e's ceiling.
-bool shape_stairs(int cx, int cy, int steps, int step_height, int step_width, int step_depth,
-                  int floor, int ceiling, int e, const NewLook& look);
+Status shape_stairs(int cx, int cy, int steps, int step_height, int step_width, int step_depth,
+                    int floor, int ceiling, int e, const NewLook& look);

@@ -29,10 +29,11 @@ std::shared_ptr<const std::vector<Record>> share_or_copy(
     return std::make_shared<const std::vector<Record>>(live);
 }
 
-// True when map_data holds exactly the records and bounding box of state `s`.
+// True when map_data holds exactly the records, bounding box and level of state `s`.
 bool map_matches(const UndoMap& s) {
     return map_data.min_x == s.min_x && map_data.min_y == s.min_y && map_data.max_x == s.max_x &&
-           map_data.max_y == s.max_y && same_records(map_data.vertexes, *s.vertexes) &&
+           map_data.max_y == s.max_y && map_data.feature_level == s.feature_level &&
+           same_records(map_data.vertexes, *s.vertexes) &&
            same_records(map_data.things, *s.things) && same_records(map_data.lines, *s.lines) &&
            same_records(map_data.sectors, *s.sectors) && same_records(map_data.sides, *s.sides);
 }
@@ -49,6 +50,7 @@ UndoMap state_of_map(const UndoMap* last) {
     s.min_y = map_data.min_y;
     s.max_x = map_data.max_x;
     s.max_y = map_data.max_y;
+    s.feature_level = map_data.feature_level;
     return s;
 }
 
@@ -130,6 +132,7 @@ void restore(std::size_t from, std::size_t to) {
     map_data.min_y = t.min_y;
     map_data.max_x = t.max_x;
     map_data.max_y = t.max_y;
+    map_data.feature_level = t.feature_level;
     map_data.map_modified = static_cast<long>(to) != undo_history.saved;
 }
 

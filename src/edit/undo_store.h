@@ -25,6 +25,7 @@ struct UndoMap {
     int16_t min_y = 32767;
     int16_t max_x = -32767;
     int16_t max_y = -32767;
+    FeatureLevel feature_level = FeatureLevel::vanilla;  // the map's level with it
 };
 
 // What leads from one state to the next: its name and the selection on either side.

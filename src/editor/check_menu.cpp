@@ -8,10 +8,12 @@
 #include <string>
 
 #include "check/checks.h"
+#include "check/level_check.h"
 #include "map/map_data.h"
 #include "editor/editor.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
+#include "map/map_data.h"
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -79,7 +81,7 @@ const std::string& fill_setting(CheckWall wall) {
 void check_menu(int x, int y) {
     const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
     switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
-                      "missing textures", "texture names")) {
+                      "missing textures", "texture names", "level features")) {
         case 1:
             check_menu_counts();
             break;
@@ -94,6 +96,9 @@ void check_menu(int x, int y) {
             break;
         case 5:
             check_menu_texture_names();
+            break;
+        case 6:
+            check_menu_level_features();
             break;
         default:
             break;
@@ -250,6 +255,11 @@ CheckFillAnswer check_menu_ask_fill(const char* m1, const char* m2) {
 
 void check_menu_texture_names() {
     report_findings("Texture names", check_texture_names());
+}
+
+void check_menu_level_features() {
+    check_menu_wait_box();
+    report_findings("Feature level", check_level_features(map_data.feature_level));
 }
 
 bool check_menu_player_start() {

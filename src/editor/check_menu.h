@@ -55,6 +55,9 @@ CheckFillAnswer check_menu_ask_fill(const char* m1, const char* m2);
 // Reports what check_texture_names finds, one box at a time, then how many it found.
 void check_menu_texture_names();
 
+// Reports what check_level_features finds for the map's level, one box at a time.
+void check_menu_level_features();
+
 // True when saving may go on: the map has a player 1 start, or the user confirms the
 // warning that it has none.
 bool check_menu_player_start();

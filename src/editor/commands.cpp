@@ -37,6 +37,7 @@
 #include "shell/settings.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
+#include "ui/refusal.h"
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Operations of other parts of the editor
@@ -117,11 +118,6 @@ void pointer_step(int dx, int dy) {
     if (pointer.has_mouse) {
         pointer_move(pointer.x, pointer.y);
     }
-}
-
-// A refused insert or copy (the record limit) says why in a message box.
-void show_refusal() {
-    dialog_confirm(false, edit_state.refusal.empty() ? "Not done" : edit_state.refusal.c_str());
 }
 
 // After the map was read again its numbers may name other objects: the highlight and the
@@ -273,8 +269,9 @@ void toggle_drag(EditorState& st) {
                 selection_add(st.selection, st.highlighted);
             }
             // A vertex dropped on a line becomes a corner of it.
-            if (!edit_split_lines_at_vertexes(st.selection)) {
-                show_refusal();
+            Status split = edit_split_lines_at_vertexes(st.selection);
+            if (!split.ok) {
+                refusal_show(split);
                 st.redraw = true;
             }
         }
@@ -332,12 +329,13 @@ void copy(EditorState& st) {
     }
     st.redraw = true;
     st.banding = false;
-    if (!edit_copy(st.mode, st.selection)) {
+    Status copied = edit_copy(st.mode, st.selection);
+    if (!copied.ok) {
         // Refused for the record limit: the map is as it was, and so is the selection.
         if (added) {
             selection_free(st.selection);
         }
-        show_refusal();
+        refusal_show(copied);
         return;
     }
     if (selection_empty(st.selection)) {
@@ -407,9 +405,10 @@ void insert_line(EditorState& st, int x, int y) {
             break;
         }
     }
-    if (!edit_insert(OBJ_LINE, h, x, y, LOOK_UNUSED)) {
+    Status inserted = edit_insert(OBJ_LINE, h, x, y, LOOK_UNUSED);
+    if (!inserted.ok) {
         st.highlighted = -1;
-        show_refusal();
+        refusal_show(inserted);
         return;
     }
     st.highlighted = search_last_number(OBJ_LINE);
@@ -420,9 +419,10 @@ void insert_line(EditorState& st, int x, int y) {
 
 void insert(EditorState& st) {
     if (st.mode == OBJ_LINE && !selection_empty(st.selection)) {
-        int s = edit_sector_from_lines(st.selection, new_look_from(settings));
+        SectorMade made = edit_sector_from_lines(st.selection, new_look_from(settings));
+        int s = made.sector;
         if (s < 0) {
-            show_refusal();
+            refusal_show(made.status);
         } else {
             st.mode = OBJ_SECTOR;
             selection_free(st.selection);
@@ -441,17 +441,20 @@ void insert(EditorState& st) {
     }
     if (st.mode == OBJ_LINE) {
         insert_line(st, x, y);
-    } else if (edit_insert(st.mode, st.highlighted, x, y, new_look_from(settings))) {
-        st.highlighted = search_last_number(st.mode);
-        if (st.mode == OBJ_THING) {
-            Thing& made = map_data.things[static_cast<std::size_t>(st.highlighted)];
-            if (st.last_thing_type >= 0) {
-                made.type = static_cast<int16_t>(st.last_thing_type);
-            }
-            st.last_thing_type = made.type;
-        }
     } else {
-        show_refusal();
+        Status inserted = edit_insert(st.mode, st.highlighted, x, y, new_look_from(settings));
+        if (inserted.ok) {
+            st.highlighted = search_last_number(st.mode);
+            if (st.mode == OBJ_THING) {
+                Thing& made = map_data.things[static_cast<std::size_t>(st.highlighted)];
+                if (st.last_thing_type >= 0) {
+                    made.type = static_cast<int16_t>(st.last_thing_type);
+                }
+                st.last_thing_type = made.type;
+            }
+        } else {
+            refusal_show(inserted);
+        }
     }
     stop_drag_and_band(st);
 }

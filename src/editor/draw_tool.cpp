@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/primitives.h"
+#include "ui/refusal.h"
 
 namespace {
 
@@ -91,8 +92,9 @@ void apply(const Drawing& d, bool closed) {
     if (d.points.size() < 2) {
         return;
     }
-    if (!drawing_apply(d.points, closed, new_look_from(settings))) {
-        dialog_confirm(false, edit_state.refusal.c_str());
+    Status drawn = drawing_apply(d.points, closed, new_look_from(settings));
+    if (!drawn.ok) {
+        refusal_show(drawn);
     }
 }
 

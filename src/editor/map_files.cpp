@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/nodes_box.h"
+#include "map/complvl.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
 #include "map/map_id.h"
@@ -211,9 +212,12 @@ bool map_save() {
     // kept aside until that read is done.
     MapData kept;
     arrays_swap(kept, map_data);
+    // The level the user chose stays: a vanilla save leaves a COMPLVL it found in place.
+    const FeatureLevel level = map_data.feature_level;
     Report repairs;
     const Status reloaded = map_load(&repairs);
     report_print(repairs);
+    map_data.feature_level = level;
     if (!reloaded.ok) {
         // The saved file is sound but cannot be edited as it lies (a node builder's vertexes
         // past the format's numbering): the map that was saved stays on screen, now read
@@ -232,6 +236,7 @@ void map_choose() {
         if (!open_map_dialog()) {
             // A new map that was never saved is not in the directory: it starts again empty.
             map_data.marker = nullptr;
+            map_data.feature_level = complvl_level_at_open(nullptr);
             break;
         }
         Report repairs;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "editor/level_menu.h"
 #include "editor/undo_history.h"
 #include "map/object_kind.h"
 #include "platform/gfx.h"
@@ -63,11 +64,21 @@ KeyCode edit_menu() {
 KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     // A letter that comes with Alt held is the same title as its Alt code.
     switch (static_cast<KeyCode>(alt_key & 0xFF00)) {
-    case KEY_ALT_F:
-        return menu_pick_keyed(18, MENU_TOP,
-                               {{"Save  F2", KEY_F2, 'S'},
-                                {"Quit  Esc", KEY_ESC, 'Q'},
-                                {"Play  P", KEY_CHAR_P, 'P'}});
+    case KEY_ALT_F: {
+        // The Level row has no key of its own: its menu runs from here.
+        constexpr KeyCode LEVEL_ROW = 0xFFFF;
+        const KeyCode key = menu_pick_keyed(18, MENU_TOP,
+                                            {{"Save  F2", KEY_F2, 'S'},
+                                             {"Quit  Esc", KEY_ESC, 'Q'},
+                                             {"Play  P", KEY_CHAR_P, 'P'},
+                                             {"Level", LEVEL_ROW, 'L'}});
+        if (key != LEVEL_ROW) {
+            return key;
+        }
+        level_menu(18, MENU_TOP);
+        st.redraw = true;
+        return 0;
+    }
     case KEY_ALT_E:
         return edit_menu();
     case KEY_ALT_M:

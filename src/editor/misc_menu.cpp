@@ -10,12 +10,11 @@
 #include "map/object_kind.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/refusal.h"
 
 namespace {
 
 void message_show(const char* message) { dialog_confirm(false, message); }
-
-void refusal_show() { message_show(edit_state.refusal.c_str()); }
 
 void rotate_scale_run(int mode, const SelectionList& selection) {
     if ((mode == OBJ_THING || mode == OBJ_VERTEX) && selection_count(selection) < 2) {
@@ -28,8 +27,9 @@ void rotate_scale_run(int mode, const SelectionList& selection) {
                             &percent)) {
         return;
     }
-    if (!edit_rotate_scale(mode, selection, degrees * 0.0174533, percent * 0.01)) {
-        refusal_show();
+    Status turned = edit_rotate_scale(mode, selection, degrees * 0.0174533, percent * 0.01);
+    if (!turned.ok) {
+        refusal_show(turned);
     }
 }
 
@@ -82,8 +82,11 @@ void misc_menu(int x, int y, int mode, SelectionList& selection) {
             edit_merge_sectors(selection);
             break;
         case OBJ_LINE:
-            if (choice == 3 && !edit_split_lines(selection)) {
-                refusal_show();
+            if (choice == 3) {
+                Status split = edit_split_lines(selection);
+                if (!split.ok) {
+                    refusal_show(split);
+                }
             }
             if (choice == 4 || choice == 5) {
                 edit_flip_lines(selection, choice == 4);

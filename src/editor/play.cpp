@@ -27,6 +27,8 @@
 namespace {
 
 constexpr const char* KNOWN_PORTS[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
+// The ports that play maps above vanilla, in the order the default choice tries them.
+constexpr const char* LEVEL_PORTS[] = {"dsda-doom", "woof"};
 
 // Creates the folder and every missing folder above it; false when one cannot be made.
 bool folder_make(const std::string& path) {
@@ -124,9 +126,31 @@ std::string play_cache_folder() {
     return home.empty() ? std::string() : home + "/.cache/plotwerk";
 }
 
+PortFamily play_port_family(const std::string& port) {
+    const std::string name = port.substr(port.rfind('/') + 1);
+    if (name.rfind("dsda-doom", 0) == 0) {
+        return PortFamily::dsda;
+    }
+    if (name.rfind("woof", 0) == 0) {
+        return PortFamily::woof;
+    }
+    if (name.rfind("chocolate-doom", 0) == 0 || name.rfind("crispy-doom", 0) == 0) {
+        return PortFamily::vanilla_only;
+    }
+    return PortFamily::other;
+}
+
 std::string play_port() {
     if (!settings.port.empty()) {
         return process_find(settings.port);
+    }
+    if (map_data.feature_level != FeatureLevel::vanilla) {
+        for (const char* port : LEVEL_PORTS) {
+            std::string found = process_find(port);
+            if (!found.empty()) {
+                return found;
+            }
+        }
     }
     for (const char* port : KNOWN_PORTS) {
         std::string found = process_find(port);
@@ -159,6 +183,15 @@ std::vector<std::string> play_arguments(const std::string& port, const std::stri
     }
     argv.push_back("-skill");
     argv.push_back("3");
+    // The ports that play several levels are told the map's; their numbers and names.
+    static const char* const DSDA_LEVELS[] = {"2", "9", "11", "21"};
+    static const char* const WOOF_LEVELS[] = {"vanilla", "boom", "mbf", "mbf21"};
+    const auto level = static_cast<std::size_t>(map_data.feature_level);
+    const PortFamily family = play_port_family(port);
+    if (family == PortFamily::dsda || family == PortFamily::woof) {
+        argv.push_back("-complevel");
+        argv.push_back(family == PortFamily::dsda ? DSDA_LEVELS[level] : WOOF_LEVELS[level]);
+    }
     const std::string& extra = settings.portargs;
     std::size_t at = 0;
     while (at < extra.size()) {
@@ -186,6 +219,25 @@ void play_map() {
                 : settings.port + " not found: set port to a Doom port";
         std::fprintf(stderr, "play: %s\n", message.c_str());
         dialog_message_lines(message, {"in Plotwerk.inf (port=NAME) or with -port NAME"});
+        return;
+    }
+    if (map_data.feature_level != FeatureLevel::vanilla &&
+        play_port_family(port) == PortFamily::vanilla_only) {
+        // Such a port would start the map and play it wrong, or stop at its first Boom line.
+        const std::string name = port.substr(port.rfind('/') + 1);
+        const std::string message = mapid_name() + " is a " +
+                                    feature_level_name(map_data.feature_level) + " map: " +
+                                    name + " plays vanilla maps only";
+        std::string other;
+        for (const char* candidate : LEVEL_PORTS) {
+            if (other.empty() && !process_find(candidate).empty()) {
+                other = candidate;
+            }
+        }
+        const std::string advice =
+            other.empty() ? "set port to dsda-doom or woof" : "set port to " + other;
+        std::fprintf(stderr, "play: %s; %s\n", message.c_str(), advice.c_str());
+        dialog_message_lines(message, {advice});
         return;
     }
     const std::string folder = play_cache_folder();

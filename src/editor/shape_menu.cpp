@@ -13,10 +13,9 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/refusal.h"
 
 namespace {
-
-void refusal_show() { dialog_confirm(false, edit_state.refusal.c_str()); }
 
 // One dialog of two measures of a shape: its labels and hints, the values it starts from,
 // and the least value each is raised to before the shape is built.
@@ -47,7 +46,7 @@ void shape_menu(int x, int y, int cx, int cy) {
     const char* title = x < 0 || y < 0 ? "Insert Sectors" : nullptr;
     int choice = menu_pick(x, y, title, "Rectangle", "Polygon", "Stairs");
     NewLook look = new_look_from(settings);
-    bool built = true;
+    Status built{true, ""};
     switch (choice) {
         case 1: {
             int size[2];
@@ -91,7 +90,7 @@ void shape_menu(int x, int y, int cx, int cy) {
         default:
             return;
     }
-    if (!built) {
-        refusal_show();
+    if (!built.ok) {
+        refusal_show(built);
     }
 }

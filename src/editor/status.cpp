@@ -11,11 +11,16 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/memory.h"
+#include "map/map_data.h"
 #include "map/map_id.h"
 #include "ui/primitives.h"
 #include "vocab/lines.h"
 
 namespace {
+
+// Where the level's name begins: its longest, "vanilla", ends before the readout at 470.
+constexpr int LEVEL_X = 406;
+
 
 // The status line's words for the figures: mode, map, free memory in KiB (left out when
 // there is no figure), scale and grid.
@@ -47,6 +52,10 @@ void status_draw(int mode, int grid) {
     ui_printf(20, 4, "File  Edit  Modes  Misc  Objects  Check  Help");
     // The same row 2 pixels lower underlines each title's hot letter.
     ui_printf(20, 6, "_     _     _       _    _        _      _");
+    // The map's feature level between the titles and the coordinate readout: the bottom
+    // line is full with its figures.
+    setcolor(0);
+    ui_printf(LEVEL_X, 4, "%s", feature_level_name(map_data.feature_level));
 
     ui_raised_box(0, 469, 640, 480);
     if (!save_notice.empty()) {

@@ -284,6 +284,7 @@ void history_start() {
     undo_start(static_cast<std::size_t>(megabytes) << 20);
     actions = {};
     map_data.map_modified = false;
+    map_data.changed = false;
 }
 
 void history_end() {
@@ -305,7 +306,11 @@ void history_before_action(const EditorState& st) {
 }
 
 void history_after_action(EditorState& st, KeyCode key) {
+    const bool changed = map_data.changed;
+    map_data.changed = false;
     if (!undo_history.active) {
+        // Without a history the operations' word is all there is.
+        map_data.map_modified = map_data.map_modified || changed;
         return;
     }
     if (!actions.was_dragging && st.dragging) {
@@ -326,7 +331,7 @@ void history_after_action(EditorState& st, KeyCode key) {
                     st.mode, st.selection, false);
         actions.drag_open = false;
     }
-    // Operations set map_modified even when they change nothing: the history decides.
+    // Operations say they changed the map even when they changed nothing: the history decides.
     map_data.map_modified = undo_modified();
 }
 
@@ -334,6 +339,7 @@ void history_record_change(const char* label) {
     if (!undo_history.active) {
         return;
     }
+    map_data.changed = false;
     undo_record(label, actions.mode_before, actions.selection_before, editor_state.mode,
                 editor_state.selection, false);
     actions.mode_before = editor_state.mode;
@@ -365,6 +371,7 @@ void history_saved() {
                 editor_state.selection, false);
     undo_mark_saved();
     map_data.map_modified = false;
+    map_data.changed = false;
 }
 
 std::string history_undo_text() {

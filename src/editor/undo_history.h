@@ -19,7 +19,10 @@ void history_end();
 // and after the dispatch carried out `key` (0 when a menu-bar menu did the work itself).
 // After the action the map is compared with the last recorded state and a step is
 // recorded when it changed; while a drag goes on its changes make one step, which ends
-// with the key that drops it.
+// with the key that drops it. This recording point is the one writer of map_modified while
+// the editor runs: it reads and clears map_data.changed, the operations' word that they
+// changed the map, and sets map_modified from the history (from that word alone when no
+// history is kept).
 void history_before_action(const EditorState& st);
 void history_after_action(EditorState& st, KeyCode key);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "map/complvl.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "map/map_lumps.h"
@@ -38,6 +39,7 @@ Status map_load(Report* repairs) {
     if (map_data.marker == nullptr) {
         return Status{false, "Map not found"};
     }
+    map_data.feature_level = complvl_level_at_open(map_data.marker);
 
     // Every lump is looked for from the marker on; all sizes are checked before anything
     // is read, so a refused map leaves nothing half loaded.

@@ -67,7 +67,11 @@ struct MapData {
     int16_t min_y = 32767;
     int16_t max_x = -32767;
     int16_t max_y = -32767;
-    bool map_modified = false;         // set by every change, cleared by saving
+    bool map_modified = false;         // the map differs from the file: written only by the
+                                       //   undo history and by loading and saving
+    bool changed = false;              // an operation changed the map since the history last
+                                       //   recorded; set by every operation, read and cleared
+                                       //   by the history at its recording point
     FeatureLevel feature_level = FeatureLevel::vanilla;  // what the map is made for
     LumpRef* marker = nullptr;         // merged-directory entry of the map's marker, or none
 };

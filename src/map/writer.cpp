@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "map/complvl.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
 #include "map/map_lumps.h"
@@ -194,7 +195,7 @@ WriteStatus map_write(const std::string& name, Report& report) {
         return write_failure(report, "", target.refusal);
     }
     bounding_box_recompute();
-    const std::vector<uint8_t> map_bytes = map_file_bytes();
+    std::vector<uint8_t> map_bytes = map_file_bytes();
 
     // An existing WAD keeps every lump but the map's own; anything else becomes the map's
     // own file (the dialog asked first) and is kept as the backup. The old lumps are copied
@@ -221,6 +222,12 @@ WriteStatus map_write(const std::string& name, Report& report) {
     }
     if (!spliced) {
         wad_plan_map_file(map_bytes, plan);
+    }
+    // A map above vanilla tells the ports its level; the text goes after the map's bytes.
+    if (!complvl_plan(plan, spliced ? old.data : nullptr, spliced ? old.size : 0, map_bytes,
+                      map_data.feature_level)) {
+        file_view_close(old);
+        return write_failure(report, "", name + " would grow past 2 GB");
     }
     std::vector<FilePiece> pieces;
     pieces.push_back({plan.header.data(), -1, 0, plan.header.size()});

@@ -12,6 +12,7 @@
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "props/boom_dialogs.h"
 #include "props/edit_menus.h"
 #include "props/new_look.h"
 #include "props/panel.h"
@@ -19,6 +20,8 @@
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/refusal.h"
+#include "vocab/levels.h"
 #include "vocab/lines.h"
 
 namespace {
@@ -34,7 +37,7 @@ void set_lines(const std::vector<int>& lines, int16_t LineDef::*field, int16_t v
     for (int n : lines) {
         line(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // Stores `value` into one 16-bit field of every side of the list.
@@ -42,31 +45,64 @@ void set_sides(const SelectionList& sides, int16_t SideDef::*field, int16_t valu
     for (int16_t n : selection_walk(sides)) {
         side(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // ---- the line's own fields ----
 
 void edit_line_flags(int x, int y, const std::vector<int>& lines) {
-    int r = menu_pick(x + 84, y + 68, "Change flags:", edit_flag_row(lines.front(), 1),
-                      edit_flag_row(lines.front(), 2), edit_flag_row(lines.front(), 3),
-                      edit_flag_row(lines.front(), 4), edit_flag_row(lines.front(), 5),
-                      edit_flag_row(lines.front(), 6), edit_flag_row(lines.front(), 7));
-    if (r == 0) {
+    // Vanilla's seven rows, then the level's own flags; bits no level names are shown in a
+    // last row and kept as found.
+    std::vector<std::string> labels;
+    std::vector<int> bits;
+    for (int k = 1; k <= 7; ++k) {
+        labels.push_back(edit_flag_row(lines.front(), k));
+        bits.push_back(1 << (k - 1));
+    }
+    const int flags_now = line(lines.front()).flags;
+    for (const VocabFlag& f : LINE_LEVEL_FLAGS) {
+        if (f.level <= map_data.feature_level) {
+            labels.push_back(std::string((flags_now & f.value) != 0 ? "\x04 " : "  ") + f.name);
+            bits.push_back(f.value);
+        }
+    }
+    if ((flags_now & LINE_UNNAMED_FLAGS) != 0) {
+        char kept[32];
+        std::snprintf(kept, sizeof kept, "  Kept 0x%04X", flags_now & LINE_UNNAMED_FLAGS);
+        labels.push_back(kept);
+    }
+    const char* rows[MENU_MAX_ITEMS];
+    const int count = static_cast<int>(labels.size());
+    for (int i = 0; i < count; ++i) {
+        rows[i] = labels[static_cast<std::size_t>(i)].c_str();
+    }
+    int r = menu_run(x + 84, y + 68, "Change flags:", count, nullptr, rows, nullptr, true);
+    if (r == 0 || r > static_cast<int>(bits.size())) {
         return;
     }
-    // Each line's bit flips on its own; the high byte of the word is never touched.
+    // Each line's bit flips on its own; no other bit of the word is touched.
     for (int n : lines) {
-        line(n).flags = static_cast<uint16_t>(line(n).flags ^ (1 << (r - 1)));
+        line(n).flags = static_cast<uint16_t>(line(n).flags ^ bits[static_cast<std::size_t>(r - 1)]);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_line_type(int x, int y, const std::vector<int>& lines) {
-    int r = menu_pick(x + 84, y + 78, "Choose type", "None", "Doors", "Turbo Doors, Floors",
-                      "Ceils", "Floors Raise", "Floors Lower", "Lifts, Crush", "Special",
-                      "Enter decimal");
+    // Above vanilla the added types and the generalized dialog follow vanilla's rows.
+    const bool boom = map_data.feature_level >= FeatureLevel::boom;
+    int r = boom ? menu_pick(x + 84, y + 78, "Choose type", "None", "Doors",
+                             "Turbo Doors, Floors", "Ceils", "Floors Raise", "Floors Lower",
+                             "Lifts, Crush", "Special", "Enter decimal", "Added types",
+                             "Generalized")
+                 : menu_pick(x + 84, y + 78, "Choose type", "None", "Doors",
+                             "Turbo Doors, Floors", "Ceils", "Floors Raise", "Floors Lower",
+                             "Lifts, Crush", "Special", "Enter decimal");
     int type = -1;
+    if (r == 10) {
+        type = boom_line_type_menu(x + 126, y + 172, map_data.feature_level);
+    } else if (r == 11) {
+        type = boom_line_dialog(x + 126, y + 102, line(lines.front()).type);
+    }
     if (r == 1) {
         type = 0;
     } else if (r >= 2 && r <= 8) {
@@ -106,7 +142,7 @@ void edit_line_vertexes(const std::vector<int>& lines) {
         line(n).vertex1 = start;
         line(n).vertex2 = end;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // A side number from -1 (no side) to the last side is stored; any other is cancelled.
@@ -163,7 +199,7 @@ void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::
     for (int16_t n : selection_walk(sides)) {
         edit_store_name(side(n).*field, name.text);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef::*field) {
@@ -235,7 +271,7 @@ void edit_sides_of_lines(int x, int y, const std::vector<int>& lines, bool secon
 // ---- adding sides ----
 
 // Whether `adding` new sides still fit the format's numbering; if not, the refusal is
-// shown and kept as edit_insert keeps its own.
+// said as the editor says edit_insert's.
 bool sides_fit(int adding) {
     if (map_side_count() + adding <= MAP_RECORD_LIMIT) {
         return true;
@@ -243,9 +279,7 @@ bool sides_fit(int adding) {
     char message[120];
     std::snprintf(message, sizeof message, "Not done: the map would hold more than %d sides",
                   MAP_RECORD_LIMIT);
-    edit_state.refusal = message;
-    std::fprintf(stderr, "%s\n", message);
-    dialog_confirm(false, message);
+    refusal_show({false, message});
     return false;
 }
 

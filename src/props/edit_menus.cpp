@@ -2,6 +2,7 @@
 // things, vertexes and sectors. The line and side menus are in edit_lines.cpp.
 #include "props/edit_menus.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,10 +13,12 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "platform/input.h"
+#include "props/boom_dialogs.h"
 #include "props/edit_lines.h"
 #include "props/panel.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "vocab/levels.h"
 #include "vocab/lines.h"
 #include "vocab/things.h"
 
@@ -52,29 +55,49 @@ void edit_coords(const std::vector<int>& objects, Access access) {
         r.x = static_cast<int16_t>(r.x + dx);
         r.y = static_cast<int16_t>(r.y + dy);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
+}
+
+// The things the map's level added to DOOM II's, as a menu; -1 after Esc.
+int edit_added_thing(int x, int y) {
+    const char* rows[ADDED_THING_COUNT];
+    int types[ADDED_THING_COUNT];
+    int count = 0;
+    for (const AddedThing& t : ADDED_THINGS) {
+        if (t.level <= map_data.feature_level) {
+            rows[count] = t.name;
+            types[count++] = t.type;
+        }
+    }
+    const int r = menu_run(x, y, nullptr, count, nullptr, rows, nullptr, true);
+    return r == 0 ? -1 : types[r - 1];
 }
 
 void edit_thing_type(int x, int y, const std::vector<int>& things) {
-    const char* classes[THING_CLASS_COUNT];
+    // Above vanilla a last row offers the things the level added.
+    const bool added = map_data.feature_level >= FeatureLevel::boom;
+    const char* classes[THING_CLASS_COUNT + 1];
     for (int i = 0; i < THING_CLASS_COUNT; i++) {
         classes[i] = THING_CLASSES[i].name;
     }
-    int k = menu_run(x + 42, y + 34, "Choose Class", THING_CLASS_COUNT, nullptr, classes,
-                     nullptr, true);
+    classes[THING_CLASS_COUNT] = "Added things";
+    int k = menu_run(x + 42, y + 34, "Choose Class", THING_CLASS_COUNT + (added ? 1 : 0), nullptr,
+                     classes, nullptr, true);
     if (k == 0) {
         return;
     }
     // Each class menu opens beside its row; the last one ("Special") where the eighth does.
     int top = k < THING_CLASS_COUNT ? y + 58 + 10 * k : y + 138;
-    int type = edit_choose_type(x + 84, top, false, THING_CLASSES[k - 1].types);
+    int type = k > THING_CLASS_COUNT ? edit_added_thing(x + 84, top)
+                                     : edit_choose_type(x + 84, top, false,
+                                                        THING_CLASSES[k - 1].types);
     if (type < 0) {
         return;
     }
     for (int n : things) {
         thing(n).type = static_cast<int16_t>(type);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_angle(int x, int y, const std::vector<int>& things) {
@@ -86,16 +109,42 @@ void edit_thing_angle(int x, int y, const std::vector<int>& things) {
     for (int n : things) {
         thing(n).angle = static_cast<int16_t>(45 * (r - 1));
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_thing_flags(int x, int y, const std::vector<int>& things) {
-    int r = menu_pick(x + 42, y + 54, "Choose skill", "D12          Easy",
-                      "D3           Medium", "D12, D3      Easy, Medium", "D45          Hard",
-                      "D12, D45     Easy, Hard", "D3, D45      Medium, Hard",
-                      "D12, D3, D45 Easy, Medium, Hard", "Change Deaf", "Change Multi",
-                      "Enter decimal");
-    if (r == 0) {
+    // The level's own flags follow the vanilla rows, each a toggle; bits no level names are
+    // shown in a last row and kept as found.
+    std::vector<std::string> labels = {"D12          Easy",
+                                       "D3           Medium",
+                                       "D12, D3      Easy, Medium",
+                                       "D45          Hard",
+                                       "D12, D45     Easy, Hard",
+                                       "D3, D45      Medium, Hard",
+                                       "D12, D3, D45 Easy, Medium, Hard",
+                                       "Change Deaf",
+                                       "Change Multi",
+                                       "Enter decimal"};
+    std::vector<int> toggles;
+    const int flags_now = static_cast<uint16_t>(thing(things.front()).flags);
+    for (const VocabFlag& f : THING_LEVEL_FLAGS) {
+        if (f.level <= map_data.feature_level) {
+            labels.push_back(std::string("Change ") + f.name);
+            toggles.push_back(f.value);
+        }
+    }
+    if ((flags_now & THING_UNNAMED_FLAGS) != 0) {
+        char kept[32];
+        std::snprintf(kept, sizeof kept, "Kept bits    0x%04X", flags_now & THING_UNNAMED_FLAGS);
+        labels.push_back(kept);
+    }
+    const char* rows[MENU_MAX_ITEMS];
+    const int count = static_cast<int>(labels.size());
+    for (int i = 0; i < count; ++i) {
+        rows[i] = labels[static_cast<std::size_t>(i)].c_str();
+    }
+    int r = menu_run(x + 42, y + 54, "Choose skill", count, nullptr, rows, nullptr, true);
+    if (r == 0 || r > 10 + static_cast<int>(toggles.size())) {
         return;
     }
     if (r == 10) {
@@ -111,14 +160,16 @@ void edit_thing_flags(int x, int y, const std::vector<int>& things) {
         for (int n : things) {
             Thing& t = thing(n);
             if (r <= 7) {
-                // The skill bits become r; deaf and multiplayer stay; the rest is cleared.
-                t.flags = static_cast<int16_t>((t.flags & 24) | r);
-            } else {
+                // The skill bits become r; every other bit stays as it was.
+                t.flags = static_cast<int16_t>((t.flags & ~7) | r);
+            } else if (r <= 9) {
                 t.flags = static_cast<int16_t>(t.flags ^ (r == 8 ? 8 : 16));
+            } else {
+                t.flags = static_cast<int16_t>(t.flags ^ toggles[static_cast<std::size_t>(r - 11)]);
             }
         }
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_things(int x, int y, const std::vector<int>& things) {
@@ -148,7 +199,7 @@ void set_sectors(const std::vector<int>& sectors, int16_t Sector::*field, int16_
     for (int n : sectors) {
         sector(n).*field = value;
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Sector::*field)[8]) {
@@ -162,7 +213,7 @@ void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Secto
     for (int n : sectors) {
         edit_store_name(sector(n).*field, name.text);
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // The sector types of the type menu, in its row order; 6 and 15 are unused by the game.
@@ -175,13 +226,25 @@ void edit_sector_type(int x, int y, const std::vector<int>& sectors) {
         rows[i] = vocab_sector_type_name(SECTOR_MENU_TYPES[i]);
     }
     rows[SECTOR_MENU_COUNT] = "Enter decimal";
-    int r = menu_run(x + 42, y + 84, "Choose type", SECTOR_MENU_COUNT + 1, nullptr, rows,
-                     nullptr, true);
+    // Above vanilla a last row builds the type from its effect and Boom's bits.
+    const bool boom = map_data.feature_level >= FeatureLevel::boom;
+    const char* all_rows[SECTOR_MENU_COUNT + 2];
+    std::copy(rows, rows + SECTOR_MENU_COUNT + 1, all_rows);
+    all_rows[SECTOR_MENU_COUNT + 1] = "Boom bits";
+    int r = menu_run(x + 42, y + 84, "Choose type", SECTOR_MENU_COUNT + (boom ? 2 : 1), nullptr,
+                     all_rows, nullptr, true);
     if (r == 0) {
         return;
     }
     int16_t type = 0;
-    if (r <= SECTOR_MENU_COUNT) {
+    if (r == SECTOR_MENU_COUNT + 2) {
+        const int built = boom_sector_dialog(x + 84, y + 94, sector(sectors.front()).type,
+                                             map_data.feature_level);
+        if (built == -1) {
+            return;
+        }
+        type = static_cast<int16_t>(built);
+    } else if (r <= SECTOR_MENU_COUNT) {
         type = SECTOR_MENU_TYPES[r - 1];
     } else {
         type = dialog_enter_number(x + 84, y + 208, 0, EDIT_FIELD_MAX,

@@ -9,7 +9,7 @@
 // Opens the edit menus for the objects of `list` in edit mode `mode` (OBJ_THING, OBJ_LINE,
 // OBJ_VERTEX, OBJ_SECTOR) with their origin at (x, y) (the editor passes 0, 30). The menus
 // show the first object's values; a chosen value goes into every listed object, and
-// map_modified is set. Esc anywhere changes nothing. Numbers in the list that name no
+// map_data.changed is set. Esc anywhere changes nothing. Numbers in the list that name no
 // object are left out; an empty list or another mode does nothing. The list is not
 // changed. A field menu (a thing's, a sector's, a line's or a side's) stays open after a
 // value is set, showing the new values, until Esc leaves it. The caller redraws the

@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"
+#include "vocab/levels.h"
 #include "vocab/lines.h"
 #include "vocab/things.h"
 
@@ -142,9 +143,10 @@ PanelText panel_thing_text(int n, bool interactive) {
     }
     const Thing& t = map_data.things[static_cast<std::size_t>(n)];
     set_text(panel.title, interactive ? "Edit Thing %d" : "Thing %d", n);
-    add_row(panel, "Type:     %s", vocab_thing_name(t.type));
+    const FeatureLevel level = map_data.feature_level;
+    add_row(panel, "Type:     %s", vocab_thing_label(t.type, level).c_str());
     add_row(panel, "Angle:    %s", vocab_angle_name(t.angle));
-    add_row(panel, "When:     %s", vocab_thing_flag_words(t.flags));
+    add_row(panel, "When:     %s", vocab_thing_flag_label(t.flags, level).c_str());
     add_row(panel, "Coords:   (%d,%d)", t.x, t.y);
     return panel;
 }
@@ -159,8 +161,21 @@ PanelText panel_line_text(int n, bool interactive, int start, int end) {
     // The panel shows the flags byte the original format holds, read as a signed byte;
     // the high byte of the word is kept but not shown.
     int byte = static_cast<int8_t>(l.flags & 0xFF);
-    add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
-    add_row(panel, "Type:  %d %s", l.type, vocab_linedef_type_name(l.type));
+    if (map_data.feature_level == FeatureLevel::vanilla) {
+        add_row(panel, "Flags: %d %s", byte, vocab_linedef_flag_name(l.flags & 0x7F));
+    } else {
+        // Above vanilla the level's flags live in the high byte: the whole word is shown,
+        // named by its highest named bit.
+        const char* name = vocab_linedef_flag_name(l.flags & 0x7F);
+        for (const VocabFlag& f : LINE_LEVEL_FLAGS) {
+            if ((l.flags & f.value) != 0 && f.level <= map_data.feature_level) {
+                name = f.name;
+            }
+        }
+        add_row(panel, "Flags: %d %s", static_cast<int>(l.flags), name);
+    }
+    add_row(panel, "Type:  %d %s", l.type,
+            vocab_line_type_label(l.type, map_data.feature_level).c_str());
     add_tag_row(panel, l.tag, false);
     add_row(panel, "Vertexes: (%d,%d)", l.vertex1, l.vertex2);
     add_row(panel, "1st Side: %d", l.side1);
@@ -204,7 +219,8 @@ PanelText panel_sector_text(int n, bool interactive) {
     add_row(panel, "Floor texture: %s", name_text(s.floor_texture).text);
     add_row(panel, "Ceil texture:  %s", name_text(s.ceil_texture).text);
     add_row(panel, "Light level:   %d", s.light);
-    add_row(panel, "Type:  %d %s", s.type, vocab_sector_type_name(s.type));
+    add_row(panel, "Type:  %d %s", s.type,
+            vocab_sector_type_label(s.type, map_data.feature_level).c_str());
     add_tag_row(panel, s.tag, true);
     return panel;
 }

@@ -39,6 +39,7 @@ const OptionRow* option_table() {
         {"nodetime", OPT_INTEGER, &settings.nodetime},
         {"port", OPT_STRING, &settings.port},
         {"portargs", OPT_STRING, &settings.portargs},
+        {"game", OPT_STRING, &settings.game},
         {nullptr, OPT_END, nullptr},
     };
     return rows;
@@ -158,6 +159,8 @@ const char* const USAGE_TEXT =
     "  -port NAME         the game p plays the map in (the first of chocolate-doom,\n"
     "                     crispy-doom, dsda-doom, woof found)\n"
     "  -portargs TEXT     further arguments for the game, split at blanks\n"
+    "  -game LEVEL        the feature level maps open with: vanilla, boom, mbf or mbf21\n"
+    "                     (the map's WAD's COMPLVL lump, else vanilla)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"

@@ -194,3 +194,39 @@ SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
     out.insert(out.end(), plan.directory.begin(), plan.directory.end());
     return SpliceResult::SPLICED;
 }
+
+bool wad_plan_put_lump(SplicePlan& plan, const char* name, int64_t offset, int64_t size) {
+    const std::size_t count = plan.directory.size() / WAD_ENTRY_BYTES;
+    std::size_t found = count;
+    char field[8] = {};
+    wad_name_set(field, name);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::strncmp(reinterpret_cast<const char*>(plan.directory.data()) +
+                             WAD_ENTRY_BYTES * i + 8,
+                         field, 8) == 0) {
+            found = i;
+            break;
+        }
+    }
+    const int64_t position = plan.size - static_cast<int64_t>(plan.directory.size());
+    const int64_t grown = plan.size + size + (found == count ? WAD_ENTRY_BYTES : 0);
+    if (grown > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    if (found == count) {
+        plan.directory.resize(plan.directory.size() + WAD_ENTRY_BYTES);
+    }
+    WadDirEntry entry;
+    entry.file_position = static_cast<int32_t>(position);
+    entry.size = static_cast<int32_t>(size);
+    std::memcpy(entry.name, field, 8);
+    wad_entry_put(plan.directory.data() + WAD_ENTRY_BYTES * found, entry);
+    plan.data.push_back({false, offset, size});
+    plan.size = grown;
+    WadHeader header;
+    std::memcpy(header.identification, plan.header.data(), 4);
+    header.lump_count = static_cast<int32_t>(plan.directory.size() / WAD_ENTRY_BYTES);
+    header.directory_offset = static_cast<int32_t>(position + size);
+    wad_header_put(plan.header.data(), header);
+    return true;
+}

@@ -47,3 +47,9 @@ SpliceResult wad_splice_map(const uint8_t* old, std::size_t old_size,
 // True when `bytes` form a WAD file: "IWAD" or "PWAD", and a directory and lumps that lie
 // inside the file.
 bool wad_bytes_valid(const uint8_t* bytes, std::size_t size);
+
+// Points the plan's entry named `name` (or a new entry added at the directory's end) at
+// `size` bytes of the map-file source from `offset`, stored after the plan's other data.
+// Every other entry keeps its data and place; data the entry held before stays in the file
+// unreferenced. False when the file would pass the format's 32-bit offsets (plan unchanged).
+bool wad_plan_put_lump(SplicePlan& plan, const char* name, int64_t offset, int64_t size);

@@ -304,9 +304,9 @@ void check_every_map(const char* wad, bool episodes, Totals& totals) {
         totals.reports["xrefs removed lines"] += loaded.lines.size() - map_data.lines.size();
         // Nothing left to repair: a second run changes nothing.
         MapData repaired = map_data;
-        map_data.map_modified = false;
+        map_data.changed = false;
         check_xrefs();
-        EXPECT_FALSE(map_data.map_modified);
+        EXPECT_FALSE(map_data.changed);
         EXPECT_EQ(map_data.lines.size(), repaired.lines.size());
         EXPECT_EQ(messages(check_sectors()), literal_sector_reports(repaired));
     }

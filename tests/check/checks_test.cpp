@@ -154,7 +154,7 @@ TEST_F(Checks, EmptyMapPassesEveryCheck) {
     check_xrefs();
     EXPECT_EQ(check_texture_gap(0).line, -1);
     EXPECT_EQ(messages(check_texture_names()), Log{});
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 // ---- cross-references ----
@@ -181,7 +181,7 @@ TEST_F(Checks, XrefsKeepTheLowerOfDuplicateLines) {
     EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{
                         {0, 1}, {3, 7}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}}));
     EXPECT_EQ(map_vertex_count(), 8);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_invariant_fault(), "");
 }
 
@@ -233,10 +233,10 @@ TEST_F(Checks, XrefsSetTheTwoSidedFlagFromTheSides) {
         EXPECT_EQ(map_data.lines[i].flags, cases[i].flags_out) << "line " << i;
     }
     // Corrected flags are a change to save.
-    EXPECT_TRUE(map_data.map_modified);
-    map_data.map_modified = false;
+    EXPECT_TRUE(map_data.changed);
+    map_data.changed = false;
     check_xrefs();
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Checks, XrefsLeaveASoundMapAlone) {
@@ -248,10 +248,10 @@ TEST_F(Checks, XrefsLeaveASoundMapAlone) {
     EXPECT_EQ(map_vertex_count(), 8);
     EXPECT_EQ(map_line_count(), 8);
     EXPECT_EQ(std::memcmp(map_data.lines.data(), before.lines.data(), 8 * sizeof(LineDef)), 0);
-    EXPECT_TRUE(map_data.map_modified);
-    map_data.map_modified = false;
+    EXPECT_TRUE(map_data.changed);
+    map_data.changed = false;
     check_xrefs();
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 // ---- missing textures ----
@@ -286,7 +286,7 @@ TEST_F(Checks, TextureGapsFromALineOnAndTheirFills) {
             EXPECT_EQ(check_texture_gap_text(gap), c.text) << c.from;
         }
     }
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 
     // A fill writes the gap's own texture, cut to 8 characters; the side that line 1 and
     // line 2 share is no gap of line 2 once filled.
@@ -294,7 +294,7 @@ TEST_F(Checks, TextureGapsFromALineOnAndTheirFills) {
     EXPECT_EQ(field(map_data.sides[0].upper_texture), "UPPERTEX");
     EXPECT_EQ(field(map_data.sides[0].lower_texture), "-");
     EXPECT_EQ(field(map_data.sides[0].middle_texture), "-");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     check_texture_fill(check_texture_gap(1), "MID");
     EXPECT_EQ(std::memcmp(map_data.sides[2].middle_texture, "MID\0\0\0\0\0", 8), 0);
     EXPECT_EQ(check_texture_gap(0).line, -1);
@@ -320,7 +320,7 @@ TEST_F(Checks, TextureNamesAgainstTheLists) {
                                                                 {0, -1},
                                                                 {0, -1},
                                                                 {0, -1}}));
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Checks, TextureNamesOfEightCharactersAndOddBytes) {

@@ -42,7 +42,8 @@ int draw_randomly(unsigned seed, int count, int spread) {
         bool closed = rng() % 3 != 0;
         MapData before = map_data;
         MapSnapshot before_snapshot = map_snapshot();
-        if (drawing_apply(points, closed, default_look())) {
+        const Status drawn = drawing_apply(points, closed, default_look());
+        if (drawn.ok) {
             ++applied;
             std::string fault = drawing_fault(before);
             if (!fault.empty()) {
@@ -57,7 +58,7 @@ int draw_randomly(unsigned seed, int count, int spread) {
             }
         } else {
             EXPECT_EQ(map_difference(before_snapshot, map_snapshot()), "")
-                << "round " << round << ": " << edit_state.refusal;
+                << "round " << round << ": " << drawn.message;
         }
     }
     return applied;
@@ -119,11 +120,12 @@ TEST(DrawingRandom, CourtyardsAroundRandomRooms) {
         std::vector<DrawPoint> points{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
         MapData before = map_data;
         MapSnapshot snapshot = map_snapshot();
-        if (drawing_apply(points, true, default_look())) {
+        const Status drawn = drawing_apply(points, true, default_look());
+        if (drawn.ok) {
             ++applied;
             ASSERT_EQ(drawing_fault(before), "") << "round " << round;
         } else {
-            EXPECT_EQ(map_difference(snapshot, map_snapshot()), "") << edit_state.refusal;
+            EXPECT_EQ(map_difference(snapshot, map_snapshot()), "") << drawn.message;
         }
     }
     EXPECT_GT(applied, 30);

@@ -113,7 +113,8 @@ TEST_P(DrawingTable, KeepsTheMapSound) {
     map_builder_reset();
     c.setup();
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply(c.points, c.closed, default_look())) << edit_state.refusal;
+    const Status drawn = drawing_apply(c.points, c.closed, default_look());
+    ASSERT_TRUE(drawn.ok) << drawn.message;
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_EQ(static_cast<int>(map_data.lines.size()), c.lines);
     EXPECT_EQ(static_cast<int>(map_data.sides.size()), c.sides);
@@ -152,7 +153,7 @@ TEST(Drawing, SquareInTheVoidGetsTheNewSectorLooksAndWallsFacingIn) {
     look.floortex = "FLAT5";
     look.midtex = "STONE2";
     // Drawn anticlockwise: the lines must still face in.
-    ASSERT_TRUE(drawing_apply({{0, 0}, {128, 0}, {128, 128}, {0, 128}}, true, look));
+    ASSERT_TRUE(drawing_apply({{0, 0}, {128, 0}, {128, 128}, {0, 128}}, true, look).ok);
     ASSERT_EQ(map_data.sectors.size(), 1u);
     const Sector& s = map_data.sectors[0];
     EXPECT_EQ(s.floor_height, 8);
@@ -174,7 +175,7 @@ TEST(Drawing, SplitCopiesTheSectorAndTheCutLineIsTwoSided) {
     int room = build_square(0, 0, 256);
     map_data.sectors[room].type = 9;
     map_data.sectors[room].tag = 5;
-    ASSERT_TRUE(drawing_apply({{128, 0, 3}, {128, 256, 1}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{128, 0, 3}, {128, 256, 1}}, false, default_look()).ok);
     ASSERT_EQ(map_data.sectors.size(), 2u);
     EXPECT_EQ(std::memcmp(&map_data.sectors[0], &map_data.sectors[1], sizeof(Sector)), 0);
     int cut = line_at(128, 0, 128, 256);
@@ -199,7 +200,7 @@ TEST(Drawing, WallBetweenOldAndNewRoomKeepsItsTextureWhereHeightsDiffer) {
     NewLook look = default_look();
     look.floorheight = 32;   // the new room's floor is higher than the old room's (0)
     build_square(0, 0, 256);
-    ASSERT_TRUE(drawing_apply({{256, 0}, {384, 0}, {384, 256}, {256, 256}}, true, look));
+    ASSERT_TRUE(drawing_apply({{256, 0}, {384, 0}, {384, 256}, {256, 256}}, true, look).ok);
     int wall = line_at(256, 0, 256, 256);
     ASSERT_GE(wall, 0);
     const LineDef& l = map_data.lines[wall];
@@ -230,7 +231,7 @@ TEST(Drawing, ATwoSidedLineCutByTheDrawingKeepsItsMiddleTextureAndFlags) {
     MapData before = map_data;
     // Across the west room from its west wall to the grate: the grate is split, its lower
     // piece's west side moves to the new sector.
-    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{0, 64, 0}, {128, 64, grate}}, false, default_look()).ok);
     EXPECT_EQ(drawing_fault(before), "");
     for (int piece : {line_at(128, 128, 128, 64), line_at(128, 64, 128, 0)}) {
         ASSERT_GE(piece, 0);
@@ -252,7 +253,7 @@ TEST(Drawing, LineAcrossARoomMovesAPillarIntoThePartAroundIt) {
     build_line(v2, v3, build_side(0));
     build_line(v3, v0, build_side(0));
     MapData before = map_data;
-    ASSERT_TRUE(drawing_apply({{160, 0, 3}, {160, 256, 1}}, false, default_look()));
+    ASSERT_TRUE(drawing_apply({{160, 0, 3}, {160, 256, 1}}, false, default_look()).ok);
     EXPECT_EQ(drawing_fault(before), "");
     int pillar_sector = sector_of(map_data.lines[4].side1);
     int east_wall_sector = sector_of(map_data.lines[2].side1);
@@ -283,13 +284,13 @@ TEST(Drawing, RefusalsChangeNothing) {
         SCOPED_TRACE(c.name);
         map_builder_reset();
         c.setup();
-        map_data.map_modified = false;
+        map_data.changed = false;
         MapSnapshot before = map_snapshot();
-        edit_state.refusal.clear();
-        EXPECT_FALSE(drawing_apply(c.points, c.closed, default_look()));
-        EXPECT_NE(edit_state.refusal.find(c.message_part), std::string::npos) << edit_state.refusal;
+        const Status drawn = drawing_apply(c.points, c.closed, default_look());
+        EXPECT_FALSE(drawn.ok);
+        EXPECT_NE(drawn.message.find(c.message_part), std::string::npos) << drawn.message;
         EXPECT_EQ(map_difference(before, map_snapshot()), "");
-        EXPECT_FALSE(map_data.map_modified);
+        EXPECT_FALSE(map_data.changed);
     }
 }
 

@@ -127,20 +127,20 @@ TEST_F(MiscFreedoomTest, EveryOperationKeepsMap01Sound) {
     const Step steps[] = {
         {"rotate all things",
          [] {
-             return edit_rotate_scale(OBJ_THING, numbers_list(0, map_thing_count()), 0.7, 1.0);
+             return edit_rotate_scale(OBJ_THING, numbers_list(0, map_thing_count()), 0.7, 1.0).ok;
          }},
         {"rotate and scale vertexes",
-         [] { return edit_rotate_scale(OBJ_VERTEX, numbers_list(0, 10), 0.5, 1.5); }},
-        {"rotate lines", [] { return edit_rotate_scale(OBJ_LINE, numbers_list(20, 10), 1.0, 0.8); }},
+         [] { return edit_rotate_scale(OBJ_VERTEX, numbers_list(0, 10), 0.5, 1.5).ok; }},
+        {"rotate lines", [] { return edit_rotate_scale(OBJ_LINE, numbers_list(20, 10), 1.0, 0.8).ok; }},
         {"rotate sectors",
-         [] { return edit_rotate_scale(OBJ_SECTOR, numbers_list(0, 3), 1.5708, 1.0); }},
+         [] { return edit_rotate_scale(OBJ_SECTOR, numbers_list(0, 3), 1.5708, 1.0).ok; }},
         {"merge vertexes",
          [] {
              SelectionList list = numbers_list(40, 3);
              edit_merge_vertexes(list);
              return selection_empty(list);
          }},
-        {"split lines", [] { return edit_split_lines(numbers_list(0, 20)); }},
+        {"split lines", [] { return edit_split_lines(numbers_list(0, 20)).ok; }},
         {"merge sectors",
          [] {
              SelectionList list = numbers_list(3, 3);
@@ -165,32 +165,32 @@ TEST_F(MiscFreedoomTest, EveryOperationKeepsMap01Sound) {
              map_data.vertexes[0].x = static_cast<int16_t>((a.x + b.x) / 2);
              map_data.vertexes[0].y = static_cast<int16_t>((a.y + b.y) / 2);
              int before = map_line_count();
-             return edit_split_lines_at_vertexes(numbers_list(0, 1)) &&
+             return edit_split_lines_at_vertexes(numbers_list(0, 1)).ok &&
                     map_line_count() > before;
          }},
         {"rectangle outside",
-         [] { return shape_rectangle(s_far_x, s_far_y, 256, 128, -1, default_look()); }},
+         [] { return shape_rectangle(s_far_x, s_far_y, 256, 128, -1, default_look()).ok; }},
         {"polygon outside",
-         [] { return shape_polygon(s_far_x + 600, s_far_y, 12, 200, -1, default_look()); }},
+         [] { return shape_polygon(s_far_x + 600, s_far_y, 12, 200, -1, default_look()).ok; }},
         {"stairs outside",
          [] {
              return shape_stairs(s_far_x + 1200, s_far_y, 8, 24, 128, 32, 0, 512, -1,
-                                 default_look());
+                                 default_look()).ok;
          }},
         {"rectangle inside",
-         [] { return shape_rectangle(s_start_x, s_start_y, 16, 16, s_room, default_look()); }},
+         [] { return shape_rectangle(s_start_x, s_start_y, 16, 16, s_room, default_look()).ok; }},
         {"polygon inside",
-         [] { return shape_polygon(s_start_x + 40, s_start_y, 6, 8, s_room, default_look()); }},
+         [] { return shape_polygon(s_start_x + 40, s_start_y, 6, 8, s_room, default_look()).ok; }},
         {"stairs inside",
          [] {
              return shape_stairs(s_start_x, s_start_y - 40, 3, 8, 32, 8, 0, 0, s_room,
-                                 default_look());
+                                 default_look()).ok;
          }},
     };
     for (const Step& step : steps) {
-        map_data.map_modified = false;
+        map_data.changed = false;
         EXPECT_TRUE(step.run()) << step.what;
-        EXPECT_TRUE(map_data.map_modified) << step.what;
+        EXPECT_TRUE(map_data.changed) << step.what;
         ASSERT_EQ(map_invariant_fault(), "") << step.what;
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -206,12 +206,12 @@ TEST_F(MiscFreedoomTest, OperationsChangeTheCountsTheyShould) {
     for (int n = 0; n < 20; ++n) {
         sides += (map_data.lines[n].side1 >= 0) + (map_data.lines[n].side2 >= 0);
     }
-    ASSERT_TRUE(edit_split_lines(numbers_list(0, 20)));
+    ASSERT_TRUE(edit_split_lines(numbers_list(0, 20)).ok);
     Counts split = {start.things, start.lines + 20, start.sides + sides, start.vertexes + 20,
                     start.sectors};
     EXPECT_EQ(counts_text(counts_now()), counts_text(split));
     // Stairs of 5 steps outside: 12 vertexes, 16 lines, 20 sides, 5 sectors.
-    ASSERT_TRUE(shape_stairs(map_data.max_x + 500, 0, 5, 8, 64, 16, 0, 128, -1, default_look()));
+    ASSERT_TRUE(shape_stairs(map_data.max_x + 500, 0, 5, 8, 64, 16, 0, 128, -1, default_look()).ok);
     Counts stairs = {split.things, split.lines + 16, split.sides + 20, split.vertexes + 12,
                      split.sectors + 5};
     EXPECT_EQ(counts_text(counts_now()), counts_text(stairs));

@@ -101,7 +101,7 @@ TEST(SplitAtVertexesReference, RandomCrowdedMapsMatchTheLiteralProcedure) {
         MapSnapshot want = map_snapshot();
         splits += map_line_count() - static_cast<int>(start.lines.size());
         map_data = start;
-        ASSERT_TRUE(edit_split_lines_at_vertexes(list));
+        ASSERT_TRUE(edit_split_lines_at_vertexes(list).ok);
         ASSERT_EQ(map_difference(want, map_snapshot()), "") << "round " << round;
         ASSERT_EQ(map_invariant_fault(), "") << "round " << round;
     }
@@ -139,7 +139,7 @@ TEST(SplitAtVertexesReference, EveryVertexOfMap01) {
         literal_split_at_vertexes(all);
         MapSnapshot want = map_snapshot();
         map_data = start;
-        ASSERT_TRUE(edit_split_lines_at_vertexes(all));
+        ASSERT_TRUE(edit_split_lines_at_vertexes(all).ok);
         EXPECT_EQ(map_difference(want, map_snapshot()), "") << shifted;
         EXPECT_EQ(map_invariant_fault(), "");
         if (shifted == 1) {

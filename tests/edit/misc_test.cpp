@@ -15,27 +15,10 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/map_positions.h"
 #include "support/selection_lists.h"
 
 namespace {
-
-using Position = std::pair<int, int>;
-
-std::vector<Position> thing_positions() {
-    std::vector<Position> out;
-    for (const Thing& t : map_data.things) {
-        out.emplace_back(t.x, t.y);
-    }
-    return out;
-}
-
-std::vector<Position> vertex_positions() {
-    std::vector<Position> out;
-    for (const Vertex& v : map_data.vertexes) {
-        out.emplace_back(v.x, v.y);
-    }
-    return out;
-}
 
 Position line_start(int line) {
     const Vertex& v = map_data.vertexes[map_data.lines[line].vertex1];
@@ -80,23 +63,23 @@ TEST_F(MiscTest, FreeTagSkipsLineAndSectorTags) {
 TEST_F(MiscTest, RotateTwoThingsQuarterTurnAboutTheirCentre) {
     build_thing(0, 0);
     build_thing(100, 0);
-    EXPECT_TRUE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 90 * DEGREE, 1.0));
+    EXPECT_TRUE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 90 * DEGREE, 1.0).ok);
     EXPECT_EQ(thing_positions(), (std::vector<Position>{{50, -50}, {50, 50}}));
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(MiscTest, NoTurnLeavesThingsButSnapsVertexesToEight) {
     build_thing(3, 5);
     build_thing(-13, 21);
-    EXPECT_TRUE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 0.0, 1.0));
+    EXPECT_TRUE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 0.0, 1.0).ok);
     EXPECT_EQ(thing_positions(), (std::vector<Position>{{3, 5}, {-13, 21}}));
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 
     build_vertex(3, 5);
     build_vertex(13, -13);
     build_vertex(-4, 100);
     build_vertex(-5, 3);
-    EXPECT_TRUE(edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1, 2, 3}), 0.0, 1.0));
+    EXPECT_TRUE(edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1, 2, 3}), 0.0, 1.0).ok);
     // Nearest multiples of 8, halves going up: -4 goes to 0, -5 to -8.
     EXPECT_EQ(vertex_positions(),
               (std::vector<Position>{{0, 8}, {16, -16}, {0, 104}, {-8, 0}}));
@@ -106,7 +89,7 @@ TEST_F(MiscTest, HalfScaleDrawsVertexesToTheCentre) {
     build_vertex(0, 0);
     build_vertex(64, 0);
     build_vertex(500, 500);   // not listed: stays
-    EXPECT_TRUE(edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1}), 0.0, 0.5));
+    EXPECT_TRUE(edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1}), 0.0, 0.5).ok);
     EXPECT_EQ(vertex_positions(), (std::vector<Position>{{16, 0}, {48, 0}, {500, 500}}));
 }
 
@@ -115,13 +98,13 @@ TEST_F(MiscTest, LinesAndSectorsTurnTheirVertexesOnce) {
     // moved once although two lines share it.
     build_square(0, 0, 128);
     build_vertex(1000, 1000);   // a vertex of no listed line
-    EXPECT_TRUE(edit_rotate_scale(OBJ_SECTOR, list_reading({0}), 90 * DEGREE, 1.0));
+    EXPECT_TRUE(edit_rotate_scale(OBJ_SECTOR, list_reading({0}), 90 * DEGREE, 1.0).ok);
     EXPECT_EQ(vertex_positions(),
               (std::vector<Position>{{128, 0}, {0, 0}, {0, 128}, {128, 128}, {1000, 1000}}));
     // Lines 0 and 1 share vertex 1: three distinct vertexes (128,0), (0,0), (0,128) with
     // the centre (43, 43); a half turn about it gives (-42,86), (86,86), (86,-42), which
     // snap to multiples of 8.
-    EXPECT_TRUE(edit_rotate_scale(OBJ_LINE, list_reading({0, 1}), 180 * DEGREE, 1.0));
+    EXPECT_TRUE(edit_rotate_scale(OBJ_LINE, list_reading({0, 1}), 180 * DEGREE, 1.0).ok);
     EXPECT_EQ(vertex_positions(),
               (std::vector<Position>{{-40, 88}, {88, 88}, {88, -40}, {128, 128}, {1000, 1000}}));
     EXPECT_EQ(map_invariant_fault(), "");
@@ -133,11 +116,13 @@ TEST_F(MiscTest, RotationPastTheMapEdgeIsRefused) {
     build_vertex(-32000, 0);
     build_vertex(-30000, 0);
     MapSnapshot before = map_snapshot();
-    EXPECT_FALSE(edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 0.0, 10.0));
-    EXPECT_FALSE(edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1}), 0.0, 3.0));
+    const Status things = edit_rotate_scale(OBJ_THING, list_reading({0, 1}), 0.0, 10.0);
+    const Status vertexes = edit_rotate_scale(OBJ_VERTEX, list_reading({0, 1}), 0.0, 3.0);
+    EXPECT_FALSE(things.ok);
+    EXPECT_FALSE(vertexes.ok);
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
-    EXPECT_EQ(edit_state.refusal, "Not done: past the map's edge");
+    EXPECT_FALSE(map_data.changed);
+    EXPECT_EQ(vertexes.message, "Not done: past the map's edge");
 }
 
 TEST(GeomRotateOffset, TurnsCounterClockwiseAndRoundsHalvesUp) {
@@ -225,7 +210,7 @@ TEST_F(MiscTest, SplitLineAtItsMiddleWithCopiedSides) {
     map_data.lines[0].type = 11;
     map_data.lines[0].tag = 7;
     SelectionList list = list_reading({0});
-    ASSERT_TRUE(edit_split_lines(list));
+    ASSERT_TRUE(edit_split_lines(list).ok);
     EXPECT_EQ(from_head(list), std::vector<int>{0});   // the first half stays selected
     EXPECT_EQ(vertex_positions(), (std::vector<Position>{{0, 0}, {7, 3}, {3, 1}}));
     ASSERT_EQ(map_line_count(), 2);
@@ -249,7 +234,7 @@ TEST_F(MiscTest, SplitLineAtItsMiddleWithCopiedSides) {
     build_vertex(-7, -3);
     build_vertex(0, 0);
     build_line(0, 1);
-    ASSERT_TRUE(edit_split_lines(list_reading({0})));
+    ASSERT_TRUE(edit_split_lines(list_reading({0})).ok);
     EXPECT_EQ(vertex_positions()[2], Position(-3, -1));
     EXPECT_EQ(map_data.lines[1].side1, -1);
     EXPECT_EQ(map_side_count(), 0);
@@ -273,16 +258,17 @@ TEST_F(MiscTest, SplitsPastTheRecordLimitAreRefusedWithNothingAdded) {
     int s = build_sector();
     build_line(2, 3, build_side(s));
     lines_fill_to_limit();
-    map_data.map_modified = false;
+    map_data.changed = false;
     MapSnapshot before = map_snapshot();
-    EXPECT_FALSE(edit_split_lines(list_reading({0})));
-    EXPECT_EQ(edit_state.refusal, "Not done: over 32767 lines");
-    EXPECT_FALSE(edit_split_lines_at_vertexes(list_reading({dropped})));
+    const Status split = edit_split_lines(list_reading({0}));
+    EXPECT_FALSE(split.ok);
+    EXPECT_EQ(split.message, "Not done: over 32767 lines");
+    EXPECT_FALSE(edit_split_lines_at_vertexes(list_reading({dropped})).ok);
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     // One line fewer: the split fits.
     map_data.lines.pop_back();
-    EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({dropped})));
+    EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({dropped})).ok);
     EXPECT_EQ(map_line_count(), MAP_RECORD_LIMIT);
     EXPECT_EQ(map_invariant_fault(), "");
 }
@@ -305,10 +291,10 @@ TEST_F(MiscTest, DroppedVertexSplitsLinesWithinThreeUnits) {
         int side = build_side(s);
         build_line(0, 1, side);
         int v = build_vertex(c.x, c.y);
-        map_data.map_modified = false;
-        EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({v})));
+        map_data.changed = false;
+        EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({v})).ok);
         EXPECT_EQ(map_line_count(), c.splits ? 2 : 1) << c.x << "," << c.y;
-        EXPECT_EQ(map_data.map_modified, c.splits);
+        EXPECT_EQ(map_data.changed, c.splits);
         if (c.splits) {
             EXPECT_EQ(line_end(0), Position(c.x, c.y));
             EXPECT_EQ(line_start(1), Position(c.x, c.y));
@@ -329,7 +315,7 @@ TEST_F(MiscTest, DroppedVertexLeavesItsOwnLinesAlone) {
     build_line(0, 1);
     build_line(1, 2);
     build_line(3, 2);
-    EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({1, 3})));
+    EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({1, 3})).ok);
     ASSERT_EQ(map_line_count(), 4);   // only line 0 is split, at vertex 3
     EXPECT_EQ(line_end(0), Position(20, 0));
     EXPECT_EQ(line_start(3), Position(20, 0));
@@ -375,7 +361,7 @@ TEST_F(MiscTest, SwapSidesAndFlipLineOnAOneSidedLine) {
     EXPECT_EQ(map_data.lines[0].side2, side);
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.lines[0].vertex2, 1);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     edit_flip_lines(list_reading({0}), true);    // Flip Line: the ends too
     EXPECT_EQ(map_data.lines[0].side1, side);
     EXPECT_EQ(map_data.lines[0].side2, -1);

@@ -138,12 +138,12 @@ TEST_F(Freedoom, RandomOperationSequencesKeepEveryReference) {
         std::mt19937 rng(static_cast<unsigned>(number) * 2u);
         for (int step = 0; step < 300; ++step) {
             MapSnapshot before = map_snapshot();
-            map_data.map_modified = false;
+            map_data.changed = false;
             std::string what = random_step(rng);
             ASSERT_EQ(map_invariant_fault(), "") << "MAP" << number << " step " << step << ": "
                                                  << what;
             if (!map_difference(before, map_snapshot()).empty()) {
-                ASSERT_TRUE(map_data.map_modified) << "step " << step << ": " << what;
+                ASSERT_TRUE(map_data.changed) << "step " << step << ": " << what;
             }
         }
         EXPECT_GT(map_line_count(), 0) << "MAP" << number;

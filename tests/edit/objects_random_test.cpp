@@ -1,5 +1,5 @@
 // Random sequences of editing operations with the map's invariant checked after every
-// step, and map_modified demanded whenever a step changed the map.
+// step, and map_data.changed demanded whenever a step changed the map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,11 +91,11 @@ std::string random_step(std::mt19937& rng) {
 void run_random_steps(std::mt19937& rng, int steps) {
     for (int step = 0; step < steps; ++step) {
         MapSnapshot before = map_snapshot();
-        map_data.map_modified = false;
+        map_data.changed = false;
         std::string what = random_step(rng);
         ASSERT_EQ(map_invariant_fault(), "") << "step " << step << ": " << what;
         if (!map_difference(before, map_snapshot()).empty()) {
-            ASSERT_TRUE(map_data.map_modified) << "step " << step << ": " << what;
+            ASSERT_TRUE(map_data.changed) << "step " << step << ": " << what;
         }
     }
 }

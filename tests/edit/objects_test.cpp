@@ -65,13 +65,13 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
     look.floorheight = -8;
     look.ceilheight = 72;
 
-    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 12, -34, look));
-    EXPECT_TRUE(map_data.map_modified);
+    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 12, -34, look).ok);
+    EXPECT_TRUE(map_data.changed);
     const Thing& t = map_data.things[0];
     EXPECT_EQ((std::vector<int>{t.x, t.y, t.type, t.angle, t.flags}),
               (std::vector<int>{12, -34, 1, 90, 7}));
 
-    ASSERT_TRUE(edit_insert(OBJ_SECTOR, -1, 0, 0, look));
+    ASSERT_TRUE(edit_insert(OBJ_SECTOR, -1, 0, 0, look).ok);
     const Sector& s = map_data.sectors[0];
     EXPECT_EQ((std::vector<int>{s.floor_height, s.ceil_height, s.light, s.type, s.tag}),
               (std::vector<int>{-8, 72, 255, 0, 0}));
@@ -79,7 +79,7 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
     EXPECT_EQ(name_of(s.ceil_texture), "CEIL1_1");
     EXPECT_EQ(s.ceil_texture[7], 0);   // the rest of the field is zero bytes
 
-    ASSERT_TRUE(edit_insert(OBJ_SIDE, -1, 0, 0, look));
+    ASSERT_TRUE(edit_insert(OBJ_SIDE, -1, 0, 0, look).ok);
     const SideDef& d = map_data.sides[0];
     EXPECT_EQ(name_of(d.upper_texture), "-");
     EXPECT_EQ(name_of(d.lower_texture), "-");
@@ -87,11 +87,11 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
     EXPECT_EQ(d.sector, 0);   // the last sector
     EXPECT_EQ(d.x_offset, 0);
 
-    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, 40, 50, look));
-    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, -60, 70, look));
+    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, 40, 50, look).ok);
+    ASSERT_TRUE(edit_insert(OBJ_VERTEX, -1, -60, 70, look).ok);
     EXPECT_EQ((std::vector<int>{map_data.min_x, map_data.min_y, map_data.max_x, map_data.max_y}),
               (std::vector<int>{-60, 50, 40, 70}));
-    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0, look));
+    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0, look).ok);
     const LineDef& l = map_data.lines[0];
     EXPECT_EQ((std::vector<int>{l.vertex1, l.vertex2, l.side1, l.side2, l.flags, l.type, l.tag}),
               (std::vector<int>{0, 1, -1, -1, 0, 0, 0}));
@@ -99,7 +99,7 @@ TEST_F(Objects, InsertWithoutTemplateTakesTheDefaults) {
 }
 
 TEST_F(Objects, InsertLineIntoAMapWithoutVertexesLeavesItsEndUnset) {
-    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED));
+    ASSERT_TRUE(edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED).ok);
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.lines[0].vertex2, -1);
     EXPECT_NE(map_invariant_fault(), "");   // the checker sees it ...
@@ -114,18 +114,18 @@ TEST_F(Objects, InsertWithTemplateCopiesItsFields) {
     build_thing(5, 6, 3004);
     map_data.things[0].angle = 270;
     map_data.things[0].flags = 12;
-    ASSERT_TRUE(edit_insert(OBJ_THING, 0, 100, 200, LOOK_UNUSED));
+    ASSERT_TRUE(edit_insert(OBJ_THING, 0, 100, 200, LOOK_UNUSED).ok);
     const Thing& t = map_data.things[1];
     EXPECT_EQ((std::vector<int>{t.x, t.y, t.type, t.angle, t.flags}),
               (std::vector<int>{100, 200, 3004, 270, 12}));
-    ASSERT_TRUE(edit_insert(OBJ_LINE, 2, 0, 0, LOOK_UNUSED));
+    ASSERT_TRUE(edit_insert(OBJ_LINE, 2, 0, 0, LOOK_UNUSED).ok);
     EXPECT_EQ(std::memcmp(&map_data.lines.back(), &map_data.lines[2], sizeof(LineDef)), 0);
-    ASSERT_TRUE(edit_insert(OBJ_SIDE, 3, 0, 0, LOOK_UNUSED));
+    ASSERT_TRUE(edit_insert(OBJ_SIDE, 3, 0, 0, LOOK_UNUSED).ok);
     EXPECT_EQ(std::memcmp(&map_data.sides.back(), &map_data.sides[3], sizeof(SideDef)), 0);
-    ASSERT_TRUE(edit_insert(OBJ_SECTOR, 1, 0, 0, LOOK_UNUSED));
+    ASSERT_TRUE(edit_insert(OBJ_SECTOR, 1, 0, 0, LOOK_UNUSED).ok);
     EXPECT_EQ(std::memcmp(&map_data.sectors.back(), &map_data.sectors[1], sizeof(Sector)), 0);
     // A number that names no object gives the defaults.
-    ASSERT_TRUE(edit_insert(OBJ_THING, 99, 0, 0, LOOK_UNUSED));
+    ASSERT_TRUE(edit_insert(OBJ_THING, 99, 0, 0, LOOK_UNUSED).ok);
     EXPECT_EQ(map_data.things.back().type, 1);
     EXPECT_EQ(map_invariant_fault(), "");
 }
@@ -135,8 +135,8 @@ TEST_F(Objects, DeletingTheOnlyThingReleasesTheArray) {
     edit_delete_one(OBJ_THING, 0);
     EXPECT_TRUE(map_data.things.empty());
     EXPECT_EQ(map_data.things.capacity(), 0u);
-    EXPECT_TRUE(map_data.map_modified);
-    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 3, 4, LOOK_UNUSED));
+    EXPECT_TRUE(map_data.changed);
+    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 3, 4, LOOK_UNUSED).ok);
     EXPECT_EQ(map_data.things.size(), 1u);
 }
 
@@ -166,10 +166,10 @@ TEST_F(Objects, DeletingAnEmptyListChangesNothing) {
         edit_delete(kind, empty);
         SelectionList nothing_named = list_reading({500});
         edit_delete(kind, nothing_named);
-        ASSERT_TRUE(edit_copy(kind, empty));
+        ASSERT_TRUE(edit_copy(kind, empty).ok);
     }
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingAVertexOfASquare) {
@@ -185,7 +185,7 @@ TEST_F(Objects, DeletingAVertexOfASquare) {
     EXPECT_EQ(map_data.sides.size(), 4u);      // the deleted lines' sides stay
     EXPECT_EQ(map_data.vertexes.size(), 3u);   // no lone-vertex pass on behalf of a vertex
     EXPECT_EQ(map_data.lines[0].side1, 2);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingALineTakesEveryLoneVertex) {
@@ -218,10 +218,10 @@ TEST_F(Objects, DeleteLoneVertexesKeepsUsedOnes) {
     ASSERT_EQ(map_data.vertexes.size(), 4u);
     EXPECT_EQ(map_data.lines[0].vertex1, 0);
     EXPECT_EQ(map_data.vertexes[0].x, 0);
-    EXPECT_TRUE(map_data.map_modified);
-    map_data.map_modified = false;
+    EXPECT_TRUE(map_data.changed);
+    map_data.changed = false;
     edit_delete_lone_vertexes();   // none left: nothing changes
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingSidesGivenAsFourThenTwo) {
@@ -315,7 +315,7 @@ TEST_F(Objects, CopyingTwoLinesThatShareAVertexMakesThreeVertexes) {
     build_line(a, b, build_side(-1));
     build_line(b, c, build_side(-1));
     SelectionList list = list_reading({0, 1});
-    ASSERT_TRUE(edit_copy(OBJ_LINE, list));
+    ASSERT_TRUE(edit_copy(OBJ_LINE, list).ok);
     EXPECT_EQ(map_invariant_fault(), "");
     EXPECT_EQ(from_head(list), (std::vector<int>{2, 3}));
     ASSERT_EQ(map_data.vertexes.size(), 6u);
@@ -334,7 +334,7 @@ TEST_F(Objects, CopyingTwoLinesThatShareAVertexMakesThreeVertexes) {
     EXPECT_EQ(std::memcmp(&map_data.sides[2], &map_data.sides[0], sizeof(SideDef)), 0);
     std::memset(map_data.sides[2].middle_texture, 0, 8);   // retexturing a copy
     EXPECT_EQ(std::string(map_data.sides[0].middle_texture, 8), "STARTAN3");   // leaves the original alone
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, CopyingThingsAndVertexesInPlaceKeepsTheListOrder) {
@@ -342,14 +342,14 @@ TEST_F(Objects, CopyingThingsAndVertexesInPlaceKeepsTheListOrder) {
     build_thing(3, 4, 22);
     build_thing(5, 6, 33);
     SelectionList list = list_reading({2, 0});
-    ASSERT_TRUE(edit_copy(OBJ_THING, list));
+    ASSERT_TRUE(edit_copy(OBJ_THING, list).ok);
     EXPECT_EQ(from_head(list), (std::vector<int>{3, 4}));
     EXPECT_EQ(map_data.things[3].type, 33);
     EXPECT_EQ(map_data.things[3].x, 5);
     EXPECT_EQ(map_data.things[4].type, 11);
     build_vertex(7, 8);
     SelectionList vertex = list_reading({0});
-    ASSERT_TRUE(edit_copy(OBJ_VERTEX, vertex));
+    ASSERT_TRUE(edit_copy(OBJ_VERTEX, vertex).ok);
     EXPECT_EQ(from_head(vertex), (std::vector<int>{1}));
     EXPECT_EQ(map_data.vertexes[1].x, 7);
     EXPECT_EQ(map_data.vertexes[1].y, 8);
@@ -358,7 +358,7 @@ TEST_F(Objects, CopyingThingsAndVertexesInPlaceKeepsTheListOrder) {
 TEST_F(Objects, NumbersThatNameNothingAreIgnored) {
     build_thing(1, 2, 11);
     SelectionList list = list_reading({7, 0, -3});
-    ASSERT_TRUE(edit_copy(OBJ_THING, list));
+    ASSERT_TRUE(edit_copy(OBJ_THING, list).ok);
     EXPECT_EQ(from_head(list), (std::vector<int>{1}));   // the copy of thing 0, and nothing else
     ASSERT_EQ(map_data.things.size(), 2u);
     edit_move(OBJ_THING, {}, 0, 0, 0);
@@ -368,7 +368,7 @@ TEST_F(Objects, NumbersThatNameNothingAreIgnored) {
     EXPECT_EQ(map_data.things[0].x, 1);
     build_square(0, 0, 64);
     SelectionList lines = list_reading({2, 40});
-    EXPECT_EQ(edit_sector_from_lines(lines, default_look()), 1);
+    EXPECT_EQ(edit_sector_from_lines(lines, default_look()).sector, 1);
     EXPECT_EQ(map_data.sides.size(), 5u);   // one new side, for line 2 only
     EXPECT_EQ(map_invariant_fault(), "");
 }
@@ -376,7 +376,7 @@ TEST_F(Objects, NumbersThatNameNothingAreIgnored) {
 TEST_F(Objects, CopyingAClosedSectorGivesItsOwnLinesSidesAndVertexes) {
     build_square(0, 0, 64);
     SelectionList list = list_reading({0});
-    ASSERT_TRUE(edit_copy(OBJ_SECTOR, list));
+    ASSERT_TRUE(edit_copy(OBJ_SECTOR, list).ok);
     EXPECT_EQ(map_invariant_fault(), "");
     EXPECT_EQ(from_head(list), (std::vector<int>{1}));
     ASSERT_EQ(map_data.sectors.size(), 2u);
@@ -406,7 +406,7 @@ TEST_F(Objects, CopyingAClosedSectorGivesItsOwnLinesSidesAndVertexes) {
 TEST_F(Objects, CopiedSectorStillFacesItsOldSurroundings) {
     build_two_rooms(false);
     SelectionList list = list_reading({0});
-    ASSERT_TRUE(edit_copy(OBJ_SECTOR, list));
+    ASSERT_TRUE(edit_copy(OBJ_SECTOR, list).ok);
     EXPECT_EQ(map_invariant_fault(), "");
     EXPECT_EQ(from_head(list), (std::vector<int>{2}));
     ASSERT_EQ(map_data.lines.size(), 11u);    // A's four lines copied
@@ -449,15 +449,15 @@ TEST_F(Objects, MoveToTheSamePlaceTwiceChangesNothingTheSecondTime) {
     build_thing(10, 10);
     SelectionList list = list_reading({0});
     edit_move(OBJ_THING, {}, 100, 100, 0);
-    EXPECT_FALSE(map_data.map_modified);   // setting the reference point changes no object
+    EXPECT_FALSE(map_data.changed);   // setting the reference point changes no object
     EXPECT_EQ(edit_move(OBJ_THING, list, 130, 90, 0), 1);
     EXPECT_EQ(map_data.things[0].x, 40);
     EXPECT_EQ(map_data.things[0].y, 0);
-    EXPECT_TRUE(map_data.map_modified);
-    map_data.map_modified = false;
+    EXPECT_TRUE(map_data.changed);
+    map_data.changed = false;
     EXPECT_EQ(edit_move(OBJ_THING, list, 130, 90, 0), 0);
     EXPECT_EQ(map_data.things[0].x, 40);
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 }
 
 TEST_F(Objects, MovingLinesAndSectorsMovesEachVertexOnce) {
@@ -503,7 +503,7 @@ TEST_F(Objects, SectorFromLinesFacingSectorThree) {
     map_data.sectors[3].tag = 5;
     map_data.lines[2].flags = 0x201;
     SelectionList list = list_reading({0, 1, 2, 3});
-    int made = edit_sector_from_lines(list, default_look());
+    int made = edit_sector_from_lines(list, default_look()).sector;
     EXPECT_EQ(map_invariant_fault(), "");
     ASSERT_EQ(made, 4);
     EXPECT_EQ(from_head(list), (std::vector<int>{0, 1, 2, 3}));   // left as it was
@@ -527,7 +527,7 @@ TEST_F(Objects, SectorFromLinesFacingSectorThree) {
     // New sides are made walking the list from its head.
     EXPECT_EQ(map_data.lines[0].side2, 4);
     EXPECT_EQ(map_data.lines[3].side2, 7);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, SectorFromSidelessLines) {
@@ -536,7 +536,7 @@ TEST_F(Objects, SectorFromSidelessLines) {
     build_line(1, build_vertex(64, 64), -1, -1, 0);
     SelectionList list = list_reading({1, 0});
     const NewLook look = default_look();
-    int made = edit_sector_from_lines(list, look);
+    int made = edit_sector_from_lines(list, look).sector;
     EXPECT_EQ(map_invariant_fault(), "");
     ASSERT_EQ(made, 1);
     EXPECT_EQ(map_data.sectors[1].floor_height, look.floorheight);   // defaults kept
@@ -553,7 +553,7 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
     struct Case {
         const char* what;
         void (*fill)();
-        bool (*operation)();
+        Status (*operation)();
     };
     static const Case cases[] = {
         {"thing insert", [] { map_data.things.resize(MAP_RECORD_LIMIT); },
@@ -584,13 +584,13 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
          [] { map_data.sectors.resize(MAP_RECORD_LIMIT, map_data.sectors[0]); },
          [] {
              SelectionList list = list_reading({0});
-             return edit_sector_from_lines(list, default_look()) >= 0;
+             return edit_sector_from_lines(list, default_look()).status;
          }},
         {"sector from lines without room for the sides",
          [] { map_data.sides.resize(MAP_RECORD_LIMIT - 1, map_data.sides[0]); },
          [] {
              SelectionList list = list_reading({0, 1});
-             return edit_sector_from_lines(list, default_look()) >= 0;
+             return edit_sector_from_lines(list, default_look()).status;
          }},
     };
     for (const Case& c : cases) {
@@ -598,20 +598,20 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
         map_builder_reset();
         build_square(0, 0, 64);
         c.fill();
-        edit_state.refusal.clear();
         MapSnapshot before = map_snapshot();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(c.operation());
+        const Status refused = c.operation();
         std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(refused.ok);
         EXPECT_EQ(map_difference(before, map_snapshot()), "");
-        EXPECT_FALSE(map_data.map_modified);
-        EXPECT_NE(edit_state.refusal.find("32767"), std::string::npos);
-        EXPECT_EQ(told, edit_state.refusal + "\n");
+        EXPECT_FALSE(map_data.changed);
+        EXPECT_NE(refused.message.find("32767"), std::string::npos) << refused.message;
+        EXPECT_EQ(told, "") << "the model tells no one; the editor says the refusal";
     }
     // One record short of the limit still fits.
     map_builder_reset();
     map_data.things.resize(MAP_RECORD_LIMIT - 1);
-    EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED));
+    EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED).ok);
     EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
 }
 

@@ -206,7 +206,7 @@ inline void ref_delete(int kind, RefList& list) {
             ++i;
         }
     }
-    map_data.map_modified = true;
+    map_data.changed = true;
 }
 
 // Insertion itself is the editor's; only the order of the work is transcribed here. Copied

@@ -29,19 +29,10 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/map_positions.h"
 #include "support/wad_fixture.h"
 
 namespace {
-
-using Position = std::pair<int, int>;
-
-std::vector<Position> vertexes_from(int first) {
-    std::vector<Position> out;
-    for (std::size_t i = static_cast<std::size_t>(first); i < map_data.vertexes.size(); ++i) {
-        out.emplace_back(map_data.vertexes[i].x, map_data.vertexes[i].y);
-    }
-    return out;
-}
 
 std::string name_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 
@@ -120,9 +111,9 @@ protected:
 // ---- rectangle ----
 
 TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
-    ASSERT_TRUE(shape_rectangle(0, 0, 257, 100, -1, shapes_look()));
+    ASSERT_TRUE(shape_rectangle(0, 0, 257, 100, -1, shapes_look()).ok);
     // Width 257 at cx 0: x0 = 0 - 128, so it spans -128 to 129.
-    EXPECT_EQ(vertexes_from(0),
+    EXPECT_EQ(vertex_positions(0),
               (std::vector<Position>{{-128, -50}, {129, -50}, {129, 50}, {-128, 50}}));
     ASSERT_EQ(map_sector_count(), 1);
     const Sector& s = map_data.sectors[0];
@@ -140,17 +131,17 @@ TEST_F(ShapesTest, RectangleOutsideIsASectorWithItsSidesFacingIn) {
                                return x > -128 && x < 129 && y > -50 && y < 50 ? 0 : -2;
                            }),
               "");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_invariant_fault(), "");
 }
 
 TEST_F(ShapesTest, RectangleInsideIsAPillarFacingTheEnclosingSector) {
     int e = enclosing_room();
-    ASSERT_TRUE(shape_rectangle(10, 20, 64, 32, e, shapes_look()));
+    ASSERT_TRUE(shape_rectangle(10, 20, 64, 32, e, shapes_look()).ok);
     EXPECT_EQ(map_sector_count(), 1);   // no sector added
     EXPECT_EQ(map_vertex_count(), 8);
     EXPECT_EQ(map_side_count(), 8);
-    EXPECT_EQ(vertexes_from(4),
+    EXPECT_EQ(vertex_positions(4),
               (std::vector<Position>{{-22, 4}, {42, 4}, {42, 36}, {-22, 36}}));
     EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{"0>1 f0 [0:-/-/MID]",
                                                           "1>2 f0 [0:-/-/MID]",
@@ -180,17 +171,17 @@ TEST_F(ShapesTest, PolygonVertexesUseTheirTwoFactors) {
     for (const Case& c : cases) {
         map_builder_reset();
         shape_polygon_vertexes(0, 0, c.n, c.r);
-        EXPECT_EQ(vertexes_from(0), c.want) << c.n;
+        EXPECT_EQ(vertex_positions(0), c.want) << c.n;
         EXPECT_EQ(map_line_count(), 0);
     }
     map_builder_reset();
     shape_polygon_vertexes(1000, -50, 4, 100);
-    EXPECT_EQ(vertexes_from(0),
+    EXPECT_EQ(vertex_positions(0),
               (std::vector<Position>{{1100, -50}, {1000, 49}, {901, -50}, {1000, -149}}));
 }
 
 TEST_F(ShapesTest, PolygonOutsideAndInside) {
-    ASSERT_TRUE(shape_polygon(0, 0, 4, 100, -1, shapes_look()));
+    ASSERT_TRUE(shape_polygon(0, 0, 4, 100, -1, shapes_look()).ok);
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(lines_text(0, 0), (std::vector<std::string>{"1>0 f0 [0:-/-/MID]",
                                                           "2>1 f0 [0:-/-/MID]",
@@ -202,7 +193,7 @@ TEST_F(ShapesTest, PolygonOutsideAndInside) {
 
     map_builder_reset();
     int e = enclosing_room();
-    ASSERT_TRUE(shape_polygon(0, 0, 5, 200, e, shapes_look()));
+    ASSERT_TRUE(shape_polygon(0, 0, 5, 200, e, shapes_look()).ok);
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(map_vertex_count(), 9);
     EXPECT_EQ(lines_text(4, 4), (std::vector<std::string>{"0>1 f0 [0:-/-/MID]",
@@ -216,9 +207,9 @@ TEST_F(ShapesTest, PolygonOutsideAndInside) {
 // ---- stairs ----
 
 TEST_F(ShapesTest, StairsOutsideClimbWithTheirOwnHeights) {
-    ASSERT_TRUE(shape_stairs(0, 0, 2, 24, 128, 32, 0, 512, -1, shapes_look()));
+    ASSERT_TRUE(shape_stairs(0, 0, 2, 24, 128, 32, 0, 512, -1, shapes_look()).ok);
     // x0 = -64, y0 = 0 - 2 * 32: the front pair, then each step's back pair.
-    EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{-64, -64}, {64, -64}, {-64, -32},
+    EXPECT_EQ(vertex_positions(0), (std::vector<Position>{{-64, -64}, {64, -64}, {-64, -32},
                                                        {64, -32}, {-64, 0}, {64, 0}}));
     ASSERT_EQ(map_sector_count(), 2);
     EXPECT_EQ(map_data.sectors[0].floor_height, 0);
@@ -243,9 +234,9 @@ TEST_F(ShapesTest, StairsOutsideClimbWithTheirOwnHeights) {
 
 TEST_F(ShapesTest, StairsInsideAreJoinedToTheEnclosingSector) {
     int e = enclosing_room();   // floor 0, ceiling 128
-    ASSERT_TRUE(shape_stairs(0, 96, 3, 16, 5, 32, 999, 999, e, shapes_look()));
+    ASSERT_TRUE(shape_stairs(0, 96, 3, 16, 5, 32, 999, 999, e, shapes_look()).ok);
     // Width 5: x0 = 0 - 2, so the flight spans -2 to 3; y0 = 96 - 3 * 32 = 0.
-    EXPECT_EQ(vertexes_from(4), (std::vector<Position>{{-2, 0}, {3, 0}, {-2, 32}, {3, 32},
+    EXPECT_EQ(vertex_positions(4), (std::vector<Position>{{-2, 0}, {3, 0}, {-2, 32}, {3, 32},
                                                        {-2, 64}, {3, 64}, {-2, 96}, {3, 96}}));
     ASSERT_EQ(map_sector_count(), 4);
     for (int i = 0; i < 3; ++i) {
@@ -277,7 +268,7 @@ TEST_F(ShapesTest, StairsCounts) {
             map_builder_reset();
             int e = inside ? enclosing_room() : -1;
             MapSnapshot before = map_snapshot();
-            ASSERT_TRUE(shape_stairs(100, 900, steps, 8, 64, 16, 0, 256, e, shapes_look()));
+            ASSERT_TRUE(shape_stairs(100, 900, steps, 8, 64, 16, 0, 256, e, shapes_look()).ok);
             long added_vertexes = map_vertex_count() - static_cast<long>(before.vertexes.size());
             long added_lines = map_line_count() - static_cast<long>(before.lines.size());
             long added_sides = map_side_count() - static_cast<long>(before.sides.size());
@@ -299,7 +290,7 @@ TEST_F(ShapesTest, StairsCounts) {
 TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
     struct Case {
         const char* what;
-        std::function<bool()> build;
+        std::function<Status()> build;
         const char* refusal;
     };
     build_square(0, 0, 64);
@@ -320,30 +311,32 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
          "Not done: shape too small"},
     };
     for (const Case& c : cases) {
-        edit_state = {};
-        map_data.map_modified = false;
+        map_data.changed = false;
         MapSnapshot before = map_snapshot();
-        EXPECT_FALSE(c.build()) << c.what;
-        EXPECT_EQ(edit_state.refusal, c.refusal) << c.what;
+        const Status built = c.build();
+        EXPECT_FALSE(built.ok) << c.what;
+        EXPECT_EQ(built.message, c.refusal) << c.what;
         EXPECT_EQ(map_difference(before, map_snapshot()), "") << c.what;
-        EXPECT_FALSE(map_data.map_modified) << c.what;
+        EXPECT_FALSE(map_data.changed) << c.what;
     }
     // The record limit: a map with 32767 vertexes takes no further shape.
     map_data.vertexes.resize(MAP_RECORD_LIMIT);
     MapSnapshot full = map_snapshot();
-    EXPECT_FALSE(shape_rectangle(500, 500, 64, 64, -1, shapes_look()));
-    EXPECT_EQ(edit_state.refusal, "Not done: over 32767 vertexes");
-    EXPECT_FALSE(shape_stairs(500, 500, 2, 8, 64, 16, 0, 128, -1, shapes_look()));
+    const Status rectangle = shape_rectangle(500, 500, 64, 64, -1, shapes_look());
+    EXPECT_FALSE(rectangle.ok);
+    EXPECT_EQ(rectangle.message, "Not done: over 32767 vertexes");
+    EXPECT_FALSE(shape_stairs(500, 500, 2, 8, 64, 16, 0, 128, -1, shapes_look()).ok);
     EXPECT_EQ(map_difference(full, map_snapshot()), "");
     // Sides run out first for stairs inside a sector: 6N + 2 of them.
     map_builder_reset();
     int e = enclosing_room();
     SideDef filler = map_data.sides[0];
     map_data.sides.resize(MAP_RECORD_LIMIT - 6 * 4 - 1, filler);
-    EXPECT_FALSE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look()));
-    EXPECT_EQ(edit_state.refusal, "Not done: over 32767 sides");
+    const Status stairs = shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look());
+    EXPECT_FALSE(stairs.ok);
+    EXPECT_EQ(stairs.message, "Not done: over 32767 sides");
     map_data.sides.pop_back();
-    EXPECT_TRUE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look()));
+    EXPECT_TRUE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look()).ok);
     EXPECT_EQ(map_side_count(), MAP_RECORD_LIMIT);
 }
 
@@ -355,8 +348,8 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         map_builder_reset();
         build_square(0, 0, 256);
         MapData before = map_data;
-        ASSERT_TRUE(polygon ? shape_polygon(256, 128, 6, 64, 0, default_look())
-                            : shape_rectangle(256, 128, 128, 64, 0, default_look()));
+        ASSERT_TRUE(polygon ? shape_polygon(256, 128, 6, 64, 0, default_look()).ok
+                            : shape_rectangle(256, 128, 128, 64, 0, default_look()).ok);
         EXPECT_EQ(drawing_fault(before), "");
         EXPECT_EQ(map_sector_count(), 3);   // the room, its part inside the shape, the new part
         EXPECT_GT(map_line_count(), 4 + (polygon ? 6 : 4));   // the wall was split
@@ -368,8 +361,8 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
         map_builder_reset();
         build_square(0, 0, 256);
         MapData before = map_data;
-        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1, default_look())
-                            : shape_rectangle(128, 128, 512, 512, -1, default_look()));
+        ASSERT_TRUE(polygon ? shape_polygon(128, 128, 8, 400, -1, default_look()).ok
+                            : shape_rectangle(128, 128, 512, 512, -1, default_look()).ok);
         EXPECT_EQ(drawing_fault(before), "");
         EXPECT_EQ(map_sector_count(), 2);
         for (int n = 0; n < 4; ++n) {
@@ -380,7 +373,7 @@ TEST(ShapeJoin, RectangleAndPolygonAcrossAWallJoinIt) {
     // Touching nothing, a shape inside a sector stays a pillar as before.
     map_builder_reset();
     build_square(0, 0, 256);
-    ASSERT_TRUE(shape_rectangle(128, 128, 64, 64, 0, default_look()));
+    ASSERT_TRUE(shape_rectangle(128, 128, 64, 64, 0, default_look()).ok);
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(map_side_count(), 8);
 }
@@ -515,12 +508,11 @@ TEST_P(StairsJoin, StepsJoinTheLinesTheyMeetAndClimb) {
     const StairsCase& c = GetParam();
     c.setup();
     MapData before = map_data;
-    ASSERT_TRUE(
-        shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor, c.ceiling, c.e,
-                     default_look()))
-        << edit_state.refusal;
+    const Status built = shape_stairs(c.cx, c.cy, c.steps, c.rise, c.width, c.depth, c.floor,
+                                      c.ceiling, c.e, default_look());
+    ASSERT_TRUE(built.ok) << built.message;
     EXPECT_EQ(drawing_fault(before), "");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     // Each step, across its whole width (over whatever wall it crosses), has its heights.
     int x0 = c.cx - c.width / 2;
     std::set<int> step_sectors;
@@ -575,15 +567,15 @@ TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
     SideDef filler = map_data.sides[0];
     // Room for one step over the wall, not for four.
     map_data.sides.resize(MAP_RECORD_LIMIT - 12, filler);
-    map_data.map_modified = false;
+    map_data.changed = false;
     MapSnapshot before = map_snapshot();
-    edit_state = {};
-    EXPECT_FALSE(shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0, default_look()));
-    EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos) << edit_state.refusal;
+    const Status flight = shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0, default_look());
+    EXPECT_FALSE(flight.ok);
+    EXPECT_NE(flight.message.find("32767 sides"), std::string::npos) << flight.message;
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
-    EXPECT_TRUE(shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0, default_look()))
-        << edit_state.refusal;
+    EXPECT_FALSE(map_data.changed);
+    const Status step = shape_stairs(256, 96, 1, 16, 64, 32, 0, 128, 0, default_look());
+    EXPECT_TRUE(step.ok) << step.message;
     map_builder_reset();
 }
 
@@ -615,7 +607,7 @@ TEST(StairsJoinRandom, Freedoom2Maps) {
             edit_state = {};
             std::string what = "round " + std::to_string(round) + " at " + std::to_string(cx) +
                                "," + std::to_string(cy);
-            if (!shape_stairs(cx, cy, steps, rise, width, depth, 0, 256, e, default_look())) {
+            if (!shape_stairs(cx, cy, steps, rise, width, depth, 0, 256, e, default_look()).ok) {
                 EXPECT_EQ(map_difference(before_snapshot, map_snapshot()), "") << what;
                 continue;
             }

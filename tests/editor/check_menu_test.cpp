@@ -165,7 +165,7 @@ TEST_F(CheckMenu, TexturesWhereSectorsMeet) {
             EXPECT_EQ(field(side.lower_texture), filled && !c.upper ? "LOWTEX" : "-") << c.what;
             EXPECT_EQ(field(side.middle_texture), "-") << c.what;
         }
-        EXPECT_EQ(map_data.map_modified, c.side >= 0) << c.what;
+        EXPECT_EQ(map_data.changed, c.side >= 0) << c.what;
         // A texture in place is not missing.
         EXPECT_EQ(counted(check_menu_textures), Log{}) << c.what;
     }
@@ -192,7 +192,7 @@ TEST_F(CheckMenu, MissingMiddleTextureOfferedAndWritten) {
     EXPECT_EQ(field(map_data.sides[0].middle_texture), "-");
     EXPECT_EQ(check_menu_state.shown_kind, OBJ_LINE);
     EXPECT_EQ(check_menu_state.shown_number, 0);
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
 
     // Only y writes the setting and goes on to the next line; other keys do nothing.
     log = scripted(check_menu_textures, "key Enter Space x Y y Esc");
@@ -200,7 +200,7 @@ TEST_F(CheckMenu, MissingMiddleTextureOfferedAndWritten) {
     EXPECT_EQ(log[1], "Line 1, Side 1 has no Mid texture | Use texture GRAYBIG?");
     EXPECT_EQ(field(map_data.sides[0].middle_texture), "GRAYBIG");
     EXPECT_EQ(field(map_data.sides[1].middle_texture), "-");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(check_menu_state.shown_number, 1);
 
     // A setting longer than a name's 8 characters is cut to them.
@@ -352,3 +352,18 @@ TEST_F(CheckMenu, PlayerStartBeforeSaving) {
 }
 
 }  // namespace
+
+// The Check map menu's sixth row checks against the map's own level; Esc on a report
+// shows its object.
+TEST_F(CheckMenu, LevelFeaturesFollowTheMapsLevelAndShowTheObject) {
+    build_line(build_vertex(0, 0), build_vertex(8, 0), build_side(build_sector()));
+    map_data.lines[0].type = 15409;
+    map_data.lines[0].tag = 1;
+    map_data.feature_level = FeatureLevel::vanilla;
+    EXPECT_EQ(scripted([] { check_menu(-1, -1); }, "key 6 Esc"),
+              Log{"Line 0: type 15409 needs boom"});
+    EXPECT_EQ(check_menu_state.shown_kind, OBJ_LINE);
+    EXPECT_EQ(check_menu_state.shown_number, 0);
+    map_data.feature_level = FeatureLevel::boom;
+    EXPECT_EQ(counted(check_menu_level_features), Log{});
+}

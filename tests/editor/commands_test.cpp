@@ -158,7 +158,7 @@ TEST(EditorCommands, EnterDeleteAndCopyNeedAHighlightedObject) {
         EXPECT_EQ(map_data.things.size(), 3u) << key;
         EXPECT_EQ(selection_count(editor_state.selection), 2) << key;
         EXPECT_FALSE(editor_state.dragging) << key;
-        EXPECT_FALSE(map_data.map_modified) << key;
+        EXPECT_FALSE(map_data.changed) << key;
     }
     selection_free(editor_state.selection);
 }
@@ -381,13 +381,16 @@ TEST(EditorInsert, InsertAndCopyAtTheRecordLimitAreRefusedWithAMessage) {
         map_builder_reset();
         map_data.things.resize(MAP_RECORD_LIMIT);   // all at (0, 0), under the pointer
         edit_state = {};
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(editor_run_script(std::string("key 1\n") + editor_mouse(0, 0) + keys));
+        const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT)) << keys;
         EXPECT_FALSE(map_data.map_modified) << keys;
         EXPECT_FALSE(editor_state.dragging) << keys;
         EXPECT_TRUE(selection_empty(editor_state.selection)) << keys;
-        ASSERT_FALSE(edit_state.refusal.empty()) << keys;
-        EXPECT_TRUE(text_at(screen_copy(), 200, 238, edit_state.refusal, 15)) << keys;
+        const std::string refusal = "Not done: the map would hold more than 32767 things";
+        EXPECT_NE(told.find(refusal + "\n"), std::string::npos) << keys << told;
+        EXPECT_TRUE(text_at(screen_copy(), 200, 238, refusal, 15)) << keys;
     }
     map_builder_reset();
 }

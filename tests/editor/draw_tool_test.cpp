@@ -161,9 +161,11 @@ TEST_F(DrawTool, ARefusedDrawingIsShownInABoxAndChangesNothing) {
     MapSnapshot unchanged = map_snapshot();
     // The box waits for one key (Esc here) and the drawing loop is over.
     start_at("mouse 400 200\nkey Space Enter\nwait 2\nkey Esc", 360, 200);
+    testing::internal::CaptureStderr();
     editor_dispatch(st, KEY_SPACE);
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(script_consumed());
-    EXPECT_NE(edit_state.refusal.find("more than"), std::string::npos);
+    EXPECT_NE(told.find("more than"), std::string::npos) << told;
     EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
 }
 

@@ -16,28 +16,11 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/map_positions.h"
 #include "support/selection_lists.h"
 #include "ui/screen_probe.h"
 
 namespace {
-
-using Position = std::pair<int, int>;
-
-std::vector<Position> thing_positions() {
-    std::vector<Position> out;
-    for (const Thing& t : map_data.things) {
-        out.emplace_back(t.x, t.y);
-    }
-    return out;
-}
-
-std::vector<Position> vertex_positions() {
-    std::vector<Position> out;
-    for (const Vertex& v : map_data.vertexes) {
-        out.emplace_back(v.x, v.y);
-    }
-    return out;
-}
 
 Position line_end(int line) {
     const Vertex& v = map_data.vertexes[map_data.lines[line].vertex2];

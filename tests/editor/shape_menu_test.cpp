@@ -16,19 +16,10 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/map_positions.h"
 #include "ui/screen_probe.h"
 
 namespace {
-
-using Position = std::pair<int, int>;
-
-std::vector<Position> vertexes_from(int first) {
-    std::vector<Position> out;
-    for (std::size_t i = static_cast<std::size_t>(first); i < map_data.vertexes.size(); ++i) {
-        out.emplace_back(map_data.vertexes[i].x, map_data.vertexes[i].y);
-    }
-    return out;
-}
 
 std::string name_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
 
@@ -59,7 +50,7 @@ TEST_F(ShapeMenuTest, MenuRaisesSizesToTheirMinimums) {
     script_start("key 1 5 Enter Enter");
     shape_menu(-1, -1, 0, 0);
     ASSERT_TRUE(script_consumed());
-    EXPECT_EQ(vertexes_from(0),
+    EXPECT_EQ(vertex_positions(0),
               (std::vector<Position>{{-4, -128}, {4, -128}, {4, 128}, {-4, 128}}));
     EXPECT_EQ(map_sector_count(), 1);
 
@@ -68,7 +59,7 @@ TEST_F(ShapeMenuTest, MenuRaisesSizesToTheirMinimums) {
     script_start("key 2 2 Tab 0 Enter");
     shape_menu(220, 19, 0, 0);
     ASSERT_TRUE(script_consumed());
-    EXPECT_EQ(vertexes_from(0), (std::vector<Position>{{8, 0}, {-3, 6}, {-4, -6}}));
+    EXPECT_EQ(vertex_positions(0), (std::vector<Position>{{8, 0}, {-3, 6}, {-4, -6}}));
     EXPECT_EQ(map_line_count(), 3);
 }
 
@@ -117,7 +108,7 @@ TEST_F(ShapeMenuTest, MenuStairsOutsideAskFloorAndCeiling) {
 
 TEST_F(ShapeMenuTest, MenuCancelledAnywhereLeavesTheMapUnchanged) {
     build_square(0, 0, 64);
-    map_data.map_modified = false;
+    map_data.changed = false;
     MapSnapshot before = map_snapshot();
     for (const char* keys : {"key Esc", "key 1 Esc", "key 2 Enter Esc", "key 3 Esc",
                              "key 3 Enter Enter Esc", "key 3 Enter Enter Enter Enter Esc"}) {
@@ -125,7 +116,7 @@ TEST_F(ShapeMenuTest, MenuCancelledAnywhereLeavesTheMapUnchanged) {
         shape_menu(-1, -1, 5000, 5000);
         ASSERT_TRUE(script_consumed()) << keys;
         EXPECT_EQ(map_difference(before, map_snapshot()), "") << keys;
-        EXPECT_FALSE(map_data.map_modified) << keys;
+        EXPECT_FALSE(map_data.changed) << keys;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "edit/objects.h"
 #include "edit/undo_store.h"
 #include "editor/editor.h"
 #include "editor/state.h"
@@ -214,6 +215,37 @@ TEST(EditorHistory, SettingUndomemOfNothingStillKeepsTheLastStep) {
     EXPECT_EQ(map_data.things.size(), 5u) << "one insert undone, the older ones dropped";
     EXPECT_FALSE(history_can_undo());
     EXPECT_TRUE(map_data.map_modified);
+}
+
+// The recording point takes the operations' word that they changed the map and clears it;
+// map_modified follows the history, and the word alone only when no history is kept.
+TEST(UndoHistory, TheRecordingPointConsumesTheOperationsWord) {
+    map_builder_reset();
+    build_thing(0, 0);
+    EditorState st;
+    history_end();
+    map_data.map_modified = false;
+    map_data.changed = true;
+    history_after_action(st, 0);
+    EXPECT_TRUE(map_data.map_modified) << "no history: the word marks the map";
+    EXPECT_FALSE(map_data.changed);
+
+    history_start();
+    history_before_action(st);
+    map_data.changed = true;   // said, but the map is as loaded
+    history_after_action(st, 0);
+    EXPECT_FALSE(map_data.map_modified) << "the history decides";
+    EXPECT_FALSE(map_data.changed);
+
+    history_before_action(st);
+    ASSERT_TRUE(edit_insert(OBJ_THING, -1, 64, 0, LOOK_UNUSED).ok);
+    EXPECT_TRUE(map_data.changed);
+    EXPECT_FALSE(map_data.map_modified) << "written at the recording point only";
+    history_after_action(st, 0);
+    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
+    history_end();
+    map_builder_reset();
 }
 
 }  // namespace

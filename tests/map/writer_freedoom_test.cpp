@@ -222,3 +222,35 @@ TEST_F(FreedoomSave, SavedMapsBuildNodes) {
         }
     }
 }
+
+// Opened at each level above vanilla (the game setting), every map saves with its lumps as
+// they were and a COMPLVL naming the level, and reads back at that level.
+TEST_F(FreedoomSave, EveryMapSavesTheSameAtEachLevel) {
+    for (FeatureLevel level : {FeatureLevel::boom, FeatureLevel::mbf, FeatureLevel::mbf21}) {
+        for (const char* wad : {"freedoom1.wad", "freedoom2.wad"}) {
+            SCOPED_TRACE(std::string(wad) + " at " + feature_level_name(level));
+            wad_session_reset();
+            settings.game = feature_level_name(level);
+            if (!open_main(wad)) {
+                GTEST_SKIP() << wad << " is not installed";
+            }
+            const WadRead original = wad_read_file(freedoom_path(wad));
+            for (int i = 0; i < static_cast<int>(original.entries.size()); ++i) {
+                const std::string& name = original.entries[static_cast<std::size_t>(i)].name;
+                if (!is_marker(name) || original.entries[static_cast<std::size_t>(i)].size != 0) {
+                    continue;
+                }
+                SCOPED_TRACE(name);
+                MapSnapshot before;
+                save_and_reload(name, before);
+                EXPECT_EQ(map_difference(before, map_snapshot()), "");
+                EXPECT_EQ(map_data.feature_level, level);
+                const WadRead saved = wad_read_file(name + ".WAD");
+                EXPECT_EQ(saved_difference(original, i, saved), "");
+                const std::string text = feature_level_name(level);
+                EXPECT_EQ(saved.lump("COMPLVL"), std::vector<uint8_t>(text.begin(), text.end()));
+            }
+        }
+    }
+    settings.game = "";
+}

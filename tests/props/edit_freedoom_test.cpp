@@ -56,7 +56,7 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPicture) {
     EXPECT_EQ(std::string(map_data.sides[static_cast<std::size_t>(side)].upper_texture,
                           strnlen(map_data.sides[static_cast<std::size_t>(side)].upper_texture, 8)),
               name);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_invariant_fault(), "");
 
     // The chooser at (84, 118) shows its preview area from (244, 129): exactly the

@@ -40,15 +40,15 @@ std::string name_of(const char (&field)[8]) {
 }
 
 // Each script leaves the cascade somewhere with Esc (or a value its entry counts as
-// cancelled): nothing changes and the map is not marked modified.
+// cancelled): nothing changes and no change is reported.
 void expect_cancelled(int mode, std::initializer_list<int> numbers,
                       std::initializer_list<const char*> scripts) {
     for (const char* keys : scripts) {
         MapSnapshot before = map_snapshot();
-        map_data.map_modified = false;
+        map_data.changed = false;
         run_edit(mode, numbers, keys);
         EXPECT_EQ(map_difference(before, map_snapshot()), "") << keys;
-        EXPECT_FALSE(map_data.map_modified) << keys;
+        EXPECT_FALSE(map_data.changed) << keys;
     }
 }
 
@@ -67,7 +67,7 @@ TEST(EditThings, TypeByClassGoesToEveryListedThing) {
     for (const Thing& t : map_data.things) {
         EXPECT_EQ(t.type, 3001);
     }
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(EditThings, TheClassMenusOpenBesideTheirRows) {
@@ -93,7 +93,10 @@ TEST(EditThings, AngleAndSkillRows) {
     const Case cases[] = {
         {"key 2 8", 7, 7, 7, 7, 315},
         {"key 2 3", 7, 7, 7, 7, 90},
-        {"key 3 2", 29, 33, 26, 2, 0},     // skill bits 2; bits 3, 4 kept, bit 5 cleared
+        // Skill bits 2; every other bit kept (bit 5 is Boom's not-in-deathmatch, bit 8 one no
+        // level names).
+        {"key 3 2", 29, 33, 26, 34, 0},
+        {"key 3 1", 0x120, 0, 0x121, 1, 0},
         {"key 3 7", 0, 24, 7, 31, 0},
         {"key 3 8", 8, 0, 0, 8, 0},        // each thing's deaf bit flips on its own
         {"key 3 9", 16, 7, 0, 23, 0},
@@ -110,7 +113,7 @@ TEST(EditThings, AngleAndSkillRows) {
         EXPECT_EQ(map_data.things[0].angle, c.angle) << c.keys;
         EXPECT_EQ(map_data.things[1].angle, c.angle) << c.keys;
         EXPECT_EQ(map_data.things[2].flags, 7) << c.keys;   // not listed
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -122,7 +125,7 @@ TEST(EditThings, CoordsMoveTheFirstToThePointAndKeepTheOthersOffsets) {
     EXPECT_EQ(map_data.things[1].x, 50);
     EXPECT_EQ(map_data.things[1].y, 20);
     EXPECT_EQ(map_data.things[2].x, -40);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(EditThings, CoordsThatWouldCarryAThingPastTheMapsRangeMoveNothing) {
@@ -161,7 +164,7 @@ TEST(EditVertexes, CoordsRunAtOnceAndMoveTheListedVertexes) {
     EXPECT_EQ(map_data.vertexes[1].y, 0);
     EXPECT_EQ(map_data.vertexes[0].x, 15);
     EXPECT_EQ(map_data.vertexes[0].y, 20);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     expect_cancelled(OBJ_VERTEX, {0, 1}, {"key Esc", "text 3\nkey Enter Esc"});
 }
 
@@ -201,7 +204,7 @@ TEST(EditSectors, NumberFieldsAreStoredAsTypedWithinTheirCancelRules) {
         run_edit(OBJ_SECTOR, {1, 0}, c.keys);
         EXPECT_EQ(map_data.sectors[0].*c.field, c.expected) << c.keys;
         EXPECT_EQ(map_data.sectors[1].*c.field, c.expected) << c.keys;
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -216,7 +219,7 @@ TEST(EditSectors, FlatsAreOfferedAndWrittenWhole) {
         EXPECT_EQ(name_of(s.ceil_texture), "NUKAGE1");
         EXPECT_EQ(s.ceil_texture[7], 0);   // zero bytes after the name
     }
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(EditSectors, EscAtEveryLevelAndCancellingEntriesChangeNothing) {
@@ -267,7 +270,55 @@ TEST(EditLines, FlagRowsMarkTheFirstLinesBitsAndFlipEachLinesOwn) {
     run_edit(OBJ_LINE, {1, 3}, "key 1 1 1");
     EXPECT_EQ(map_data.lines[1].flags, 0);
     EXPECT_EQ(map_data.lines[3].flags, 0);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
+}
+
+// The flag menus list the map level's own flags after vanilla's and show bits no level
+// names in a last row that changes nothing; rows past the ninth are reached from the end.
+TEST(EditLevelFlags, TheLevelsFlagsFlipAndUnnamedBitsStay) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        int before;
+        const char* keys;
+        int after;   // both listed objects, each starting from `before`
+    };
+    const Case cases[] = {
+        {OBJ_LINE, FeatureLevel::boom, 0x0004, "key 1 1 8", 0x0204},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 9", 0x1C04},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 Up Up Enter", 0x2C04},
+        {OBJ_LINE, FeatureLevel::mbf21, 0x0C04, "key 1 1 Up Enter", 0x0C04},   // the kept row
+        {OBJ_LINE, FeatureLevel::vanilla, 0x0C04, "key 1 1 8", 0x0C04},  // vanilla: kept row
+        {OBJ_LINE, FeatureLevel::vanilla, 0x2201, "key 1 1 1", 0x2200},
+        {OBJ_THING, FeatureLevel::mbf, 0x0007, "key 3 Up Up Up Enter", 0x0027},
+        {OBJ_THING, FeatureLevel::mbf, 0x0027, "key 3 Up Up Enter", 0x0067},
+        {OBJ_THING, FeatureLevel::mbf, 0x0007, "key 3 Up Enter", 0x0087},
+        {OBJ_THING, FeatureLevel::boom, 0x0107, "key 3 Up Enter", 0x0107},   // no friendly: kept row
+        {OBJ_THING, FeatureLevel::vanilla, 0x01A7, "key 3 4", 0x01A4},
+    };
+    for (const Case& c : cases) {
+        line_map();
+        build_thing(0, 0, 3004);
+        build_thing(8, 0, 3004);
+        map_data.feature_level = c.level;
+        map_data.changed = false;
+        for (int n : {0, 1}) {
+            if (c.mode == OBJ_LINE) {
+                map_data.lines[static_cast<std::size_t>(n)].flags = static_cast<uint16_t>(c.before);
+            } else {
+                map_data.things[static_cast<std::size_t>(n)].flags = static_cast<int16_t>(c.before);
+            }
+        }
+        run_edit(c.mode, {0, 1}, c.keys);
+        for (int n : {0, 1}) {
+            const int after = c.mode == OBJ_LINE
+                                  ? map_data.lines[static_cast<std::size_t>(n)].flags
+                                  : static_cast<uint16_t>(map_data.things[static_cast<std::size_t>(n)].flags);
+            EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
+        }
+        EXPECT_EQ(map_data.changed, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
 }
 
 int row_of(const VocabTypeGroup& group, int type) {
@@ -311,7 +362,7 @@ TEST(EditLines, TypeTagVertexesAndSideNumbers) {
         run_edit(OBJ_LINE, {1, 2}, c.keys);
         EXPECT_EQ(map_data.lines[1].*c.field, c.expected) << c.keys;
         EXPECT_EQ(map_data.lines[2].*c.field, c.expected) << c.keys;
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -375,7 +426,7 @@ TEST(EditSides, TexturesOffsetsAndSectorGoToEverySideOfTheList) {
         EXPECT_EQ(side.sector, c.sector) << c.keys;
         EXPECT_EQ(map_snapshot().sides[1].y_offset, map_data.sides[2].y_offset) << c.keys;
         EXPECT_EQ(map_data.sides[3].sector, 3) << c.keys;   // line 3's side is not listed
-        EXPECT_TRUE(map_data.map_modified) << c.keys;
+        EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
 
@@ -390,7 +441,7 @@ TEST(AddSides, Add2ndSideMakesAOneSidedLineTwoSided) {
     EXPECT_EQ(name_of(map_data.sides[300].middle_texture), "-");
     EXPECT_EQ(name_of(map_data.sides[300].upper_texture), "-");
     EXPECT_EQ(map_data.sides[300].sector, 39);   // the last sector
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 TEST(AddSides, Add2ndSideInListOrderOverLinesWithAndWithoutSides) {
@@ -415,7 +466,7 @@ TEST(AddSides, Add1stSideOnlyWhereTheFirstLineHasNone) {
     EXPECT_EQ(map_data.lines[1].side1, 1);
     EXPECT_EQ(map_data.lines[5].flags, 0x201);
     EXPECT_EQ(map_data.sides.size(), 302u);
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
     // With a first side on the first line the row edits sides instead: nothing is added.
     expect_cancelled(OBJ_LINE, {1, 5}, {"key 2 Esc"});
 }
@@ -432,11 +483,13 @@ TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
     map_data.sides.resize(MAP_RECORD_LIMIT - 1);
     // Two sides are wanted and one fits: neither is added, and a message says so.
     MapSnapshot before = map_snapshot();
-    map_data.map_modified = false;
+    map_data.changed = false;
+    testing::internal::CaptureStderr();
     run_edit(OBJ_LINE, {4, 5}, "key 2 Space");
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
-    EXPECT_NE(edit_state.refusal.find("32767 sides"), std::string::npos);
+    EXPECT_FALSE(map_data.changed);
+    EXPECT_NE(told.find("32767 sides"), std::string::npos) << told;
     run_edit(OBJ_LINE, {4}, "key 2");
     EXPECT_EQ(map_data.lines[4].side1, MAP_RECORD_LIMIT - 1);
     EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
@@ -447,7 +500,7 @@ TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
 TEST(EditObjects, EmptyListsNumbersThatNameNothingAndOtherModesOpenNothing) {
     three_things();
     MapSnapshot before = map_snapshot();
-    map_data.map_modified = false;
+    map_data.changed = false;
     for (int mode : {int{OBJ_SIDE}, 0, 7}) {
         run_edit(mode, {0}, "");
     }
@@ -455,7 +508,7 @@ TEST(EditObjects, EmptyListsNumbersThatNameNothingAndOtherModesOpenNothing) {
     run_edit(OBJ_THING, {3, 40}, "");
     run_edit(OBJ_LINE, {0}, "");
     EXPECT_EQ(map_difference(before, map_snapshot()), "");
-    EXPECT_FALSE(map_data.map_modified);
+    EXPECT_FALSE(map_data.changed);
     // A number naming nothing is skipped; the first real object leads.
     run_edit(OBJ_THING, {9, 1, 0}, "key 2 5");
     EXPECT_EQ(map_data.things[1].angle, 180);
@@ -465,9 +518,72 @@ TEST(EditObjects, EmptyListsNumbersThatNameNothingAndOtherModesOpenNothing) {
 
 TEST(EditObjects, ModifiedFlagAlreadySetStaysSetOnCancel) {
     three_things();
-    map_data.map_modified = true;
+    map_data.changed = true;
     run_edit(OBJ_THING, {0}, "key 1 Esc");
-    EXPECT_TRUE(map_data.map_modified);
+    EXPECT_TRUE(map_data.changed);
 }
 
 }  // namespace
+
+// ---- the Boom dialogs ----
+
+// Above vanilla the line type menu ends with the added types and the generalized dialog,
+// one row per field, each from its list, the last row giving the number; the sector type
+// menu ends with the dialog of the effect and Boom's bits; the thing class menu ends with
+// the things the level added.
+TEST(BoomDialogs, TypesAreBuiltFieldByFieldAndKeepWhatNoRowShows) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        int before;
+        const char* keys;
+        int after;
+    };
+    const Case cases[] = {
+        // Generalized, Door; trigger WR, speed Fast, kind Open-Stay; use.
+        {OBJ_LINE, FeatureLevel::boom, 0, "key 1 2 Up Enter 3 1 2 2 3 3 2 6", 15409},
+        // The edited type's fields stay when its class is chosen again: delay 30 s.
+        {OBJ_LINE, FeatureLevel::mbf21, 15409, "key 1 2 Up Enter 3 5 4 6", 15409 + (3 << 8)},
+        // Another class starts from its range's first value: floor, up, crush.
+        {OBJ_LINE, FeatureLevel::boom, 15409, "key 1 2 Up Enter 1 4 2 7 2 8", 0x6000 + 64 + 4096},
+        {OBJ_LINE, FeatureLevel::boom, 7, "key 1 2 Up Enter 3 1 2 Esc", 7},
+        // Added types: the first group's first type, and the last group's last at mbf21.
+        {OBJ_LINE, FeatureLevel::boom, 0, "key 1 2 Up Up Enter 1 1", 78},
+        {OBJ_LINE, FeatureLevel::mbf21, 0, "key 1 2 Up Up Enter 6 Up Enter", 1026},
+        // Sector: damage 10 %, friction; the unnamed bit 0x0400 and the effect stay.
+        {OBJ_SECTOR, FeatureLevel::boom, 0x0400 | 9, "key 6 Up Enter 2 3 4 2 6",
+         0x0400 | 9 | 0x40 | 0x100},
+        // At mbf21: alternate damage mode, kill grounded, effect Blink 1s.
+        {OBJ_SECTOR, FeatureLevel::mbf21, 0, "key 6 Up Enter 6 2 7 2 1 4 8",
+         3 | 0x1000 | 0x2000},
+        // Boom keeps an MBF21 bit it has no row for.
+        {OBJ_SECTOR, FeatureLevel::boom, 0x2000, "key 6 Up Enter 3 2 6", 0x2000 | 0x80},
+        {OBJ_SECTOR, FeatureLevel::boom, 5, "key 6 Up Enter 3 2 Esc", 5},
+        // Things: the added things of the level follow the classes.
+        {OBJ_THING, FeatureLevel::boom, 3004, "key 1 Up Enter 2", 5002},
+        {OBJ_THING, FeatureLevel::mbf, 3004, "key 1 Up Enter 1", 888},
+    };
+    for (const Case& c : cases) {
+        line_map();
+        map_data.feature_level = c.level;
+        map_data.changed = false;
+        build_thing(0, 0, c.before);
+        build_thing(8, 0, c.before);
+        auto type_of = [&c](int n) -> int16_t& {
+            const auto i = static_cast<std::size_t>(n);
+            return c.mode == OBJ_LINE     ? map_data.lines[i].type
+                   : c.mode == OBJ_SECTOR ? map_data.sectors[i].type
+                                          : map_data.things[i].type;
+        };
+        for (int n : {0, 1}) {
+            type_of(n) = static_cast<int16_t>(c.before);
+        }
+        run_edit(c.mode, {0, 1}, c.keys);
+        for (int n : {0, 1}) {
+            const int after = type_of(n);
+            EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
+        }
+        EXPECT_EQ(map_data.changed, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
+}

@@ -93,6 +93,42 @@ TEST(PanelText, LineRowsFlagsByteLengthsAndTags) {
     EXPECT_EQ(texts(panel_line_text(0, false, 0, 99)).back(), "2nd Side: -1 Length:0");
 }
 
+// The type rows follow the map's level: a name of the level, or the level a value needs.
+TEST(PanelText, TypeRowsFollowTheMapsLevel) {
+    map_builder_reset();
+    build_line(build_vertex(0, 0), build_vertex(64, 0), build_side(build_sector()));
+    build_thing(0, 0, 5001);
+    map_data.lines[0].type = 15409;
+    map_data.sectors[0].type = 0x80 | 0x20 | 1;
+    map_data.things[0].flags = 0x0107 | 0x20;
+    map_data.lines[0].flags = 0x1000 | 0x0200 | 0x0081;
+    struct Case {
+        FeatureLevel level;
+        const char* flags;
+        const char* line;
+        const char* sector;
+        const char* thing;
+        const char* when;
+    };
+    const Case cases[] = {
+        {FeatureLevel::vanilla, "Flags: -127 Impassable", "Type:  15409 (boom)",
+         "Type:  161 (boom)", "Type:     (boom)",
+         "When:     D2 D3 D45 (boom) +0x0100"},
+        {FeatureLevel::boom, "Flags: 4737 Pass use", "Type:  15409 WR DrF OS1",
+         "Type:  161 Blink Random D5 Sec",
+         "Type:     Pusher", "When:     D2 D3 D45 !DM +0x0100"},
+    };
+    for (const Case& c : cases) {
+        map_data.feature_level = c.level;
+        EXPECT_EQ(texts(panel_line_text(0, false, 0, 1))[1], c.flags);
+        EXPECT_EQ(texts(panel_line_text(0, false, 0, 1))[2], c.line);
+        EXPECT_EQ(texts(panel_sector_text(0, false))[6], c.sector);
+        EXPECT_EQ(texts(panel_thing_text(0, false))[1], c.thing);
+        EXPECT_EQ(texts(panel_thing_text(0, false))[3], c.when);
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
+}
+
 TEST(PanelText, SectorTagPartnerIsTheFirstLineCarryingTheTag) {
     map_builder_reset();
     int v = build_vertex(0, 0);

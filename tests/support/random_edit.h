@@ -111,7 +111,7 @@ int random_edit(Source& in) {
                             default_look());
             } else if (map_vertex_count() > 0 &&
                        edit_insert(OBJ_LINE, random_reference(in, count), in.word(), in.word(),
-                                   default_look())) {
+                                   default_look()).ok) {
                 LineDef& l = map_data.lines.back();
                 l.vertex1 = static_cast<int16_t>(in.byte() % map_vertex_count());
                 l.vertex2 = static_cast<int16_t>(in.byte() % map_vertex_count());

@@ -20,7 +20,7 @@ inline void expect_editor_matches_reference(int kind, bool copy, SelectionList& 
     MapData start = map_data;
     RefList reference = ref_from_selection(list);
     if (copy) {
-        ASSERT_TRUE(edit_copy(kind, list));
+        ASSERT_TRUE(edit_copy(kind, list).ok);
     } else {
         edit_delete(kind, list);
     }
