@@ -30,6 +30,7 @@
 #include "editor/play.h"
 #include "editor/shape_menu.h"
 #include "editor/view.h"
+#include "editor/view_memory.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "props/edit_menus.h"
@@ -172,6 +173,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
         st.redraw = true;
         return false;
     }
+    view_memory_store(st);
     if (!choose) {
         map_free();
         return true;
@@ -186,6 +188,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     st.dragging = false;
     st.banding = false;
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
+    view_memory_restore(st);
     st.redraw = true;
     return false;
 }

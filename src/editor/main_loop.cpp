@@ -18,6 +18,7 @@
 #include "editor/recovery.h"
 #include "editor/state.h"
 #include "editor/view.h"
+#include "editor/view_memory.h"
 #include "map/map_data.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -185,6 +186,8 @@ void editor_start() {
     pick_forget();
     map_data.map_modified = false;
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
+    // The same map of the same file opens as the user left it.
+    view_memory_restore(editor_state);
     // Without a mouse driver the editor draws its own pointer for the whole run.
     pointer.soft_pointer = !pointer.has_mouse;
     history_start();

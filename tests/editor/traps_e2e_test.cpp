@@ -403,4 +403,38 @@ TEST_F(TrapsE2e, TheCloseButtonEndsTheProgramAfterTheQuestionAndEscReturnsToTheC
     EXPECT_NE(r.out.find("freedoom2.wad\n"), std::string::npos) << r.out;
 }
 
+TEST_F(TrapsE2e, TheViewOfAMapIsRestoredWhenItIsOpenedAgainAfterARestart) {
+    dir = fresh_dir("traps_views");
+    write_bare_room(dir);
+    const std::vector<std::string> args = {"-main", FREEDOOM2, "-file", "room.wad"};
+    // MAP01 at scale 1/2 in lines mode with the grid at 256, moved up half a screen (480
+    // units): its centre (64, 64) goes to (64, 544). The new map at the start keeps nothing.
+    ProgramResult first = run_plotwerk(dir, args, "E 1\nQ\n",
+                                       "key Esc\nkey 2 l g\nkey PgUp\nwait 2\nkey Esc\n");
+    ASSERT_EQ(first.exit_code, 0) << first.err << first.out;
+    ProgramResult again =
+        run_plotwerk(dir, args, "E 1\nQ\n", "key Esc\nwait 2\nshot again.png\nkey Esc\n");
+    ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+    // MAP02 of the same run is another map: it opens as a map does the first time.
+    ProgramResult other = run_plotwerk(dir, args, "C 2\nQ\n",
+                                       "key Esc\nwait 2\nshot other.png\nkey Esc\n");
+    ASSERT_EQ(other.exit_code, 0) << other.err << other.out;
+
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    Screen restored = shot("again.png");
+    ASSERT_FALSE(restored.empty());
+    // The readout shows the pointer's map point: at the centre, the view's.
+    EXPECT_TRUE(text_at(restored, 470, 4, "64, 544", 1));
+    EXPECT_TRUE(text_at(restored, 20, 472, "Mode Lines on MAP01", 0));
+    bool scale_and_grid = false;
+    for (int x = 20; x < 600 && !scale_and_grid; x += 8) {
+        scale_and_grid = text_at(restored, x, 472, "Scale: 1/2     Grid: 256", 0);
+    }
+    EXPECT_TRUE(scale_and_grid);
+    Screen fresh = shot("other.png");
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_TRUE(text_at(fresh, 20, 472, "Mode Things on MAP02", 0));
+}
+
 }  // namespace
