@@ -437,4 +437,30 @@ TEST_F(TrapsE2e, TheViewOfAMapIsRestoredWhenItIsOpenedAgainAfterARestart) {
     EXPECT_TRUE(text_at(fresh, 20, 472, "Mode Things on MAP02", 0));
 }
 
+TEST_F(TrapsE2e, WhileDrawingTheVertexOrLineTheNextPointSnapsToIsHighlighted) {
+    dir = fresh_dir("traps_snap_shown");
+    write_bare_room(dir);
+    // Scale 1: the room's corner (128, 128) stands at (384, 176) and its east wall runs
+    // down x = 384 to y = 304. A drawing starts out in the open at (600, 400).
+    ProgramResult r = run_plotwerk(dir, {"-main", FREEDOOM2, "-file", "room.wad"}, "E 1\nQ\n",
+                                   "key Esc\nkey 1\nmouse 600 400\nwait 2\nkey Space\n"
+                                   "mouse 386 174\nwait 4\nshot vertex.png\n"
+                                   "mouse 386 250\nwait 4\nshot line.png\n"
+                                   "mouse 520 100\nwait 4\nshot open.png\n"
+                                   "key Esc\nwait 2\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    ScriptedInput in("wait 1\n");
+    gfx_open();
+    Screen vertex = shot("vertex.png");
+    Screen wall = shot("line.png");
+    Screen open = shot("open.png");
+    ASSERT_FALSE(vertex.empty() || wall.empty() || open.empty());
+    // The highlight (14) in XOR: yellow on black round the corner, white wall (15) turned
+    // to colour 1 along the east wall.
+    EXPECT_GT(colour_count(vertex, 374, 166, 394, 186, 14), 0);
+    EXPECT_EQ(colour_count(open, 374, 166, 394, 186, 14), 0);
+    EXPECT_GT(colour_count(wall, 383, 200, 385, 280, 1), 40);
+    EXPECT_EQ(colour_count(open, 383, 200, 385, 280, 1), 0);
+}
+
 }  // namespace
