@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "edit/objects.h"
@@ -20,8 +21,11 @@
 #include "editor/view.h"
 #include "editor/view_memory.h"
 #include "map/map_data.h"
+#include "map/map_id.h"
+#include "wad/directory.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "props/panel.h"
 #include "ui/primitives.h"
 
@@ -145,6 +149,20 @@ void hit_test(EditorState& st) {
     if (n >= 0) {
         st.highlighted = n;
     }
+}
+
+// The window's title names the map and its file, marked while the map has unsaved changes:
+// "*MAP01 - rooms.wad - Plotwerk". Plain ASCII: SDL's X11 title falls back to "Plotwerk"
+// when the title does not convert to the window manager's Latin-1 name.
+void title_update() {
+    std::string title = map_data.map_modified ? "*" : "";
+    title += mapid_name();
+    if (map_data.marker != nullptr && map_data.marker->owner != nullptr) {
+        const std::string& name = map_data.marker->owner->name;
+        title += " - " + name.substr(name.find_last_of('/') + 1);
+    }
+    title += " - Plotwerk";
+    window_set_title(title.c_str());
 }
 
 void draw_readout(EditorState& st) {
@@ -318,6 +336,8 @@ bool editor_pass() {
             ui_soft_pointer();
         }
     }
+
+    title_update();
 
     // The soft pointer must stand where the next XOR drawing expects it, so it moves with
     // the edge rule's push.

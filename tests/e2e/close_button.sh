@@ -75,7 +75,7 @@ close_request
 question_shown || fail "closing a changed map did not ask \"Quit without save?\""
 xdotool key --window "$window" n
 question_gone || fail "the question stayed on the screen after n"
-xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
+xdotool search --name 'Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended although n was answered"
 close_request
 question_shown || fail "the second close did not ask again"

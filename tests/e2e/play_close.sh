@@ -97,7 +97,7 @@ step "n"
 xdotool key --window "$window" n
 question_gone || fail "the question stayed on the screen after n"
 kill -0 "$port" 2>/dev/null || fail "the port ended although n was answered"
-xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
+xdotool search --name 'Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
 
 close_request
 question_shown || fail "the second close did not ask again"

@@ -85,7 +85,7 @@ program_ended() {
 
 # True once the editor's window is there ($window set) or the program has ended.
 window_or_end() {
-    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
+    window=$(xdotool search --name 'Plotwerk$' 2>/dev/null | head -n1)
     [ -n "$window" ] || program_ended
 }
 
@@ -100,7 +100,7 @@ window_wait() {
 }
 
 window_absent() {
-    ! xdotool search --name '^Plotwerk$' >/dev/null 2>&1
+    ! xdotool search --name 'Plotwerk$' >/dev/null 2>&1
 }
 
 # Waits for the editor's window to close; false while it is still there.
@@ -186,7 +186,7 @@ menu_bar_shown() {
 # first window and replace it by another while the window opens, so the window counts only
 # when it is still there after its picture was seen.
 editor_window_shown() {
-    window=$(xdotool search --onlyvisible --name '^Plotwerk$' 2>/dev/null | tail -n1)
+    window=$(xdotool search --onlyvisible --name 'Plotwerk$' 2>/dev/null | tail -n1)
     [ -n "$window" ] && geometry && menu_bar_shown && geometry
 }
 
