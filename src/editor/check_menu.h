@@ -1,6 +1,7 @@
 // The map checker in the editor: the Check map menu and its report boxes (Esc shows the
 // offending object and ends a check, any other key goes on), the texture fills it offers,
-// the line each check ends with, and the questions before saving. Boxes draw over the screen; the editor redraws after.
+// the line each check ends with, and the questions before saving. Boxes draw over the
+// screen; the editor redraws after.
 #pragma once
 
 #include <string>

@@ -89,10 +89,12 @@ const Field<LineDef> LINE_FIELDS[] = {
 const Field<SideDef> SIDE_FIELDS[] = {
     {"x offset", [](const SideDef& a, const SideDef& b) { return a.x_offset == b.x_offset; }},
     {"y offset", [](const SideDef& a, const SideDef& b) { return a.y_offset == b.y_offset; }},
-    {"upper texture",
-     [](const SideDef& a, const SideDef& b) { return same_name(a.upper_texture, b.upper_texture); }},
-    {"lower texture",
-     [](const SideDef& a, const SideDef& b) { return same_name(a.lower_texture, b.lower_texture); }},
+    {"upper texture", [](const SideDef& a, const SideDef& b) {
+         return same_name(a.upper_texture, b.upper_texture);
+     }},
+    {"lower texture", [](const SideDef& a, const SideDef& b) {
+         return same_name(a.lower_texture, b.lower_texture);
+     }},
     {"middle texture", [](const SideDef& a, const SideDef& b) {
          return same_name(a.middle_texture, b.middle_texture);
      }},

@@ -146,7 +146,8 @@ std::vector<std::string> middles(const WadRead& wad) {
     std::vector<uint8_t> b = wad.lump("SIDEDEFS");
     std::vector<std::string> out;
     for (std::size_t i = 0; i + 30 <= b.size(); i += 30) {
-        std::string name(b.begin() + static_cast<long>(i) + 20, b.begin() + static_cast<long>(i) + 28);
+        const auto at = b.begin() + static_cast<long>(i);
+        std::string name(at + 20, at + 28);
         out.push_back(name.substr(0, name.find('\0')));
     }
     return out;
