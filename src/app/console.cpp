@@ -19,6 +19,7 @@
 #include "map/map_data.h"
 #include "map/map_format.h"
 #include "map/map_id.h"
+#include "props/texture_browser.h"
 #include "platform/files.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
@@ -188,6 +189,7 @@ bool edit_map(bool create) {
     editor_run();
     gfx_close();
     catalogue_free();
+    browser_cache_free();
     return true;
 }
 

@@ -484,6 +484,77 @@ bool lines_clash(int m, int n) {
            (o3 == 0 && strictly_inside(p, q, a)) || (o4 == 0 && strictly_inside(p, q, b));
 }
 
+// The lines near a drawing in buckets of a square grid over their boxes, each line in every
+// cell its box covers: a line then meets, box to box, only lines that share a cell with it,
+// and a drawing across the whole map tests each line it made against the lines around it
+// instead of every line of its box.
+struct NearGrid {
+    int64_t x0 = 0;                       // the south-west corner of cell 0
+    int64_t y0 = 0;
+    int64_t cell = 1;                     // the side of a cell, in map units
+    int64_t columns = 1;
+    int64_t rows = 1;
+    std::vector<std::vector<int>> lines;  // per cell, row by row: the lines whose box meets it
+
+    // The cells a box covers, as column and row ranges (inclusive).
+    void cover(int64_t bx0, int64_t by0, int64_t bx1, int64_t by1, int64_t& c0, int64_t& r0,
+               int64_t& c1, int64_t& r1) const {
+        c0 = std::clamp<int64_t>((bx0 - x0) / cell, 0, columns - 1);
+        c1 = std::clamp<int64_t>((bx1 - x0) / cell, 0, columns - 1);
+        r0 = std::clamp<int64_t>((by0 - y0) / cell, 0, rows - 1);
+        r1 = std::clamp<int64_t>((by1 - y0) / cell, 0, rows - 1);
+    }
+};
+
+// The grid of this drawing's near lines as they stand once its segments are added: built by
+// the soundness test, read by the areas after it.
+NearGrid near_grid;
+
+NearGrid near_grid_build(const std::vector<int>& near) {
+    NearGrid g;
+    if (near.empty()) {
+        g.lines.resize(1);
+        return g;
+    }
+    int64_t x1 = 0;
+    int64_t y1 = 0;
+    bool first = true;
+    for (int k : near) {
+        const LineDef& l = map_data.lines[k];
+        const Point p = point_of(l.vertex1);
+        const Point q = point_of(l.vertex2);
+        if (first) {
+            g.x0 = x1 = p.x;
+            g.y0 = y1 = p.y;
+            first = false;
+        }
+        g.x0 = std::min({g.x0, p.x, q.x});
+        g.y0 = std::min({g.y0, p.y, q.y});
+        x1 = std::max({x1, p.x, q.x});
+        y1 = std::max({y1, p.y, q.y});
+    }
+    // About one line a cell.
+    const double area = static_cast<double>(x1 - g.x0 + 1) * static_cast<double>(y1 - g.y0 + 1);
+    g.cell = std::max<int64_t>(16, static_cast<int64_t>(std::sqrt(area / static_cast<double>(near.size()))) + 1);
+    g.columns = (x1 - g.x0) / g.cell + 1;
+    g.rows = (y1 - g.y0) / g.cell + 1;
+    g.lines.resize(static_cast<std::size_t>(g.columns * g.rows));
+    for (int k : near) {
+        const LineDef& l = map_data.lines[k];
+        const Point p = point_of(l.vertex1);
+        const Point q = point_of(l.vertex2);
+        int64_t c0, r0, c1, r1;
+        g.cover(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y),
+                c0, r0, c1, r1);
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                g.lines[static_cast<std::size_t>(r * g.columns + c)].push_back(k);
+            }
+        }
+    }
+    return g;
+}
+
 // Refuses the drawing unless every line it made or cut is sound against every line near it.
 void lines_check() {
     std::vector<uint8_t> touched(map_data.lines.size(), 0);
@@ -493,6 +564,16 @@ void lines_check() {
     for (const auto& [n, old] : draw_log.old_lines) {
         touched[n] = 1;
     }
+    std::vector<int> usable_near;
+    usable_near.reserve(draw_log.near.size());
+    for (int k : draw_log.near) {
+        if (line_usable(map_data.lines[k])) {
+            usable_near.push_back(k);
+        }
+    }
+    near_grid = near_grid_build(usable_near);
+    const NearGrid& grid = near_grid;
+    std::vector<int> tested(map_data.lines.size(), -1);   // the touched line k was last met for
     for (std::size_t n = 0; n < touched.size(); ++n) {
         if (touched[n] == 0) {
             continue;
@@ -504,15 +585,25 @@ void lines_check() {
             refuse("Not drawn: a line would have no length");
             return;
         }
-        for (int k : draw_log.near) {
-            if (static_cast<std::size_t>(k) == n || (touched[k] != 0 && static_cast<std::size_t>(k) < n) ||
-                !line_usable(map_data.lines[k])) {
-                continue;
-            }
-            if (lines_clash(static_cast<int>(n), k)) {
-                refuse("Not drawn: it would meet lines too close together to join soundly; "
-                       "zoom in or draw on the grid");
-                return;
+        // Lines whose boxes miss this one's cannot clash with it (lines_clash says so first).
+        int64_t c0, r0, c1, r1;
+        grid.cover(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                   c0, r0, c1, r1);
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                for (int k : grid.lines[static_cast<std::size_t>(r * grid.columns + c)]) {
+                    if (static_cast<std::size_t>(k) == n ||
+                        (touched[k] != 0 && static_cast<std::size_t>(k) < n) ||
+                        tested[static_cast<std::size_t>(k)] == static_cast<int>(n)) {
+                        continue;
+                    }
+                    tested[static_cast<std::size_t>(k)] = static_cast<int>(n);
+                    if (lines_clash(static_cast<int>(n), k)) {
+                        refuse("Not drawn: it would meet lines too close together to join "
+                               "soundly; zoom in or draw on the grid");
+                        return;
+                    }
+                }
             }
         }
     }
@@ -920,11 +1011,27 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
     // An area within the drawing's box can only hold lines near the drawing.
     bool local = x0 >= draw_log.box_x0 && x1 <= draw_log.box_x1 && y0 >= draw_log.box_y0 &&
                  y1 <= draw_log.box_y1;
-    std::size_t count = local ? draw_log.near.size() : map_data.lines.size();
+    // Near lines wholly inside the area's box lie in the grid's cells over that box; taken in
+    // number order (the order of the near lines) and once each.
+    std::vector<int> inside;
+    if (local) {
+        int64_t c0, r0, c1, r1;
+        near_grid.cover(x0, y0, x1, y1, c0, r0, c1, r1);
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                const std::vector<int>& cell =
+                    near_grid.lines[static_cast<std::size_t>(r * near_grid.columns + c)];
+                inside.insert(inside.end(), cell.begin(), cell.end());
+            }
+        }
+        std::sort(inside.begin(), inside.end());
+        inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+    }
+    std::size_t count = local ? inside.size() : map_data.lines.size();
     Enclosed e;
     int base = next_id;
     for (std::size_t k = 0; k < count && !refused(); ++k) {
-        std::size_t n = local ? static_cast<std::size_t>(draw_log.near[k]) : k;
+        std::size_t n = local ? static_cast<std::size_t>(inside[k]) : k;
         const LineDef& l = map_data.lines[n];
         if (!line_usable(l) || area_of[2 * n] == id || area_of[2 * n + 1] == id) {
             continue;
@@ -1122,15 +1229,68 @@ void sectors_assign() {
             k = static_cast<int>(i);
         }
     }
+    // Areas that meet across an old line with their old sector on both sides are one part
+    // of that sector; a part that meets so an area the drawing did not reach was not closed
+    // by the drawing, and keeps its sector as every such part does: a sector that spans
+    // several areas stays one.
+    std::vector<int> group(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        group[i] = static_cast<int>(i);
+    }
+    auto root = [&](int i) {
+        while (group[static_cast<std::size_t>(i)] != i) {
+            group[static_cast<std::size_t>(i)] =
+                group[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+            i = group[static_cast<std::size_t>(i)];
+        }
+        return i;
+    };
+    std::vector<uint8_t> reaches_out(areas.size(), 0);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        int s = areas[i].old_sector;
+        if (s < 0) {
+            continue;
+        }
+        for (int h : areas[i].halves) {
+            if (draw_log.drawn[static_cast<std::size_t>(h / 2)] != 0 || half_sector(h) != s ||
+                half_sector(h ^ 1) != s) {
+                continue;
+            }
+            int other = area_of[static_cast<std::size_t>(h ^ 1)];
+            if (other < 0) {
+                reaches_out[i] = 1;
+            } else if (areas[static_cast<std::size_t>(other)].old_sector == s) {
+                group[static_cast<std::size_t>(root(other))] = root(static_cast<int>(i));
+            }
+        }
+    }
+    std::vector<uint8_t> keeps(areas.size(), 0);        // per group root
+    std::vector<uint8_t> sector_out(map_data.sectors.size(), 0);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (reaches_out[i] != 0) {
+            keeps[static_cast<std::size_t>(root(static_cast<int>(i)))] = 1;
+            sector_out[static_cast<std::size_t>(areas[i].old_sector)] = 1;
+        }
+    }
+    for (std::size_t s = 0; s < keeper.size(); ++s) {
+        if (keeper[s] >= 0 && sector_out[s] == 0) {
+            keeps[static_cast<std::size_t>(root(keeper[s]))] = 1;
+        }
+    }
+    std::vector<int> group_sector(areas.size(), -1);   // per group root: its new sector
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {
         Area& a = areas[i];
         bool bounded = a.area2 < 0;
+        int r = root(static_cast<int>(i));
         if (a.old_sector < 0) {
             a.sector = bounded ? sector_new(-1) : -1;
-        } else if (keeper[static_cast<std::size_t>(a.old_sector)] == static_cast<int>(i)) {
+        } else if (keeps[static_cast<std::size_t>(r)] != 0) {
             a.sector = a.old_sector;
         } else {
-            a.sector = sector_new(a.old_sector);
+            if (group_sector[static_cast<std::size_t>(r)] < 0) {
+                group_sector[static_cast<std::size_t>(r)] = sector_new(a.old_sector);
+            }
+            a.sector = group_sector[static_cast<std::size_t>(r)];
         }
     }
     std::vector<uint8_t> line_touched(map_data.lines.size(), 0);
@@ -1150,6 +1310,63 @@ void sectors_assign() {
         }
     }
 }
+
+// Lines of the drawing left without a side lie in the void on both sides and close
+// nothing: a game cannot draw them, so they are dropped, with the vertexes only they used.
+// The pieces of lines they split stay as they are. The count of lines dropped.
+int void_lines_drop() {
+    std::size_t kept = draw_log.lines;
+    int dropped = 0;
+    for (std::size_t n = draw_log.lines; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        if (draw_log.drawn[n] != 0 && l.side1 < 0 && l.side2 < 0) {
+            ++dropped;
+            continue;
+        }
+        map_data.lines[kept++] = l;
+    }
+    if (dropped == 0) {
+        return 0;
+    }
+    map_data.lines.resize(kept);
+    const std::size_t base = draw_log.vertexes;
+    std::vector<uint8_t> used(map_data.vertexes.size() - base, 0);
+    for (const LineDef& l : map_data.lines) {
+        for (int v : {l.vertex1, l.vertex2}) {
+            if (v >= 0 && static_cast<std::size_t>(v) >= base) {
+                used[static_cast<std::size_t>(v) - base] = 1;
+            }
+        }
+    }
+    std::vector<int16_t> renumber(used.size(), -1);
+    std::size_t next = base;
+    map_data.min_x = draw_log.min_x;
+    map_data.min_y = draw_log.min_y;
+    map_data.max_x = draw_log.max_x;
+    map_data.max_y = draw_log.max_y;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (used[i] != 0) {
+            const Vertex v = map_data.vertexes[base + i];
+            renumber[i] = static_cast<int16_t>(next);
+            map_data.vertexes[next++] = v;
+            map_data.min_x = std::min(map_data.min_x, v.x);
+            map_data.max_x = std::max(map_data.max_x, v.x);
+            map_data.min_y = std::min(map_data.min_y, v.y);
+            map_data.max_y = std::max(map_data.max_y, v.y);
+        }
+    }
+    map_data.vertexes.resize(next);
+    for (LineDef& l : map_data.lines) {
+        for (int16_t* v : {&l.vertex1, &l.vertex2}) {
+            if (*v >= 0 && static_cast<std::size_t>(*v) >= base) {
+                *v = renumber[static_cast<std::size_t>(*v) - base];
+            }
+        }
+    }
+    return dropped;
+}
+
+int last_dropped = 0;   // lines the last applied drawing dropped in the void
 
 // True when v fits the format's signed 16-bit coordinates.
 bool in_range(int v) { return v >= -32768 && v <= 32767; }
@@ -1260,7 +1477,10 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
     return false;
 }
 
+int drawing_dropped_lines() { return last_dropped; }
+
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
+    last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
@@ -1332,6 +1552,7 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
         log_undo();
         return {false, draw_log.refusal};
     }
+    last_dropped = void_lines_drop();
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.changed = true;

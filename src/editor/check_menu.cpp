@@ -9,10 +9,12 @@
 
 #include "check/checks.h"
 #include "check/level_check.h"
+#include "check/soundness.h"
 #include "map/map_data.h"
 #include "editor/editor.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
+#include "map/engine_limits.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "platform/gfx.h"
@@ -81,7 +83,8 @@ const std::string& fill_setting(CheckWall wall) {
 void check_menu(int x, int y) {
     const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
     switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
-                      "missing textures", "texture names", "level features")) {
+                      "missing textures", "texture names", "level features",
+                      "engine limits", "soundness")) {
         case 1:
             check_menu_counts();
             break;
@@ -99,6 +102,12 @@ void check_menu(int x, int y) {
             break;
         case 6:
             check_menu_level_features();
+            break;
+        case 7:
+            check_menu_limits();
+            break;
+        case 8:
+            check_menu_soundness();
             break;
         default:
             break;
@@ -260,6 +269,54 @@ void check_menu_texture_names() {
 void check_menu_level_features() {
     check_menu_wait_box();
     report_findings("Feature level", check_level_features(map_data.feature_level));
+}
+
+void check_menu_limits() {
+    CheckMenuState& st = check_menu_state;
+    std::vector<std::string> lines;
+    std::vector<bool> over;
+    if (map_data.marker == nullptr) {
+        lines.push_back("The map has not been saved: there are no lumps to measure");
+        over.push_back(false);
+    } else {
+        const LimitsReport r = limits_of_marker(map_data.marker, map_data.feature_level);
+        lines.push_back(r.map + (map_data.map_modified ? " as last saved (changed since)"
+                                                       : " as saved") +
+                        ", level " + feature_level_name(r.level));
+        over.push_back(false);
+        for (const std::string& line : limits_lines(r)) {
+            lines.push_back(line);
+        }
+        over.push_back(nodes_need_extended_port(r.nodes) && r.level == FeatureLevel::vanilla);
+        for (const LimitCount& c : r.counts) {
+            over.push_back(c.over_level);
+        }
+    }
+    if (st.keep_log) {
+        st.log.insert(st.log.end(), lines.begin(), lines.end());
+    }
+    if (st.counting) {
+        return;
+    }
+    const int top = 240 - 5 * static_cast<int>(lines.size()) - 20;
+    ui_raised_box(20, top, 620, top + 10 * static_cast<int>(lines.size()) + 40);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // What the chosen level's engine refuses is red.
+        setcolor(over[i] ? 4 : 0);
+        ui_printf(36, top + 14 + 10 * static_cast<int>(i), "%s", lines[i].c_str());
+    }
+    setcolor(0);
+    key_read();
+}
+
+void check_menu_soundness() {
+    check_menu_wait_box();
+    std::vector<CheckFinding> found = check_soundness();
+    if (found.empty()) {
+        check_menu_report("The map is sound", nullptr);   // said, so that silence is no doubt
+        return;
+    }
+    report_findings("Soundness", found);
 }
 
 bool check_menu_player_start() {

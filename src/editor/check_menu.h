@@ -59,6 +59,14 @@ void check_menu_texture_names();
 // Reports what check_level_features finds for the map's level, one box at a time.
 void check_menu_level_features();
 
+// The engine limits of the map as last saved (its lumps in the directory, nodes and all) in
+// a box, the figures over its feature level's limits in red; waits for one key. A map never
+// saved says it has nothing to measure. Each line goes to the log when it is kept.
+void check_menu_limits();
+
+// Reports what check_soundness finds, one box at a time, or that the map is sound.
+void check_menu_soundness();
+
 // True when saving may go on: the map has a player 1 start, or the user confirms the
 // warning that it has none.
 bool check_menu_player_start();

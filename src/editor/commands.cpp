@@ -29,6 +29,7 @@
 #include "editor/render.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
+#include "editor/texture_keys.h"
 #include "editor/view.h"
 #include "editor/view_memory.h"
 #include "map/map_data.h"
@@ -277,6 +278,17 @@ void toggle_drag(EditorState& st) {
                 refusal_show(split);
                 st.redraw = true;
             }
+        } else if (st.mode == OBJ_LINE || st.mode == OBJ_SECTOR) {
+            // So do the corners of dragged lines and sectors.
+            SelectionList moved = st.selection;
+            if (selection_empty(moved)) {
+                selection_add(moved, st.highlighted);
+            }
+            Status split = edit_split_lines_at_vertexes(edit_moved_vertexes(st.mode, moved));
+            if (!split.ok) {
+                refusal_show(split);
+                st.redraw = true;
+            }
         }
         return;
     }
@@ -373,9 +385,9 @@ void edit_highlighted(EditorState& st) {
 
 void delete_objects(EditorState& st) {
     if (!selection_empty(st.selection)) {
-        edit_delete(st.mode, st.selection);
+        edit_delete(st.mode, st.selection, new_look_from(settings));
     } else {
-        edit_delete_one(st.mode, st.highlighted);
+        edit_delete_one(st.mode, st.highlighted, new_look_from(settings));
     }
     st.highlighted = -1;
     stop_drag_and_band(st);
@@ -656,6 +668,8 @@ const CommandKey COMMAND_KEYS[] = {
     {"\x19", {}, "^Y", "Redo", run_redo},
     {"", {KEY_DEL}, "Del", "Delete under pointer", run_delete},
     {"", {KEY_INS}, "Ins", "Insert", run_insert},
+    {"", {}, "b", "Texture, flat browser", nullptr},
+    {"", {}, "[ ] { }", "Step texture, flat", nullptr},
     {"", {}, "Wheel", "Scale at the pointer", nullptr},
     {"", {}, "Mid drag", "Move map", nullptr},
     {"", {}, "F11", "Full screen", nullptr},
@@ -687,6 +701,10 @@ bool command_key_matches(const CommandKey& row, KeyCode key) {
 }
 
 bool editor_dispatch(EditorState& st, KeyCode key) {
+    // Before Esc: Ctrl+[ carries the Esc character.
+    if (texture_keys_dispatch(st, key)) {
+        return false;
+    }
     for (const CommandKey& row : COMMAND_KEYS) {
         if (row.run != nullptr && command_key_matches(row, key)) {
             return row.run(st, key);

@@ -266,6 +266,7 @@ bool editor_pass() {
 
     if (st.redraw) {
         cursor.hide();
+        gfx_layer_clear();   // the panel's swatches go with the picture they stood on
         map_redraw_selected(st.mode, st.view.grid, st.selection);
     }
     if (st.redraw || st.highlighted != st.shown_highlight) {
@@ -306,6 +307,8 @@ bool editor_pass() {
             shift = key_shift_state();
         }
         history_before_action(st);
+        // Menus and dialogs draw on the 16-colour picture: no swatch may stand over them.
+        gfx_layer_clear();
         uint32_t polls = input_poll_count();
         std::vector<int16_t> selected = st.selection.numbers;
         if ((shift & SHIFT_ALT) != 0) {

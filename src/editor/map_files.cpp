@@ -9,6 +9,7 @@
 
 #include "editor/nodes_box.h"
 #include "map/complvl.h"
+#include "map/engine_limits.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
 #include "map/map_id.h"
@@ -21,6 +22,7 @@
 #include "wad/splice.h"
 
 std::string save_notice;
+std::string save_notice_over;
 
 namespace {
 
@@ -208,6 +210,27 @@ bool map_save() {
     }
     nodes_after_save(name);
     save_notice = "Saved " + mapid_name() + " to " + name;
+    // The limits as the game meets them: measured on the lumps now in the directory, the
+    // builder's nodes among them.
+    const LimitsReport limits = limits_of_marker(lump_find(wad_directory.head, mapid_name().c_str()),
+                                                 map_data.feature_level);
+    Report said;
+    report_say(said, limits_summary(limits));
+    report_print(said);
+    // The status line has room for the file's name or for what the game will refuse; the
+    // terminal line above names both.
+    const std::string over = limits_over_names(limits);
+    save_notice_over.clear();
+    if (nodes_need_extended_port(limits.nodes)) {
+        save_notice_over = "needs extended nodes";
+    }
+    if (!over.empty()) {
+        save_notice_over += (save_notice_over.empty() ? "over " : "; over ") +
+                            std::string(feature_level_name(limits.level)) + ": " + over;
+    }
+    if (!save_notice_over.empty()) {
+        save_notice = "Saved; ";
+    }
     // The map is read again from the file as the game will read it; the arrays it had are
     // kept aside until that read is done.
     MapData kept;

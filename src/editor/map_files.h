@@ -20,7 +20,8 @@ std::string save_dialog();
 bool open_map_dialog();
 
 // The editor's save command after the player-start test: save_dialog, map_write, the node
-// step, then the map read again from the directory. A failed write is shown in a message box
+// step, the engine limits of the map as saved (a line on the terminal, the passed ones on
+// the status line), then the map read again from the directory. A failed write is shown in a message box
 // and leaves the map as it was. A saved map that cannot be read again (a lump past the
 // format's numbering) is named in a message box and the map as it was saved stays, its
 // marker the saved one. True when the map was saved; the caller then drops numbers that may
@@ -30,6 +31,10 @@ bool map_save();
 // What the last successful F2 did ("Saved MAP01 to MEGA.WAD"), for the status line to
 // show once; the status line empties it.
 extern std::string save_notice;
+// What the status line adds to it in red, in place of the file's name: the saved map's need
+// of a port with extended nodes and the engine limits it passes at its feature level
+// ("needs extended nodes; over vanilla: segs"); empty when there is nothing to say.
+extern std::string save_notice_over;
 
 // The editor's choose-map command on a released map: open_map_dialog, then the chosen map
 // read from the directory, or, when the map id names no map there (Esc on a new map never

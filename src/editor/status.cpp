@@ -60,9 +60,19 @@ void status_draw(int mode, int grid) {
     ui_raised_box(0, 469, 640, 480);
     if (!save_notice.empty()) {
         // A save says it was done, for one drawing, in place of the line's figures.
-        ui_printf(20, 472, "Mode %ss on %s     %s", vocab_object_kind_name(mode),
-                  mapid_name().c_str(), save_notice.c_str());
+        char text[UI_PRINTF_MAX + 1];
+        const int length = std::snprintf(text, sizeof text, "Mode %ss on %s     %s",
+                                          vocab_object_kind_name(mode), mapid_name().c_str(),
+                                          save_notice.c_str());
+        ui_printf(20, 472, "%s", text);
+        if (!save_notice_over.empty() && length > 0 && length < UI_PRINTF_MAX) {
+            // What the game will refuse stands out from what was done.
+            setcolor(4);
+            ui_printf(20 + 8 * length, 472, "%s", save_notice_over.c_str());
+            setcolor(0);
+        }
         save_notice.clear();
+        save_notice_over.clear();
         return;
     }
     ui_printf(20, 472, "%s", status_line_text(mode, grid, platform_free_memory_kib()).c_str());

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edit/selection.h"
 #include "edit/undo_store.h"
+#include "editor/texture_keys.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "shell/settings.h"
@@ -26,6 +28,9 @@ struct HistoryActions {
     SelectionList drag_selection;
     std::string drag_label;  // "move", or "copy" for the drag of new copies
     bool drag_open = false;  // the last step is the drag's and grows while it goes on
+    bool step_open = false;  // the last step is texture steps on step_objects of step_mode
+    int step_mode = OBJ_THING;
+    std::vector<int> step_objects;
 };
 
 HistoryActions actions;
@@ -254,6 +259,29 @@ void record_drag(const EditorState& st) {
     }
 }
 
+// A texture step key: presses on the same objects in a row make one step, so that stepping
+// through a dozen textures to the one wanted is undone at once.
+void record_texture_step(const EditorState& st) {
+    std::vector<int> objects;
+    if (!selection_empty(st.selection)) {
+        for (int16_t n : selection_walk(st.selection)) {
+            objects.push_back(n);
+        }
+    } else if (st.highlighted >= 0) {
+        objects.push_back(st.highlighted);
+    }
+    bool same = actions.step_open && st.mode == actions.step_mode && objects == actions.step_objects;
+    UndoRecorded r = undo_record("texture step", actions.mode_before, actions.selection_before,
+                                 st.mode, st.selection, same);
+    if (r == UNDO_STEP) {
+        actions.step_open = true;
+        actions.step_mode = st.mode;
+        actions.step_objects = std::move(objects);
+    } else if (r == UNDO_STEP_GONE) {
+        actions.step_open = false;
+    }
+}
+
 std::string menu_text(const char* verb, const char* label) {
     std::string text = verb;
     if (label != nullptr) {
@@ -328,10 +356,15 @@ void history_after_action(EditorState& st, KeyCode key) {
         if (!st.dragging) {
             actions.drag_open = false;
         }
+    } else if (texture_key_is_step(key)) {
+        record_texture_step(st);
     } else {
         undo_record(action_label(key).c_str(), actions.mode_before, actions.selection_before,
                     st.mode, st.selection, false);
         actions.drag_open = false;
+    }
+    if (!texture_key_is_step(key)) {
+        actions.step_open = false;
     }
     // Operations say they changed the map even when they changed nothing: the history decides.
     map_data.map_modified = undo_modified();

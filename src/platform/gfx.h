@@ -52,3 +52,24 @@ uint32_t gfx_generation();
 bool gfx_write_png(const char* path);
 // The palette colour of an index as 0xRRGGBB (colour 14 is 0xFFFF55).
 uint32_t gfx_palette_rgb(int colour);
+
+// The true-colour layer: one 0xAARRGGBB pixel per screen pixel over the 16-colour picture.
+// Where a layer pixel's alpha is 0 the picture shows; elsewhere the layer's colour does.
+// The picture under it is never touched, so closing what the layer shows (gfx_layer_clear)
+// brings back exactly the picture that was there. The window, gfx_shown_rgb and the PNG
+// writer show the two together. Opening and closing the screen clears the layer.
+void gfx_layer_clear();
+// Whether any layer pixel was set since the last clear.
+bool gfx_layer_in_use();
+// Sets the layer pixels of the rectangle (inclusive, clipped) to `argb`; alpha 0 clears them.
+void gfx_layer_bar(int left, int top, int right, int bottom, uint32_t argb);
+// Copies a w x h block of 0xAARRGGBB pixels with its top left at (x, y), clipped; pixels
+// whose alpha is 0 leave the layer as it is (transparent texels keep what lies under them).
+void gfx_layer_blit(int x, int y, int w, int h, const uint32_t* argb);
+// 8x8 glyphs as outtextxy draws them, in the opaque colour 0xRRGGBB.
+void gfx_layer_text(int x, int y, const char* text, uint32_t rgb);
+// The layer's pixel (0 when off the screen).
+uint32_t gfx_layer_pixel(int x, int y);
+// The colour the window shows at a screen pixel, 0xRRGGBB: the layer's where it is set,
+// the picture's palette colour elsewhere.
+uint32_t gfx_shown_rgb(int x, int y);

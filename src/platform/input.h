@@ -62,8 +62,8 @@ uint32_t input_poll_count();
 // event a line:
 //   key NAME...           keys pressed in order: one character (a E 5 = -) or a name: Esc
 //                         Enter Tab Backspace Space Up Down Left Right PgUp PgDn Home End Ins
-//                         Del F1..F10 Alt+LETTER Ctrl+LETTER, and ScrollLock (toggles the
-//                         lock, no key)
+//                         Del F1..F10 Alt+LETTER Ctrl+LETTER Ctrl+[ Ctrl+], and ScrollLock
+//                         (toggles the lock, no key)
 //   text STRING           the characters of STRING (the rest of the line) typed in order
 //   burst NAME...         keys (names as for `key`, no Alt) that arrive all at once, as
 //                         keys typed while the program was busy do

@@ -189,6 +189,9 @@ KeyCode keymap_from_name(const std::string& name) {
         if (letter >= 'a' && letter <= 'z') {
             return code(char_key(letter).scan, letter - 'a' + 1);
         }
+        if (letter == '[' || letter == ']') {
+            return letter == '[' ? KEY_CTRL_LBRACKET : KEY_CTRL_RBRACKET;
+        }
     }
     return 0;
 }
@@ -255,6 +258,10 @@ KeyCode keymap_from_sdl(int sym, int mods) {
         return 0;
     }
     if (ctrl) {
+        // The brackets give their control characters as a PC BIOS does.
+        if (plain == '[' || plain == ']') {
+            return plain == '[' ? KEY_CTRL_LBRACKET : KEY_CTRL_RBRACKET;
+        }
         return letter ? code(key.scan, plain - 'a' + 1) : 0;
     }
     if (key.shifted) {

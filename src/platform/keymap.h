@@ -13,7 +13,8 @@ KeyCode keymap_from_char(int c);
 
 // A key of a script: one printable character, or a name (Esc, Enter, Tab, Backspace,
 // Space, Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1..F10, Alt+LETTER,
-// Ctrl+LETTER; the names without regard to case). 0 when the name is unknown.
+// Ctrl+LETTER, Ctrl+[ and Ctrl+]; the names without regard to case). 0 when the name is
+// unknown.
 KeyCode keymap_from_name(const std::string& name);
 
 // The key code of an SDL key symbol with the SDL modifier bits held at the time (Shift,

@@ -26,6 +26,11 @@ constexpr KeyCode KEY_EQUALS = 0x0D3D, KEY_MINUS = 0x0C2D;
 // Ctrl+Z and Ctrl+Y: the letter's scan code and its control character.
 constexpr KeyCode KEY_CTRL_Z = 0x2C1A, KEY_CTRL_Y = 0x1519;
 
+// The bracket keys: "[" and "]", with Shift "{" and "}", with Ctrl the control characters
+// ESC and GS under the brackets' scan codes (so Ctrl+[ is no Esc key).
+constexpr KeyCode KEY_LBRACKET = 0x1A5B, KEY_RBRACKET = 0x1B5D, KEY_LBRACE = 0x1A7B,
+                  KEY_RBRACE = 0x1B7D, KEY_CTRL_LBRACKET = 0x1A1B, KEY_CTRL_RBRACKET = 0x1B1D;
+
 // Characters of the keys matched by their low byte.
 constexpr int CHAR_BACKSPACE = 0x08;
 constexpr int CHAR_TAB = 0x09;

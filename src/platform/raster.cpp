@@ -20,6 +20,7 @@
 
 #include "platform/font.h"
 #include "platform/gfx.h"
+#include "platform/layer.h"
 #include "platform/raster.h"
 
 // Exact clipping of a line whose end points lie anywhere in 32-bit space multiplies two
@@ -76,7 +77,7 @@ bool gfx_is_open() {
 }
 
 uint32_t gfx_generation() {
-    return raster.generation;
+    return raster.generation + layer_generation();
 }
 
 const uint8_t* gfx_pixels() {
@@ -834,11 +835,37 @@ uint32_t gfx_palette_rgb(int colour) {
     return PALETTE[colour_index(colour)];
 }
 
+// What the window shows with the true-colour layer in use, as an RGB PNG.
+static bool write_png_with_layer(const char* path) {
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(GFX_WIDTH * GFX_HEIGHT * 3));
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            uint32_t c = gfx_shown_rgb(x, y);
+            uint8_t* out = rgb.data() + 3 * (static_cast<std::size_t>(y) * GFX_WIDTH + x);
+            out[0] = static_cast<uint8_t>(c >> 16);
+            out[1] = static_cast<uint8_t>(c >> 8);
+            out[2] = static_cast<uint8_t>(c);
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = GFX_WIDTH;
+    image.height = GFX_HEIGHT;
+    image.format = PNG_FORMAT_RGB;
+    int ok = png_image_write_to_file(&image, path, 0, rgb.data(), GFX_WIDTH * 3, nullptr);
+    png_image_free(&image);
+    return ok != 0;
+}
+
 // An indexed PNG whose palette is the 16 screen colours, so every pixel keeps its exact
-// colour and index.
+// colour and index; with the true-colour layer in use, the two together in RGB.
 bool gfx_write_png(const char* path) {
     if (path == nullptr) {
         return false;
+    }
+    if (layer_pixels() != nullptr) {
+        return write_png_with_layer(path);
     }
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -7,6 +7,7 @@
 
 void gfx_open() {
     raster_open();
+    gfx_layer_clear();
     // Under a script the screen lives in memory alone.
     if (!input_script_active()) {
         window_open();
@@ -16,4 +17,5 @@ void gfx_open() {
 void gfx_close() {
     window_close();
     raster_close();
+    gfx_layer_clear();
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gfx.h"
+#include "platform/layer.h"
 
 namespace {
 
@@ -256,12 +257,22 @@ void window_present() {
     int pitch = 0;
     if (SDL_LockTexture(win.texture, nullptr, &texels, &pitch) == 0) {
         const uint8_t* pixels = gfx_pixels();
+        const uint32_t* over = layer_pixels();
         for (int y = 0; y < GFX_HEIGHT; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
                                                         static_cast<std::ptrdiff_t>(y) * pitch);
             const uint8_t* source = pixels + y * GFX_WIDTH;
             for (int x = 0; x < GFX_WIDTH; ++x) {
                 row[x] = rgb[source[x] & 15];
+            }
+            if (over != nullptr) {
+                // The true-colour layer wherever it is set.
+                const uint32_t* layer_row = over + y * GFX_WIDTH;
+                for (int x = 0; x < GFX_WIDTH; ++x) {
+                    if ((layer_row[x] >> 24) != 0) {
+                        row[x] = 0xFF000000u | layer_row[x];
+                    }
+                }
             }
         }
         SDL_UnlockTexture(win.texture);

@@ -16,7 +16,7 @@
 #include "props/edit_menus.h"
 #include "props/new_look.h"
 #include "props/panel.h"
-#include "props/texture_preview.h"
+#include "props/texture_browser.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
@@ -188,11 +188,11 @@ void edit_line_fields(int x, int y, const std::vector<int>& lines) {
 // Sides may come from a map that names sides it lacks; those are left out.
 bool side_exists(int n) { return n >= 0 && n < map_side_count(); }
 
-void edit_side_texture(int x, int y, const SelectionList& sides, char (SideDef::*field)[8]) {
+// The browser opens on the shown side's name; a chosen name goes to every listed side.
+void edit_side_texture(const SelectionList& sides, char (SideDef::*field)[8]) {
     NameBuffer name = edit_name_buffer(side(selection_head(sides)).*field);
-    const std::vector<std::string>& textures = texture_catalogue.textures;
-    dialog_choose_texture(x + 84, y + 88, "Choose texture", static_cast<int>(textures.size()),
-                          textures.data(), name.text, texture_preview);
+    std::string chosen = browser_choose(BrowserKind::TEXTURES, name.text);
+    std::snprintf(name.text, sizeof name.text, "%s", chosen.c_str());
     if (name.text[0] == '\0') {
         return;
     }
@@ -229,13 +229,13 @@ void edit_sides(int x, int y, const SelectionList& sides) {
     for (;;) {
         switch (panel_side(x + 42, y + 54, selection_head(sides), true, false)) {
         case 1:
-            edit_side_texture(x, y, sides, &SideDef::middle_texture);
+            edit_side_texture(sides, &SideDef::middle_texture);
             break;
         case 2:
-            edit_side_texture(x, y, sides, &SideDef::upper_texture);
+            edit_side_texture(sides, &SideDef::upper_texture);
             break;
         case 3:
-            edit_side_texture(x, y, sides, &SideDef::lower_texture);
+            edit_side_texture(sides, &SideDef::lower_texture);
             break;
         case 4:
             edit_side_offset(x, y, sides, &SideDef::x_offset);

@@ -16,6 +16,7 @@
 #include "props/boom_dialogs.h"
 #include "props/edit_lines.h"
 #include "props/panel.h"
+#include "props/texture_browser.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "vocab/levels.h"
@@ -202,11 +203,11 @@ void set_sectors(const std::vector<int>& sectors, int16_t Sector::*field, int16_
     map_data.changed = true;
 }
 
-void edit_sector_flat(int x, int y, const std::vector<int>& sectors, char (Sector::*field)[8]) {
+// The browser opens on the first sector's flat; a chosen one goes to every listed sector.
+void edit_sector_flat(const std::vector<int>& sectors, char (Sector::*field)[8]) {
     NameBuffer name = edit_name_buffer(sector(sectors.front()).*field);
-    const std::vector<std::string>& flats = texture_catalogue.flats;
-    dialog_choose_flat(x + 42, y + 54, "Choose texture", static_cast<int>(flats.size()),
-                       flats.data(), name.text);
+    std::string chosen = browser_choose(BrowserKind::FLATS, name.text);
+    std::snprintf(name.text, sizeof name.text, "%s", chosen.c_str());
     if (name.text[0] == '\0') {
         return;
     }
@@ -272,10 +273,10 @@ void edit_sectors(int x, int y, const std::vector<int>& sectors) {
             break;
         }
         case 3:
-            edit_sector_flat(x, y, sectors, &Sector::floor_texture);
+            edit_sector_flat(sectors, &Sector::floor_texture);
             break;
         case 4:
-            edit_sector_flat(x, y, sectors, &Sector::ceil_texture);
+            edit_sector_flat(sectors, &Sector::ceil_texture);
             break;
         case 5:
         case 7: {

@@ -10,6 +10,7 @@
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "platform/gfx.h"
+#include "props/texture_browser.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"
 #include "vocab/levels.h"
@@ -126,9 +127,23 @@ void draw_missing_side(int x, bool second) {
     ui_printf(x + 45, 422, "%s", second ? "(No 2nd Side)" : "(No 1st Side)");
 }
 
+void show_swatch(int x, int y, int row, bool flat, const char (&field)[8]) {
+    char name[9] = {};
+    std::memcpy(name, field, 8);
+    std::vector<uint32_t> pixels = panel_swatch(flat, name);
+    if (!pixels.empty()) {
+        gfx_layer_blit(panel_swatch_x(x, flat), panel_swatch_y(y, row), PANEL_SWATCH_WIDTH,
+                       PANEL_SWATCH_HEIGHT, pixels.data());
+    }
+}
+
 void show_line_side(int x, int side, bool second) {
     if (side >= 0 && side < map_side_count()) {
         panel_side(x, 387, side, false, second);
+        const SideDef& s = map_data.sides[static_cast<std::size_t>(side)];
+        show_swatch(x, 387, 0, false, s.middle_texture);
+        show_swatch(x, 387, 1, false, s.upper_texture);
+        show_swatch(x, 387, 2, false, s.lower_texture);
     } else {
         draw_missing_side(x, second);
     }
@@ -241,10 +256,33 @@ int panel_sector(int x, int y, int n, bool interactive) {
     return panel_run(x, y, panel_sector_text(n, interactive), interactive);
 }
 
+std::vector<uint32_t> panel_swatch(bool flat, const char* name) {
+    std::vector<uint32_t> out;
+    if (!flat && std::strcmp(name, "-") == 0) {
+        return out;
+    }
+    const Picture& p =
+        browser_thumbnail(flat ? BrowserKind::FLATS : BrowserKind::TEXTURES, name).picture;
+    out.resize(PANEL_SWATCH_WIDTH * PANEL_SWATCH_HEIGHT);
+    for (int y = 0; y < PANEL_SWATCH_HEIGHT; ++y) {
+        for (int x = 0; x < PANEL_SWATCH_WIDTH; ++x) {
+            std::size_t sx = static_cast<std::size_t>(x * p.width / PANEL_SWATCH_WIDTH);
+            std::size_t sy = static_cast<std::size_t>(y * p.height / PANEL_SWATCH_HEIGHT);
+            uint32_t texel = p.pixels[sy * static_cast<std::size_t>(p.width) + sx];
+            bool light = ((x / 4) + (y / 4)) % 2 == 0;
+            out[static_cast<std::size_t>(y * PANEL_SWATCH_WIDTH + x)] =
+                (texel >> 24) != 0 ? texel : (light ? 0xFF9C9C9Cu : 0xFF646464u);
+        }
+    }
+    return out;
+}
+
 void panel_show(int mode, int object) {
     if (object < 0) {
         return;
     }
+    // The swatches of the panel shown before go with it.
+    gfx_layer_bar(0, 377, GFX_WIDTH - 1, GFX_HEIGHT - 1, 0);
     switch (mode) {
     case OBJ_THING:
         if (object < map_thing_count()) {
@@ -275,6 +313,9 @@ void panel_show(int mode, int object) {
     case OBJ_SECTOR:
         if (object < map_sector_count()) {
             panel_sector(0, 377, object, false);
+            const Sector& s = map_data.sectors[static_cast<std::size_t>(object)];
+            show_swatch(0, 377, 2, true, s.floor_texture);
+            show_swatch(0, 377, 3, true, s.ceil_texture);
         }
         break;
     default:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Longest text of one panel row or title, terminator included.
 constexpr int PANEL_TEXT_SIZE = 60;
@@ -29,6 +30,21 @@ PanelText panel_sector_text(int n, bool interactive);
 // OBJ_SECTOR) at the bottom left of the screen; a negative or missing object, or any other
 // mode, draws nothing.
 void panel_show(int mode, int object);
+
+// The true-colour swatches the display-only panels show beside the texture and flat names
+// (line panel: both sides' three textures; sector panel: floor and ceiling): each is the
+// texture's thumbnail squeezed to this size, see-through texels as a checkerboard, a
+// missing or damaged texture as its marked placeholder, "-" as none. They are drawn on the
+// screen's layer, whose panel rows panel_show clears first.
+constexpr int PANEL_SWATCH_WIDTH = 20;
+constexpr int PANEL_SWATCH_HEIGHT = 8;
+// The swatch's pixels (0xFFRRGGBB), row by row; empty for "-".
+std::vector<uint32_t> panel_swatch(bool flat, const char* name);
+// Where the swatch of a texture row stands: the panel's top left (x, y) and the row's index;
+// right of the longest name, the side panel's a little further left so that the second
+// side's swatches still show at the screen's right edge.
+constexpr int panel_swatch_x(int x, bool flat) { return x + (flat ? 196 : 182); }
+constexpr int panel_swatch_y(int y, int row) { return y + 18 + 10 * row; }
 
 // Each draws its panel with the menu's top left at (x, y) and, when `interactive`, runs it
 // as a numbered menu. The result (the chosen row from 1, 0 when cancelled or not

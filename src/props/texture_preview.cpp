@@ -7,8 +7,10 @@
 #include <strings.h>
 
 #include "map/game_lumps.h"
+#include "map/game_pictures.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "props/texture_browser.h"
 #include "ui/primitives.h"
 #include "wad/directory.h"
 
@@ -157,4 +159,40 @@ void texture_preview(int left, int top, const char* name) {
         patch_draw(origin_x > 0 ? left + origin_x : left, origin_y > 0 ? top + origin_y : top,
                    right, bottom, patch_name);
     }
+}
+
+void texture_preview_true_colour(int left, int top, const char* name) {
+    gfx_layer_bar(left, top, left + PREVIEW_WIDTH - 1, top + PREVIEW_HEIGHT - 1, 0);
+    std::vector<uint8_t> texture_bytes;
+    std::size_t record = 0;
+    bool found = texture_record_find("TEXTURE1", name, texture_bytes, record) ||
+                 texture_record_find("TEXTURE2", name, texture_bytes, record);
+    LumpBytes texture = lump_bytes(texture_bytes);
+    setcolor(7);
+    ui_flat_bar(left - 148, top + 40, left - 77, top + 50);
+    if (!found) {
+        return;
+    }
+    setcolor(0);
+    ui_printf(left - 148, top + 40, "%dx%d", lump_s16(texture, record + 12),
+              lump_s16(texture, record + 14));
+    if (key_peek()) {
+        return;
+    }
+    Picture picture = browser_picture(BrowserKind::TEXTURES, name);
+    // The top-left part that fits the area, see-through texels over a checkerboard.
+    int w = std::min(picture.width, PREVIEW_WIDTH);
+    int h = std::min(picture.height, PREVIEW_HEIGHT);
+    std::vector<uint32_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t texel = picture.pixels[static_cast<std::size_t>(y) *
+                                                static_cast<std::size_t>(picture.width) +
+                                            static_cast<std::size_t>(x)];
+            bool light = ((x / 4) + (y / 4)) % 2 == 0;
+            shown[static_cast<std::size_t>(y * w + x)] =
+                (texel >> 24) != 0 ? texel : (light ? 0xFF9C9C9Cu : 0xFF646464u);
+        }
+    }
+    gfx_layer_blit(left, top, w, h, shown.data());
 }

@@ -13,6 +13,11 @@ constexpr int PREVIEW_HEIGHT = 128;
 // waiting, leaving the key to be read.
 void texture_preview(int left, int top, const char* name);
 
+// texture_preview's label, and the texture as the game composes it in true colour on the
+// screen's layer (see-through texels as a checkerboard) in the area, whose layer pixels it
+// clears first. The caller clears the layer when the chooser closes.
+void texture_preview_true_colour(int left, int top, const char* name);
+
 // Draws the patch lump `name` (matched exactly) with its top-left corner at (left, top),
 // leaving out every pixel at or right of `right` and at or below `bottom`. A missing or
 // damaged lump draws only what lies wholly inside it.

@@ -35,6 +35,7 @@ const OptionRow* option_table() {
         {"floorheight", OPT_INTEGER, &settings.floorheight},
         {"autosave", OPT_INTEGER, &settings.autosave},
         {"undomem", OPT_INTEGER, &settings.undomem},
+        {"texmem", OPT_INTEGER, &settings.texmem},
         {"nodebuilder", OPT_STRING, &settings.nodebuilder},
         {"nodetime", OPT_INTEGER, &settings.nodetime},
         {"port", OPT_STRING, &settings.port},
@@ -154,6 +155,7 @@ const char* const USAGE_TEXT =
     "  -ceilheight N      ceiling height of new sectors (256)\n"
     "  -floorheight N     floor height of new sectors (0)\n"
     "  -undomem N         megabytes the undo history may hold (256)\n"
+    "  -texmem N          megabytes the texture browser's thumbnails may hold (64)\n"
     "  -autosave N        seconds between recovery-file writes of a changed map; 0 off (60)\n"
     "  -nodebuilder NAME  zdbsp, glbsp, a path to either, or none (zdbsp)\n"
     "  -nodetime N        seconds the node builder may take (60)\n"

@@ -18,6 +18,8 @@ struct Settings {
     int16_t autosave = 60;                 // seconds between recovery-file writes of a
                                            //   changed map; 0 (or less) turns them off
     int16_t undomem = 256;                 // megabytes the undo history may hold
+    int16_t texmem = 64;                   // megabytes the texture browser's thumbnails
+                                           //   may hold
     std::string nodebuilder = "zdbsp";     // builds the nodes of a saved map: zdbsp, glbsp, a
                                            //   path to either, or none
     int16_t nodetime = 60;                 // seconds the node builder may take

@@ -11,6 +11,7 @@
 
 #include "editor/state.h"
 #include "map/catalogue.h"
+#include "wad/directory.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "shell/settings.h"
@@ -291,6 +292,33 @@ TEST_F(CheckMenu, CountsBoxWaitsForOneKey) {
     EXPECT_TRUE(text_at(s, 215, 255, "Sectors:               2", 0));
 }
 
+// The engine limits are measured on the lumps the map was saved to: a map never saved has
+// none, a map changed since says its figures are the saved map's. (The figures themselves:
+// tests/map/engine_limits_test.cpp and, through the program, extended_nodes_e2e_test.cpp.)
+TEST_F(CheckMenu, EngineLimitsNameWhatTheyMeasure) {
+    square_room(0, false, -1);
+    auto counted = []() {
+        check_menu_state = {};
+        check_menu_state.counting = true;
+        check_menu_state.keep_log = true;
+        check_menu_limits();
+        return check_menu_state.log;
+    };
+    const Log unsaved = counted();
+    EXPECT_EQ(unsaved, Log{"The map has not been saved: there are no lumps to measure"});
+
+    LumpRef marker;
+    std::memcpy(marker.name, "MAP01", 5);
+    map_data.marker = &marker;
+    map_data.map_modified = true;
+    const Log changed = counted();
+    map_data.marker = nullptr;
+    ASSERT_EQ(changed.size(), 12u);
+    EXPECT_EQ(changed[0], "MAP01 as last saved (changed since), level vanilla");
+    EXPECT_EQ(changed[1], "no nodes: no game plays the map");
+    EXPECT_EQ(changed[2], "segs       not built");
+}
+
 // ---- the menu and the player start ----
 
 TEST_F(CheckMenu, MenuRunsTheChosenCheck) {
@@ -325,6 +353,21 @@ TEST_F(CheckMenu, MenuRunsTheChosenCheck) {
     check_menu(-1, -1);
     EXPECT_TRUE(script_consumed());
     EXPECT_TRUE(text_at(screen_copy(), 215, 235, "Lines:                 1", 0));
+}
+
+TEST_F(CheckMenu, SoundnessFromTheMenuShowsTheVertexWhereASectorIsOpen) {
+    square_room(0, false, 1);   // the north edge left out: open at vertexes 1 and 2
+    script_start("key 8 Esc");
+    check_menu(-1, -1);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(check_menu_state.shown_kind, OBJ_VERTEX);
+    EXPECT_EQ(check_menu_state.shown_number, 1);
+
+    // A sound map says so, and a key ends the check.
+    map_builder_reset();
+    square_room(0, false, -1);
+    Log log = scripted(check_menu_soundness, "key Space");
+    EXPECT_EQ(log, (Log{"The map is sound"}));
 }
 
 TEST_F(CheckMenu, PlayerStartBeforeSaving) {

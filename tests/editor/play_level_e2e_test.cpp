@@ -161,10 +161,11 @@ TEST_F(PlayLevel, DsdaDoomAndWoofPlayTheMapAtItsLevel) {
         }
         const std::string demo = tools + "/played";
         fs::remove(demo + ".lmp");
-        // Ended by the time limit (exit code 124) means it was still playing then.
+        // Ended by the time limit (exit code 124) means it was still playing then; the limit leaves
+        // a loaded machine room to load the map first.
         const std::string port =
             stand_in(tools, c.port,
-                     "HOME=" + tools + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 4 " +
+                     "HOME=" + tools + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 8 " +
                          real + " \"$@\" -record " + demo + " > " + tools +
                          "/port.log 2>&1\n"
                          "[ $? -eq 124 ] && [ -s " +

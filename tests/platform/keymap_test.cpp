@@ -58,6 +58,10 @@ TEST(Keymap, SdlKeysWithModifiersGiveBiosCodes) {
         {SDLK_c, KMOD_LCTRL, 0x2E03}, {SDLK_a, KMOD_RCTRL | KMOD_LSHIFT, 0x1E01},
         {SDLK_RETURN, KMOD_LCTRL, 0x1C0A}, {SDLK_z, KMOD_LCTRL, 0x2C1A},
         {SDLK_y, KMOD_RCTRL | KMOD_CAPS, 0x1519},
+        // Ctrl with the brackets: their control characters, ESC's under the [ key's scan code
+        {SDLK_LEFTBRACKET, KMOD_LCTRL, KEY_CTRL_LBRACKET},
+        {SDLK_RIGHTBRACKET, KMOD_RCTRL | KMOD_LSHIFT, KEY_CTRL_RBRACKET},
+        {SDLK_LEFTBRACKET, 0, KEY_LBRACKET}, {SDLK_RIGHTBRACKET, KMOD_LSHIFT, KEY_RBRACE},
         // keys that put nothing in the buffer
         {SDLK_LSHIFT, KMOD_LSHIFT, 0}, {SDLK_LALT, KMOD_LALT, 0}, {SDLK_CAPSLOCK, 0, 0},
         {SDLK_F11, 0, 0}, {SDLK_PRINTSCREEN, 0, 0}, {0xDF, 0, 0},
@@ -101,6 +105,8 @@ TEST(Keymap, ScriptKeyNames) {
         {"Alt+O", KEY_ALT_O}, {"Alt+C", KEY_ALT_C}, {"Alt+H", KEY_ALT_H}, {"Alt+Z", 0x2C00},
         // Ctrl+letter: the scan code and the control character
         {"Ctrl+Z", 0x2C1A}, {"ctrl+y", 0x1519}, {"CTRL+A", 0x1E01},
+        {"Ctrl+[", KEY_CTRL_LBRACKET}, {"ctrl+]", KEY_CTRL_RBRACKET}, {"[", KEY_LBRACKET},
+        {"}", KEY_RBRACE},
         // not keys
         {"F0", 0}, {"F11", 0}, {"F01", 0}, {"F1x", 0}, {"Alt+1", 0}, {"Alt+", 0},
         {"Alt+FF", 0}, {"Escape", 0}, {"ab", 0}, {"", 0}, {"Ctrl+1", 0}, {"Ctrl+", 0},

@@ -274,6 +274,34 @@ TEST_F(WindowX11, TheScreenReachesTheWindowInPaletteColours) {
     cleardevice();
 }
 
+// The true-colour layer shows in the window over the picture, and the picture under it
+// shows again once the layer is cleared.
+TEST_F(WindowX11, TheLayerReachesTheWindowOverThePicture) {
+    setfillstyle(12);
+    bar(100, 100, 199, 199);
+    gfx_layer_bar(120, 120, 159, 159, 0xFF123456);
+    std::string geometry = tool_output({"xdotool", "getwindowgeometry", "--shell", window});
+    int wx = shell_value(geometry, "X");
+    int wy = shell_value(geometry, "Y");
+    auto colour_at = [&](int x, int y) {
+        std::string text = tool_output({"import", "-window", "root", "-crop",
+                                        "1x1+" + std::to_string(wx + x) + "+" +
+                                            std::to_string(wy + y),
+                                        "-depth", "8", "txt:-"});
+        std::size_t hash = text.find('#', text.find('\n'));
+        return hash == std::string::npos ? std::string("none") : text.substr(hash, 7);
+    };
+    read_pointer_until(
+        [&](const std::vector<Reading>&) { return colour_at(140, 140) == "#123456"; });
+    EXPECT_EQ(colour_at(140, 140), "#123456");
+    EXPECT_EQ(colour_at(170, 170), "#FF5555");
+    gfx_layer_clear();
+    read_pointer_until(
+        [&](const std::vector<Reading>&) { return colour_at(140, 140) == "#FF5555"; });
+    EXPECT_EQ(colour_at(140, 140), "#FF5555");
+    cleardevice();
+}
+
 TEST_F(WindowX11, AResizedWindowKeepsFourByThreeAndThePointerOffItsBars) {
     ASSERT_TRUE(run({"xdotool", "windowsize", "--sync", window, "1000", "480"}));
     // The polls take the resize; then the middle of the window is the middle of the picture.

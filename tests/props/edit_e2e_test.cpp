@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "props/texture_browser.h"
 #include "support/run_program.h"
+#include "support/screen_rgb.h"
 #include "support/wad_fixture.h"
 #include "support/wad_reader.h"
 #include "ui/screen_probe.h"
@@ -128,7 +130,6 @@ TEST(EditE2e, EscAtEveryLevelLeavesTheMapUnmodified) {
         int colour;
     };
     const Probe probes[] = {{"class.png", 52, 70, "Choose Class", 14},
-                            {"texture.png", 94, 126, "Choose texture", 0},
                             {"type.png", 52, 120, "Choose type", 14}};
     script_start("");   // a screen in memory to draw the expected glyphs on
     for (const Probe& p : probes) {
@@ -137,6 +138,16 @@ TEST(EditE2e, EscAtEveryLevelLeavesTheMapUnmodified) {
         Screen screen(shot.index.begin(), shot.index.end());
         EXPECT_TRUE(text_at(screen, p.x, p.y, p.text, p.colour)) << p.shot;
     }
+    // The texture browser is drawn in true colour over the screen: its title's glyphs.
+    RgbShot browser = read_rgb_shot(dir + "/texture.png");
+    ASSERT_EQ(browser.width, GFX_WIDTH);
+    int title = 0;
+    for (int y = BROWSER_TOP + 8; y < BROWSER_TOP + 16; ++y) {
+        for (int x = BROWSER_LEFT + 12; x < BROWSER_LEFT + 12 + 14 * 8; ++x) {
+            title += browser.at(x, y) == 0xE8E8E8u;
+        }
+    }
+    EXPECT_GT(title, 100) << "no browser title in texture.png";
 }
 
 }  // namespace

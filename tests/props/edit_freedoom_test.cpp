@@ -2,16 +2,21 @@
 // in the side editor by its picture, and a sector's flat from the real flat list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "edit/selection.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "props/texture_preview.h"
 #include "props/edit_menus.h"
+#include "props/texture_browser.h"
 #include "support/freedoom_map.h"
 #include "support/map_invariant.h"
+#include "support/browser_shot.h"
+#include "support/screen_rgb.h"
+#include "support/wad_fixture.h"
 #include "ui/screen_probe.h"
 
 namespace {
@@ -20,6 +25,10 @@ struct Catalogue {
     Catalogue() { catalogue_build(); }
     ~Catalogue() { catalogue_free(); }
 };
+
+std::string side_name(const char (&field)[8]) {
+    return std::string(field, strnlen(field, 8));
+}
 
 // The first line of the map with a first side.
 int line_with_first_side() {
@@ -31,49 +40,68 @@ int line_with_first_side() {
     return -1;
 }
 
-TEST(EditFreedoom, AWallTextureIsPickedByItsPicture) {
+TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
     if (!freedoom2_load(1)) {
         GTEST_SKIP() << "freedoom2.wad not installed";
     }
     Catalogue catalogue;
+    browser_cache_free();
     ASSERT_GT(texture_catalogue.textures.size(), 20u);
     const std::string name = texture_catalogue.textures[20];
     int line = line_with_first_side();
     ASSERT_GE(line, 0);
     int side = map_data.lines[static_cast<std::size_t>(line)].side1;
+    const std::string before = side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture);
     SelectionList list;
     selection_add(list, line);
-    // Edit 1st Side, Up texture, the name typed; the pause lets the preview draw (it gives
-    // way to a waiting key), then Enter takes the name.
-    // The side's menu opens again after the choice: the screen is taken as the chooser
-    // left it, before the menu goes back on.
-    script_start("key 2 2\ntext " + name + "\nwait 50\nkey Enter Esc");
-    static Screen chooser;
-    edit_menu_redraw = [] { chooser = screen_copy(); };
+    std::string shot = fixture_temp_dir() + "/browser.png";
+    map_data.changed = false;   // as an editing period starts
+
+    // Esc keeps the old name and leaves the map unmodified, after filtering and moving; a
+    // second Esc leaves the side's menu, which stays open after a field.
+    script_start("key 2 2\ntext " + name + "\nkey Down Right\nkey Esc Esc");
+    edit_objects(0, 30, OBJ_LINE, list);
+    ASSERT_TRUE(script_consumed());
+    EXPECT_EQ(side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture), before);
+    EXPECT_FALSE(map_data.changed);
+    EXPECT_FALSE(gfx_layer_in_use());
+
+    // Edit 1st Side, Up texture: the name typed filters the browser down to it, Enter takes it.
+    // The side's menu opens again then: the screen is taken as the browser left it first.
+    script_start("key 2 2\ntext " + name + "\nshot " + shot + "\nkey Enter Esc");
+    static Screen under;
+    edit_menu_redraw = [] { under = screen_copy(); };
     edit_objects(0, 30, OBJ_LINE, list);
     edit_menu_redraw = nullptr;
     ASSERT_TRUE(script_consumed());
-    EXPECT_EQ(std::string(map_data.sides[static_cast<std::size_t>(side)].upper_texture,
-                          strnlen(map_data.sides[static_cast<std::size_t>(side)].upper_texture, 8)),
-              name);
+    EXPECT_EQ(side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture), name);
     EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_invariant_fault(), "");
 
-    // The chooser at (84, 118) shows its preview area from (244, 129): exactly the
-    // picture texture_preview draws of that texture.
-    script_start("wait 1000");   // no key waiting, or the preview would give way to it
-    setfillstyle(0);
-    bar(244, 129, 244 + PREVIEW_WIDTH - 1, 129 + PREVIEW_HEIGHT - 1);
-    texture_preview(244, 129, name.c_str());
-    Screen alone = screen_copy();
-    int lit = 0;
-    for (int y = 129; y < 129 + PREVIEW_HEIGHT; y++) {
-        for (int x = 244; x < 244 + PREVIEW_WIDTH; x++) {
-            ASSERT_EQ(screen_at(chooser, x, y), screen_at(alone, x, y)) << x << ", " << y;
-            lit += screen_at(alone, x, y) != 0 ? 1 : 0;
+    // The cursor stands on the one name the filter spells out whole.
+    std::vector<std::string> shown;
+    for (const std::string& n : browser_names(BrowserKind::TEXTURES)) {
+        if (browser_filter_match(name, n)) {
+            shown.push_back(n);
         }
     }
-    EXPECT_GT(lit, 100) << name << " drew almost nothing";
+    ASSERT_LE(shown.size(), static_cast<std::size_t>(BROWSER_COLUMNS * BROWSER_ROWS));
+    int slot = static_cast<int>(std::find(shown.begin(), shown.end(), name) - shown.begin());
+    RgbShot picture = read_rgb_shot(shot);
+    ASSERT_EQ(picture.width, GFX_WIDTH) << shot;
+    expect_thumbnail_shown(picture, slot, BrowserKind::TEXTURES, name);
+    // Outside the browser's box the menus' 16-colour picture shows as it stood.
+    for (int y = 0; y < GFX_HEIGHT; y += 7) {
+        for (int x = 0; x < GFX_WIDTH; x += 7) {
+            bool in_box = x >= BROWSER_LEFT && x <= BROWSER_RIGHT && y >= BROWSER_TOP &&
+                          y <= BROWSER_BOTTOM;
+            if (!in_box) {
+                ASSERT_EQ(picture.at(x, y), gfx_palette_rgb(screen_at(under, x, y)))
+                    << x << "," << y;
+            }
+        }
+    }
+    browser_cache_free();
     map_free();
 }
 

@@ -13,7 +13,10 @@
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "props/texture_browser.h"
 #include "support/printed.h"
+#include "support/screen_rgb.h"
+#include "support/texture_fixture.h"
 #include "support/wad_fixture.h"
 #include "ui/dialog.h"
 #include "wad/directory.h"
@@ -24,84 +27,6 @@ namespace {
 constexpr int LEFT = 300;
 constexpr int TOP = 100;
 constexpr int SENTINEL = 5;   // a colour the preview never has a reason to draw here
-
-// ---- fixture builders -------------------------------------------------------------------
-
-struct Placement { int x, y, patch; };
-struct TextureDef { std::string name; int width, height; std::vector<Placement> patches; };
-
-Bytes texture1_bytes(const std::vector<TextureDef>& textures) {
-    Bytes records;
-    std::vector<int64_t> offsets;
-    int64_t base = 4 + 4 * static_cast<int64_t>(textures.size());
-    for (const TextureDef& t : textures) {
-        offsets.push_back(base + static_cast<int64_t>(records.size()));
-        put_name(records, t.name);
-        put32(records, 0);
-        put16(records, t.width);
-        put16(records, t.height);
-        put32(records, 0);
-        put16(records, static_cast<int>(t.patches.size()));
-        for (const Placement& p : t.patches) {
-            put16(records, p.x); put16(records, p.y); put16(records, p.patch);
-            put16(records, 1); put16(records, 0);
-        }
-    }
-    Bytes b;
-    put32(b, static_cast<int64_t>(textures.size()));
-    for (int64_t o : offsets) {
-        put32(b, o);
-    }
-    b.insert(b.end(), records.begin(), records.end());
-    return b;
-}
-
-Bytes pnames_bytes(const std::vector<std::string>& names) {
-    Bytes b;
-    put32(b, static_cast<int64_t>(names.size()));
-    for (const std::string& n : names) {
-        put_name(b, n);
-    }
-    return b;
-}
-
-struct Post { int top; Bytes pixels; };
-using Column = std::vector<Post>;
-
-// A patch in the game's column format; its width is the number of columns.
-Bytes patch_bytes(int height, const std::vector<Column>& columns) {
-    Bytes data;
-    std::vector<int64_t> offsets;
-    int64_t base = 8 + 4 * static_cast<int64_t>(columns.size());
-    for (const Column& column : columns) {
-        offsets.push_back(base + static_cast<int64_t>(data.size()));
-        for (const Post& post : column) {
-            data.push_back(static_cast<uint8_t>(post.top));
-            data.push_back(static_cast<uint8_t>(post.pixels.size()));
-            data.push_back(0);
-            data.insert(data.end(), post.pixels.begin(), post.pixels.end());
-            data.push_back(0);
-        }
-        data.push_back(255);
-    }
-    Bytes b;
-    put16(b, static_cast<int>(columns.size()));
-    put16(b, height);
-    put16(b, 0);
-    put16(b, 0);
-    for (int64_t o : offsets) {
-        put32(b, o);
-    }
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
-// A solid width x height patch of one palette index.
-Bytes solid_patch(int width, int height, uint8_t index) {
-    std::vector<Column> columns(static_cast<std::size_t>(width),
-                                Column{Post{0, Bytes(static_cast<std::size_t>(height), index)}});
-    return patch_bytes(height, columns);
-}
 
 // The screen colour the game's palette index shows as, written out plainly.
 int expected_colour(int index) {
@@ -650,6 +575,64 @@ TEST_F(PreviewTest, TextureChooserShowsThePreviewOfItsText) {
         }
     }
     EXPECT_EQ(wrong, 0) << shown->name;
+    catalogue_free();
+}
+
+
+// The same chooser with the true-colour preview: the texture in PLAYPAL's colours on the
+// layer, see-through texels as the checkerboard, the rest of the area the chooser's black.
+TEST_F(PreviewTest, TrueColourPreviewShowsTheTextureInThePalettesColours) {
+    const std::string path = freedoom_path("freedoom2.wad");
+    RawWad raw = raw_wad_read(path);
+    std::vector<Composed> textures = compose_all_textures(raw);
+    const RawWad::Entry* playpal = raw.find("PLAYPAL");
+    ASSERT_NE(playpal, nullptr);
+    testing::internal::CaptureStdout();
+    wad_merge(path);
+    testing::internal::GetCapturedStdout();
+    catalogue_build();
+    const std::string shot = dir_ + "/preview.png";
+    // A 64x128 wall, and MIDGRATE whose see-through texels show the checkerboard.
+    for (const char* name : {"ASHWALL2", "MIDGRATE"}) {
+        SCOPED_TRACE(name);
+        const Composed* shown = nullptr;
+        for (const Composed& c : textures) {
+            shown = c.name == name ? &c : shown;
+        }
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(input_script_load_text(("wait 1\nshot " + shot + "\nkey Enter\n").c_str()));
+        char text[9] = {};
+        std::snprintf(text, sizeof text, "%s", name);
+        const int x = 100, y = 100;
+        dialog_choose_texture(x, y, "Choose texture",
+                              static_cast<int>(texture_catalogue.textures.size()),
+                              texture_catalogue.textures.data(), text, texture_preview_true_colour);
+        RgbShot s = read_rgb_shot(shot);
+        ASSERT_EQ(s.width, GFX_WIDTH);
+        int wrong = 0, holes = 0;
+        for (int py = 0; py < PREVIEW_HEIGHT; ++py) {
+            for (int px = 0; px < PREVIEW_WIDTH; ++px) {
+                uint32_t got = s.at(x + 160 + px, y + 11 + py);
+                if (px >= shown->width || py >= shown->height) {
+                    wrong += got != 0;
+                    continue;
+                }
+                int index = shown->pixels[static_cast<std::size_t>(py * shown->width + px)];
+                if (index < 0) {
+                    ++holes;
+                    wrong += got != 0x9C9C9C && got != 0x646464;
+                } else {
+                    std::size_t at = playpal->position + 3 * static_cast<std::size_t>(index);
+                    wrong += got != (uint32_t{raw.file.at(at)} << 16 |
+                                     uint32_t{raw.file.at(at + 1)} << 8 | raw.file.at(at + 2));
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(holes > 0, std::string(name) == "MIDGRATE");
+        gfx_layer_clear();
+    }
+    browser_cache_free();
     catalogue_free();
 }
 

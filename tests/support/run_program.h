@@ -182,7 +182,9 @@ inline bool wait_for_file(const std::string& path, int seconds) {
 }
 
 // A screenshot read back as colour indexes (GFX_WIDTH * GFX_HEIGHT, row by row); empty when
-// the file is missing or holds a colour outside the palette.
+// the file is missing. A pixel of a colour outside the palette (the true-colour layer: the
+// browser, the panels' swatches) reads as SCREENSHOT_TRUE_COLOUR.
+constexpr uint8_t SCREENSHOT_TRUE_COLOUR = 16;
 struct Screenshot {
     int width = 0;
     int height = 0;
@@ -216,10 +218,7 @@ inline Screenshot read_screenshot(const std::string& path) {
                 break;
             }
         }
-        if (found < 0) {
-            return Screenshot{};
-        }
-        shot.index[i] = static_cast<uint8_t>(found);
+        shot.index[i] = found < 0 ? SCREENSHOT_TRUE_COLOUR : static_cast<uint8_t>(found);
     }
     return shot;
 }
