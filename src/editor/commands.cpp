@@ -1,10 +1,12 @@
-// The editor's commands, matched in a fixed order: the first match wins.
+// The editor's commands, matched in the order of one key table (the help screen lists the
+// same table): the first match wins.
 //
 // [SECTION] Operations of other parts of the editor
 // [SECTION] Small helpers
 // [SECTION] Quit, choose map and save
 // [SECTION] Mode, drag and selection
 // [SECTION] Search, copy, delete and insert
+// [SECTION] The key table
 // [SECTION] Dispatch
 #include "editor/commands.h"
 
