@@ -249,11 +249,12 @@ void paste_piece(EditorState& st, const MapData& source, const std::string& titl
     int things0 = map_thing_count();
     int lines0 = map_line_count();
     int sectors0 = map_sector_count();
-    Status pasted = clipboard_paste(piece, at.dx, at.dy, new_look_from(settings));
+    int first_sector = sectors0;
+    Status pasted = clipboard_paste(piece, at.dx, at.dy, new_look_from(settings), &first_sector);
     if (!pasted.ok) {
         refusal_show(pasted);
         return;
     }
-    select_added(st, piece, things0, lines0, sectors0);
+    select_added(st, piece, things0, lines0, first_sector);
     missing_show(piece);
 }
