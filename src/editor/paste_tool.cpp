@@ -141,7 +141,7 @@ void paste_copy(EditorState& st, bool cut) {
                   static_cast<int>(piece.lines.size()), static_cast<int>(piece.things.size()));
     save_notice = text;
     if (cut) {
-        edit_delete(st.mode, list);
+        edit_delete(st.mode, list, new_look_from(settings));   // as Del deletes
         selection_free(st.selection);
         st.highlighted = -1;
         st.shown_highlight = -1;
