@@ -22,11 +22,14 @@
 #include "edit/selection.h"
 #include "editor/check_menu.h"
 #include "editor/draw_tool.h"
+#include "editor/find_dialog.h"
 #include "editor/undo_history.h"
 #include "editor/map_files.h"
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
+#include "editor/paste_tool.h"
 #include "editor/pick.h"
+#include "editor/prefab_menu.h"
 #include "editor/recovery.h"
 #include "editor/render.h"
 #include "editor/play.h"
@@ -185,6 +188,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     // reads the same map again.
     map_choose();
     history_start();
+    find_forget();
     // The numbers of the old map name nothing in the new one.
     st.highlighted = -1;
     st.shown_highlight = -1;
@@ -622,6 +626,45 @@ bool run_redo(EditorState& st, KeyCode) {
     return false;
 }
 
+bool run_find(EditorState& st, KeyCode) {
+    find_command(st);
+    return false;
+}
+
+bool run_replace(EditorState& st, KeyCode) {
+    replace_command(st);
+    return false;
+}
+
+bool run_clipboard_copy(EditorState& st, KeyCode key) {
+    if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+        paste_copy(st, (key & 0xFF) == CHAR_CTRL_X);
+    }
+    return false;
+}
+
+bool run_paste(EditorState& st, KeyCode) {
+    paste_command(st);
+    return false;
+}
+
+bool run_prefab_save(EditorState& st, KeyCode) {
+    if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+        prefab_save_command(st);
+    }
+    return false;
+}
+
+bool run_prefab_paste(EditorState& st, KeyCode) {
+    prefab_paste_command(st);
+    return false;
+}
+
+bool run_find_step(EditorState& st, KeyCode key) {
+    find_step(st, (key & 0xFF) == 'n');
+    return false;
+}
+
 bool run_delete(EditorState& st, KeyCode) {
     if (target_under_pointer(st)) {
         delete_objects(st);
@@ -668,6 +711,13 @@ const CommandKey COMMAND_KEYS[] = {
     {"\r", {}, "Enter", "Edit under pointer", run_edit},
     {"u\x1a", {}, "u, ^Z", "Undo", run_undo},
     {"\x19", {}, "^Y", "Redo", run_redo},
+    {"\x06", {}, "^F", "Find", run_find},
+    {"\x12", {}, "^R", "Find and replace", run_replace},
+    {"nN", {}, "n, N", "Find next, previous", run_find_step},
+    {"\x03\x18", {}, "^C, ^X", "Copy, cut to clipboard", run_clipboard_copy},
+    {"\x16", {}, "^V", "Paste the clipboard", run_paste},
+    {"\x02", {}, "^B", "Keep as a prefab", run_prefab_save},
+    {"\x10", {}, "^P", "Paste a prefab", run_prefab_paste},
     {"", {KEY_DEL}, "Del", "Delete under pointer", run_delete},
     {"", {KEY_INS}, "Ins", "Insert", run_insert},
     {"", {}, "b", "Texture, flat browser", nullptr},
@@ -682,6 +732,10 @@ const CommandKey COMMAND_KEYS[] = {
     {"", {}, " Esc", "Stop drawing", nullptr},
 };
 const int COMMAND_KEY_COUNT = static_cast<int>(std::size(COMMAND_KEYS));
+// The control characters the rows above spell out.
+static_assert(CHAR_CTRL_F == 0x06 && CHAR_CTRL_R == 0x12 && CHAR_CTRL_C == 0x03 &&
+              CHAR_CTRL_X == 0x18 && CHAR_CTRL_V == 0x16 && CHAR_CTRL_B == 0x02 &&
+              CHAR_CTRL_P == 0x10 && CHAR_CTRL_Z == 0x1A && CHAR_CTRL_Y == 0x19);
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Dispatch

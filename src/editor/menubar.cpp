@@ -56,7 +56,14 @@ KeyCode edit_menu() {
                             {"Search      R", KEY_CHAR_R, 'S'},
                             {"Choose map  E", KEY_CHAR_E, 'M'},
                             {undo.c_str(), KEY_CTRL_Z, 'U', history_can_undo()},
-                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()}});
+                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()},
+                            {"Clip copy  ^C", KEY_CTRL_C, 'L'},
+                            {"Cut        ^X", KEY_CTRL_X, 'T'},
+                            {"Paste      ^V", KEY_CTRL_V, 'P'},
+                            {"Find       ^F", KEY_CTRL_F, 'F'},
+                            {"Replace    ^R", KEY_CTRL_R, 'E'},
+                            {"As prefab  ^B", KEY_CTRL_B, 'A'},
+                            {"Prefabs    ^P", KEY_CTRL_P, 'B'}});
 }
 
 }  // namespace
@@ -92,6 +99,13 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     case KEY_ALT_C:
         command_check_menu(st, 282, MENU_TOP);
         return 0;
+    case KEY_ALT_S:
+        // No title of its own: the bar has no room left beside the map's level.
+        return menu_pick_keyed(340, MENU_TOP,
+                               {{"Find      ^F", KEY_CTRL_F, 'F'},
+                                {"Replace   ^R", KEY_CTRL_R, 'R'},
+                                {"Next       N", KEY_CHAR_N, 'N'},
+                                {"Previous  sN", KEY_SHIFT_N, 'P'}});
     case KEY_ALT_H:
         return menu_pick_keyed(340, MENU_TOP, {{"Keys F1", KEY_F1, 'C'}});
     default:
@@ -99,24 +113,56 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     }
 }
 
-void help_show() {
-    // The rows of the key table, keys in a column of their own; one row of 10 pixels each,
-    // the box centred.
-    constexpr int KEY_COLUMN = 13;   // characters
+namespace {
+
+// The help screen's layout: a column of 13 characters for the keys, one row of 10 pixels
+// per row of the key table, in two columns side by side when one would not fit between the
+// bars; the box centred.
+constexpr int HELP_KEY_COLUMN = 13;
+
+struct HelpLayout {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int rows = 0;          // rows per column
+    int column_width = 0;  // pixels
+};
+
+HelpLayout help_layout() {
     int widest = 0;
     for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
         widest = std::max(widest, static_cast<int>(std::strlen(COMMAND_KEYS[i].what)));
     }
-    const int width = 8 * (KEY_COLUMN + widest) + 20;
-    const int height = 18 + 10 * COMMAND_KEY_COUNT;
-    const int left = (GFX_WIDTH - width) / 2;
-    const int top = std::max(17, (GFX_HEIGHT - height) / 2);
-    ui_raised_box(left, top, left + width, top + height);
+    HelpLayout h;
+    const int room = (GFX_HEIGHT - 2 * 17 - 18) / 10;
+    const int columns = COMMAND_KEY_COUNT > room ? 2 : 1;
+    h.rows = (COMMAND_KEY_COUNT + columns - 1) / columns;
+    h.column_width = 8 * (HELP_KEY_COLUMN + widest) + 10;
+    h.width = columns * h.column_width + 10;
+    h.height = 18 + 10 * h.rows;
+    h.left = (GFX_WIDTH - h.width) / 2;
+    h.top = std::max(17, (GFX_HEIGHT - h.height) / 2);
+    return h;
+}
+
+}  // namespace
+
+void help_row_place(int row, int* x, int* y) {
+    const HelpLayout h = help_layout();
+    *x = h.left + 10 + (row / h.rows) * h.column_width;
+    *y = h.top + 10 + 10 * (row % h.rows);
+}
+
+void help_show() {
+    const HelpLayout h = help_layout();
+    ui_raised_box(h.left, h.top, h.left + h.width, h.top + h.height);
     // The box leaves the colour black for the text.
-    int y = top + 10;
     for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
-        ui_printf(left + 10, y, "%-*s%s", KEY_COLUMN, COMMAND_KEYS[i].keys, COMMAND_KEYS[i].what);
-        y += 10;
+        int x = 0;
+        int y = 0;
+        help_row_place(i, &x, &y);
+        ui_printf(x, y, "%-*s%s", HELP_KEY_COLUMN, COMMAND_KEYS[i].keys, COMMAND_KEYS[i].what);
     }
     key_read();
 }

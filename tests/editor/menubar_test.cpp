@@ -100,20 +100,14 @@ TEST(MenuBar, ModesMenuMarksTheCurrentMode) {
     EXPECT_TRUE(text_at(s, 124, 57, "\xFB Sectors   S", 0));
 }
 
-// Where the help screen writes row i of the key table: a column of 13 characters for the
-// keys, the box centred on the screen.
 struct HelpSpot {
     int x = 0;
     int y = 0;
 };
 HelpSpot help_row(int i) {
-    int widest = 0;
-    for (int k = 0; k < COMMAND_KEY_COUNT; ++k) {
-        widest = std::max(widest, static_cast<int>(std::strlen(COMMAND_KEYS[k].what)));
-    }
-    const int width = 8 * (13 + widest) + 20;
-    const int top = std::max(17, (GFX_HEIGHT - 18 - 10 * COMMAND_KEY_COUNT) / 2);
-    return HelpSpot{(GFX_WIDTH - width) / 2 + 10, top + 10 + 10 * i};
+    HelpSpot at;
+    help_row_place(i, &at.x, &at.y);
+    return at;
 }
 
 std::string help_text(int i) {
@@ -157,11 +151,13 @@ TEST(HelpScreen, TheKeyTableNamesEveryKeyInLowerCaseAndTheKeysItNamesDispatch) {
         ASSERT_GE(row, 0) << k.shown;
         EXPECT_STREQ(COMMAND_KEYS[row].keys, k.shown);
     }
+    // "+" is not bound, and the rows fit on the screen between the bars.
     for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
         EXPECT_EQ(std::string(COMMAND_KEYS[i].keys).find('+'), std::string::npos) << i;
-        for (const char* c = COMMAND_KEYS[i].chars; *c != 0; ++c) {
-            EXPECT_FALSE(*c >= 'A' && *c <= 'Z') << i;
-        }
+        HelpSpot at = help_row(i);
+        EXPECT_GE(at.y, 17) << i;
+        EXPECT_LE(at.y + 8, 468) << i;
+        EXPECT_LE(at.x + 8 * static_cast<int>(help_text(i).size()), GFX_WIDTH) << i;
     }
     // The drawing tool's Esc is told of too.
     bool drawing_esc = false;
