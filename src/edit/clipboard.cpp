@@ -222,9 +222,12 @@ void line_settle(int n, const LineDef* from_piece) {
     }
 }
 
-// Drops the sides from `sides0` and the sectors from `sectors0` on that nothing refers to;
-// the records before them keep their numbers.
-void drop_unused(std::size_t sides0, std::size_t sectors0) {
+// Drops the sides from `sides0` on that no line names, the sectors from `sectors0` on that
+// no side names, and the older sectors that `had_sides` marks whose every side the piece
+// took over (a sector the paste covered whole); the other older records keep their numbers.
+// The number of older sectors kept: the paste's own sectors follow them.
+std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
+                        const std::vector<uint8_t>& had_sides) {
     std::vector<uint8_t> used(map_data.sectors.size(), 0);
     std::vector<uint8_t> side_used(map_data.sides.size(), 0);
     for (const LineDef& l : map_data.lines) {
@@ -259,14 +262,18 @@ void drop_unused(std::size_t sides0, std::size_t sectors0) {
         }
     }
     std::vector<int> sector_to(map_data.sectors.size(), -1);
-    kept = sectors0;
+    kept = 0;
+    std::size_t older_kept = 0;
     for (std::size_t s = 0; s < map_data.sectors.size(); ++s) {
-        if (s < sectors0) {
-            sector_to[s] = static_cast<int>(s);
-        } else if (used[s] != 0) {
+        older_kept = s == sectors0 ? kept : older_kept;
+        bool keep = used[s] != 0 || (s < sectors0 && had_sides[s] == 0);
+        if (keep) {
             sector_to[s] = static_cast<int>(kept);
             map_data.sectors[kept++] = map_data.sectors[s];
         }
+    }
+    if (map_data.sectors.size() == sectors0) {
+        older_kept = kept;
     }
     map_data.sectors.resize(kept);
     for (SideDef& s : map_data.sides) {
@@ -274,6 +281,7 @@ void drop_unused(std::size_t sides0, std::size_t sectors0) {
             s.sector = static_cast<int16_t>(sector_to[static_cast<std::size_t>(s.sector)]);
         }
     }
+    return older_kept;
 }
 
 // A map line lying along a piece line, and which way it runs.
@@ -636,7 +644,8 @@ void clipboard_retag(MapData& piece) {
 // [SECTION] The paste
 // ---------------------------------------------------------------------------------------
 
-Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look) {
+Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
+                       int* first_new_sector) {
     Status r;
     auto fits = [](int v) { return v >= -32768 && v <= 32767; };
     for (const Vertex& v : piece.vertexes) {
@@ -663,6 +672,12 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     };
     const std::size_t sides0 = map_data.sides.size();
     const std::size_t sectors0 = map_data.sectors.size();
+    std::vector<uint8_t> had_sides(sectors0, 0);
+    for (const SideDef& side : map_data.sides) {
+        if (side.sector >= 0 && static_cast<std::size_t>(side.sector) < sectors0) {
+            had_sides[static_cast<std::size_t>(side.sector)] = 1;
+        }
+    }
 
     for (const std::vector<int>& path : piece_paths(piece)) {
         std::vector<DrawPoint> points;
@@ -670,7 +685,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
             const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
             points.push_back({p.x + dx, p.y + dy, -1});
         }
-        Status drawn = drawing_apply(points, false, look);
+        Status drawn = drawing_apply(points, false, look, true);
         if (!drawn.ok) {
             std::string why = drawn.message;
             if (why.rfind("Not drawn: ", 0) == 0) {
@@ -772,7 +787,10 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
         line_settle(static_cast<int>(n), &pl);
     }
-    drop_unused(sides0, sectors0);
+    std::size_t older = drop_unused(sides0, sectors0, had_sides);
+    if (first_new_sector != nullptr) {
+        *first_new_sector = static_cast<int>(older);
+    }
 
     for (const Thing& t : piece.things) {
         Thing moved = t;

@@ -43,12 +43,15 @@ void clipboard_retag(MapData& piece);
 // geometry (crossing lines are split, areas in sectors nest), then every area inside one of
 // the piece's closed sectors gets a sector with that sector's fields and the sides and
 // lines along the piece's lines take the piece's textures, offsets, types, tags and flags;
-// areas the drawing closed that lie in none of them are left open again. Things are added
+// areas the drawing closed that lie in none of them are left open again; a sector of the
+// map the piece covers whole goes, the sectors after it moving down. Things are added
 // as they are. All or nothing: refused with the message when a drawing is refused, a record
 // limit would pass or a point leaves the map's reach. `look` is what the drawing geometry
 // uses in between. Sets map_data.changed; not ok (map_data as it was) with the message when
 // refused.
-Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look);
+// `first_new_sector` (may be null) gets the number of the first sector the paste made.
+Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
+                       int* first_new_sector = nullptr);
 
 // The piece's wall-texture names not among `textures` and flat names not among `flats`
 // (compared in upper case; "-" and empty names are never missing), each once, in the

@@ -141,7 +141,7 @@ void paste_copy(EditorState& st, bool cut) {
                   static_cast<int>(piece.lines.size()), static_cast<int>(piece.things.size()));
     save_notice = text;
     if (cut) {
-        edit_delete(st.mode, list);
+        edit_delete(st.mode, list, new_look_from(settings));   // as Del deletes
         selection_free(st.selection);
         st.highlighted = -1;
         st.shown_highlight = -1;
@@ -249,11 +249,12 @@ void paste_piece(EditorState& st, const MapData& source, const std::string& titl
     int things0 = map_thing_count();
     int lines0 = map_line_count();
     int sectors0 = map_sector_count();
-    Status pasted = clipboard_paste(piece, at.dx, at.dy, new_look_from(settings));
+    int first_sector = sectors0;
+    Status pasted = clipboard_paste(piece, at.dx, at.dy, new_look_from(settings), &first_sector);
     if (!pasted.ok) {
         refusal_show(pasted);
         return;
     }
-    select_added(st, piece, things0, lines0, sectors0);
+    select_added(st, piece, things0, lines0, first_sector);
     missing_show(piece);
 }

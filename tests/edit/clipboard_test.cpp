@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/soundness.h"
 #include "edit/clipboard.h"
 #include "edit/search.h"
 #include "map/map_data.h"
@@ -208,8 +209,17 @@ MapData map01_room(bool alone = false) {
 // The paste's checks: sound, zdbsp builds it, every piece sector is there with its fields,
 // the pasted tags are free ones and the switch's tag names the pasted door alone.
 void expect_pasted_well(const MapData& before, const MapData& piece, const std::string& where,
-                        bool with_switch = true) {
+                        int first_new, bool with_switch = true) {
     EXPECT_EQ(drawing_fault(before), "") << where;
+    // The soundness check, written apart from the drawing and the paste, finds nothing new.
+    std::vector<CheckFinding> after = check_soundness();
+    {
+        MapData pasted = map_data;
+        map_data = before;
+        std::size_t was = check_soundness().size();
+        map_data = std::move(pasted);
+        EXPECT_LE(after.size(), was) << where << ": " << (after.empty() ? "" : after[0].message);
+    }
     std::string dir = fixture_temp_dir() + "/paste_" + where;
     std::filesystem::create_directories(dir);
     map_id = MapIdState{0, 0, 1};
@@ -237,20 +247,21 @@ void expect_pasted_well(const MapData& before, const MapData& piece, const std::
         ++switches;
         EXPECT_EQ(old_tags.count(l.tag), 0u) << where << ": the pasted switch's tag is a free one";
         int doors = 0;
-        for (std::size_t s = before.sectors.size(); s < map_data.sectors.size(); ++s) {
+        for (std::size_t s = static_cast<std::size_t>(first_new); s < map_data.sectors.size(); ++s) {
             doors += map_data.sectors[s].tag == l.tag;
         }
         EXPECT_EQ(doors, 1) << where << ": it opens the pasted door";
     }
     EXPECT_GE(switches, with_switch ? 1 : 0) << where;
-    for (std::size_t s = before.sectors.size(); s < map_data.sectors.size(); ++s) {
+    for (std::size_t s = static_cast<std::size_t>(first_new); s < map_data.sectors.size(); ++s) {
         int tag = map_data.sectors[s].tag;
         EXPECT_TRUE(tag == 0 || old_tags.count(tag) == 0)
             << where << ": a pasted sector's tag is free in the target";
     }
     for (const Sector& p : piece.sectors) {
         bool found = false;
-        for (std::size_t s = before.sectors.size(); s < map_data.sectors.size() && !found; ++s) {
+        for (std::size_t s = static_cast<std::size_t>(first_new); s < map_data.sectors.size() && !found;
+             ++s) {
             const Sector& m = map_data.sectors[s];
             found = m.floor_height == p.floor_height && m.ceil_height == p.ceil_height &&
                     m.light == p.light && m.type == p.type &&
@@ -279,7 +290,8 @@ TEST(ClipboardPasteRefused, WholeWhenALaterChainPassesTheLimitOrAPointLeavesTheM
         build_line(a, b, -1);
     }
     MapData before = map_data;
-    Status r = clipboard_paste(piece, 0, 0, default_look());
+    int first = 0;
+    Status r = clipboard_paste(piece, 0, 0, default_look(), &first);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message.rfind("Not pasted: ", 0), 0u) << r.message;
     ASSERT_EQ(map_data.lines.size(), before.lines.size()) << "the first room went again";
@@ -289,7 +301,7 @@ TEST(ClipboardPasteRefused, WholeWhenALaterChainPassesTheLimitOrAPointLeavesTheM
 
     map_builder_reset();
     before = map_data;
-    r = clipboard_paste(piece, 32700, 0, default_look());
+    r = clipboard_paste(piece, 32700, 0, default_look(), &first);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "Not pasted: it would lie outside the map's reach");
     EXPECT_TRUE(map_data.lines.empty());
@@ -307,6 +319,7 @@ class ClipboardPaste : public ::testing::Test {
     }
     void TearDown() override { map_free(); }
     MapData room;
+    int first = 0;   // the first sector a paste made
 };
 
 TEST_F(ClipboardPaste, IntoAnEmptyMapAndIntoABigSector) {
@@ -314,11 +327,11 @@ TEST_F(ClipboardPaste, IntoAnEmptyMapAndIntoABigSector) {
     MapData piece = room;
     clipboard_retag(piece);
     MapData before = map_data;
-    Status r = clipboard_paste(piece, 0, 0, default_look());
+    Status r = clipboard_paste(piece, 0, 0, default_look(), &first);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_TRUE(map_data.changed);
     EXPECT_EQ(map_data.sectors.size(), piece.sectors.size());
-    expect_pasted_well(before, piece, "empty");
+    expect_pasted_well(before, piece, "empty", first);
 
     // A sector far larger than the room, the room dropped in its middle: it nests.
     map_builder_reset();
@@ -329,9 +342,9 @@ TEST_F(ClipboardPaste, IntoAnEmptyMapAndIntoABigSector) {
     int cx = (piece.min_x + piece.max_x) / 2;
     int cy = (piece.min_y + piece.max_y) / 2;
     before = map_data;
-    r = clipboard_paste(piece, -cx, -cy, default_look());
+    r = clipboard_paste(piece, -cx, -cy, default_look(), &first);
     ASSERT_TRUE(r.ok) << r.message;
-    expect_pasted_well(before, piece, "inside");
+    expect_pasted_well(before, piece, "inside", first);
     EXPECT_EQ(map_data.sectors[0].floor_height, before.sectors[0].floor_height);
 }
 
@@ -342,9 +355,9 @@ TEST_F(ClipboardPaste, IntoMap12InTheVoidAndAcrossItsWalls) {
     // East of everything.
     int dx = map_data.max_x + 512 - piece.min_x;
     MapData before = map_data;
-    Status r = clipboard_paste(piece, dx, 0, default_look());
+    Status r = clipboard_paste(piece, dx, 0, default_look(), &first);
     ASSERT_TRUE(r.ok) << r.message;
-    expect_pasted_well(before, piece, "void");
+    expect_pasted_well(before, piece, "void", first);
 
     // Over the middle of the map, across its walls: sound, or refused with the map as it was.
     ASSERT_TRUE(freedoom2_load(12));
@@ -353,9 +366,9 @@ TEST_F(ClipboardPaste, IntoMap12InTheVoidAndAcrossItsWalls) {
     int mx = (map_data.min_x + map_data.max_x) / 2 - (piece.min_x + piece.max_x) / 2;
     int my = (map_data.min_y + map_data.max_y) / 2 - (piece.min_y + piece.max_y) / 2;
     before = map_data;
-    r = clipboard_paste(piece, mx / 8 * 8, my / 8 * 8, default_look());
+    r = clipboard_paste(piece, mx / 8 * 8, my / 8 * 8, default_look(), &first);
     if (r.ok) {
-        expect_pasted_well(before, piece, "across");
+        expect_pasted_well(before, piece, "across", first);
         EXPECT_GT(map_data.lines.size(), before.lines.size() + piece.lines.size())
             << "MAP12's lines it crosses were split";
     } else {
@@ -402,9 +415,9 @@ TEST_F(ClipboardPaste, IntoASectorOfMap12) {
                                      piece.min_x + dx + w / 2, piece.min_y + dy + h / 2);
     Sector outer = map_data.sectors[static_cast<std::size_t>(around)];
     MapData before = map_data;
-    Status r = clipboard_paste(piece, dx, dy, default_look());
+    Status r = clipboard_paste(piece, dx, dy, default_look(), &first);
     ASSERT_TRUE(r.ok) << r.message;
-    expect_pasted_well(before, piece, "map12_sector", false);
+    expect_pasted_well(before, piece, "map12_sector", first, false);
     // The door's outer walls face the sector it lies in, which keeps its number and fields.
     const Sector& after = map_data.sectors[static_cast<std::size_t>(around)];
     EXPECT_EQ(std::memcmp(&after, &outer, sizeof outer), 0);
@@ -437,7 +450,7 @@ TEST_F(ClipboardPaste, AllOfMap01IntoAnEmptyMapKeepsEverySide) {
     int refs = side_refs(map_data);
     map_builder_reset();
     MapData before = map_data;
-    Status r = clipboard_paste(piece, 0, 0, default_look());
+    Status r = clipboard_paste(piece, 0, 0, default_look(), &first);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(map_data.lines.size(), piece.lines.size());
     EXPECT_EQ(side_refs(map_data), refs);
