@@ -87,6 +87,15 @@ void drag_drop_end(EditorState& st) {
     if (split.ok && !adds_faults(before, after)) {
         return;
     }
+    if (!before.empty()) {
+        // The join reads the sectors off the lines around the moved ones, and a map that
+        // was broken before the drag gives no sure reading: its drop stays as it lies.
+        if (!split.ok) {
+            refusal_show(split);
+            st.redraw = true;
+        }
+        return;
+    }
     // The moved lines cross, overlap or leave sides facing other areas: joined like a
     // drawing, as they lie.
     // First the moved lines alone; then, where the sectors they border come out wrong,

@@ -9,8 +9,9 @@
 void drag_drop_begin();
 
 // The drop of a drag in `st` (the objects of st.mode listed in st.selection, else the
-// highlighted one): lines through a dropped vertex are split there; when the map then holds
-// a fault of soundness it did not hold before the drag, the moved lines are joined through
+// highlighted one): lines through a dropped vertex are split there; when the map was sound
+// before the drag and then holds a fault of soundness, the moved lines are joined through
 // the drawing geometry instead, and when that too leaves one (or is refused) the map is put
-// back as the drag found it and the refusal shown.
+// back as the drag found it and the refusal shown. A map already broken before the drag
+// keeps the drop as it lies.
 void drag_drop_end(EditorState& st);
