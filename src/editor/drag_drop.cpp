@@ -56,70 +56,70 @@ void drag_drop_begin() {
     have_start = true;
 }
 
-void drag_drop_end(EditorState& st) {
-    if (st.mode == OBJ_THING) {
-        have_start = false;
-        return;
+DragDrop drag_drop_settle(int mode, const SelectionList& listed, const NewLook& look) {
+    DragDrop r;
+    r.status.ok = true;
+    bool had_start = have_start;
+    have_start = false;
+    MapData start = std::move(drag_start);
+    drag_start = MapData{};
+    if (mode == OBJ_THING) {
+        return r;
     }
-    SelectionList listed = st.selection;
-    if (selection_empty(listed)) {
-        selection_add(listed, st.highlighted);
-    }
-    SelectionList vertexes = edit_moved_vertexes(st.mode, listed);
+    SelectionList vertexes = edit_moved_vertexes(mode, listed);
     MapData raw = map_data;
     // A vertex dropped on a line becomes a corner of it; so do the corners of dragged lines
     // and sectors.
     Status split = edit_split_lines_at_vertexes(vertexes);
-    if (!have_start) {
-        if (!split.ok) {
-            refusal_show(split);
-            st.redraw = true;
-        }
-        return;
+    r.status = split;
+    if (!had_start) {
+        return r;
     }
-    have_start = false;
-    MapData start = std::move(drag_start);
-    drag_start = MapData{};
     std::map<std::string, int> after = fault_kinds();
     std::swap(map_data, start);
     std::map<std::string, int> before = fault_kinds();
     std::swap(map_data, start);
-    if (split.ok && !adds_faults(before, after)) {
-        return;
-    }
-    if (!before.empty()) {
-        // The join reads the sectors off the lines around the moved ones, and a map that
-        // was broken before the drag gives no sure reading: its drop stays as it lies.
-        if (!split.ok) {
-            refusal_show(split);
-            st.redraw = true;
-        }
-        return;
+    if ((split.ok && !adds_faults(before, after)) || !before.empty()) {
+        // A map that was broken before the drag gives the join no sure reading of the
+        // sectors around the moved lines: its drop stays as it lies.
+        return r;
     }
     // The moved lines cross, overlap or leave sides facing other areas: joined like a
-    // drawing, as they lie.
-    // First the moved lines alone; then, where the sectors they border come out wrong,
-    // every line of those sectors, so that each moved sector is judged by its whole outline.
-    Status joined;
+    // drawing, as they lie. First the moved lines alone; then, where the sectors they
+    // border come out wrong, every line of those sectors, so that each moved sector is
+    // judged by its whole outline.
+    r.renumbered = true;
     for (bool whole_sectors : {false, true}) {
         map_data = raw;
-        joined = edit_join_moved(vertexes, whole_sectors, new_look_from(settings));
-        if (joined.ok && !adds_faults(before, fault_kinds())) {
-            break;
+        r.status = edit_join_moved(vertexes, whole_sectors, look);
+        if (r.status.ok && !adds_faults(before, fault_kinds())) {
+            return r;
         }
-        if (joined.ok) {
-            joined.ok = false;
-            joined.message = "Not moved: the moved lines cannot be joined soundly to the lines they meet";
+        if (r.status.ok) {
+            r.status.ok = false;
+            r.status.message = "Not moved: the moved lines cannot be joined soundly to the lines they meet";
         }
     }
-    st.redraw = true;
-    if (!joined.ok) {
-        map_data = std::move(start);
-        map_data.changed = true;
-        refusal_show(joined);
+    map_data = std::move(start);
+    map_data.changed = true;
+    return r;
+}
+
+void drag_drop_end(EditorState& st) {
+    SelectionList listed = st.selection;
+    if (selection_empty(listed)) {
+        selection_add(listed, st.highlighted);
     }
-    // The join renumbers lines, sides and vertexes: what was selected is no longer named.
-    selection_free(st.selection);
-    st.highlighted = -1;
-    st.shown_highlight = -1;
+    DragDrop drop = drag_drop_settle(st.mode, listed, new_look_from(settings));
+    if (!drop.status.ok) {
+        refusal_show(drop.status);
+        st.redraw = true;
+    }
+    if (drop.renumbered) {
+        // Lines, sides and vertexes were renumbered: what was selected is no longer named.
+        selection_free(st.selection);
+        st.highlighted = -1;
+        st.shown_highlight = -1;
+        st.redraw = true;
+    }
 }
