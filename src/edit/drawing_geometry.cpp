@@ -1229,15 +1229,68 @@ void sectors_assign() {
             k = static_cast<int>(i);
         }
     }
+    // Areas that meet across an old line with their old sector on both sides are one part
+    // of that sector; a part that meets so an area the drawing did not reach was not closed
+    // by the drawing, and keeps its sector as every such part does: a sector that spans
+    // several areas stays one.
+    std::vector<int> group(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        group[i] = static_cast<int>(i);
+    }
+    auto root = [&](int i) {
+        while (group[static_cast<std::size_t>(i)] != i) {
+            group[static_cast<std::size_t>(i)] =
+                group[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+            i = group[static_cast<std::size_t>(i)];
+        }
+        return i;
+    };
+    std::vector<uint8_t> reaches_out(areas.size(), 0);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        int s = areas[i].old_sector;
+        if (s < 0) {
+            continue;
+        }
+        for (int h : areas[i].halves) {
+            if (draw_log.drawn[static_cast<std::size_t>(h / 2)] != 0 || half_sector(h) != s ||
+                half_sector(h ^ 1) != s) {
+                continue;
+            }
+            int other = area_of[static_cast<std::size_t>(h ^ 1)];
+            if (other < 0) {
+                reaches_out[i] = 1;
+            } else if (areas[static_cast<std::size_t>(other)].old_sector == s) {
+                group[static_cast<std::size_t>(root(other))] = root(static_cast<int>(i));
+            }
+        }
+    }
+    std::vector<uint8_t> keeps(areas.size(), 0);        // per group root
+    std::vector<uint8_t> sector_out(map_data.sectors.size(), 0);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (reaches_out[i] != 0) {
+            keeps[static_cast<std::size_t>(root(static_cast<int>(i)))] = 1;
+            sector_out[static_cast<std::size_t>(areas[i].old_sector)] = 1;
+        }
+    }
+    for (std::size_t s = 0; s < keeper.size(); ++s) {
+        if (keeper[s] >= 0 && sector_out[s] == 0) {
+            keeps[static_cast<std::size_t>(root(keeper[s]))] = 1;
+        }
+    }
+    std::vector<int> group_sector(areas.size(), -1);   // per group root: its new sector
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {
         Area& a = areas[i];
         bool bounded = a.area2 < 0;
+        int r = root(static_cast<int>(i));
         if (a.old_sector < 0) {
             a.sector = bounded ? sector_new(-1) : -1;
-        } else if (keeper[static_cast<std::size_t>(a.old_sector)] == static_cast<int>(i)) {
+        } else if (keeps[static_cast<std::size_t>(r)] != 0) {
             a.sector = a.old_sector;
         } else {
-            a.sector = sector_new(a.old_sector);
+            if (group_sector[static_cast<std::size_t>(r)] < 0) {
+                group_sector[static_cast<std::size_t>(r)] = sector_new(a.old_sector);
+            }
+            a.sector = group_sector[static_cast<std::size_t>(r)];
         }
     }
     std::vector<uint8_t> line_touched(map_data.lines.size(), 0);
@@ -1257,6 +1310,63 @@ void sectors_assign() {
         }
     }
 }
+
+// Lines of the drawing left without a side lie in the void on both sides and close
+// nothing: a game cannot draw them, so they are dropped, with the vertexes only they used.
+// The pieces of lines they split stay as they are. The count of lines dropped.
+int void_lines_drop() {
+    std::size_t kept = draw_log.lines;
+    int dropped = 0;
+    for (std::size_t n = draw_log.lines; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        if (draw_log.drawn[n] != 0 && l.side1 < 0 && l.side2 < 0) {
+            ++dropped;
+            continue;
+        }
+        map_data.lines[kept++] = l;
+    }
+    if (dropped == 0) {
+        return 0;
+    }
+    map_data.lines.resize(kept);
+    const std::size_t base = draw_log.vertexes;
+    std::vector<uint8_t> used(map_data.vertexes.size() - base, 0);
+    for (const LineDef& l : map_data.lines) {
+        for (int v : {l.vertex1, l.vertex2}) {
+            if (v >= 0 && static_cast<std::size_t>(v) >= base) {
+                used[static_cast<std::size_t>(v) - base] = 1;
+            }
+        }
+    }
+    std::vector<int16_t> renumber(used.size(), -1);
+    std::size_t next = base;
+    map_data.min_x = draw_log.min_x;
+    map_data.min_y = draw_log.min_y;
+    map_data.max_x = draw_log.max_x;
+    map_data.max_y = draw_log.max_y;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (used[i] != 0) {
+            const Vertex v = map_data.vertexes[base + i];
+            renumber[i] = static_cast<int16_t>(next);
+            map_data.vertexes[next++] = v;
+            map_data.min_x = std::min(map_data.min_x, v.x);
+            map_data.max_x = std::max(map_data.max_x, v.x);
+            map_data.min_y = std::min(map_data.min_y, v.y);
+            map_data.max_y = std::max(map_data.max_y, v.y);
+        }
+    }
+    map_data.vertexes.resize(next);
+    for (LineDef& l : map_data.lines) {
+        for (int16_t* v : {&l.vertex1, &l.vertex2}) {
+            if (*v >= 0 && static_cast<std::size_t>(*v) >= base) {
+                *v = renumber[static_cast<std::size_t>(*v) - base];
+            }
+        }
+    }
+    return dropped;
+}
+
+int last_dropped = 0;   // lines the last applied drawing dropped in the void
 
 // True when v fits the format's signed 16-bit coordinates.
 bool in_range(int v) { return v >= -32768 && v <= 32767; }
@@ -1367,7 +1477,10 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
     return false;
 }
 
+int drawing_dropped_lines() { return last_dropped; }
+
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
+    last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
         if (!in_range(p.x) || !in_range(p.y)) {
@@ -1439,6 +1552,7 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
         log_undo();
         return {false, draw_log.refusal};
     }
+    last_dropped = void_lines_drop();
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.changed = true;

@@ -1,6 +1,7 @@
 // Drawing lines and sectors: a polyline of map points becomes lines that join the lines they
 // cross, touch or run along, and every area the drawing closes becomes a sector (a new one
-// in the void, a split-off copy inside a sector, an inner sector inside one).
+// in the void, a split-off copy inside a sector, an inner sector inside one). Segments that
+// end up in the void on both sides close nothing and are not kept.
 //
 // A drawing is applied as a whole or not at all: one that would pass the record limit, run
 // off the format's 16-bit coordinates or cannot be joined soundly to the lines it meets
@@ -36,3 +37,6 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 // was applied (the map may be unchanged when every segment ran along existing lines); not ok
 // when refused, with the message and the map unchanged.
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look);
+// The lines the last applied drawing dropped because they lay in the void on both sides and
+// closed nothing (an open drawing's ends outside the map); 0 after a refused one.
+int drawing_dropped_lines();

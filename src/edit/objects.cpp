@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 #include "map/map_data.h"
@@ -197,6 +198,229 @@ void insert_record(int kind, int template_number, int x, int y, const NewLook& l
 
 void lines_delete(const Marks& doomed) { array_compact(map_data.lines, doomed); }
 
+void sectors_delete(const Marks& doomed, const NewLook& look, bool lone_pass);
+void sides_delete(const Marks& doomed);
+
+int side_sector(int side) {
+    return valid_side(side) && valid_sector(map_data.sides[side].sector)
+               ? map_data.sides[side].sector
+               : -1;
+}
+
+// Per sector, 1 where one of the marked sectors does not close: its sides, walked with the
+// sector on their right, do not enter and leave every vertex equally often, or it has no
+// border at all (every line it has lies in it on both sides: nothing bounds it). Sectors not
+// marked are not looked at.
+Marks sectors_open(const Marks& which) {
+    Marks bordered(which.size(), 0);
+    std::unordered_map<int64_t, int> balance;
+    balance.reserve(4 * map_data.lines.size());
+    auto count = [&](int sector, int vertex, int by) {
+        if (sector >= 0 && which[sector] != 0) {
+            balance[static_cast<int64_t>(sector) << 16 | static_cast<uint16_t>(vertex)] += by;
+        }
+    };
+    for (const LineDef& line : map_data.lines) {
+        int s1 = side_sector(line.side1);
+        int s2 = side_sector(line.side2);
+        count(s1, line.vertex1, 1);
+        count(s1, line.vertex2, -1);
+        count(s2, line.vertex2, 1);
+        count(s2, line.vertex1, -1);
+        if (s1 != s2) {
+            for (int s : {s1, s2}) {
+                if (s >= 0) {
+                    bordered[s] = 1;
+                }
+            }
+        }
+    }
+    Marks open(which.size(), 0);
+    for (std::size_t s = 0; s < which.size(); ++s) {
+        open[s] = which[s] != 0 && bordered[s] == 0 ? 1 : 0;
+    }
+    for (const auto& [key, b] : balance) {
+        if (b != 0) {
+            open[static_cast<std::size_t>(key >> 16)] = 1;
+        }
+    }
+    return open;
+}
+
+// Removes the marked sectors, which no side names any more; renumbers the sides' sectors.
+void sectors_compact(const Marks& doomed) {
+    int old_count = map_sector_count();
+    std::vector<int16_t> renumber = array_compact(map_data.sectors, doomed);
+    for (SideDef& side : map_data.sides) {
+        if (side.sector >= 0 && side.sector < old_count) {
+            side.sector = renumber[side.sector];
+        }
+    }
+}
+
+// Deletes the marked lines and heals the sectors they bounded, so that every sector the
+// delete touched closes as it did before: a line between two sectors joins them into one
+// (the one with more sides, else the lower number, keeps its number and fields); the
+// deleted lines' sides that no other line uses go, and so does a touched sector left
+// without sides; a touched sector that closed before and is open now (a wall of it went)
+// is deleted as a sector is. A line of no length or one doubled by a kept line parts
+// nothing: its going joins and deletes no sector. No lone-vertex pass: the caller runs it,
+// or not.
+void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
+    const int sectors = map_sector_count();
+    const int sides = map_side_count();
+    std::vector<int> sides_in(static_cast<std::size_t>(sectors), 0);
+    for (const SideDef& side : map_data.sides) {
+        if (valid_sector(side.sector)) {
+            ++sides_in[side.sector];
+        }
+    }
+    std::vector<int> root(static_cast<std::size_t>(sectors));
+    for (int i = 0; i < sectors; ++i) {
+        root[i] = i;
+    }
+    auto find = [&](int s) {
+        while (root[s] != s) {
+            root[s] = root[root[s]];
+            s = root[s];
+        }
+        return s;
+    };
+    // A line that parts nothing joins nothing when it goes: one of no length, or one whose
+    // two vertexes a kept line joins as well (a doubled line the cross-reference repair
+    // removes), which goes on parting the two sectors.
+    auto pair_key = [](const LineDef& line) {
+        return static_cast<int64_t>(std::min(line.vertex1, line.vertex2)) << 16 |
+               static_cast<uint16_t>(std::max(line.vertex1, line.vertex2));
+    };
+    std::unordered_map<int64_t, uint8_t> kept_pairs;   // doomed lines' pairs -> a kept line has it
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        if (doomed_lines[i] != 0) {
+            kept_pairs.emplace(pair_key(map_data.lines[i]), 0);
+        }
+    }
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        if (doomed_lines[i] == 0) {
+            auto it = kept_pairs.find(pair_key(map_data.lines[i]));
+            if (it != kept_pairs.end()) {
+                it->second = 1;
+            }
+        }
+    }
+    auto parts = [&](const LineDef& line) {
+        if (!valid_vertex(line.vertex1) || !valid_vertex(line.vertex2)) {
+            return false;
+        }
+        const Vertex& a = map_data.vertexes[line.vertex1];
+        const Vertex& b = map_data.vertexes[line.vertex2];
+        return (a.x != b.x || a.y != b.y) && kept_pairs[pair_key(line)] == 0;
+    };
+    Marks touched_side(static_cast<std::size_t>(sides), 0);
+    Marks touched(static_cast<std::size_t>(sectors), 0);
+    Marks bounded(static_cast<std::size_t>(sectors), 0);   // lost a line that parted it
+    bool merged = false;
+    for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
+        if (doomed_lines[i] == 0) {
+            continue;
+        }
+        const LineDef& line = map_data.lines[i];
+        for (int side : {line.side1, line.side2}) {
+            if (valid_side(side)) {
+                touched_side[side] = 1;
+            }
+        }
+        int s1 = side_sector(line.side1);
+        int s2 = side_sector(line.side2);
+        bool parting = parts(line);
+        for (int s : {s1, s2}) {
+            if (s >= 0) {
+                touched[s] = 1;
+                bounded[s] = parting ? 1 : bounded[s];
+            }
+        }
+        if (s1 >= 0 && s2 >= 0 && parting) {
+            int a = find(s1);
+            int b = find(s2);
+            if (a != b) {
+                if (sides_in[b] > sides_in[a] || (sides_in[b] == sides_in[a] && b < a)) {
+                    std::swap(a, b);
+                }
+                root[b] = a;
+                merged = true;
+            }
+        }
+    }
+    // What was closed before: a joined sector was closed when all its parts were.
+    Marks was_open = sectors_open(touched);
+    for (int s = 0; s < sectors; ++s) {
+        if (was_open[s] != 0) {
+            was_open[find(s)] = 1;
+        }
+    }
+    lines_delete(doomed_lines);
+    Marks used(static_cast<std::size_t>(sides), 0);
+    for (const LineDef& line : map_data.lines) {
+        for (int side : {line.side1, line.side2}) {
+            if (valid_side(side)) {
+                used[side] = 1;
+            }
+        }
+    }
+    Marks doomed_sides(static_cast<std::size_t>(sides), 0);
+    bool any_side = false;
+    for (int i = 0; i < sides; ++i) {
+        if (touched_side[i] != 0 && used[i] == 0) {
+            doomed_sides[i] = 1;
+            any_side = true;
+        }
+    }
+    if (any_side) {
+        sides_delete(doomed_sides);
+    }
+    Marks has_side(static_cast<std::size_t>(sectors), 0);
+    for (SideDef& side : map_data.sides) {
+        if (valid_sector(side.sector)) {
+            if (merged) {
+                side.sector = static_cast<int16_t>(find(side.sector));
+            }
+            has_side[side.sector] = 1;
+        }
+    }
+    Marks doomed_sectors(static_cast<std::size_t>(sectors), 0);
+    Marks kept_touched(static_cast<std::size_t>(sectors), 0);
+    bool any_sector = false;
+    for (int s = 0; s < sectors; ++s) {
+        if (root[s] != s || (touched[s] != 0 && has_side[s] == 0)) {
+            doomed_sectors[s] = 1;
+            any_sector = true;
+        } else if (touched[s] != 0 && bounded[s] != 0) {
+            // A sector that lost only lines that parted nothing is left as it is, open or
+            // not: the cross-reference repair mends a fault with such a delete, and must
+            // not take a sector with it.
+            kept_touched[s] = 1;
+        }
+    }
+    // The survivors of the touched sectors that closed before and are open now.
+    Marks open_now = sectors_open(kept_touched);
+    Marks opened(static_cast<std::size_t>(sectors), 0);
+    bool any_opened = false;
+    for (int s = 0; s < sectors; ++s) {
+        if (open_now[s] != 0 && was_open[s] == 0) {
+            opened[s] = 1;
+            any_opened = true;
+        }
+    }
+    if (any_sector) {
+        sectors_compact(doomed_sectors);
+        std::erase_if(opened, [&, i = std::size_t{0}](uint8_t) mutable {
+            return doomed_sectors[i++] != 0;
+        });
+    }
+    if (any_opened) {
+        sectors_delete(opened, look, false);
+    }
+}
+
 // Removes the marked sides; lines naming one of them get -1, the others are renumbered.
 void sides_delete(const Marks& doomed) {
     std::vector<int16_t> renumber = array_compact(map_data.sides, doomed);
@@ -212,7 +436,7 @@ void sides_delete(const Marks& doomed) {
 }
 
 // Removes the marked vertexes and every line that uses one; renumbers the other lines.
-void vertexes_delete(const Marks& doomed) {
+void vertexes_delete(const Marks& doomed, const NewLook& look) {
     int old_count = map_vertex_count();
     auto uses_doomed = [&](int v) { return v >= 0 && v < old_count && doomed[v] != 0; };
     Marks doomed_lines(map_data.lines.size(), 0);
@@ -226,7 +450,7 @@ void vertexes_delete(const Marks& doomed) {
     }
     // On behalf of a vertex, deleting lines does not look for lone vertexes.
     if (any_line) {
-        lines_delete(doomed_lines);
+        lines_delete_healing(doomed_lines, look);
     }
     std::vector<int16_t> renumber = array_compact(map_data.vertexes, doomed);
     for (LineDef& line : map_data.lines) {
@@ -254,20 +478,50 @@ bool lone_vertexes_delete() {
     if (std::find(doomed.begin(), doomed.end(), 1) == doomed.end()) {
         return false;
     }
-    vertexes_delete(doomed);
+    vertexes_delete(doomed, LOOK_UNUSED);   // these vertexes have no lines to heal
     return true;
+}
+
+// The texture a wall shows where a two-sided line showed an upper or lower part: that
+// part's texture, else the look's middle texture; a look without one keeps the side's.
+void line_make_wall(LineDef& line, SideDef& side, const NewLook& look) {
+    line.flags = static_cast<uint16_t>((line.flags | 1) & ~4);   // impassable, not two-sided
+    auto named = [](const char (&field)[8]) {
+        return field[0] != 0 && !(field[0] == '-' && field[1] == 0);
+    };
+    if (named(side.middle_texture)) {
+        return;
+    }
+    if (named(side.upper_texture)) {
+        std::memcpy(side.middle_texture, side.upper_texture, 8);
+    } else if (named(side.lower_texture)) {
+        std::memcpy(side.middle_texture, side.lower_texture, 8);
+    } else if (!look.midtex.empty()) {
+        name_set(side.middle_texture, look.midtex);
+    }
 }
 
 // Removes the marked sectors with their sides; then every line left without sides goes
 // (and the vertexes it leaves alone), and every line left with only its second side is
 // reversed so that side becomes its first.
-void sectors_delete(const Marks& doomed) {
+void sectors_delete(const Marks& doomed, const NewLook& look, bool lone_pass) {
     int old_count = map_sector_count();
     Marks doomed_sides(map_data.sides.size(), 0);
     for (std::size_t i = 0; i < map_data.sides.size(); ++i) {
         int sector = map_data.sides[i].sector;
         if (sector >= 0 && sector < old_count && doomed[sector] != 0) {
             doomed_sides[i] = 1;
+        }
+    }
+    // A line that keeps one of its two sides becomes a wall: the game lets nothing through
+    // a one-sided line and needs a texture to draw there, and vanilla engines crash on the
+    // two-sided flag without a second side.
+    for (LineDef& line : map_data.lines) {
+        bool lost1 = valid_side(line.side1) && doomed_sides[line.side1] != 0;
+        bool lost2 = valid_side(line.side2) && doomed_sides[line.side2] != 0;
+        int kept = lost1 && !lost2 ? line.side2 : (lost2 && !lost1 ? line.side1 : -1);
+        if (valid_side(kept)) {
+            line_make_wall(line, map_data.sides[kept], look);
         }
     }
     sides_delete(doomed_sides);
@@ -293,7 +547,9 @@ void sectors_delete(const Marks& doomed) {
     // it leaves the same vertexes, since deleting lines never gives a vertex a user.
     if (any_line) {
         lines_delete(doomed_lines);
-        lone_vertexes_delete();
+        if (lone_pass) {
+            lone_vertexes_delete();
+        }
     }
 }
 
@@ -534,7 +790,7 @@ Status edit_insert(int kind, int template_number, int x, int y, const NewLook& l
     return room;
 }
 
-void edit_delete(int kind, SelectionList& list) {
+void edit_delete(int kind, SelectionList& list, const NewLook& look) {
     int count = map_object_count(kind);
     Marks doomed(static_cast<std::size_t>(count), 0);
     bool any = false;
@@ -553,17 +809,17 @@ void edit_delete(int kind, SelectionList& list) {
             array_compact(map_data.things, doomed);
             break;
         case OBJ_LINE:
-            lines_delete(doomed);
+            lines_delete_healing(doomed, look);
             lone_vertexes_delete();
             break;
         case OBJ_SIDE:
             sides_delete(doomed);
             break;
         case OBJ_VERTEX:
-            vertexes_delete(doomed);
+            vertexes_delete(doomed, look);
             break;
         case OBJ_SECTOR:
-            sectors_delete(doomed);
+            sectors_delete(doomed, look, true);
             break;
         default:
             return;
@@ -571,10 +827,10 @@ void edit_delete(int kind, SelectionList& list) {
     map_data.changed = true;
 }
 
-void edit_delete_one(int kind, int number) {
+void edit_delete_one(int kind, int number, const NewLook& look) {
     SelectionList list;
     selection_add(list, number);
-    edit_delete(kind, list);
+    edit_delete(kind, list, look);
 }
 
 void edit_delete_lone_vertexes() {
@@ -610,6 +866,36 @@ Status edit_copy(int kind, SelectionList& list) {
         default:
             return {true, ""};
     }
+}
+
+SelectionList edit_moved_vertexes(int kind, const SelectionList& list) {
+    Marks moved(map_data.vertexes.size(), 0);
+    if (kind == OBJ_SECTOR) {
+        moved = sectors_vertex_marks(list);
+    } else if (kind == OBJ_LINE || kind == OBJ_VERTEX) {
+        for (int16_t n : list.numbers) {
+            if (kind == OBJ_VERTEX) {
+                if (valid_vertex(n)) {
+                    moved[n] = 1;
+                }
+                continue;
+            }
+            if (valid_number(OBJ_LINE, n)) {
+                for (int v : {map_data.lines[n].vertex1, map_data.lines[n].vertex2}) {
+                    if (valid_vertex(v)) {
+                        moved[v] = 1;
+                    }
+                }
+            }
+        }
+    }
+    SelectionList vertexes;
+    for (std::size_t v = 0; v < moved.size(); ++v) {
+        if (moved[v] != 0) {
+            selection_add(vertexes, static_cast<int>(v));
+        }
+    }
+    return vertexes;
 }
 
 int edit_move(int kind, const SelectionList& list, int x, int y, int step) {

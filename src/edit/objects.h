@@ -52,13 +52,23 @@ extern EditState edit_state;
 Status edit_insert(int kind, int template_number, int x, int y, const NewLook& look);
 
 // Deletes the listed objects with every dependant and renumbers every reference; consumes
-// (empties) the list. Lines: afterwards every vertex no line uses is deleted too. Vertexes:
-// the lines using them go as well. Sides: lines naming them get -1. Sectors: their sides
-// go; then every line left without sides is deleted (with the lone-vertex pass) and every
-// line left with only its second side is reversed so that side becomes its first.
-void edit_delete(int kind, SelectionList& list);
+// (empties) the list. The sectors the delete touches are healed, so that a map whose
+// sectors closed still has them closed and no line faces the void:
+// - Lines: a deleted line between two sectors joins them into one (the one with more sides,
+//   else the lower number, keeps its number and fields); the deleted lines' sides that no
+//   other line uses go, and so does a touched sector left without sides; a touched sector
+//   that closed and is open now (one of its walls went) is deleted as below. Afterwards
+//   every vertex no line uses is deleted too.
+// - Vertexes: the lines using them go as well, healed as above (without the lone-vertex
+//   pass).
+// - Sides: lines naming them get -1.
+// - Sectors: their sides go; every line left without sides is deleted (with the lone-vertex
+//   pass); a line left with one side becomes a wall: that side first (the line reversed when
+//   it was the second), impassable, not two-sided, and a middle texture where it had none
+//   (its upper texture, else its lower, else `look.midtex`; kept as it was with LOOK_UNUSED).
+void edit_delete(int kind, SelectionList& list, const NewLook& look = LOOK_UNUSED);
 // edit_delete on a one-number list.
-void edit_delete_one(int kind, int number);
+void edit_delete_one(int kind, int number, const NewLook& look = LOOK_UNUSED);
 // Deletes every vertex that no line uses as a start or end vertex.
 void edit_delete_lone_vertexes();
 
@@ -77,6 +87,11 @@ Status edit_copy(int kind, SelectionList& list);
 // 1 if the reference point was set or objects moved; 0 if nothing changed (no distance, or
 // a move that would carry a coordinate outside the format's signed 16-bit range).
 int edit_move(int kind, const SelectionList& list, int x, int y, int step);
+
+// The distinct vertexes edit_move moves for the listed objects of `kind` (lines: their
+// start and end vertexes; sectors: those of every line with a side in one of them;
+// vertexes: the listed ones), in number order; none for things.
+SelectionList edit_moved_vertexes(int kind, const SelectionList& list);
 
 // What edit_sector_from_lines made: the new sector's number, or -1 with the refusal.
 struct SectorMade {

@@ -9,6 +9,7 @@
 
 #include "check/checks.h"
 #include "check/level_check.h"
+#include "check/soundness.h"
 #include "editor/editor.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
@@ -63,7 +64,7 @@ void check_menu(int x, int y) {
     const char* title = x < 0 || y < 0 ? "Check map" : nullptr;
     switch (menu_pick(x, y, title, "Number of objs", "Sectors", "Xreferences",
                       "missing textures", "texture names", "level features",
-                      "engine limits")) {
+                      "engine limits", "soundness")) {
         case 1:
             check_menu_counts();
             break;
@@ -84,6 +85,9 @@ void check_menu(int x, int y) {
             break;
         case 7:
             check_menu_limits();
+            break;
+        case 8:
+            check_menu_soundness();
             break;
         default:
             break;
@@ -214,6 +218,16 @@ void check_menu_limits() {
     }
     setcolor(0);
     key_read();
+}
+
+void check_menu_soundness() {
+    check_menu_wait_box();
+    std::vector<CheckFinding> found = check_soundness();
+    if (found.empty()) {
+        check_menu_report("The map is sound", nullptr);   // said, so that silence is no doubt
+        return;
+    }
+    report_findings(found);
 }
 
 bool check_menu_player_start() {

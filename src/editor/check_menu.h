@@ -55,6 +55,9 @@ void check_menu_level_features();
 // saved says it has nothing to measure. Each line goes to the log when it is kept.
 void check_menu_limits();
 
+// Reports what check_soundness finds, one box at a time, or that the map is sound.
+void check_menu_soundness();
+
 // True when saving may go on: the map has a player 1 start, or the user confirms the
 // warning that it has none.
 bool check_menu_player_start();

@@ -247,6 +247,17 @@ void toggle_drag(EditorState& st) {
                 refusal_show(split);
                 st.redraw = true;
             }
+        } else if (st.mode == OBJ_LINE || st.mode == OBJ_SECTOR) {
+            // So do the corners of dragged lines and sectors.
+            SelectionList moved = st.selection;
+            if (selection_empty(moved)) {
+                selection_add(moved, st.highlighted);
+            }
+            Status split = edit_split_lines_at_vertexes(edit_moved_vertexes(st.mode, moved));
+            if (!split.ok) {
+                refusal_show(split);
+                st.redraw = true;
+            }
         }
         return;
     }
@@ -333,9 +344,9 @@ void edit_highlighted(EditorState& st) {
 
 void delete_objects(EditorState& st) {
     if (!selection_empty(st.selection)) {
-        edit_delete(st.mode, st.selection);
+        edit_delete(st.mode, st.selection, new_look_from(settings));
     } else {
-        edit_delete_one(st.mode, st.highlighted);
+        edit_delete_one(st.mode, st.highlighted, new_look_from(settings));
     }
     st.highlighted = -1;
     stop_drag_and_band(st);

@@ -4,6 +4,7 @@
 #include "editor/draw_tool.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "edit/drawing_geometry.h"
@@ -95,6 +96,12 @@ void apply(const Drawing& d, bool closed) {
     Status drawn = drawing_apply(d.points, closed, new_look_from(settings));
     if (!drawn.ok) {
         refusal_show(drawn);
+    } else if (int dropped = drawing_dropped_lines(); dropped > 0) {
+        // Said, so that a line that vanished is not taken for a fault.
+        char message[80];
+        std::snprintf(message, sizeof message, "%d line%s in the void dropped: %s nothing",
+                      dropped, dropped == 1 ? "" : "s", dropped == 1 ? "it closed" : "they closed");
+        dialog_confirm(false, message);
     }
 }
 

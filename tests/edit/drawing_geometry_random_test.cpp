@@ -1,7 +1,9 @@
 // Random drawings into fixture rooms and into freedoom2 MAP01 and MAP12: random polylines,
 // their points snapped as the editor snaps them (to vertexes, onto lines, to the grid), each
-// drawing either applied with the map left sound by the independent checker or refused with
-// the map unchanged.
+// drawing either applied with the map left sound by the independent checkers or refused with
+// the map unchanged. Between them random deletes of lines, vertexes and sectors, which must
+// leave the map as sound; every step goes into an undo history, and undoing them all gives
+// back the map it started from.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,20 +12,66 @@
 
 #include "edit/drawing_geometry.h"
 #include "edit/objects.h"
+#include "edit/undo_store.h"
+#include "map/object_kind.h"
 #include "support/default_look.h"
 #include "support/drawing_check.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
+#include "support/soundness.h"
 
 namespace {
 
-// Draws `count` random polylines into map_data, checking after each; returns how many were
-// applied.
+// A delete of up to four random lines, vertexes or sectors; its name.
+std::string delete_randomly(std::mt19937& rng) {
+    static const int kinds[] = {OBJ_LINE, OBJ_VERTEX, OBJ_SECTOR};
+    int kind = kinds[rng() % 3];
+    int count = map_object_count(kind);
+    SelectionList list;
+    for (int i = 1 + static_cast<int>(rng() % 4); i > 0 && count > 0; --i) {
+        int n = static_cast<int>(rng() % static_cast<unsigned>(count));
+        if (!selection_contains(list, n)) {
+            selection_add(list, n);
+        }
+    }
+    std::string what = "delete of kind " + std::to_string(kind) + ":";
+    for (int16_t n : list.numbers) {
+        what += " " + std::to_string(n);
+    }
+    edit_delete(kind, list, default_look());
+    return what;
+}
+
+// Draws `count` random polylines into map_data (a quarter of the steps random deletes
+// instead), checking after each; returns how many drawings were applied. The map must
+// start sound; at the end every step is undone and the map must be the one it began as.
 int draw_randomly(unsigned seed, int count, int spread) {
     std::mt19937 rng(seed);
     int applied = 0;
+    const MapSnapshot start = map_snapshot();
+    EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{}) << "the map starts sound";
+    undo_start(std::size_t{1} << 30);
+    int recorded = 0;
+    auto record = [&] {
+        SelectionList none;
+        if (undo_record("step", OBJ_LINE, none, OBJ_LINE, none, false) == UNDO_STEP) {
+            ++recorded;
+        }
+    };
     for (int round = 0; round < count; ++round) {
+        if (rng() % 4 == 0) {
+            MapData before = map_data;
+            std::string what = delete_randomly(rng);
+            std::vector<std::string> faults = soundness_new_faults(before, map_data);
+            if (!faults.empty()) {
+                ADD_FAILURE() << "round " << round << ", " << what << ": "
+                              << ::testing::PrintToString(faults);
+                return applied;
+            }
+            record();
+            continue;
+        }
         // Points near a random vertex of the map (or the origin), within `spread`.
         int cx = 0, cy = 0;
         if (!map_data.vertexes.empty()) {
@@ -56,11 +104,27 @@ int draw_randomly(unsigned seed, int count, int spread) {
                               << ": " << fault;
                 return applied;
             }
+            std::vector<std::string> faults = soundness_new_faults(before, map_data);
+            if (!faults.empty()) {
+                ADD_FAILURE() << "round " << round << (closed ? " closed" : " open") << ": "
+                              << ::testing::PrintToString(faults);
+                return applied;
+            }
+            record();
         } else {
             EXPECT_EQ(map_difference(before_snapshot, map_snapshot()), "")
                 << "round " << round << ": " << drawn.message;
         }
     }
+    int mode = OBJ_LINE;
+    SelectionList selection;
+    int undone = 0;
+    while (undo_undo(&mode, &selection)) {
+        ++undone;
+    }
+    EXPECT_EQ(undone, recorded);
+    EXPECT_EQ(map_difference(start, map_snapshot()), "") << "after undoing every step";
+    undo_clear();
     return applied;
 }
 

@@ -19,6 +19,8 @@
 #include "shell/settings.h"
 #include "support/default_look.h"
 #include "support/drawing_check.h"
+#include "support/sound_fixtures.h"
+#include "support/soundness.h"
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/wad_fixture.h"
@@ -90,11 +92,12 @@ const DrawCase kCases[] = {
     {"pillar inside a room", big_room, {{64, 64}, {64, 128}, {128, 128}, {128, 64}}, true, 8, 12, 2, 8},
     {"room inside a room, drawn anticlockwise", big_room, {{64, 64}, {128, 64}, {128, 128}, {64, 128}}, true, 8, 12, 2, 8},
     {"along an existing line", big_room, {{0, 0}, {0, 256}}, false, 4, 4, 1, 4},
-    {"along a line and past both ends", big_room, {{0, -64}, {0, 320}}, false, 6, 4, 1, 6},
-    {"from an existing vertex into the void", big_room, {{256, 256}, {384, 384}}, false, 5, 4, 1, 5},
-    {"crossing at existing vertexes", big_room, {{-64, -64}, {320, 320}}, false, 7, 6, 2, 6},
+    {"along a line and past both ends", big_room, {{0, -64}, {0, 320}}, false, 4, 4, 1, 4},
+    {"from an existing vertex into the void", big_room, {{256, 256}, {384, 384}}, false, 4, 4, 1, 4},
+    {"crossing at existing vertexes", big_room, {{-64, -64}, {320, 320}}, false, 5, 6, 2, 4},
+    {"from the void across a room into the void", big_room, {{-64, 128}, {320, 128}}, false, 7, 8, 2, 6},
     {"corridor between two walls", big_room, {{256, 64, 2}, {384, 64}, {384, 192}, {256, 192, 2}}, false, 9, 10, 2, 8},
-    {"collinear overlap with a shared wall", two_rooms, {{128, -64}, {128, 192}}, false, 9, 8, 2, 8},
+    {"collinear overlap with a shared wall", two_rooms, {{128, -64}, {128, 192}}, false, 7, 8, 2, 6},
     {"across two rooms and their shared wall", two_rooms, {{64, 0, 3}, {64, 64}, {192, 64}, {192, 0, 6}}, false, 14, 20, 4, 11},
     {"self-crossing bow tie in the void", [] {}, {{0, 0}, {128, 128}, {128, 0}, {0, 128}}, true, 6, 6, 2, 5},
     {"dangling line into a room", big_room, {{0, 128, 0}, {128, 128}}, false, 6, 7, 1, 6},
@@ -102,6 +105,66 @@ const DrawCase kCases[] = {
     {"courtyard around a room with a pillar and a room beside it", room_with_pillar_and_neighbour,
      {{-64, -64}, {-64, 320}, {704, 320}, {704, -64}}, true, 16, 24, 3, 16},
 };
+
+TEST(Drawing, AnOpenDrawingDropsWhatLiesInTheVoidAndCountsIt) {
+    // From the void across a room into the void: the room is split, the two ends outside
+    // close nothing and go; a line wholly in the void goes alone.
+    map_builder_reset();
+    big_room();
+    MapData before = map_data;
+    ASSERT_TRUE(drawing_apply({{-64, 128}, {320, 128}}, false, default_look()).ok);
+    EXPECT_EQ(drawing_dropped_lines(), 2);
+    EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
+    for (const LineDef& l : map_data.lines) {
+        EXPECT_GE(l.side1, 0);
+    }
+    before = map_data;
+    ASSERT_TRUE(
+        drawing_apply({{-500, -500}, {-400, -300}, {-300, -500}}, false, default_look()).ok);
+    EXPECT_EQ(drawing_dropped_lines(), 2);
+    EXPECT_EQ(map_data.lines.size(), before.lines.size());
+    EXPECT_EQ(map_data.vertexes.size(), before.vertexes.size());
+    EXPECT_EQ(map_data.min_x, before.min_x) << "the box shrinks back with the vertexes";
+    ASSERT_TRUE(drawing_apply({{0, 0}, {0, 256}}, false, default_look()).ok);
+    EXPECT_EQ(drawing_dropped_lines(), 0) << "a count of its own for each drawing";
+}
+
+TEST(Drawing, ASectorOverTwoAreasStaysOneWhereTheDrawingClosesNothing) {
+    // From the west wall to the line across: the west half is cut in two, but each part
+    // still opens onto the east half through the line, so all of it stays sector 0.
+    room_across_joined_line();
+    MapData before = map_data;
+    ASSERT_TRUE(drawing_apply({{0, 128}, {128, 128}}, false, default_look()).ok);
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    EXPECT_EQ(map_data.sectors.size(), 1u);
+    for (const SideDef& side : map_data.sides) {
+        EXPECT_EQ(side.sector, 0);
+    }
+    // A drawing across the line too: the north halves stay joined through it, and so do
+    // the south halves; the two are sectors 0 and 1, one on both sides of each piece.
+    room_across_joined_line();
+    before = map_data;
+    ASSERT_TRUE(drawing_apply({{0, 128}, {256, 128}}, false, default_look()).ok);
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    ASSERT_EQ(map_data.sectors.size(), 2u);
+    std::vector<int> piece_sectors;
+    for (const LineDef& l : map_data.lines) {
+        const Vertex& a = map_data.vertexes[l.vertex1];
+        const Vertex& b = map_data.vertexes[l.vertex2];
+        if (a.x == 128 && b.x == 128) {   // the two pieces of the line across
+            EXPECT_EQ(map_data.sides[l.side1].sector, map_data.sides[l.side2].sector);
+            piece_sectors.push_back(map_data.sides[l.side1].sector);
+        }
+    }
+    ASSERT_EQ(piece_sectors.size(), 2u);
+    EXPECT_NE(piece_sectors[0], piece_sectors[1]);
+    // A square closed inside one half is an area of its own and gets a sector.
+    before = map_data;
+    ASSERT_TRUE(
+        drawing_apply({{16, 160}, {16, 192}, {48, 192}, {48, 160}}, true, default_look()).ok);
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    EXPECT_EQ(map_data.sectors.size(), 3u);
+}
 
 // Names the case in test output instead of its bytes.
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
@@ -116,6 +179,7 @@ TEST_P(DrawingTable, KeepsTheMapSound) {
     const Status drawn = drawing_apply(c.points, c.closed, default_look());
     ASSERT_TRUE(drawn.ok) << drawn.message;
     EXPECT_EQ(drawing_fault(before), "");
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
     EXPECT_EQ(static_cast<int>(map_data.lines.size()), c.lines);
     EXPECT_EQ(static_cast<int>(map_data.sides.size()), c.sides);
     EXPECT_EQ(static_cast<int>(map_data.sectors.size()), c.sectors);

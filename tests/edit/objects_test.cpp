@@ -172,8 +172,18 @@ TEST_F(Objects, DeletingAnEmptyListChangesNothing) {
     EXPECT_FALSE(map_data.changed);
 }
 
+// The four lines of a square without sides or sector, SW, NW, NE, SE from vertex 0 on:
+// the renumbering of deletes, with no sector to heal.
+void build_bare_square(int size) {
+    int v[4] = {build_vertex(0, 0), build_vertex(0, size), build_vertex(size, size),
+                build_vertex(size, 0)};
+    for (int k = 0; k < 4; ++k) {
+        build_line(v[k], v[(k + 1) % 4]);
+    }
+}
+
 TEST_F(Objects, DeletingAVertexOfASquare) {
-    build_square(0, 0, 64);
+    build_bare_square(64);
     edit_delete_one(OBJ_VERTEX, 1);
     EXPECT_EQ(map_invariant_fault(), "");
     ASSERT_EQ(map_data.lines.size(), 2u);
@@ -182,21 +192,18 @@ TEST_F(Objects, DeletingAVertexOfASquare) {
     EXPECT_EQ(map_data.lines[0].vertex2, 2);
     EXPECT_EQ(map_data.lines[1].vertex1, 2);
     EXPECT_EQ(map_data.lines[1].vertex2, 0);
-    EXPECT_EQ(map_data.sides.size(), 4u);      // the deleted lines' sides stay
     EXPECT_EQ(map_data.vertexes.size(), 3u);   // no lone-vertex pass on behalf of a vertex
-    EXPECT_EQ(map_data.lines[0].side1, 2);
     EXPECT_TRUE(map_data.changed);
 }
 
 TEST_F(Objects, DeletingALineTakesEveryLoneVertex) {
-    build_square(0, 0, 64);
+    build_bare_square(64);
     build_vertex(500, 500);   // unconnected, vertex 4
     edit_delete_one(OBJ_LINE, 0);   // 0 -> 1, both ends still used by other lines
     EXPECT_EQ(map_invariant_fault(), "");
     EXPECT_EQ(map_data.lines.size(), 3u);
     ASSERT_EQ(map_data.vertexes.size(), 4u);
     EXPECT_EQ(map_data.vertexes[3].x, 64);
-    EXPECT_EQ(map_data.sides.size(), 4u);
     // Two lines in one go: the vertex both used goes too, and the others are renumbered.
     SelectionList list = list_reading({0, 1});   // were lines 1 -> 2 and 2 -> 3
     edit_delete(OBJ_LINE, list);

@@ -55,9 +55,9 @@ TEST_F(CheckCommands, F10CentresTheMenuWithItsTitleAndXrefsDropTheNumbers) {
     editor_dispatch(st, KEY_F10);
     EXPECT_TRUE(script_consumed());
     Screen s = screen_copy();
-    // Seven entries, the engine limits last: centred, the box starts a row higher.
-    EXPECT_TRUE(text_at(s, 239, 197, "Check map", 14));
-    EXPECT_EQ(screen_at(s, 229, 191), 15);
+    // Eight entries, soundness last: centred, the box runs from y 186 to 286.
+    EXPECT_TRUE(text_at(s, 239, 192, "Check map", 14));
+    EXPECT_EQ(screen_at(s, 229, 186), 15);
 }
 
 TEST_F(CheckCommands, AltCOpensTheMenuUnderItsTitle) {

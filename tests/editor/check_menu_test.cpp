@@ -326,6 +326,21 @@ TEST_F(CheckMenu, MenuRunsTheChosenCheck) {
     EXPECT_TRUE(text_at(screen_copy(), 215, 235, "Lines:                 1", 0));
 }
 
+TEST_F(CheckMenu, SoundnessFromTheMenuShowsTheVertexWhereASectorIsOpen) {
+    square_room(0, false, 1);   // the north edge left out: open at vertexes 1 and 2
+    script_start("key 8 Esc");
+    check_menu(-1, -1);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(check_menu_state.shown_kind, OBJ_VERTEX);
+    EXPECT_EQ(check_menu_state.shown_number, 1);
+
+    // A sound map says so, and a key ends the check.
+    map_builder_reset();
+    square_room(0, false, -1);
+    Log log = scripted(check_menu_soundness, "key Space");
+    EXPECT_EQ(log, (Log{"The map is sound"}));
+}
+
 TEST_F(CheckMenu, PlayerStartBeforeSaving) {
     struct Case {
         std::vector<int> types;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "edit/drawing_geometry.h"
 #include "edit/objects.h"
 #include "editor/commands.h"
 #include "editor/state.h"
@@ -69,15 +70,16 @@ TEST_F(DrawTool, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
     st.view.grid = 64;
     build_square(0, 0, 256);
     // Start at (384, 64), go to the east wall at (256, 64), then to (256, 192) on it: the
-    // second point on the wall ends the drawing. Nothing is closed yet (the drawing is open
-    // at (384, 64)), so only lines are added; the room's wall is split where they meet it.
-    start_at("mouse 352 232\nkey Space\nmouse 352 216\nkey Space", 368, 232);
+    // second point on the wall ends the drawing. Nothing is closed (the drawing is open at
+    // (384, 64)): the line in the void is dropped, and a box says so (a key closes it); the
+    // room's wall stays split where the drawing met it.
+    start_at("mouse 352 232\nkey Space\nmouse 352 216\nkey Space\nkey Space", 368, 232);
     MapData before = map_data;
     editor_dispatch(st, KEY_SPACE);
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_EQ(map_sector_count(), 1);
-    EXPECT_EQ(map_line_count(), 4 + 2 + 1);   // the wall in three, two drawn lines, one along it
+    EXPECT_EQ(map_line_count(), 4 + 2);   // the wall in three, nothing in the void
 }
 
 TEST_F(DrawTool, BackspaceEscAndEnter) {
@@ -95,47 +97,51 @@ TEST_F(DrawTool, BackspaceEscAndEnter) {
     editor_dispatch(st, KEY_SPACE);
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
-    // Two points out in the void and Enter: one line without sides.
-    start_at("mouse 280 200\nkey Space\nkey Enter", 280, 260);
+    // Two points out in the void and Enter: the line would have no side, so it is dropped
+    // and a box says so.
+    start_at("mouse 280 200\nkey Space\nkey Enter\nkey Space", 280, 260);
     editor_dispatch(st, KEY_SPACE);
     EXPECT_TRUE(script_consumed());
-    ASSERT_EQ(map_line_count(), 5);
-    EXPECT_EQ(map_data.lines[4].side1, -1);
-    EXPECT_EQ(map_data.lines[4].side2, -1);
-    EXPECT_EQ(map_sector_count(), 1);
+    EXPECT_EQ(map_difference(unchanged, map_snapshot()), "");
+    EXPECT_EQ(drawing_dropped_lines(), 1);
 }
 
 TEST_F(DrawTool, WithoutAMouseTheArrowsMoveThePointer) {
     EditorState& st = editor_state;
     st.view.grid = 64;
-    // Two steps right are 14 pixels, 112 units: the grid point (128, 0).
+    // In a room, so that the line drawn is kept. Two steps right are 14 pixels, 112 units:
+    // the grid point (128, 0).
+    build_square(-512, -512, 1024);
     start_at("nomouse\nkey Right Right Space Enter", 320, 240);
     ASSERT_FALSE(pointer.has_mouse);
     editor_dispatch(st, KEY_SPACE);
     EXPECT_TRUE(script_consumed());
-    ASSERT_EQ(map_line_count(), 1);
-    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 128);
-    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].y, 0);
+    ASSERT_EQ(map_line_count(), 5);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[4].vertex2].x, 128);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[4].vertex2].y, 0);
 }
 
 TEST_F(DrawTool, ZoomingWhileDrawingKeepsTheDrawing) {
     EditorState& st = editor_state;
     st.view.grid = 64;
-    // Zoomed in about the start (0, 0) from 1/8 to 1/7: 70 pixels right are 490 units, the
-    // grid point 512 (at 1/8 they would be 560, the grid point 576).
+    // In a room, so that the line is kept. Zoomed in about the start (0, 0) from 1/8 to
+    // 1/7: 70 pixels right are 490 units, the grid point 512 (at 1/8 they would be 560, the
+    // grid point 576).
+    build_square(-1024, -1024, 2048);
     start_at("key =\nmouse 390 240\nkey Space Enter", 320, 240);
     editor_dispatch(st, KEY_SPACE);
     EXPECT_TRUE(script_consumed());
     EXPECT_FLOAT_EQ(st.view.scale, 1.0f / 7);
-    ASSERT_EQ(map_line_count(), 1);
-    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex1].x, 0);
-    EXPECT_EQ(map_data.vertexes[map_data.lines[0].vertex2].x, 512);
+    ASSERT_EQ(map_line_count(), 5);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[4].vertex1].x, 0);
+    EXPECT_EQ(map_data.vertexes[map_data.lines[4].vertex2].x, 512);
 }
 
 TEST_F(DrawTool, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
     EditorState& st = editor_state;
     st.view.grid = 0;
-    build_vertex(8000, 0);   // the bounding box reaches east, so the view may follow
+    // A room reaching east, so that the view may follow and the line drawn is kept.
+    build_square(-256, -4096, 8448);
     // From (0, 0) the pointer goes to the east edge and stays for a few passes; each pass
     // there moves the view 14 pixels (112 units) east. The point is then placed where the
     // pointer stands in the view as it ended.
@@ -145,8 +151,8 @@ TEST_F(DrawTool, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
     EXPECT_GT(st.view.origin_x, 0);
     EXPECT_EQ(st.view.origin_x % 112, 0);
     EXPECT_EQ(st.view.origin_y, 0);
-    ASSERT_EQ(map_line_count(), 1);
-    const LineDef& l = map_data.lines[0];
+    ASSERT_EQ(map_line_count(), 5);
+    const LineDef& l = map_data.lines[4];
     EXPECT_EQ(map_data.vertexes[l.vertex1].x, 0);
     EXPECT_EQ(map_data.vertexes[l.vertex2].x, view_map_x(636));
     EXPECT_GT(map_data.vertexes[l.vertex2].x, 2528);   // beyond the first screen's edge
