@@ -84,13 +84,13 @@ bool first_complvl(const Bytes& file, FeatureLevel* level) {
     return false;
 }
 
-void check_plan(const Bytes& old, bool spliceable, FeatureLevel level) {
+void check_plan(const Bytes& old, FeatureLevel level) {
     WadFixture map_wad("PWAD");
     map_wad.marker("MAP01").lump("THINGS", Bytes(10, 1)).lump("LINEDEFS", Bytes(14, 2));
     std::vector<uint8_t> map = map_wad.bytes();
     SplicePlan plan;
     const bool spliced =
-        spliceable && wad_splice_plan(old.data(), old.size(), map, plan) == SpliceResult::SPLICED;
+        wad_splice_plan(old.data(), old.size(), map, plan) == SpliceResult::SPLICED;
     if (!spliced) {
         wad_plan_map_file(map, plan);
     }
@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     FeatureLevel named_level = FeatureLevel::vanilla;
     const bool named = level_in(text, &named_level);
-    // The parse itself: a text without NULs is named exactly when it names a level.
+    // The parse itself: the text up to its first NUL parses exactly when it names a level,
+    // and the whole text never parses as another.
     FeatureLevel parsed = FeatureLevel::vanilla;
     const std::string_view cut = text.substr(0, text.find('\0'));
     if (feature_level_parse(cut, &parsed) != named || (named && parsed != named_level)) {
@@ -166,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     wad_reset();
 
     const FeatureLevel saved = LEVELS[mode & 3];
-    check_plan(bytes, true, saved);
+    check_plan(bytes, saved);
     if ((mode & 8) != 0) {
-        check_plan(Bytes(data, data + size), true, saved);
+        check_plan(Bytes(data, data + size), saved);
     }
     return 0;
 }
