@@ -161,7 +161,15 @@ PanelText panel_thing_text(int n, bool interactive) {
     const FeatureLevel level = map_data.feature_level;
     add_row(panel, "Type:     %s", vocab_thing_label(t.type, level).c_str());
     add_row(panel, "Angle:    %s", vocab_angle_name(t.angle));
-    add_row(panel, "When:     %s", vocab_thing_flag_label(t.flags, level).c_str());
+    // The info panel cuts a row at its edge, and the skill words alone may fill it: there
+    // the level's flags and kept bits get a row of their own, so that they are never cut off.
+    const int vanilla_bits = t.flags & 0x1F;
+    const bool own_row = !interactive && t.flags != vanilla_bits;
+    add_row(panel, "When:     %s",
+            vocab_thing_flag_label(own_row ? vanilla_bits : t.flags, level).c_str());
+    if (own_row) {
+        add_row(panel, "Flags: %s", vocab_thing_flag_label(t.flags & ~0x1F, level).c_str());
+    }
     add_row(panel, "Coords:   (%d,%d)", t.x, t.y);
     return panel;
 }
@@ -286,7 +294,9 @@ void panel_show(int mode, int object) {
     switch (mode) {
     case OBJ_THING:
         if (object < map_thing_count()) {
-            panel_thing(0, 407, object, false);
+            // The panel stands on the status line, growing upwards with its rows.
+            const PanelText text = panel_thing_text(object, false);
+            panel_run(0, 447 - 10 * text.count, text, false);
         }
         break;
     case OBJ_LINE:
