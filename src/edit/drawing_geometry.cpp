@@ -1479,7 +1479,8 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
 
 int drawing_dropped_lines() { return last_dropped; }
 
-Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look) {
+Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
+                     bool keep_void) {
     last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
@@ -1552,7 +1553,9 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
         log_undo();
         return {false, draw_log.refusal};
     }
-    last_dropped = void_lines_drop();
+    if (!keep_void) {
+        last_dropped = void_lines_drop();
+    }
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.changed = true;

@@ -36,7 +36,10 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 // do upper and lower parts that come to show where no wall texture moves there. Ok when it
 // was applied (the map may be unchanged when every segment ran along existing lines); not ok
 // when refused, with the message and the map unchanged.
-Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look);
+// With `keep_void` the lines left in the void stay: a paste gives them their sides after
+// all its drawings are made.
+Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
+                     bool keep_void = false);
 // The lines the last applied drawing dropped because they lay in the void on both sides and
 // closed nothing (an open drawing's ends outside the map); 0 after a refused one.
 int drawing_dropped_lines();

@@ -18,10 +18,13 @@
 #include "edit/selection.h"
 #include "editor/check_menu.h"
 #include "editor/draw_tool.h"
+#include "editor/find_dialog.h"
 #include "editor/undo_history.h"
 #include "editor/map_files.h"
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
+#include "editor/paste_tool.h"
+#include "editor/prefab_menu.h"
 #include "editor/recovery.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
@@ -153,6 +156,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     // reads the same map again.
     map_choose();
     history_start();
+    find_forget();
     // The numbers of the old map name nothing in the new one.
     st.highlighted = -1;
     st.shown_highlight = -1;
@@ -557,6 +561,33 @@ bool editor_dispatch(EditorState& st, KeyCode key) {
         return false;
     case CHAR_CTRL_Y:
         history_redo(st);
+        return false;
+    case CHAR_CTRL_F:
+        find_command(st);
+        return false;
+    case CHAR_CTRL_R:
+        replace_command(st);
+        return false;
+    case CHAR_CTRL_C:
+    case CHAR_CTRL_X:
+        if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+            paste_copy(st, c == CHAR_CTRL_X);
+        }
+        return false;
+    case CHAR_CTRL_V:
+        paste_command(st);
+        return false;
+    case CHAR_CTRL_B:
+        if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+            prefab_save_command(st);
+        }
+        return false;
+    case CHAR_CTRL_P:
+        prefab_paste_command(st);
+        return false;
+    case 'n':
+    case 'N':
+        find_step(st, c == 'n');
         return false;
     default:
         break;

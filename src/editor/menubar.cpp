@@ -54,7 +54,14 @@ KeyCode edit_menu() {
                             {"Search      R", KEY_CHAR_R, 'S'},
                             {"Choose map  E", KEY_CHAR_E, 'M'},
                             {undo.c_str(), KEY_CTRL_Z, 'U', history_can_undo()},
-                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()}});
+                            {redo.c_str(), KEY_CTRL_Y, 'R', history_can_redo()},
+                            {"Clip copy  ^C", KEY_CTRL_C, 'L'},
+                            {"Cut        ^X", KEY_CTRL_X, 'T'},
+                            {"Paste      ^V", KEY_CTRL_V, 'P'},
+                            {"Find       ^F", KEY_CTRL_F, 'F'},
+                            {"Replace    ^R", KEY_CTRL_R, 'E'},
+                            {"As prefab  ^B", KEY_CTRL_B, 'A'},
+                            {"Prefabs    ^P", KEY_CTRL_P, 'B'}});
 }
 
 }  // namespace
@@ -90,6 +97,13 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     case KEY_ALT_C:
         command_check_menu(st, 282, MENU_TOP);
         return 0;
+    case KEY_ALT_S:
+        // No title of its own: the bar has no room left beside the map's level.
+        return menu_pick_keyed(340, MENU_TOP,
+                               {{"Find      ^F", KEY_CTRL_F, 'F'},
+                                {"Replace   ^R", KEY_CTRL_R, 'R'},
+                                {"Next       N", KEY_CHAR_N, 'N'},
+                                {"Previous  sN", KEY_SHIFT_N, 'P'}});
     case KEY_ALT_H:
         return menu_pick_keyed(340, MENU_TOP, {{"Keys F1", KEY_F1, 'C'}});
     default:
@@ -106,7 +120,8 @@ void help_show() {
         "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
         "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
         "Mid drag Move map",   "F11  Full screen",
-        "B    Browse textures", "[ ]  Step texture",
+        "B    Browse textures", "[ ]  Step texture",   "^F/^R Find/Replace",
+        "N/sN Next/prev found", "^C^X^V Clipboard",     "^B/^P Prefab/list",
     };
     // Leaves the colour black for the text; one row of 10 pixels per line.
     ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));

@@ -74,6 +74,14 @@ std::string action_label(KeyCode key) {
             return "drawing";
         case CHAR_ENTER:
             return edit_label(actions.mode_before);
+        case CHAR_CTRL_R:
+            return "replace";
+        case CHAR_CTRL_X:
+            return "cut";
+        case CHAR_CTRL_V:
+            return "paste";
+        case CHAR_CTRL_P:
+            return "paste prefab";
         default:
             break;
     }

@@ -360,8 +360,11 @@ std::string limits_summary(const LimitsReport& r) {
         }
         over += over.empty() ? "" : ", ";
         over += limit_kind_name(static_cast<LimitKind>(k));
-        over += " " + std::to_string(c.count) + (k == LIMIT_REJECT ? " of " : "/") +
-                std::to_string(c.vanilla);
+        // Appended piece by piece: GCC 12 misreads the chain of temporaries as an overlap.
+        over += ' ';
+        over += std::to_string(c.count);
+        over += k == LIMIT_REJECT ? " of " : "/";
+        over += std::to_string(c.vanilla);
         if (k == LIMIT_BLOCKMAP) {
             over += " words";
         }

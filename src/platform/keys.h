@@ -25,6 +25,14 @@ constexpr KeyCode KEY_CHAR_D = 0x2064, KEY_CHAR_E = 0x1265, KEY_CHAR_L = 0x266C,
 constexpr KeyCode KEY_EQUALS = 0x0D3D, KEY_MINUS = 0x0C2D;
 // Ctrl+Z and Ctrl+Y: the letter's scan code and its control character.
 constexpr KeyCode KEY_CTRL_Z = 0x2C1A, KEY_CTRL_Y = 0x1519;
+// Find and replace, and the clipboard's copy, cut and paste.
+constexpr KeyCode KEY_CTRL_F = 0x2106, KEY_CTRL_R = 0x1312, KEY_CTRL_C = 0x2E03,
+                  KEY_CTRL_X = 0x2D18, KEY_CTRL_V = 0x2F16;
+// Save the selection as a prefab, and the list of prefabs.
+constexpr KeyCode KEY_CTRL_B = 0x3002, KEY_CTRL_P = 0x1910;
+constexpr KeyCode KEY_ALT_S = 0x1F00;   // the Search menu
+// n and N (with Shift) step through what a find found.
+constexpr KeyCode KEY_CHAR_N = 0x316E, KEY_SHIFT_N = 0x314E;
 
 // The bracket keys: "[" and "]", with Shift "{" and "}", with Ctrl the control characters
 // ESC and GS under the brackets' scan codes (so Ctrl+[ is no Esc key).
@@ -39,3 +47,10 @@ constexpr int CHAR_ESC = 0x1B;
 constexpr int CHAR_MINUS = 0x2D;
 constexpr int CHAR_CTRL_Y = KEY_CTRL_Y & 0xFF;
 constexpr int CHAR_CTRL_Z = KEY_CTRL_Z & 0xFF;
+constexpr int CHAR_CTRL_F = KEY_CTRL_F & 0xFF;
+constexpr int CHAR_CTRL_R = KEY_CTRL_R & 0xFF;
+constexpr int CHAR_CTRL_C = KEY_CTRL_C & 0xFF;
+constexpr int CHAR_CTRL_X = KEY_CTRL_X & 0xFF;
+constexpr int CHAR_CTRL_V = KEY_CTRL_V & 0xFF;
+constexpr int CHAR_CTRL_B = KEY_CTRL_B & 0xFF;
+constexpr int CHAR_CTRL_P = KEY_CTRL_P & 0xFF;

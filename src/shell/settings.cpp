@@ -37,6 +37,7 @@ const OptionRow* option_table() {
         {"undomem", OPT_INTEGER, &settings.undomem},
         {"texmem", OPT_INTEGER, &settings.texmem},
         {"nodebuilder", OPT_STRING, &settings.nodebuilder},
+        {"prefabs", OPT_STRING, &settings.prefabs},
         {"nodetime", OPT_INTEGER, &settings.nodetime},
         {"port", OPT_STRING, &settings.port},
         {"portargs", OPT_STRING, &settings.portargs},
@@ -161,6 +162,7 @@ const char* const USAGE_TEXT =
     "  -port NAME         the game p plays the map in (the first of chocolate-doom,\n"
     "                     crispy-doom, dsda-doom, woof found)\n"
     "  -portargs TEXT     further arguments for the game, split at blanks\n"
+    "  -prefabs FOLDER    where prefabs are kept ($XDG_DATA_HOME/plotwerk/prefabs)\n"
     "  -game LEVEL        the feature level maps open with: vanilla, boom, mbf or mbf21\n"
     "                     (the map's WAD's COMPLVL lump, else vanilla)\n"
     "  -h, --help         this text\n"

@@ -26,6 +26,8 @@ struct Settings {
     std::string port = "";                 // the game that plays the map; empty: the first of
                                            //   chocolate-doom, crispy-doom, dsda-doom, woof found
     std::string portargs = "";             // further arguments for the port, split at blanks
+    std::string prefabs = "";              // the prefab folder; empty: $XDG_DATA_HOME/plotwerk/
+                                           //   prefabs (~/.local/share without it)
     std::string game = "";                 // the feature level maps open with: vanilla, boom,
                                            //   mbf or mbf21; empty: the map's WAD's COMPLVL
     bool main_named = false;               // "main" was given (file or command line): no

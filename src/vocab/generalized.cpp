@@ -158,7 +158,12 @@ std::string gen_line_name(int type) {
         v[i] = gen_field_value(*info, i, type);
     }
     std::string name = std::string(TRIGGERS[v[0]]) + " " + info->name + " " + SPEEDS[v[1]];
-    auto field_word = [&](int i) { return std::string(info->fields[i].values[v[i]]); };
+    // Words are appended one at a time: GCC 12 misreads a chain of string temporaries as an
+    // overlapping copy in optimised builds.
+    auto add_field = [&](int i) {
+        name += ' ';
+        name += info->fields[i].values[v[i]];
+    };
     switch (info->id) {
         case GenClass::crusher:
             name += v[3] != 0 ? " Silent" : "";
@@ -170,20 +175,24 @@ std::string gen_line_name(int type) {
             name += v[2] != 0 ? " Monsters" : "";
             break;
         case GenClass::lift:
-            name += " " + field_word(4) + " " + field_word(3);
+            add_field(4);
+            add_field(3);
             name += v[2] != 0 ? " Monsters" : "";
             break;
         case GenClass::locked_door:
-            name += " " + field_word(2) + " " + field_word(3);
+            add_field(2);
+            add_field(3);
             name += v[4] != 0 ? " Skull = card" : "";
             break;
         case GenClass::door:
-            name += " " + field_word(2) + " " + field_word(4);
+            add_field(2);
+            add_field(4);
             name += v[3] != 0 ? " Monsters" : "";
             break;
         case GenClass::ceiling:
         case GenClass::floor:
-            name += " " + field_word(3) + " " + field_word(4);
+            add_field(3);
+            add_field(4);
             if (v[5] != 0) {
                 name +=
                     std::string(" Change ") + CHANGES[v[5]] + (v[2] != 0 ? " Numeric" : " Trigger");

@@ -1,0 +1,847 @@
+// The clipboard's pieces: extraction, the file, the tags and the paste.
+//
+// [SECTION] Extraction
+// [SECTION] The file
+// [SECTION] Tags
+// [SECTION] The paste
+#include "edit/clipboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "edit/drawing_geometry.h"
+#include "map/map_lumps.h"
+#include "platform/files.h"
+#include "wad/codec.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Extraction
+// ---------------------------------------------------------------------------------------
+
+// Numbers of one kind as they are taken into the piece: old number to new, -1 not taken.
+struct Renumber {
+    std::vector<int> to;   // per old number
+    std::vector<int> from;   // per new number, the old one
+
+    explicit Renumber(std::size_t count) : to(count, -1) {}
+    int take(int old) {
+        if (old < 0 || static_cast<std::size_t>(old) >= to.size()) {
+            return -1;
+        }
+        if (to[static_cast<std::size_t>(old)] < 0) {
+            to[static_cast<std::size_t>(old)] = static_cast<int>(from.size());
+            from.push_back(old);
+        }
+        return to[static_cast<std::size_t>(old)];
+    }
+};
+
+void piece_bounds(MapData& piece) {
+    piece.min_x = piece.min_y = 32767;
+    piece.max_x = piece.max_y = -32767;
+    for (const Vertex& v : piece.vertexes) {
+        piece.min_x = std::min(piece.min_x, v.x);
+        piece.min_y = std::min(piece.min_y, v.y);
+        piece.max_x = std::max(piece.max_x, v.x);
+        piece.max_y = std::max(piece.max_y, v.y);
+    }
+    for (const Thing& t : piece.things) {
+        piece.min_x = std::min(piece.min_x, t.x);
+        piece.min_y = std::min(piece.min_y, t.y);
+        piece.max_x = std::max(piece.max_x, t.x);
+        piece.max_y = std::max(piece.max_y, t.y);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] The paste
+// ---------------------------------------------------------------------------------------
+
+struct Pt {
+    double x = 0;
+    double y = 0;
+};
+
+int16_t sector_of_side(const MapData& m, int side) {
+    return side >= 0 && static_cast<std::size_t>(side) < m.sides.size()
+               ? m.sides[static_cast<std::size_t>(side)].sector
+               : static_cast<int16_t>(-1);
+}
+
+bool dash(const char (&field)[8]) { return field[0] == '-' && field[1] == 0; }
+
+void set_name(char (&field)[8], const char* name) {
+    std::memset(field, 0, 8);
+    std::memcpy(field, name, std::min<std::size_t>(std::strlen(name), 8));
+}
+
+// The piece's sector borders: the lines with that sector on exactly one side.
+struct Borders {
+    std::vector<std::vector<int>> lines;   // per piece sector
+    std::vector<uint8_t> closed;           // per piece sector: every border vertex balanced
+    std::vector<Pt> lo, hi;                // per piece sector: the box of its borders
+};
+
+Borders borders_of(const MapData& piece) {
+    Borders b;
+    std::size_t n = piece.sectors.size();
+    b.lines.resize(n);
+    b.closed.assign(n, 0);
+    b.lo.assign(n, Pt{1e9, 1e9});
+    b.hi.assign(n, Pt{-1e9, -1e9});
+    std::vector<std::vector<int>> balance(n, std::vector<int>(piece.vertexes.size(), 0));
+    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
+        const LineDef& l = piece.lines[i];
+        int s1 = sector_of_side(piece, l.side1);
+        int s2 = sector_of_side(piece, l.side2);
+        if (s1 == s2) {
+            continue;
+        }
+        for (int s : {s1, s2}) {
+            if (s < 0) {
+                continue;
+            }
+            auto at = static_cast<std::size_t>(s);
+            b.lines[at].push_back(static_cast<int>(i));
+            int sign = s == s1 ? 1 : -1;
+            balance[at][static_cast<std::size_t>(l.vertex1)] += sign;
+            balance[at][static_cast<std::size_t>(l.vertex2)] -= sign;
+            for (int v : {l.vertex1, l.vertex2}) {
+                const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
+                b.lo[at].x = std::min(b.lo[at].x, static_cast<double>(p.x));
+                b.lo[at].y = std::min(b.lo[at].y, static_cast<double>(p.y));
+                b.hi[at].x = std::max(b.hi[at].x, static_cast<double>(p.x));
+                b.hi[at].y = std::max(b.hi[at].y, static_cast<double>(p.y));
+            }
+        }
+    }
+    for (std::size_t s = 0; s < n; ++s) {
+        b.closed[s] = !b.lines[s].empty() &&
+                      std::all_of(balance[s].begin(), balance[s].end(), [](int v) { return v == 0; });
+    }
+    return b;
+}
+
+// Even-odd count of the sector's borders crossed by a ray from c towards growing x.
+bool inside(const MapData& piece, const Borders& b, int s, Pt c, int dx, int dy) {
+    auto at = static_cast<std::size_t>(s);
+    if (c.x < b.lo[at].x + dx || c.x > b.hi[at].x + dx || c.y < b.lo[at].y + dy ||
+        c.y > b.hi[at].y + dy) {
+        return false;
+    }
+    bool in = false;
+    for (int n : b.lines[at]) {
+        const LineDef& l = piece.lines[static_cast<std::size_t>(n)];
+        const Vertex& p = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+        double py = p.y + dy, qy = q.y + dy;
+        if ((py > c.y) == (qy > c.y)) {
+            continue;
+        }
+        double px = p.x + dx, qx = q.x + dx;
+        double x = px + (c.y - py) * (qx - px) / (qy - py);
+        if (x > c.x) {
+            in = !in;
+        }
+    }
+    return in;
+}
+
+// A point a 1/1024 unit to the right (`right`) or left of the line near its middle: maps
+// hold slivers thinner than half a unit, and a point just off the middle meets no vertex's
+// level head on.
+Pt beside(int line, bool right) {
+    const LineDef& l = map_data.lines[static_cast<std::size_t>(line)];
+    const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+    double ex = q.x - p.x, ey = q.y - p.y;
+    double length = std::sqrt(ex * ex + ey * ey);
+    double nx = ey / length / 1024, ny = -ex / length / 1024;
+    if (!right) {
+        nx = -nx;
+        ny = -ny;
+    }
+    return Pt{p.x + ex * 0.4999 + nx, p.y + ey * 0.4999 + ny};
+}
+
+// A wall texture that moves to the upper and lower parts where they show, once a side
+// faces another sector.
+void wall_to_parts(SideDef& side, const Sector& mine, const Sector& theirs) {
+    if (dash(side.middle_texture) || side.middle_texture[0] == 0) {
+        return;
+    }
+    if (mine.ceil_height > theirs.ceil_height && dash(side.upper_texture)) {
+        std::memcpy(side.upper_texture, side.middle_texture, 8);
+    }
+    if (mine.floor_height < theirs.floor_height && dash(side.lower_texture)) {
+        std::memcpy(side.lower_texture, side.middle_texture, 8);
+    }
+    set_name(side.middle_texture, "-");
+}
+
+// A line with two sides is two-sided (nothing blocking unless the piece's line blocked),
+// one with a single side is a wall; a line with only a second side is turned round.
+void line_settle(int n, const LineDef* from_piece) {
+    LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+    if (l.side1 < 0 && l.side2 >= 0) {
+        std::swap(l.vertex1, l.vertex2);
+        std::swap(l.side1, l.side2);
+    }
+    bool two = l.side1 >= 0 && l.side2 >= 0;
+    if (from_piece != nullptr) {
+        l.type = from_piece->type;
+        l.tag = from_piece->tag;
+        l.flags = from_piece->flags;
+    }
+    if (two && (l.flags & 4) == 0) {
+        l.flags = static_cast<uint16_t>((l.flags | 4) & ~1u);
+        for (int i = 0; i < 2; ++i) {
+            int own = i == 0 ? l.side1 : l.side2;
+            int other = i == 0 ? l.side2 : l.side1;
+            int s = sector_of_side(map_data, own);
+            int t = sector_of_side(map_data, other);
+            if (s >= 0 && t >= 0) {
+                wall_to_parts(map_data.sides[static_cast<std::size_t>(own)],
+                              map_data.sectors[static_cast<std::size_t>(s)],
+                              map_data.sectors[static_cast<std::size_t>(t)]);
+            }
+        }
+    } else if (!two && l.side1 >= 0 && (l.flags & 4) != 0) {
+        l.flags = static_cast<uint16_t>((l.flags & ~4u) | 1u);
+        SideDef& side = map_data.sides[static_cast<std::size_t>(l.side1)];
+        if (dash(side.middle_texture)) {
+            const char(&part)[8] = dash(side.lower_texture) ? side.upper_texture : side.lower_texture;
+            std::memcpy(side.middle_texture, part, 8);
+        }
+    }
+}
+
+// Drops the sides from `sides0` on that no line names, the sectors from `sectors0` on that
+// no side names, and the older sectors that `had_sides` marks whose every side the piece
+// took over (a sector the paste covered whole); the other older records keep their numbers.
+// The number of older sectors kept: the paste's own sectors follow them.
+std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
+                        const std::vector<uint8_t>& had_sides) {
+    std::vector<uint8_t> used(map_data.sectors.size(), 0);
+    std::vector<uint8_t> side_used(map_data.sides.size(), 0);
+    for (const LineDef& l : map_data.lines) {
+        for (int s : {l.side1, l.side2}) {
+            if (s >= 0 && static_cast<std::size_t>(s) < side_used.size()) {
+                side_used[static_cast<std::size_t>(s)] = 1;
+            }
+        }
+    }
+    std::vector<int> side_to(map_data.sides.size(), -1);
+    std::size_t kept = sides0;
+    for (std::size_t s = 0; s < map_data.sides.size(); ++s) {
+        if (s < sides0) {
+            side_to[s] = static_cast<int>(s);
+        } else if (side_used[s] != 0) {
+            side_to[s] = static_cast<int>(kept);
+            map_data.sides[kept++] = map_data.sides[s];
+        }
+    }
+    map_data.sides.resize(kept);
+    for (LineDef& l : map_data.lines) {
+        if (l.side1 >= 0) {
+            l.side1 = static_cast<int16_t>(side_to[static_cast<std::size_t>(l.side1)]);
+        }
+        if (l.side2 >= 0) {
+            l.side2 = static_cast<int16_t>(side_to[static_cast<std::size_t>(l.side2)]);
+        }
+    }
+    for (const SideDef& s : map_data.sides) {
+        if (s.sector >= 0 && static_cast<std::size_t>(s.sector) < used.size()) {
+            used[static_cast<std::size_t>(s.sector)] = 1;
+        }
+    }
+    std::vector<int> sector_to(map_data.sectors.size(), -1);
+    kept = 0;
+    std::size_t older_kept = 0;
+    for (std::size_t s = 0; s < map_data.sectors.size(); ++s) {
+        older_kept = s == sectors0 ? kept : older_kept;
+        bool keep = used[s] != 0 || (s < sectors0 && had_sides[s] == 0);
+        if (keep) {
+            sector_to[s] = static_cast<int>(kept);
+            map_data.sectors[kept++] = map_data.sectors[s];
+        }
+    }
+    if (map_data.sectors.size() == sectors0) {
+        older_kept = kept;
+    }
+    map_data.sectors.resize(kept);
+    for (SideDef& s : map_data.sides) {
+        if (s.sector >= 0) {
+            s.sector = static_cast<int16_t>(sector_to[static_cast<std::size_t>(s.sector)]);
+        }
+    }
+    return older_kept;
+}
+
+// A map line lying along a piece line, and which way it runs.
+struct Along {
+    int piece_line = -1;   // -1: along none
+    bool same = true;      // runs the piece line's way
+};
+
+// Each map line whose two ends lie on one piece line. The piece lines are kept in cells of
+// a grid over the piece's box, so a map line is tested against the few whose box covers
+// the cell of its middle, not against all of them.
+std::vector<Along> lines_along(const MapData& piece, int dx, int dy) {
+    std::vector<Along> along(map_data.lines.size());
+    constexpr int64_t CELL = 128;
+    const int64_t x0 = int64_t{piece.min_x} + dx, y0 = int64_t{piece.min_y} + dy;
+    const int64_t columns = (int64_t{piece.max_x} - piece.min_x) / CELL + 1;
+    const int64_t rows = (int64_t{piece.max_y} - piece.min_y) / CELL + 1;
+    std::vector<std::vector<int>> cells(static_cast<std::size_t>(columns * rows));
+    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
+        const LineDef& pl = piece.lines[i];
+        const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
+        const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
+        int64_t c0 = (std::min(pa.x, pb.x) - piece.min_x) / CELL;
+        int64_t c1 = (std::max(pa.x, pb.x) - piece.min_x) / CELL;
+        int64_t r0 = (std::min(pa.y, pb.y) - piece.min_y) / CELL;
+        int64_t r1 = (std::max(pa.y, pb.y) - piece.min_y) / CELL;
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                cells[static_cast<std::size_t>(r * columns + c)].push_back(static_cast<int>(i));
+            }
+        }
+    }
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        // The middle, rounded down, lies in the cell of every piece line holding both ends.
+        int64_t mx = (int64_t{p.x} + q.x) / 2 - x0;
+        int64_t my = (int64_t{p.y} + q.y) / 2 - y0;
+        if (mx < 0 || my < 0 || mx / CELL >= columns || my / CELL >= rows) {
+            continue;
+        }
+        for (int i : cells[static_cast<std::size_t>((my / CELL) * columns + mx / CELL)]) {
+            const LineDef& pl = piece.lines[static_cast<std::size_t>(i)];
+            const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
+            const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
+            int64_t ax = pa.x + dx, ay = pa.y + dy, bx = pb.x + dx, by = pb.y + dy;
+            int64_t ex = bx - ax, ey = by - ay;
+            if (ex == 0 && ey == 0) {
+                continue;
+            }
+            if (std::min<int64_t>(p.x, q.x) < std::min(ax, bx) ||
+                std::max<int64_t>(p.x, q.x) > std::max(ax, bx) ||
+                std::min<int64_t>(p.y, q.y) < std::min(ay, by) ||
+                std::max<int64_t>(p.y, q.y) > std::max(ay, by)) {
+                continue;
+            }
+            if ((p.x - ax) * ey - (p.y - ay) * ex != 0 || (q.x - ax) * ey - (q.y - ay) * ex != 0) {
+                continue;
+            }
+            along[n].piece_line = i;
+            along[n].same = (q.x - p.x) * ex + (q.y - p.y) * ey > 0;
+            break;
+        }
+    }
+    return along;
+}
+
+// The piece's lines as chains of vertexes, each line in one chain once: a drawing per
+// chain rather than per line, since every drawing looks over the lines near it. Lines of
+// no length are left out (the drawing drops them anyway).
+std::vector<std::vector<int>> piece_paths(const MapData& piece) {
+    std::vector<std::vector<int>> at_vertex(piece.vertexes.size());
+    std::vector<uint8_t> used(piece.lines.size(), 0);
+    for (std::size_t n = 0; n < piece.lines.size(); ++n) {
+        const LineDef& l = piece.lines[n];
+        const Vertex& a = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+        if (a.x == b.x && a.y == b.y) {
+            used[n] = 1;
+            continue;
+        }
+        at_vertex[static_cast<std::size_t>(l.vertex1)].push_back(static_cast<int>(n));
+        at_vertex[static_cast<std::size_t>(l.vertex2)].push_back(static_cast<int>(n));
+    }
+    std::vector<std::size_t> next_at(piece.vertexes.size(), 0);
+    std::vector<std::vector<int>> paths;
+    for (std::size_t n = 0; n < piece.lines.size(); ++n) {
+        if (used[n] != 0) {
+            continue;
+        }
+        used[n] = 1;
+        std::vector<int> path = {piece.lines[n].vertex1, piece.lines[n].vertex2};
+        for (;;) {
+            auto end = static_cast<std::size_t>(path.back());
+            int step = -1;
+            std::vector<int>& around = at_vertex[end];
+            while (next_at[end] < around.size() && step < 0) {
+                int m = around[next_at[end]++];
+                if (used[static_cast<std::size_t>(m)] == 0) {
+                    step = m;
+                }
+            }
+            if (step < 0) {
+                break;
+            }
+            used[static_cast<std::size_t>(step)] = 1;
+            const LineDef& l = piece.lines[static_cast<std::size_t>(step)];
+            path.push_back(l.vertex1 == static_cast<int>(end) ? l.vertex2 : l.vertex1);
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Extraction
+// ---------------------------------------------------------------------------------------
+
+MapData clipboard_extract(int kind, const SelectionList& list) {
+    MapData piece;
+    if (kind == OBJ_THING) {
+        for (int16_t n : selection_walk(list)) {
+            if (n >= 0 && n < map_thing_count()) {
+                piece.things.push_back(map_data.things[static_cast<std::size_t>(n)]);
+            }
+        }
+        piece_bounds(piece);
+        return piece;
+    }
+    std::vector<uint8_t> take_line(map_data.lines.size(), 0);
+    std::vector<uint8_t> sector_listed;
+    if (kind == OBJ_LINE) {
+        take_line = selection_marks(list, map_line_count());
+    } else if (kind == OBJ_VERTEX) {
+        std::vector<uint8_t> v = selection_marks(list, map_vertex_count());
+        for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+            const LineDef& l = map_data.lines[n];
+            take_line[n] = v[static_cast<std::size_t>(l.vertex1)] && v[static_cast<std::size_t>(l.vertex2)];
+        }
+    } else if (kind == OBJ_SECTOR) {
+        sector_listed = selection_marks(list, map_sector_count());
+        for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+            const LineDef& l = map_data.lines[n];
+            for (int s : {l.side1, l.side2}) {
+                int sector = sector_of_side(map_data, s);
+                if (sector >= 0 && sector < map_sector_count() &&
+                    sector_listed[static_cast<std::size_t>(sector)] != 0) {
+                    take_line[n] = 1;
+                }
+            }
+        }
+    }
+    Renumber vertexes(map_data.vertexes.size());
+    Renumber sides(map_data.sides.size());
+    Renumber sectors(map_data.sectors.size());
+    auto side_kept = [&](int s) {
+        int sector = sector_of_side(map_data, s);
+        if (s < 0 || s >= map_side_count()) {
+            return false;
+        }
+        return sector_listed.empty() ||
+               (sector >= 0 && sector < map_sector_count() &&
+                sector_listed[static_cast<std::size_t>(sector)] != 0);
+    };
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        if (take_line[n] == 0) {
+            continue;
+        }
+        LineDef l = map_data.lines[n];
+        l.vertex1 = static_cast<int16_t>(vertexes.take(l.vertex1));
+        l.vertex2 = static_cast<int16_t>(vertexes.take(l.vertex2));
+        l.side1 = static_cast<int16_t>(side_kept(l.side1) ? sides.take(l.side1) : -1);
+        l.side2 = static_cast<int16_t>(side_kept(l.side2) ? sides.take(l.side2) : -1);
+        if (l.side1 < 0 && l.side2 >= 0) {
+            std::swap(l.vertex1, l.vertex2);
+            std::swap(l.side1, l.side2);
+        }
+        if (l.side2 < 0 && (l.flags & 4) != 0) {
+            // Its other side stays behind: the copy is a wall.
+            l.flags = static_cast<uint16_t>((l.flags & ~4u) | 1u);
+        }
+        piece.lines.push_back(l);
+    }
+    for (int old : vertexes.from) {
+        piece.vertexes.push_back(map_data.vertexes[static_cast<std::size_t>(old)]);
+    }
+    for (int old : sides.from) {
+        SideDef s = map_data.sides[static_cast<std::size_t>(old)];
+        s.sector = static_cast<int16_t>(sectors.take(s.sector));
+        piece.sides.push_back(s);
+    }
+    for (int old : sectors.from) {
+        piece.sectors.push_back(map_data.sectors[static_cast<std::size_t>(old)]);
+    }
+    // A wall whose other side stayed behind shows its upper or lower part as its wall.
+    for (LineDef& l : piece.lines) {
+        if (l.side1 >= 0 && l.side2 < 0) {
+            SideDef& s = piece.sides[static_cast<std::size_t>(l.side1)];
+            if (dash(s.middle_texture)) {
+                const char(&part)[8] = dash(s.lower_texture) ? s.upper_texture : s.lower_texture;
+                std::memcpy(s.middle_texture, part, 8);
+            }
+        }
+    }
+    piece_bounds(piece);
+    return piece;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] The file
+// ---------------------------------------------------------------------------------------
+
+std::vector<uint8_t> clipboard_encode(const MapData& piece) {
+    int32_t sizes[MAP_RECORD_LUMPS];
+    map_lumps_sizes(piece, sizes);
+    std::size_t data = 0;
+    for (int32_t s : sizes) {
+        data += static_cast<std::size_t>(s);
+    }
+    const int entries = 1 + MAP_RECORD_LUMPS;
+    std::vector<uint8_t> out(WAD_HEADER_BYTES + data + entries * WAD_ENTRY_BYTES);
+    map_lumps_encode(piece, out.data() + WAD_HEADER_BYTES);
+    WadHeader header;
+    std::memcpy(header.identification, "PWAD", 4);
+    header.lump_count = entries;
+    header.directory_offset = static_cast<int32_t>(WAD_HEADER_BYTES + data);
+    wad_header_put(out.data(), header);
+    uint8_t* at = out.data() + WAD_HEADER_BYTES + data;
+    WadDirEntry marker;
+    marker.file_position = static_cast<int32_t>(WAD_HEADER_BYTES);
+    wad_name_set(marker.name, CLIPBOARD_MARKER);
+    wad_entry_put(at, marker);
+    int32_t position = static_cast<int32_t>(WAD_HEADER_BYTES);
+    for (int i = 0; i < MAP_RECORD_LUMPS; ++i) {
+        WadDirEntry e;
+        e.file_position = position;
+        e.size = sizes[i];
+        wad_name_set(e.name, MAP_RECORD_LUMP_NAMES[i]);
+        wad_entry_put(at + (i + 1) * WAD_ENTRY_BYTES, e);
+        position += sizes[i];
+    }
+    return out;
+}
+
+Status clipboard_decode(const uint8_t* bytes, std::size_t size, MapData& piece) {
+    WadHeader header;
+    std::vector<WadDirEntry> entries;
+    Status st = wad_directory_parse(bytes, size, header, entries);
+    if (!st.ok) {
+        return st;
+    }
+    auto named = [](const WadDirEntry& e, const char* name) {
+        char field[8];
+        wad_name_set(field, name);
+        return std::memcmp(e.name, field, 8) == 0;
+    };
+    if (entries.size() != 1 + MAP_RECORD_LUMPS || !named(entries[0], CLIPBOARD_MARKER)) {
+        return {false, "not a map piece of this program"};
+    }
+    MapLumpBytes lumps[MAP_RECORD_LUMPS];
+    int64_t sizes[MAP_RECORD_LUMPS];
+    for (int i = 0; i < MAP_RECORD_LUMPS; ++i) {
+        const WadDirEntry& e = entries[static_cast<std::size_t>(i + 1)];
+        if (!named(e, MAP_RECORD_LUMP_NAMES[i])) {
+            return {false, std::string("no ") + MAP_RECORD_LUMP_NAMES[i] + " where it belongs"};
+        }
+        if (e.size % MAP_RECORD_BYTES[i] != 0) {
+            return {false, std::string(MAP_RECORD_LUMP_NAMES[i]) + " ends in a broken record"};
+        }
+        lumps[i].data = e.size > 0 ? bytes + e.file_position : nullptr;
+        lumps[i].size = static_cast<std::size_t>(e.size);
+        sizes[i] = e.size;
+    }
+    std::string limit = map_lumps_refusal("the piece", sizes);
+    if (!limit.empty()) {
+        return {false, limit};
+    }
+    MapData read;
+    MapLumpsResult decoded = map_lumps_decode_exact(lumps, read);
+    if (!decoded.status.ok) {
+        return decoded.status;
+    }
+    piece = std::move(read);
+    piece_bounds(piece);
+    return {true, ""};
+}
+
+Status clipboard_write(const std::string& path, const MapData& piece) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (ec) {
+        return {false, "cannot create the folder of " + path + ": " + ec.message()};
+    }
+    std::vector<uint8_t> bytes = clipboard_encode(piece);
+    return file_replace_atomic(path, bytes.data(), bytes.size());
+}
+
+Status clipboard_read(const std::string& path, const std::string& what, MapData& piece) {
+    FileView view;
+    int error = 0;
+    if (!file_view_open(path, view, &error)) {
+        if (file_error_missing(error)) {
+            return {false, what + " is empty"};
+        }
+        return {false, what + " cannot be read: " + file_error_text(error)};
+    }
+    Status st = clipboard_decode(view.data, view.size, piece);
+    file_view_close(view);
+    if (!st.ok) {
+        st.message = what + " is damaged: " + st.message;
+    }
+    return st;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Tags
+// ---------------------------------------------------------------------------------------
+
+void clipboard_retag(MapData& piece) {
+    std::set<int> used;
+    for (const LineDef& l : map_data.lines) {
+        used.insert(l.tag);
+    }
+    for (const Sector& s : map_data.sectors) {
+        used.insert(s.tag);
+    }
+    std::vector<std::pair<int, int>> given;   // old tag, new tag
+    int next = 1;
+    auto renumber = [&](int16_t& tag) {
+        if (tag == 0) {
+            return;
+        }
+        for (auto [old, now] : given) {
+            if (old == tag) {
+                tag = static_cast<int16_t>(now);
+                return;
+            }
+        }
+        while (next <= 32767 && used.count(next) != 0) {
+            ++next;
+        }
+        if (next > 32767) {
+            return;   // every tag is taken: it keeps its own
+        }
+        given.emplace_back(tag, next);
+        tag = static_cast<int16_t>(next++);
+    };
+    for (LineDef& l : piece.lines) {
+        renumber(l.tag);
+    }
+    for (Sector& s : piece.sectors) {
+        renumber(s.tag);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] The paste
+// ---------------------------------------------------------------------------------------
+
+Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
+                       int* first_new_sector) {
+    Status r;
+    auto fits = [](int v) { return v >= -32768 && v <= 32767; };
+    for (const Vertex& v : piece.vertexes) {
+        if (!fits(v.x + dx) || !fits(v.y + dy)) {
+            r.message = "Not pasted: it would lie outside the map's reach";
+            return r;
+        }
+    }
+    for (const Thing& t : piece.things) {
+        if (!fits(t.x + dx) || !fits(t.y + dy)) {
+            r.message = "Not pasted: it would lie outside the map's reach";
+            return r;
+        }
+    }
+    if (map_data.things.size() + piece.things.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+        r.message = "Not pasted: the map would hold too many things";
+        return r;
+    }
+    MapData before = map_data;
+    auto refuse = [&](const std::string& why) {
+        map_data = std::move(before);
+        r.message = "Not pasted: " + why;
+        return r;
+    };
+    const std::size_t sides0 = map_data.sides.size();
+    const std::size_t sectors0 = map_data.sectors.size();
+    std::vector<uint8_t> had_sides(sectors0, 0);
+    for (const SideDef& side : map_data.sides) {
+        if (side.sector >= 0 && static_cast<std::size_t>(side.sector) < sectors0) {
+            had_sides[static_cast<std::size_t>(side.sector)] = 1;
+        }
+    }
+
+    for (const std::vector<int>& path : piece_paths(piece)) {
+        std::vector<DrawPoint> points;
+        for (int v : path) {
+            const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
+            points.push_back({p.x + dx, p.y + dy, -1});
+        }
+        Status drawn = drawing_apply(points, false, look, true);
+        if (!drawn.ok) {
+            std::string why = drawn.message;
+            if (why.rfind("Not drawn: ", 0) == 0) {
+                why = why.substr(11);
+            }
+            return refuse(why);
+        }
+    }
+
+    // The piece's sectors, added after what the drawing made; each made when first used.
+    Borders borders = borders_of(piece);
+    std::vector<int> made(piece.sectors.size(), -1);
+    auto sector_for = [&](int p) {
+        auto at = static_cast<std::size_t>(p);
+        if (made[at] < 0) {
+            made[at] = static_cast<int>(map_data.sectors.size());
+            map_data.sectors.push_back(piece.sectors[at]);
+        }
+        return made[at];
+    };
+    const std::size_t drawn_sectors = map_data.sectors.size();
+    double x0 = piece.min_x + dx - 1, x1 = piece.max_x + dx + 1;
+    double y0 = piece.min_y + dy - 1, y1 = piece.max_y + dy + 1;
+    std::vector<uint8_t> changed(map_data.lines.size(), 0);
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        if (std::max(p.x, q.x) < x0 || std::min(p.x, q.x) > x1 || std::max(p.y, q.y) < y0 ||
+            std::min(p.y, q.y) > y1 || (p.x == q.x && p.y == q.y)) {
+            continue;
+        }
+        for (bool right : {true, false}) {
+            Pt c = beside(static_cast<int>(n), right);
+            int in = -1;
+            for (std::size_t s = 0; s < piece.sectors.size() && in < 0; ++s) {
+                if (borders.closed[s] != 0 && inside(piece, borders, static_cast<int>(s), c, dx, dy)) {
+                    in = static_cast<int>(s);
+                }
+            }
+            int16_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            if (in >= 0) {
+                int sector = sector_for(in);
+                if (side < 0) {
+                    SideDef fresh;
+                    set_name(fresh.upper_texture, "-");
+                    set_name(fresh.lower_texture, "-");
+                    set_name(fresh.middle_texture, "-");
+                    side = static_cast<int16_t>(map_data.sides.size());
+                    map_data.sides.push_back(fresh);
+                }
+                map_data.sides[static_cast<std::size_t>(side)].sector = static_cast<int16_t>(sector);
+                changed[n] = 1;
+            } else if (side >= 0) {
+                int s = map_data.sides[static_cast<std::size_t>(side)].sector;
+                if (s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors)) {
+                    // An area the drawing closed that the piece leaves open (a courtyard
+                    // not copied): back to the void.
+                    side = -1;
+                    changed[n] = 1;
+                }
+            }
+        }
+    }
+
+    // Sides and lines along the piece's lines take the piece's fields.
+    std::vector<Along> along = lines_along(piece, dx, dy);
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        if (along[n].piece_line < 0) {
+            if (changed[n] != 0) {
+                line_settle(static_cast<int>(n), nullptr);
+            }
+            continue;
+        }
+        const LineDef& pl = piece.lines[static_cast<std::size_t>(along[n].piece_line)];
+        for (bool right : {true, false}) {
+            int ps = (right == along[n].same) ? pl.side1 : pl.side2;
+            if (ps < 0) {
+                continue;
+            }
+            const SideDef& from = piece.sides[static_cast<std::size_t>(ps)];
+            int16_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            if (from.sector >= 0 && borders.closed[static_cast<std::size_t>(from.sector)] == 0) {
+                // A sector the piece does not close: its sides go along its lines alone.
+                if (side < 0) {
+                    side = static_cast<int16_t>(map_data.sides.size());
+                    map_data.sides.push_back(from);
+                }
+                map_data.sides[static_cast<std::size_t>(side)].sector =
+                    static_cast<int16_t>(sector_for(from.sector));
+            }
+            if (side < 0) {
+                continue;
+            }
+            SideDef& to = map_data.sides[static_cast<std::size_t>(side)];
+            int16_t sector = to.sector;
+            to = from;
+            to.sector = sector;
+        }
+        line_settle(static_cast<int>(n), &pl);
+    }
+    std::size_t older = drop_unused(sides0, sectors0, had_sides);
+    if (first_new_sector != nullptr) {
+        *first_new_sector = static_cast<int>(older);
+    }
+
+    for (const Thing& t : piece.things) {
+        Thing moved = t;
+        moved.x = static_cast<int16_t>(t.x + dx);
+        moved.y = static_cast<int16_t>(t.y + dy);
+        map_data.things.push_back(moved);
+    }
+    if (map_data.sides.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT) ||
+        map_data.sectors.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+        return refuse("the map would hold more than 32767 sides or sectors");
+    }
+    map_bounds_recompute();
+    map_data.changed = true;
+    r.ok = true;
+    return r;
+}
+
+std::vector<std::string> clipboard_missing_names(const MapData& piece,
+                                                 const std::vector<std::string>& textures,
+                                                 const std::vector<std::string>& flats) {
+    auto upper = [](std::string name) {
+        for (char& c : name) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return name;
+    };
+    std::set<std::string> have_textures, have_flats;
+    for (const std::string& t : textures) {
+        have_textures.insert(upper(t));
+    }
+    for (const std::string& f : flats) {
+        have_flats.insert(upper(f));
+    }
+    std::vector<std::string> missing;
+    auto check = [&](const char (&field)[8], const std::set<std::string>& have) {
+        std::string name = upper(std::string(field, strnlen(field, 8)));
+        if (name.empty() || name == "-" || have.count(name) != 0) {
+            return;
+        }
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) {
+            missing.push_back(name);
+        }
+    };
+    for (const SideDef& s : piece.sides) {
+        check(s.upper_texture, have_textures);
+        check(s.middle_texture, have_textures);
+        check(s.lower_texture, have_textures);
+    }
+    for (const Sector& s : piece.sectors) {
+        check(s.floor_texture, have_flats);
+        check(s.ceil_texture, have_flats);
+    }
+    return missing;
+}
