@@ -2,15 +2,19 @@
 // and the start of each editing period.
 #include "app/console.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "editor/editor.h"
 #include "editor/recovery.h"
+#include "editor/state.h"
 #include "map/catalogue.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "map/complvl.h"
 #include "map/map_data.h"
 #include "map/map_format.h"
@@ -147,6 +151,21 @@ bool start_wad_merged(const WadMergeResult& result) {
 
 }  // namespace
 
+// The scale setting as the window takes it: 0 for auto. A value that is neither is named
+// and auto is used.
+static int picture_scale_setting() {
+    const std::string& v = settings.scale;
+    if (::strcasecmp(v.c_str(), "auto") == 0) {
+        return 0;
+    }
+    if (v.size() == 1 && v[0] >= '1' && v[0] <= '8') {
+        return v[0] - '0';
+    }
+    std::printf("scale must be auto or 1 to 8, not \"%s\": auto is used\n",
+                terminal_text(v).c_str());
+    return 0;
+}
+
 bool edit_map(bool create) {
     if (create) {
         // The previous period's map was released when it ended; nothing refers to it now.
@@ -207,9 +226,15 @@ int console_run(int count, char** arguments) {
             fatal_error("open error");
         }
     }
+    window_set_scale(picture_scale_setting());
     mapid_follow_directory();
     mapid_from_number(0);
     edit_map(true);
+    // The window's close button ends the program (after its question about changes).
+    if (editor_state.end_program) {
+        std::fflush(stdout);
+        return 0;
+    }
 
     char line[CONSOLE_LINE];
     for (;;) {
@@ -247,6 +272,8 @@ int console_run(int count, char** arguments) {
                 // A map that cannot be read was named by edit_map; the console goes on.
                 if (!edit_map(command == "C")) {
                     map_id = before;
+                } else if (editor_state.end_program) {
+                    break;
                 }
             } else {
                 map_id = before;

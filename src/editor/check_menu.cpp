@@ -10,6 +10,7 @@
 #include "check/checks.h"
 #include "check/level_check.h"
 #include "check/soundness.h"
+#include "map/map_data.h"
 #include "editor/editor.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
@@ -33,9 +34,26 @@ void show_object(int kind, int number) {
     view_centre_on_object(kind, number);
 }
 
+// The line every check ends with, "none" included: a clean map must not look like a
+// check that never ran. Counting makes no box and waits for no key.
+void summary(const std::string& text) {
+    CheckMenuState& st = check_menu_state;
+    st.last_summary = text;
+    if (!st.counting) {
+        dialog_confirm(false, text.c_str());
+    }
+}
+
+std::string found_text(const char* check, int count, const char* what) {
+    if (count == 0) {
+        return std::string(check) + ": none found";
+    }
+    return std::string(check) + ": " + std::to_string(count) + " " + what;
+}
+
 // Reports the findings in order until the user chooses to see one with Esc; a finding
 // that no object stands for shows nothing.
-void report_findings(const std::vector<CheckFinding>& found) {
+void report_findings(const char* check, const std::vector<CheckFinding>& found) {
     for (const CheckFinding& f : found) {
         if (check_menu_report(f.message.c_str(), nullptr)) {
             if (f.kind != 0) {
@@ -44,6 +62,8 @@ void report_findings(const std::vector<CheckFinding>& found) {
             return;
         }
     }
+    summary(found_text(check, static_cast<int>(found.size()),
+                       found.size() == 1 ? "problem found" : "problems found"));
 }
 
 const std::string& fill_setting(CheckWall wall) {
@@ -148,38 +168,107 @@ void check_menu_counts() {
 
 void check_menu_sectors() {
     check_menu_wait_box();
-    report_findings(check_sectors());
+    report_findings("Sectors", check_sectors());
 }
 
 void check_menu_xrefs() {
+    const int lines = map_line_count();
+    const int vertexes = map_vertex_count();
     check_xrefs();
     editor_forget_numbers();
+    const int lines_gone = lines - map_line_count();
+    const int vertexes_gone = vertexes - map_vertex_count();
+    if (lines_gone == 0 && vertexes_gone == 0) {
+        summary("Xreferences: none found");
+    } else {
+        summary("Xreferences: " + std::to_string(lines_gone) + " lines, " +
+                std::to_string(vertexes_gone) + " vertexes removed");
+    }
 }
 
 void check_menu_textures() {
     check_menu_wait_box();
+    bool fill_all = false;
+    int filled = 0;
+    int skipped = 0;
     for (TextureGap gap = check_texture_gap(0); gap.line >= 0;
          gap = check_texture_gap(gap.line + 1)) {
         const std::string& setting = fill_setting(gap.wall);
-        char m2[32];   // "Use texture " and a name of at most 8 characters
-        std::snprintf(m2, sizeof m2, "Use texture %.8s?", setting.c_str());
-        if (check_menu_report(check_texture_gap_text(gap).c_str(), m2)) {
+        CheckFillAnswer answer = CHECK_FILL_YES;
+        if (!fill_all) {
+            char m2[32];   // "Use texture " and a name of at most 8 characters
+            std::snprintf(m2, sizeof m2, "Use texture %.8s?", setting.c_str());
+            answer = check_menu_ask_fill(check_texture_gap_text(gap).c_str(), m2);
+        }
+        if (answer == CHECK_FILL_STOP) {
             show_object(OBJ_LINE, gap.line);
             return;
         }
+        if (answer == CHECK_FILL_NO) {
+            ++skipped;
+            continue;
+        }
+        fill_all = fill_all || answer == CHECK_FILL_ALL;
         check_texture_fill(gap, setting);
+        ++filled;
         // Each fill was answered on its own, so each can be undone on its own.
         history_record_change("texture fill");
+    }
+    if (filled == 0 && skipped == 0) {
+        summary("Missing textures: none found");
+    } else {
+        summary("Missing textures: " + std::to_string(filled) + " filled, " +
+                std::to_string(skipped) + " skipped");
+    }
+}
+
+CheckFillAnswer check_menu_ask_fill(const char* m1, const char* m2) {
+    CheckMenuState& st = check_menu_state;
+    ++st.reports;
+    if (st.keep_log) {
+        st.log.push_back(std::string(m1) + " | " + m2);
+    }
+    if (st.counting) {
+        return CHECK_FILL_YES;
+    }
+    const char* keys = "y fill, n skip, a fill all, Esc stop";
+    int w = std::max({40, static_cast<int>(std::strlen(m1)), static_cast<int>(std::strlen(m2))});
+    int left = 309 - 4 * w;
+    int top = 240 - 36;
+    ui_raised_box(left, top, left + 8 * w + 22, top + 73);
+    setcolor(15);
+    ui_printf(left + 10, top + 18, "%s", m1);
+    ui_printf(left + 10, top + 28, "%s", m2);
+    setcolor(14);
+    ui_printf(left + 10, top + 48, "%s", keys);
+    // Only the four answers count: a fill must never come from a key meant for something
+    // else, and a key that does nothing cannot start a drawing behind the box either.
+    for (;;) {
+        switch (key_read() & 0xFF) {
+            case 'y':
+                check_menu_wait_box();
+                return CHECK_FILL_YES;
+            case 'n':
+                check_menu_wait_box();
+                return CHECK_FILL_NO;
+            case 'a':
+                check_menu_wait_box();
+                return CHECK_FILL_ALL;
+            case 27:
+                return CHECK_FILL_STOP;
+            default:
+                break;
+        }
     }
 }
 
 void check_menu_texture_names() {
-    report_findings(check_texture_names());
+    report_findings("Texture names", check_texture_names());
 }
 
 void check_menu_level_features() {
     check_menu_wait_box();
-    report_findings(check_level_features(map_data.feature_level));
+    report_findings("Feature level", check_level_features(map_data.feature_level));
 }
 
 void check_menu_limits() {
@@ -227,7 +316,7 @@ void check_menu_soundness() {
         check_menu_report("The map is sound", nullptr);   // said, so that silence is no doubt
         return;
     }
-    report_findings(found);
+    report_findings("Soundness", found);
 }
 
 bool check_menu_player_start() {

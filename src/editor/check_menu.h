@@ -1,6 +1,7 @@
 // The map checker in the editor: the Check map menu and its report boxes (Esc shows the
 // offending object and ends a check, any other key goes on), the texture fills it offers,
-// and the questions before saving. Boxes draw over the screen; the editor redraws after.
+// the line each check ends with, and the questions before saving. Boxes draw over the
+// screen; the editor redraws after.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct CheckMenuState {
     int reports = 0;                 // reports made since the state was last reset
     int shown_kind = 0;              // the object an Esc last showed (0 none) and its number
     int shown_number = -1;
+    std::string last_summary;        // the line the last check ended with ("none" included)
 };
 
 extern CheckMenuState check_menu_state;
@@ -33,18 +35,25 @@ bool check_menu_report(const char* m1, const char* m2);
 // The five object counts in a box; waits for one key.
 void check_menu_counts();
 
-// Reports what check_sectors finds, one box at a time.
+// Reports what check_sectors finds, one box at a time, then how many it found.
 void check_menu_sectors();
 
 // The cross-reference repair; afterwards the editor's selection and highlight are dropped,
-// since numbers may name other objects. Asks no questions.
+// since numbers may name other objects. Asks no questions; ends with what it removed.
 void check_menu_xrefs();
 
 // Reports each missing texture and offers the texture of the settings (midtex, uptex or
-// lowtex); an answer other than Esc writes it, each fill a step of the undo history.
+// lowtex): y fills it, n skips it, a fills it and every later one without asking, Esc
+// shows the line and stops; each fill is a step of the undo history. Ends with how many
+// were filled and skipped.
 void check_menu_textures();
 
-// Reports what check_texture_names finds, one box at a time.
+// The texture check's question: m1 and m2 over "y fill, n skip, a fill all, Esc stop";
+// reads keys until one of the four comes (counting answers yes without a key).
+enum CheckFillAnswer { CHECK_FILL_YES, CHECK_FILL_NO, CHECK_FILL_ALL, CHECK_FILL_STOP };
+CheckFillAnswer check_menu_ask_fill(const char* m1, const char* m2);
+
+// Reports what check_texture_names finds, one box at a time, then how many it found.
 void check_menu_texture_names();
 
 // Reports what check_level_features finds for the map's level, one box at a time.

@@ -1,14 +1,18 @@
-// The editor's commands, matched in a fixed order: the first match wins.
+// The editor's commands, matched in the order of one key table (the help screen lists the
+// same table): the first match wins.
 //
 // [SECTION] Operations of other parts of the editor
 // [SECTION] Small helpers
 // [SECTION] Quit, choose map and save
 // [SECTION] Mode, drag and selection
 // [SECTION] Search, copy, delete and insert
+// [SECTION] The key table
 // [SECTION] Dispatch
 #include "editor/commands.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "edit/drawing_geometry.h"
@@ -24,12 +28,15 @@
 #include "editor/menubar.h"
 #include "editor/misc_menu.h"
 #include "editor/paste_tool.h"
+#include "editor/pick.h"
 #include "editor/prefab_menu.h"
 #include "editor/recovery.h"
+#include "editor/render.h"
 #include "editor/play.h"
 #include "editor/shape_menu.h"
 #include "editor/texture_keys.h"
 #include "editor/view.h"
+#include "editor/view_memory.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
 #include "props/edit_menus.h"
@@ -80,9 +87,21 @@ bool command_save_allowed() {
     return check_menu_player_start() && check_menu_side_sectors();
 }
 
+namespace {
+
+// A field menu that stays open opens again over the map with the value just set.
+void redraw_under_menu() {
+    const EditorState& st = editor_state;
+    map_redraw_selected(st.mode, st.view.grid, st.selection);
+}
+
+}  // namespace
+
 // The edit menus open at (0, 30), just under the menu bar.
 void command_edit_objects(int mode, SelectionList& list) {
+    edit_menu_redraw = redraw_under_menu;
     edit_objects(0, 30, mode, list);
+    edit_menu_redraw = nullptr;
 }
 
 namespace {
@@ -130,6 +149,18 @@ bool vertexes_same(const std::vector<Vertex>& old) {
                       [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; });
 }
 
+// Whether a command on "the object under the pointer" has one: the highlight stays on the
+// last object touched while the pointer crosses empty space, and a Del there must not
+// reach an object far away. Without one the highlight goes. A selection is the target
+// whenever something is highlighted, as the commands always had it.
+bool target_under_pointer(EditorState& st) {
+    if (!selection_empty(st.selection)) {
+        return st.highlighted >= 0;
+    }
+    st.highlighted = pick_under_pointer(st.mode);
+    return st.highlighted >= 0;
+}
+
 void forget_numbers(EditorState& st) {
     selection_free(st.selection);
     st.highlighted = -1;
@@ -148,6 +179,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
         st.redraw = true;
         return false;
     }
+    view_memory_store(st);
     if (!choose) {
         map_free();
         return true;
@@ -163,6 +195,7 @@ bool quit_or_choose_map(EditorState& st, bool choose) {
     st.dragging = false;
     st.banding = false;
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
+    view_memory_restore(st);
     st.redraw = true;
     return false;
 }
@@ -335,6 +368,10 @@ void copy(EditorState& st) {
 }
 
 void edit_highlighted(EditorState& st) {
+    const int first = selection_empty(st.selection) ? st.highlighted
+                                                    : selection_head(st.selection);
+    const bool thing = st.mode == OBJ_THING && first >= 0 && first < map_thing_count();
+    const int16_t type_before = thing ? map_data.things[static_cast<std::size_t>(first)].type : 0;
     if (selection_empty(st.selection)) {
         SelectionList alone;
         selection_add(alone, st.highlighted);
@@ -342,6 +379,12 @@ void edit_highlighted(EditorState& st) {
         selection_free(alone);
     } else {
         command_edit_objects(st.mode, st.selection);
+    }
+    // A type chosen for a thing is the one the next things get: placing a row of them is
+    // then one Ins each.
+    if (thing && first < map_thing_count() &&
+        map_data.things[static_cast<std::size_t>(first)].type != type_before) {
+        st.last_thing_type = map_data.things[static_cast<std::size_t>(first)].type;
     }
     stop_drag_and_band(st);
 }
@@ -423,6 +466,13 @@ void insert(EditorState& st) {
         Status inserted = edit_insert(st.mode, st.highlighted, x, y, new_look_from(settings));
         if (inserted.ok) {
             st.highlighted = search_last_number(st.mode);
+            if (st.mode == OBJ_THING) {
+                Thing& made = map_data.things[static_cast<std::size_t>(st.highlighted)];
+                if (st.last_thing_type >= 0) {
+                    made.type = static_cast<int16_t>(st.last_thing_type);
+                }
+                st.last_thing_type = made.type;
+            }
         } else {
             refusal_show(inserted);
         }
@@ -430,176 +480,291 @@ void insert(EditorState& st) {
     stop_drag_and_band(st);
 }
 
+// ---------------------------------------------------------------------------------------
+// [SECTION] The key table
+// ---------------------------------------------------------------------------------------
+
+// Each command as the table calls it: true when the editor is to quit.
+bool run_esc_or_e(EditorState& st, KeyCode key) {
+    int c = key & 0xFF;
+    if (c == CHAR_ESC && key_read_was_close()) {
+        // The close button ends the program, as a desktop program's does: a drag or band
+        // is no reason to keep it open; unsaved changes are (the question asks).
+        st.dragging = false;
+        st.banding = false;
+        st.end_program = quit_or_choose_map(st, false);
+        return st.end_program;
+    }
+    if (st.dragging) {
+        st.dragging = false;   // the dragged objects stay where they are
+        return false;
+    }
+    if (st.banding) {
+        st.banding = false;
+        return false;
+    }
+    return quit_or_choose_map(st, c == 'e');
+}
+
+bool run_help(EditorState& st, KeyCode) {
+    help_show();
+    st.redraw = true;
+    return false;
+}
+
+bool run_save(EditorState& st, KeyCode) {
+    save(st);
+    return false;
+}
+
+bool run_misc(EditorState& st, KeyCode) {
+    command_misc_menu(st, -1, -1);
+    return false;
+}
+
+bool run_shapes(EditorState& st, KeyCode) {
+    command_shape_menu(st, -1, -1);
+    return false;
+}
+
+bool run_checks(EditorState& st, KeyCode) {
+    command_check_menu(st, -1, -1);
+    return false;
+}
+
+bool run_zoom(EditorState& st, KeyCode key) {
+    view_zoom(key);
+    st.redraw = true;
+    return false;
+}
+
+bool run_pointer_step(EditorState&, KeyCode key) {
+    switch (key & 0xFF00) {
+    case KEY_UP:
+        pointer_step(0, -7);
+        break;
+    case KEY_DOWN:
+        pointer_step(0, 7);
+        break;
+    case KEY_LEFT:
+        pointer_step(-7, 0);
+        break;
+    default:
+        pointer_step(7, 0);
+        break;
+    }
+    return false;
+}
+
+bool run_pan(EditorState& st, KeyCode key) {
+    if (view_pan(key)) {
+        st.redraw = true;
+    }
+    return false;
+}
+
+bool run_mode(EditorState& st, KeyCode key) {
+    change_mode(st, key & 0xFF);
+    return false;
+}
+
+bool run_grid(EditorState& st, KeyCode) {
+    st.view.grid = static_cast<int16_t>(st.view.grid == 0  ? 256
+                                        : st.view.grid > 8 ? st.view.grid / 2
+                                                           : 0);
+    st.redraw = true;
+    return false;
+}
+
+bool run_drag(EditorState& st, KeyCode) {
+    toggle_drag(st);
+    return false;
+}
+
+bool run_search(EditorState& st, KeyCode) {
+    search(st);
+    return false;
+}
+
+bool run_select(EditorState& st, KeyCode) {
+    select_or_band(st);
+    return false;
+}
+
+bool run_copy(EditorState& st, KeyCode) {
+    if (st.highlighted >= 0) {
+        copy(st);
+    }
+    return false;
+}
+
+bool run_play(EditorState& st, KeyCode) {
+    play_map();
+    st.redraw = true;
+    return false;
+}
+
+bool run_draw(EditorState& st, KeyCode) {
+    draw_tool_run(st);
+    return false;
+}
+
+bool run_edit(EditorState& st, KeyCode) {
+    if (target_under_pointer(st)) {
+        edit_highlighted(st);
+    }
+    return false;
+}
+
+bool run_undo(EditorState& st, KeyCode) {
+    history_undo(st);
+    return false;
+}
+
+bool run_redo(EditorState& st, KeyCode) {
+    history_redo(st);
+    return false;
+}
+
+bool run_find(EditorState& st, KeyCode) {
+    find_command(st);
+    return false;
+}
+
+bool run_replace(EditorState& st, KeyCode) {
+    replace_command(st);
+    return false;
+}
+
+bool run_clipboard_copy(EditorState& st, KeyCode key) {
+    if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+        paste_copy(st, (key & 0xFF) == CHAR_CTRL_X);
+    }
+    return false;
+}
+
+bool run_paste(EditorState& st, KeyCode) {
+    paste_command(st);
+    return false;
+}
+
+bool run_prefab_save(EditorState& st, KeyCode) {
+    if (st.highlighted >= 0 || !selection_empty(st.selection)) {
+        prefab_save_command(st);
+    }
+    return false;
+}
+
+bool run_prefab_paste(EditorState& st, KeyCode) {
+    prefab_paste_command(st);
+    return false;
+}
+
+bool run_find_step(EditorState& st, KeyCode key) {
+    find_step(st, (key & 0xFF) == 'n');
+    return false;
+}
+
+bool run_delete(EditorState& st, KeyCode) {
+    if (target_under_pointer(st)) {
+        delete_objects(st);
+    }
+    return false;
+}
+
+bool run_insert(EditorState& st, KeyCode) {
+    insert(st);
+    return false;
+}
+
 }  // namespace
+
+// Matched from the top, the first match wins; the help screen lists the same rows in the
+// same order, so that a key added here is a key the help shows. Rows without a command
+// are keys that other loops take (the window, the mouse, the drawing tool): the help
+// tells of them, the dispatch passes them by.
+const CommandKey COMMAND_KEYS[] = {
+    {"\x1b", {}, "Esc", "Quit (drag, band: drop)", run_esc_or_e},
+    {"e", {}, "e", "Choose map", run_esc_or_e},
+    {"", {KEY_F1}, "F1", "This help", run_help},
+    {"", {KEY_F2}, "F2", "Save", run_save},
+    {"", {KEY_F8}, "F8", "Misc operations", run_misc},
+    {"", {KEY_F9}, "F9", "Insert sector shapes", run_shapes},
+    {"", {KEY_F10}, "F10", "Check map", run_checks},
+    {"-=0123456789", {}, "- = 1-9 0", "Scale out, in, 1/n, 1/10", run_zoom},
+    {"", {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}, "Arrows", "Move the pointer", run_pointer_step},
+    {"", {KEY_PGUP, KEY_PGDN}, "PgUp PgDn", "Move map up, down", run_pan},
+    {"", {KEY_HOME, KEY_END}, "Home End", "Move map left, right", run_pan},
+    {"\t", {}, "Tab", "Next edit mode", run_mode},
+    {"t", {}, "t", "Things mode", run_mode},
+    {"v", {}, "v", "Vertexes mode", run_mode},
+    {"l", {}, "l", "Lines mode", run_mode},
+    {"s", {}, "s", "Sectors mode", run_mode},
+    {"c", {}, "c", "Clear selection", run_mode},
+    {"g", {}, "g", "Grid 256 ... 8, off", run_grid},
+    {"d", {}, "d, right", "Drag on, off", run_drag},
+    {"r", {}, "r", "Search by number", run_search},
+    {"m", {}, "m, left", "Select, band", run_select},
+    {"o", {}, "o", "Copy", run_copy},
+    {"p", {}, "p", "Play the map", run_play},
+    {" ", {}, "Space", "Draw lines", run_draw},
+    {"\r", {}, "Enter", "Edit under pointer", run_edit},
+    {"u\x1a", {}, "u, ^Z", "Undo", run_undo},
+    {"\x19", {}, "^Y", "Redo", run_redo},
+    {"\x06", {}, "^F", "Find", run_find},
+    {"\x12", {}, "^R", "Find and replace", run_replace},
+    {"nN", {}, "n, N", "Find next, previous", run_find_step},
+    {"\x03\x18", {}, "^C, ^X", "Copy, cut to clipboard", run_clipboard_copy},
+    {"\x16", {}, "^V", "Paste the clipboard", run_paste},
+    {"\x02", {}, "^B", "Keep as a prefab", run_prefab_save},
+    {"\x10", {}, "^P", "Paste a prefab", run_prefab_paste},
+    {"", {KEY_DEL}, "Del", "Delete under pointer", run_delete},
+    {"", {KEY_INS}, "Ins", "Insert", run_insert},
+    {"", {}, "b", "Texture, flat browser", nullptr},
+    {"", {}, "[ ] { }", "Step texture, flat", nullptr},
+    {"", {}, "Wheel", "Scale at the pointer", nullptr},
+    {"", {}, "Mid drag", "Move map", nullptr},
+    {"", {}, "F11", "Full screen", nullptr},
+    {"", {}, "Drawing:", "", nullptr},
+    {"", {}, " Space,left", "Add a point", nullptr},
+    {"", {}, " Bksp", "Drop the last point", nullptr},
+    {"", {}, " Enter,right", "End the line", nullptr},
+    {"", {}, " Esc", "Stop drawing", nullptr},
+};
+const int COMMAND_KEY_COUNT = static_cast<int>(std::size(COMMAND_KEYS));
+// The control characters the rows above spell out.
+static_assert(CHAR_CTRL_F == 0x06 && CHAR_CTRL_R == 0x12 && CHAR_CTRL_C == 0x03 &&
+              CHAR_CTRL_X == 0x18 && CHAR_CTRL_V == 0x16 && CHAR_CTRL_B == 0x02 &&
+              CHAR_CTRL_P == 0x10 && CHAR_CTRL_Z == 0x1A && CHAR_CTRL_Y == 0x19);
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Dispatch
 // ---------------------------------------------------------------------------------------
 
-bool editor_dispatch(EditorState& st, KeyCode key) {
+bool command_key_matches(const CommandKey& row, KeyCode key) {
     int c = key & 0xFF;
-    int scan = key & 0xFF00;
     // Keys without a character (function, cursor and editing keys) match by their scan code;
     // the grey keys of an extended keyboard carry 0xE0 there.
-    bool plain = c == 0 || c == 0xE0;
+    if (c == 0 || c == 0xE0) {
+        for (KeyCode scan : row.scans) {
+            if (scan != 0 && scan == (key & 0xFF00)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return std::strchr(row.chars, c) != nullptr;
+}
 
+bool editor_dispatch(EditorState& st, KeyCode key) {
     // Before Esc: Ctrl+[ carries the Esc character.
     if (texture_keys_dispatch(st, key)) {
         return false;
     }
-    if (c == CHAR_ESC || c == 'e') {
-        if (st.dragging) {
-            st.dragging = false;   // the dragged objects stay where they are
-            return false;
+    for (const CommandKey& row : COMMAND_KEYS) {
+        if (row.run != nullptr && command_key_matches(row, key)) {
+            return row.run(st, key);
         }
-        if (st.banding) {
-            st.banding = false;
-            return false;
-        }
-        return quit_or_choose_map(st, c == 'e');
-    }
-    if (plain) {
-        switch (scan) {
-        case KEY_F1:
-            help_show();
-            st.redraw = true;
-            return false;
-        case KEY_F2:
-            save(st);
-            return false;
-        case KEY_F8:
-            command_misc_menu(st, -1, -1);
-            st.redraw = true;
-            return false;
-        case KEY_F9:
-            command_shape_menu(st, -1, -1);
-            st.redraw = true;
-            return false;
-        case KEY_F10:
-            command_check_menu(st, -1, -1);
-            st.redraw = true;
-            return false;
-        default:
-            break;
-        }
-    }
-    if (c == '-' || c == '=' || (c >= '0' && c <= '9')) {
-        view_zoom(key);
-        st.redraw = true;
-        return false;
-    }
-    if (plain) {
-        switch (scan) {
-        case KEY_UP:
-            pointer_step(0, -7);
-            return false;
-        case KEY_DOWN:
-            pointer_step(0, 7);
-            return false;
-        case KEY_LEFT:
-            pointer_step(-7, 0);
-            return false;
-        case KEY_RIGHT:
-            pointer_step(7, 0);
-            return false;
-        case KEY_PGUP:
-        case KEY_PGDN:
-        case KEY_HOME:
-        case KEY_END:
-            if (view_pan(key)) {
-                st.redraw = true;
-            }
-            return false;
-        default:
-            break;
-        }
-    }
-    switch (c) {
-    case CHAR_TAB:
-    case 't':
-    case 'v':
-    case 'l':
-    case 's':
-    case 'c':
-        change_mode(st, c);
-        return false;
-    case 'g':
-        st.view.grid = static_cast<int16_t>(st.view.grid == 0  ? 256
-                                            : st.view.grid > 8 ? st.view.grid / 2
-                                                               : 0);
-        st.redraw = true;
-        return false;
-    case 'd':
-        toggle_drag(st);
-        return false;
-    case 'r':
-        search(st);
-        return false;
-    case 'm':
-        select_or_band(st);
-        return false;
-    case 'o':
-        if (st.highlighted >= 0) {
-            copy(st);
-        }
-        return false;
-    case 'p':
-        play_map();
-        st.redraw = true;
-        return false;
-    case ' ':
-        draw_tool_run(st);
-        return false;
-    case CHAR_ENTER:
-        if (st.highlighted >= 0) {
-            edit_highlighted(st);
-        }
-        return false;
-    case 'u':
-    case CHAR_CTRL_Z:
-        history_undo(st);
-        return false;
-    case CHAR_CTRL_Y:
-        history_redo(st);
-        return false;
-    case CHAR_CTRL_F:
-        find_command(st);
-        return false;
-    case CHAR_CTRL_R:
-        replace_command(st);
-        return false;
-    case CHAR_CTRL_C:
-    case CHAR_CTRL_X:
-        if (st.highlighted >= 0 || !selection_empty(st.selection)) {
-            paste_copy(st, c == CHAR_CTRL_X);
-        }
-        return false;
-    case CHAR_CTRL_V:
-        paste_command(st);
-        return false;
-    case CHAR_CTRL_B:
-        if (st.highlighted >= 0 || !selection_empty(st.selection)) {
-            prefab_save_command(st);
-        }
-        return false;
-    case CHAR_CTRL_P:
-        prefab_paste_command(st);
-        return false;
-    case 'n':
-    case 'N':
-        find_step(st, c == 'n');
-        return false;
-    default:
-        break;
-    }
-    if (plain && scan == (KEY_DEL & 0xFF00)) {
-        if (st.highlighted >= 0) {
-            delete_objects(st);
-        }
-        return false;
-    }
-    if (plain && scan == (KEY_INS & 0xFF00)) {
-        insert(st);
     }
     return false;
 }

@@ -11,6 +11,23 @@
 // keys without a command do nothing.
 bool editor_dispatch(EditorState& state, KeyCode key);
 
+// One row of the editor's key table: the keys that choose a command and how the help
+// names them. The dispatch and the help screen read the same rows in the same order.
+struct CommandKey {
+    const char* chars;      // characters (the key's low byte, lower case) that choose it
+    KeyCode scans[4];       // keys without a character, by scan code (high byte); 0 unused
+    const char* keys;       // the keys as the help shows them
+    const char* what;       // what the command does, for the help
+    bool (*run)(EditorState& state, KeyCode key);   // true when the editor is to quit; null
+                                                    //   for keys another loop takes
+};
+extern const CommandKey COMMAND_KEYS[];
+extern const int COMMAND_KEY_COUNT;
+
+// Whether `key` chooses the row (characters by the low byte; keys without a character by
+// their scan code).
+bool command_key_matches(const CommandKey& row, KeyCode key);
+
 // Key codes the main loop makes from the mouse buttons, as the keyboard gives them.
 constexpr KeyCode KEY_SELECT = KEY_CHAR_M;   // left button
 constexpr KeyCode KEY_DRAG = KEY_CHAR_D;     // right button

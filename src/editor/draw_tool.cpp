@@ -12,6 +12,7 @@
 #include "editor/render.h"
 #include "editor/view.h"
 #include "map/map_data.h"
+#include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "props/new_look.h"
@@ -48,6 +49,19 @@ void drawing_xor(const Drawing& d) {
     line(sx + 3, sy + 3, sx - 3, sy + 3);
     line(sx - 3, sy + 3, sx - 3, sy - 3);
     setwritemode(GFX_COPY_PUT);
+    // What the next point snaps to stands out before the click: the line it lands on, or
+    // the map's vertex it lands on. The map does not change while drawing, so the second
+    // drawing finds the same object and takes it off again.
+    if (d.at.line >= 0) {
+        map_draw_object(OBJ_LINE, d.at.line, DRAW_HIGHLIGHT);
+        return;
+    }
+    for (std::size_t i = 0; i < map_data.vertexes.size(); ++i) {
+        if (map_data.vertexes[i].x == d.at.x && map_data.vertexes[i].y == d.at.y) {
+            map_draw_object(OBJ_VERTEX, static_cast<int>(i), DRAW_HIGHLIGHT);
+            return;
+        }
+    }
 }
 
 // The snapped point under the pointer; the drawing's own first point within the pick

@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "edit/objects.h"
@@ -18,9 +19,13 @@
 #include "editor/recovery.h"
 #include "editor/state.h"
 #include "editor/view.h"
+#include "editor/view_memory.h"
 #include "map/map_data.h"
+#include "map/map_id.h"
+#include "wad/directory.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "props/panel.h"
 #include "ui/primitives.h"
 
@@ -38,8 +43,6 @@ bool edge_scroll_allowed(EditorState& st) {
 
 namespace {
 
-// The pointer's pick tolerance in pixels, the same at every zoom.
-constexpr int PICK_PIXELS = 4;
 // The menu bar takes the rows above this one.
 constexpr int MENU_BAR_BOTTOM = 17;
 // The middle button pans the view and makes no key.
@@ -142,13 +145,24 @@ void middle_pan(EditorState& st, int buttons) {
 
 void hit_test(EditorState& st) {
     st.shown_highlight = st.highlighted;
-    int n = pick_first_in_box(st.mode, view_map_x(pointer.x - PICK_PIXELS),
-                                view_map_y(pointer.y - PICK_PIXELS),
-                                view_map_x(pointer.x + PICK_PIXELS),
-                                view_map_y(pointer.y + PICK_PIXELS));
+    int n = pick_under_pointer(st.mode);
     if (n >= 0) {
         st.highlighted = n;
     }
+}
+
+// The window's title names the map and its file, marked while the map has unsaved changes:
+// "*MAP01 - rooms.wad - Plotwerk". Plain ASCII: SDL's X11 title falls back to "Plotwerk"
+// when the title does not convert to the window manager's Latin-1 name.
+void title_update() {
+    std::string title = map_data.map_modified ? "*" : "";
+    title += mapid_name();
+    if (map_data.marker != nullptr && map_data.marker->owner != nullptr) {
+        const std::string& name = map_data.marker->owner->name;
+        title += " - " + name.substr(name.find_last_of('/') + 1);
+    }
+    title += " - Plotwerk";
+    window_set_title(title.c_str());
 }
 
 void draw_readout(EditorState& st) {
@@ -190,6 +204,8 @@ void editor_start() {
     pick_forget();
     map_data.map_modified = false;
     view_centre((map_data.min_x + map_data.max_x) / 2, (map_data.min_y + map_data.max_y) / 2);
+    // The same map of the same file opens as the user left it.
+    view_memory_restore(editor_state);
     // Without a mouse driver the editor draws its own pointer for the whole run.
     pointer.soft_pointer = !pointer.has_mouse;
     history_start();
@@ -223,6 +239,11 @@ bool editor_pass() {
             shift = key_shift_state();
         }
         st.last_buttons = buttons;
+        if (input_layout_changed()) {
+            // The picture moved under a pointer that stood still: at an edge now, it must
+            // not scroll the view away until the user moves it out of the edge zone.
+            st.edge_wait = true;
+        }
         if (key == 0) {
             int notch = pointer_wheel_take();
             key = notch > 0 ? KEY_WHEEL_UP : notch < 0 ? KEY_WHEEL_DOWN : 0;
@@ -276,6 +297,12 @@ bool editor_pass() {
         band_xor(st.band_drawn, cursor);
         st.band_shown = true;
     }
+    if (st.flush_keys) {
+        // Typed while the dialog closed and its screen was not yet redrawn: aimed at the
+        // dialog, and as editor commands they would zoom, change mode or insert.
+        key_flush();
+        st.flush_keys = false;
+    }
 
     if (key != 0 || key_peek()) {
         if (key == 0) {
@@ -309,11 +336,14 @@ bool editor_pass() {
         }
         if (input_poll_count() != polls) {
             st.edge_wait = true;   // a menu or dialog waited for input
+            st.flush_keys = true;
         }
         if (pointer.soft_pointer) {
             ui_soft_pointer();
         }
     }
+
+    title_update();
 
     // The soft pointer must stand where the next XOR drawing expects it, so it moves with
     // the edge rule's push.

@@ -32,6 +32,7 @@ constexpr std::size_t SAVE_NAME_LIMIT = 12;
 // What the save dialog finds in an existing regular file before saving into it.
 struct TargetProbe {
     bool wad = false;     // it reads as a WAD
+    bool iwad = false;    // a WAD that says it is a game's main WAD
     int read_error = 0;   // why it cannot be read; 0 when it was read
 };
 
@@ -47,6 +48,7 @@ TargetProbe probe_target(const std::string& path) {
         return probe;
     }
     probe.wad = wad_bytes_valid(view.data, view.size);
+    probe.iwad = probe.wad && std::memcmp(view.data, "IWAD", 4) == 0;
     file_view_close(view);
     return probe;
 }
@@ -122,6 +124,14 @@ std::string save_dialog() {
         }
         if (!probe.wad) {
             const std::string question = std::string(text) + " is not a WAD: replace it?";
+            if (!dialog_confirm(true, question.c_str())) {
+                continue;
+            }
+        }
+        // Another game's main WAD keeps its identification, and its maps are that game's:
+        // changing one is rarely meant.
+        if (probe.iwad) {
+            const std::string question = std::string(text) + " is an IWAD: save into it?";
             if (!dialog_confirm(true, question.c_str())) {
                 continue;
             }

@@ -2,6 +2,7 @@
 #include "editor/menubar.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "editor/level_menu.h"
 #include "editor/undo_history.h"
 #include "map/object_kind.h"
+#include "platform/gfx.h"
 #include "ui/menu.h"
 #include "ui/primitives.h"
 
@@ -111,24 +113,56 @@ KeyCode menubar_run(EditorState& st, KeyCode alt_key) {
     }
 }
 
+namespace {
+
+// The help screen's layout: a column of 13 characters for the keys, one row of 10 pixels
+// per row of the key table, in two columns side by side when one would not fit between the
+// bars; the box centred.
+constexpr int HELP_KEY_COLUMN = 13;
+
+struct HelpLayout {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int rows = 0;          // rows per column
+    int column_width = 0;  // pixels
+};
+
+HelpLayout help_layout() {
+    int widest = 0;
+    for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+        widest = std::max(widest, static_cast<int>(std::strlen(COMMAND_KEYS[i].what)));
+    }
+    HelpLayout h;
+    const int room = (GFX_HEIGHT - 2 * 17 - 18) / 10;
+    const int columns = COMMAND_KEY_COUNT > room ? 2 : 1;
+    h.rows = (COMMAND_KEY_COUNT + columns - 1) / columns;
+    h.column_width = 8 * (HELP_KEY_COLUMN + widest) + 10;
+    h.width = columns * h.column_width + 10;
+    h.height = 18 + 10 * h.rows;
+    h.left = (GFX_WIDTH - h.width) / 2;
+    h.top = std::max(17, (GFX_HEIGHT - h.height) / 2);
+    return h;
+}
+
+}  // namespace
+
+void help_row_place(int row, int* x, int* y) {
+    const HelpLayout h = help_layout();
+    *x = h.left + 10 + (row / h.rows) * h.column_width;
+    *y = h.top + 10 + 10 * (row % h.rows);
+}
+
 void help_show() {
-    static const char* const LINES[] = {
-        "Esc  Quit",           "F2   Save",           "E    Choose map", "F9   Insert Sectors",
-        "F10  Check map",      "Tab  Edit mode",      "+/-  Scale map",  "G    Scale grid",
-        "R    Search",         "C    Clear select",   "O    Copy",       "Ins  Insert",
-        "Del  Delete",         "Enter Edit",          "M/Mouse left  Select",
-        "D/Mouse right Drag",  "U/^Z Undo",           "^Y   Redo",           "P    Play",
-        "Space Draw lines",    "Bksp Drop last point", "Wheel Scale map",
-        "Mid drag Move map",   "F11  Full screen",
-        "B    Browse textures", "[ ]  Step texture",   "^F/^R Find/Replace",
-        "N/sN Next/prev found", "^C^X^V Clipboard",     "^B/^P Prefab/list",
-    };
-    // Leaves the colour black for the text; one row of 10 pixels per line.
-    ui_raised_box(228, 150, 405, 168 + 10 * static_cast<int>(std::size(LINES)));
-    int y = 160;
-    for (const char* text : LINES) {
-        ui_printf(238, y, "%s", text);
-        y += 10;
+    const HelpLayout h = help_layout();
+    ui_raised_box(h.left, h.top, h.left + h.width, h.top + h.height);
+    // The box leaves the colour black for the text.
+    for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+        int x = 0;
+        int y = 0;
+        help_row_place(i, &x, &y);
+        ui_printf(x, y, "%-*s%s", HELP_KEY_COLUMN, COMMAND_KEYS[i].keys, COMMAND_KEYS[i].what);
     }
     key_read();
 }

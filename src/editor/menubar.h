@@ -11,5 +11,7 @@
 // does any other Alt key. The menus draw over the screen: the caller redraws.
 KeyCode menubar_run(EditorState& state, KeyCode alt_key);
 
-// The list of the editor's keys in a box; returns after any key. The caller redraws.
+// The rows of the editor's key table in a box; returns after any key. The caller redraws.
 void help_show();
+// Where the help screen writes row `row` of the key table (its top left).
+void help_row_place(int row, int* x, int* y);

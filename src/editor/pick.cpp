@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "edit/search.h"
+#include "editor/view.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "platform/input.h"
 
 namespace {
+
+// The pointer's pick tolerance in pixels, the same at every zoom.
+constexpr int PICK_PIXELS = 4;
 
 struct LineBox {
     int32_t xmin, xmax, ymin, ymax;   // of the line's two end vertexes
@@ -71,4 +76,11 @@ int pick_first_in_box(int kind, int x0, int y0, int x1, int y1) {
         }
     }
     return -1;
+}
+
+int pick_under_pointer(int kind) {
+    return pick_first_in_box(kind, view_map_x(pointer.x - PICK_PIXELS),
+                             view_map_y(pointer.y - PICK_PIXELS),
+                             view_map_x(pointer.x + PICK_PIXELS),
+                             view_map_y(pointer.y + PICK_PIXELS));
 }

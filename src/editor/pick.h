@@ -7,3 +7,6 @@
 int pick_first_in_box(int kind, int x0, int y0, int x1, int y1);
 // The map changed (or may have): the table is built again at the next lines-mode pick.
 void pick_forget();
+// The object of kind `kind` within the pick distance of the pointer (a few pixels, the same
+// at every scale), -1 when none is.
+int pick_under_pointer(int kind);

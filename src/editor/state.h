@@ -42,6 +42,12 @@ struct EditorState {
     int pan_y = 0;
     bool edge_wait = false;        // a menu or dialog closed and the pointer has not left the
                                    //   edge zone since: no edge scrolling until it has
+    bool flush_keys = false;       // a menu or dialog closed: keys typed before the redraw
+                                   //   are dropped
+    bool end_program = false;      // the editor quit by the window's close button: the
+                                   //   program ends instead of returning to the console
+    int last_thing_type = -1;      // the type Ins gives a new thing: the last one inserted
+                                   //   or chosen in a thing's menu; -1 before the first
 };
 
 extern EditorState editor_state;

@@ -3,6 +3,9 @@
 #include "editor/undo_history.h"
 
 #include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "edit/selection.h"
@@ -35,17 +38,161 @@ HistoryActions actions;
 constexpr int CHAR_ESC = 0x1B;
 constexpr int CHAR_ENTER = 0x0D;
 
-const char* edit_label(int mode) {
+// "3 sectors", "1 line": the count names what a step changed, so that four edits of
+// sectors can be told apart in the Edit menu.
+std::string counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+struct KindNames {
+    const char* one;
+    const char* many;
+};
+
+KindNames kind_names(int mode) {
     switch (mode) {
         case OBJ_LINE:
-            return "edit lines";
+            return {"line", "lines"};
         case OBJ_VERTEX:
-            return "edit vertexes";
+            return {"vertex", "vertexes"};
         case OBJ_SECTOR:
-            return "edit sectors";
+            return {"sector", "sectors"};
+        case OBJ_SIDE:
+            return {"side", "sides"};
         default:
-            return "edit things";
+            return {"thing", "things"};
     }
+}
+
+// One field of a record kind, by its name in the edit menus.
+template <typename Record>
+struct Field {
+    const char* name;
+    bool (*same)(const Record& a, const Record& b);
+};
+
+bool same_name(const char (&a)[8], const char (&b)[8]) {
+    return std::memcmp(a, b, 8) == 0;
+}
+
+const Field<Thing> THING_FIELDS[] = {
+    {"position", [](const Thing& a, const Thing& b) { return a.x == b.x && a.y == b.y; }},
+    {"angle", [](const Thing& a, const Thing& b) { return a.angle == b.angle; }},
+    {"type", [](const Thing& a, const Thing& b) { return a.type == b.type; }},
+    {"flags", [](const Thing& a, const Thing& b) { return a.flags == b.flags; }},
+};
+const Field<LineDef> LINE_FIELDS[] = {
+    {"flags", [](const LineDef& a, const LineDef& b) { return a.flags == b.flags; }},
+    {"type", [](const LineDef& a, const LineDef& b) { return a.type == b.type; }},
+    {"tag", [](const LineDef& a, const LineDef& b) { return a.tag == b.tag; }},
+    {"vertexes", [](const LineDef& a, const LineDef& b) {
+         return a.vertex1 == b.vertex1 && a.vertex2 == b.vertex2;
+     }},
+    {"first side", [](const LineDef& a, const LineDef& b) { return a.side1 == b.side1; }},
+    {"second side", [](const LineDef& a, const LineDef& b) { return a.side2 == b.side2; }},
+};
+const Field<SideDef> SIDE_FIELDS[] = {
+    {"x offset", [](const SideDef& a, const SideDef& b) { return a.x_offset == b.x_offset; }},
+    {"y offset", [](const SideDef& a, const SideDef& b) { return a.y_offset == b.y_offset; }},
+    {"upper texture", [](const SideDef& a, const SideDef& b) {
+         return same_name(a.upper_texture, b.upper_texture);
+     }},
+    {"lower texture", [](const SideDef& a, const SideDef& b) {
+         return same_name(a.lower_texture, b.lower_texture);
+     }},
+    {"middle texture", [](const SideDef& a, const SideDef& b) {
+         return same_name(a.middle_texture, b.middle_texture);
+     }},
+    {"sector", [](const SideDef& a, const SideDef& b) { return a.sector == b.sector; }},
+};
+const Field<Vertex> VERTEX_FIELDS[] = {
+    {"position", [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; }},
+};
+const Field<Sector> SECTOR_FIELDS[] = {
+    {"floor height",
+     [](const Sector& a, const Sector& b) { return a.floor_height == b.floor_height; }},
+    {"ceiling height",
+     [](const Sector& a, const Sector& b) { return a.ceil_height == b.ceil_height; }},
+    {"floor texture",
+     [](const Sector& a, const Sector& b) { return same_name(a.floor_texture, b.floor_texture); }},
+    {"ceiling texture",
+     [](const Sector& a, const Sector& b) { return same_name(a.ceil_texture, b.ceil_texture); }},
+    {"light", [](const Sector& a, const Sector& b) { return a.light == b.light; }},
+    {"type", [](const Sector& a, const Sector& b) { return a.type == b.type; }},
+    {"tag", [](const Sector& a, const Sector& b) { return a.tag == b.tag; }},
+};
+
+// What an edit changed in one kind's records, kept in place: "floor height of 3 sectors"
+// when one field changed, "edit 2 lines" when several did; empty when nothing changed or
+// records came or went.
+template <typename Record, std::size_t N>
+std::string changed_fields(const std::shared_ptr<const std::vector<Record>>& before,
+                           const std::vector<Record>& after, const Field<Record> (&fields)[N],
+                           int mode) {
+    if (before == nullptr || before->size() != after.size()) {
+        return "";
+    }
+    int records = 0;
+    bool field_changed[N] = {};
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        bool any = false;
+        for (std::size_t f = 0; f < N; ++f) {
+            if (!fields[f].same((*before)[i], after[i])) {
+                field_changed[f] = true;
+                any = true;
+            }
+        }
+        records += any ? 1 : 0;
+    }
+    if (records == 0) {
+        return "";
+    }
+    const KindNames names = kind_names(mode);
+    int which = -1;
+    for (std::size_t f = 0; f < N; ++f) {
+        if (field_changed[f]) {
+            which = which == -1 ? static_cast<int>(f) : -2;
+        }
+    }
+    if (which >= 0) {
+        return std::string(fields[which].name) + " of " + counted(records, names.one, names.many);
+    }
+    return "edit " + counted(records, names.one, names.many);
+}
+
+// The name of an edit (Enter) from what it changed: the edit mode's own records first, then
+// a line's sides (the line menu edits them too).
+std::string edit_label(int mode) {
+    if (undo_history.at >= undo_history.states.size()) {
+        return "edit";
+    }
+    const UndoMap& before = undo_history.states[undo_history.at];
+    std::string label;
+    switch (mode) {
+        case OBJ_LINE:
+            label = changed_fields(before.lines, map_data.lines, LINE_FIELDS, OBJ_LINE);
+            if (label.empty()) {
+                label = changed_fields(before.sides, map_data.sides, SIDE_FIELDS, OBJ_SIDE);
+            }
+            break;
+        case OBJ_VERTEX:
+            label = changed_fields(before.vertexes, map_data.vertexes, VERTEX_FIELDS, OBJ_VERTEX);
+            break;
+        case OBJ_SECTOR:
+            label = changed_fields(before.sectors, map_data.sectors, SECTOR_FIELDS, OBJ_SECTOR);
+            break;
+        default:
+            label = changed_fields(before.things, map_data.things, THING_FIELDS, OBJ_THING);
+            break;
+    }
+    return label.empty() ? "edit " + std::string(kind_names(mode).many) : label;
+}
+
+// "delete 2 lines": the objects the user deleted, the selection or the one under the pointer.
+std::string delete_label(int mode, const SelectionList& selection) {
+    const KindNames names = kind_names(mode);
+    int count = selection_empty(selection) ? 1 : selection_count(selection);
+    return "delete " + counted(count, names.one, names.many);
 }
 
 // The name of what the action of `key` did: the command's own name, or for the operation
@@ -55,7 +202,7 @@ std::string action_label(KeyCode key) {
     int scan = key & 0xFF00;
     bool plain = c == 0 || c == 0xE0;
     if (plain && scan == (KEY_DEL & 0xFF00)) {
-        return "delete";
+        return delete_label(actions.mode_before, actions.selection_before);
     }
     if (plain && scan == (KEY_INS & 0xFF00)) {
         return actions.mode_before == OBJ_LINE && !selection_empty(actions.selection_before)

@@ -171,7 +171,8 @@ std::vector<uint8_t> map_file_bytes() {
 
     std::vector<uint8_t> out(static_cast<std::size_t>(directory) +
                              (1 + MAP_RECORD_LUMPS) * WAD_ENTRY_BYTES);
-    wad_header_put(out.data(), WadHeader{{'I', 'W', 'A', 'D'}, 1 + MAP_RECORD_LUMPS, directory});
+    // A map's own file adds to a game; only the game's main WAD is an IWAD.
+    wad_header_put(out.data(), WadHeader{{'P', 'W', 'A', 'D'}, 1 + MAP_RECORD_LUMPS, directory});
     map_lumps_encode(map_data, out.data() + WAD_HEADER_BYTES);
     // A lump without records has size 0 at the place where it would begin.
     uint8_t* at = out.data() + directory;

@@ -52,12 +52,15 @@ constexpr long SCRIPT_WHEEL_LIMIT = 100;
 
 enum ScriptEventKind {
     SCRIPT_KEY,
+    SCRIPT_BURST,
     SCRIPT_MOUSE,
     SCRIPT_WHEEL,
     SCRIPT_LEAVE,
     SCRIPT_WAIT,
     SCRIPT_SHOT,
-    SCRIPT_SCROLL_LOCK
+    SCRIPT_SCROLL_LOCK,
+    SCRIPT_RESIZE,
+    SCRIPT_CLOSE
 };
 
 struct ScriptEvent {
@@ -71,11 +74,15 @@ struct ScriptEvent {
     long count = 0;                      // SCRIPT_WAIT: polls that find nothing new;
                                          //   SCRIPT_WHEEL: notches, up when positive
     std::string path;                    // SCRIPT_SHOT: PNG file to write
+    std::vector<KeyCode> burst;          // SCRIPT_BURST: keys that arrive together
 };
 
 struct QueuedKey {
-    KeyCode code = 0;   // the key code as key_read returns it
-    bool alt = false;   // Alt was held when it was typed
+    KeyCode code = 0;    // the key code as key_read returns it
+    bool alt = false;    // Alt was held when it was typed
+    bool kept = false;   // key_flush leaves it: the Esc of a close (so the close goes on),
+                         //   or a script's key, delivered only when the program polls
+    bool close = false;  // the Esc of the window's close button
 };
 
 enum PollKind { POLL_PEEK, POLL_READ, POLL_POINTER };
@@ -105,6 +112,9 @@ struct InputState {
     int16_t before_border_y = 0;
     KeyTextFilter text_filter;    // pairs character keys with their text events
     bool close_requested = false; // the close button was pressed since input_close_requested
+    bool read_close = false;      // the last key read was the Esc of the close button
+    bool layout_changed = false;  // the picture moved or changed size in the window (full
+                                  //   screen, a resize) since input_layout_changed
 
     bool env_checked = false;         // PLOTWERK_SCRIPT has been looked at
     bool script_loaded = false;       // input comes from the script
@@ -120,11 +130,11 @@ struct InputState {
 
 InputState input;
 
-void key_push(KeyCode code, bool alt) {
+void key_push(KeyCode code, bool alt, bool kept = false, bool close = false) {
     if (code == 0 || input.key_count == KEY_BUFFER_SIZE) {
         return;
     }
-    input.keys[input.key_count] = {code, alt};
+    input.keys[input.key_count] = {code, alt, kept, close};
     ++input.key_count;
 }
 
@@ -232,6 +242,21 @@ std::string parse_line(const std::string& line, int number, bool first_event,
         }
         return "";
     }
+    if (word == "burst") {
+        if (args.empty()) {
+            return "burst needs at least one key name";
+        }
+        for (const std::string& name : args) {
+            KeyCode code = keymap_from_name(name);
+            if (code == 0 || (name.size() > 4 && same_word(name.substr(0, 4), "alt+"))) {
+                return "burst takes key names without Alt: \"" + name + "\"";
+            }
+            event.burst.push_back(code);
+        }
+        event.kind = SCRIPT_BURST;
+        events->push_back(event);
+        return "";
+    }
     if (word == "text") {
         if (rest.empty()) {
             return "text needs the characters to type";
@@ -300,6 +325,22 @@ std::string parse_line(const std::string& line, int number, bool first_event,
         }
         event.kind = SCRIPT_SHOT;
         event.path = rest.substr(path_start, path_end - path_start + 1);
+        events->push_back(event);
+        return "";
+    }
+    if (word == "close") {
+        if (!args.empty()) {
+            return "close takes nothing after it";
+        }
+        event.kind = SCRIPT_CLOSE;
+        events->push_back(event);
+        return "";
+    }
+    if (word == "resize") {
+        if (!args.empty()) {
+            return "resize takes nothing after it";
+        }
+        event.kind = SCRIPT_RESIZE;
         events->push_back(event);
         return "";
     }
@@ -433,7 +474,12 @@ bool script_poll(PollKind kind) {
         input.stuck_line = event.line;
         switch (event.kind) {
             case SCRIPT_KEY:
-                key_push(event.key, event.alt);
+                key_push(event.key, event.alt, true);
+                return true;
+            case SCRIPT_BURST:
+                for (KeyCode code : event.burst) {
+                    key_push(code, false);
+                }
                 return true;
             case SCRIPT_MOUSE:
                 input.mouse_x = event.x;
@@ -465,6 +511,12 @@ bool script_poll(PollKind kind) {
             case SCRIPT_SCROLL_LOCK:
                 input.scroll_lock = !input.scroll_lock;
                 continue;
+            case SCRIPT_RESIZE:
+                input.layout_changed = true;
+                continue;
+            case SCRIPT_CLOSE:
+                key_push(KEY_ESC, false, true, true);
+                return true;
         }
     }
 }
@@ -529,6 +581,7 @@ void handle_event(const SDL_Event& event) {
                 // The window's own key, never the editor's: full screen on and off.
                 if (event.key.repeat == 0) {
                     window_toggle_fullscreen();
+                    input.layout_changed = true;
                 }
                 return;
             }
@@ -587,7 +640,7 @@ void handle_event(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 // Closing the window is Esc: the editor's own question guards unsaved work.
                 flush_text_pending();
-                key_push(KEY_ESC, false);
+                key_push(KEY_ESC, false, true, true);
                 input.close_requested = true;
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
                 if (leave_takes_back) {
@@ -599,8 +652,10 @@ void handle_event(const SDL_Event& event) {
                 // The release of a button held while focus went elsewhere may never come.
                 input.mouse_changed = input.mouse_changed || input.mouse_buttons != 0;
                 input.mouse_buttons = 0;
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                input.layout_changed = true;
+                window_invalidate();
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                        event.window.event == SDL_WINDOWEVENT_SHOWN ||
                        event.window.event == SDL_WINDOWEVENT_RESTORED) {
                 window_invalidate();
@@ -689,8 +744,32 @@ bool input_close_requested() {
     return requested;
 }
 
+bool input_layout_changed() {
+    const bool changed = input.layout_changed;
+    input.layout_changed = false;
+    return changed;
+}
+
 void key_put(KeyCode key) {
-    key_push(key, false);
+    key_push(key, false, true, true);
+}
+
+bool key_read_was_close() {
+    return input.read_close;
+}
+
+void key_flush() {
+    ensure_script_checked();
+    if (!input.script_loaded && window_is_open()) {
+        window_events(0);
+    }
+    int kept = 0;
+    for (int i = 0; i < input.key_count; ++i) {
+        if (input.keys[i].kept) {
+            input.keys[kept++] = input.keys[i];
+        }
+    }
+    input.key_count = kept;
 }
 
 KeyCode key_read() {
@@ -709,6 +788,7 @@ KeyCode key_read() {
         QueuedKey key = key_pop();
         input.stuck_polls = 0;
         input.alt_latched = key.alt;
+        input.read_close = key.close;
         return key.code;
     }
     if (!window_is_open()) {
@@ -729,6 +809,7 @@ KeyCode key_read() {
     }
     QueuedKey key = key_pop();
     input.alt_latched = key.alt;
+    input.read_close = key.close;
     return key.code;
 }
 

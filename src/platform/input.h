@@ -27,6 +27,16 @@ bool input_close_requested();
 // full): a close held back by a question while another program ran goes on with its Esc.
 void key_put(KeyCode key);
 KeyCode key_read();       // waits for and removes the next key
+// Whether the last key key_read returned is the Esc the window's close button put in the
+// buffer (the close goes on to end the program rather than return to the console).
+bool key_read_was_close();
+// Whether the picture moved or changed size in the window (F11, a resize) since the last
+// call: a pointer that stood still is then over another screen pixel, perhaps at an edge.
+bool input_layout_changed();
+// Drops the keys typed so far and not yet read (after the window's waiting events are
+// taken), all but the Esc of a close: keys typed while a dialog closed and the screen was
+// not yet redrawn were aimed at the dialog, never at the editor.
+void key_flush();
 int key_shift_state();    // SHIFT_ALT held, SHIFT_SCROLL_LOCK on
 
 void pointer_reset();                 // sets pointer.has_mouse
@@ -55,6 +65,8 @@ uint32_t input_poll_count();
 //                         Del F1..F10 Alt+LETTER Ctrl+LETTER Ctrl+[ Ctrl+], and ScrollLock
 //                         (toggles the lock, no key)
 //   text STRING           the characters of STRING (the rest of the line) typed in order
+//   burst NAME...         keys (names as for `key`, no Alt) that arrive all at once, as
+//                         keys typed while the program was busy do
 //   mouse X Y [BUTTONS]   pointer to (X, Y) with those buttons held (bit 0 left, 1 right,
 //                         2 middle); it is inside the picture again after a `leave`
 //   wheel N               N notches of the mouse wheel, up for N > 0, down for N < 0
@@ -62,6 +74,8 @@ uint32_t input_poll_count();
 //                         black bars); its position stays as it was
 //   wait N                the next N polls find no new input
 //   shot FILE.png         the screen as it stands, written as a PNG
+//   resize                the window changed size (or full screen went on or off)
+//   close                 the window's close button: an Esc that says it is one
 //   nomouse               as the first event: there is no mouse driver
 // "#" comment lines and blank lines are ignored. A script with a bad line is refused as a
 // whole: each bad line is reported on standard error with its number, and the run ends with

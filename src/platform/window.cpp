@@ -4,9 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/gfx.h"
 #include "platform/layer.h"
@@ -24,6 +26,10 @@ struct WindowState {
     bool stale = true;                  // present even if the screen did not change
     uint64_t last_present_ms = 0;       // SDL ticks of the last present
 };
+
+// What outlives each window: the scale asked for and the title.
+int picture_scale = 0;                 // the largest multiple allowed, 0 for any
+std::string window_title = "Plotwerk";
 
 WindowState win;
 
@@ -46,7 +52,7 @@ WindowLayout current_layout() {
     if (win.window != nullptr) {
         SDL_GetWindowSize(win.window, &w, &h);
     }
-    return window_layout(w, h);
+    return window_layout_scaled(w, h, picture_scale);
 }
 
 bool screen_changed() {
@@ -72,6 +78,20 @@ WindowLayout window_layout(int window_w, int window_h) {
     }
     layout.w = layout.w < 1 ? 1 : layout.w;
     layout.h = layout.h < 1 ? 1 : layout.h;
+    layout.x = (window_w - layout.w) / 2;
+    layout.y = (window_h - layout.h) / 2;
+    return layout;
+}
+
+WindowLayout window_layout_scaled(int window_w, int window_h, int scale) {
+    int fits = std::min(window_w / GFX_WIDTH, window_h / GFX_HEIGHT);
+    int k = scale > 0 ? std::min(fits, scale) : fits;
+    if (k < 1) {
+        return window_layout(window_w, window_h);
+    }
+    WindowLayout layout;
+    layout.w = GFX_WIDTH * k;
+    layout.h = GFX_HEIGHT * k;
     layout.x = (window_w - layout.w) / 2;
     layout.y = (window_h - layout.h) / 2;
     return layout;
@@ -150,8 +170,14 @@ bool window_open() {
         usable = {0, 0, GFX_WIDTH, GFX_HEIGHT};
     }
     int scale = window_default_scale(usable.w, usable.h);
-    win.window = SDL_CreateWindow("Plotwerk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  GFX_WIDTH * scale, GFX_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    // A scale asked for opens the window at that size where the desktop has room for it.
+    if (picture_scale > 0) {
+        const int room = std::min((usable.w - 16) / GFX_WIDTH, (usable.h - 48) / GFX_HEIGHT);
+        scale = std::max(1, std::min(picture_scale, room));
+    }
+    win.window = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, GFX_WIDTH * scale, GFX_HEIGHT * scale,
+                                  SDL_WINDOW_RESIZABLE);
     if (win.window != nullptr) {
         SDL_SetWindowMinimumSize(win.window, GFX_WIDTH / 4, GFX_HEIGHT / 4);
         win.renderer = SDL_CreateRenderer(win.window, -1, 0);
@@ -254,7 +280,7 @@ void window_present() {
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
-    WindowLayout layout = window_layout(out_w, out_h);
+    WindowLayout layout = window_layout_scaled(out_w, out_h, picture_scale);
     SDL_Rect target{layout.x, layout.y, layout.w, layout.h};
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
@@ -295,6 +321,21 @@ bool window_has_focus() {
 
 bool window_has_pointer() {
     return win.window != nullptr && SDL_GetMouseFocus() == win.window;
+}
+
+void window_set_scale(int scale) {
+    picture_scale = scale < 0 ? 0 : scale;
+    win.stale = true;
+}
+
+void window_set_title(const char* title) {
+    if (window_title == title) {
+        return;
+    }
+    window_title = title;
+    if (win.window != nullptr) {
+        SDL_SetWindowTitle(win.window, title);
+    }
 }
 
 void window_toggle_fullscreen() {

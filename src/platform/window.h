@@ -32,9 +32,18 @@ bool window_has_focus();
 bool window_has_pointer();
 // Desktop full screen on or off (the picture stays 4:3 inside it, letterboxed).
 void window_toggle_fullscreen();
+// The picture's scale: a whole multiple of 640x480, the largest that fits the window and is
+// at most `scale` (0 for no limit), so that every screen pixel is the same square of window
+// pixels; a window too small for 640x480 shrinks the picture to fit. Also the size the
+// window opens at, where the desktop has room. Kept until changed.
+void window_set_scale(int scale);
+// The window's title ("MAP01 — rooms.wad — Plotwerk"), now and for windows opened later.
+void window_set_title(const char* title);
 
-// Where the 640x480 screen stands inside a window: the largest 4:3 rectangle that fits,
-// centred, the rest black.
+// Where the 640x480 screen stands inside a window: by window_layout the largest 4:3
+// rectangle that fits, by window_layout_scaled the largest whole multiple (at most `scale`,
+// 0 for no limit) or, when even 640x480 does not fit, window_layout's; centred, the rest
+// black.
 struct WindowLayout {
     int x = 0;     // left edge of the screen in the window
     int y = 0;     // top edge
@@ -43,6 +52,7 @@ struct WindowLayout {
 };
 
 WindowLayout window_layout(int window_w, int window_h);
+WindowLayout window_layout_scaled(int window_w, int window_h, int scale);
 // A window position as a screen pixel (clamped to 0..639, 0..479) and back (the first
 // window position that shows the pixel).
 void window_layout_to_screen(const WindowLayout& layout, int wx, int wy, int16_t* sx,

@@ -111,7 +111,7 @@ void edit_line_type(int x, int y, const std::vector<int>& lines) {
         type = edit_choose_type(x + 126, y + TOPS[r - 2], true,
                                 LINEDEF_TYPE_CATEGORIES[r - 2].types);
     } else if (r == 9) {
-        type = dialog_enter_number(x + 126, y + 172, 0, 0, line(lines.front()).type);
+        type = dialog_enter_number(x + 126, y + 172, 0, EDIT_FIELD_MAX, line(lines.front()).type);
     }
     if (type < 0) {
         return;
@@ -120,7 +120,7 @@ void edit_line_type(int x, int y, const std::vector<int>& lines) {
 }
 
 void edit_line_tag(int x, int y, const std::vector<int>& lines) {
-    int16_t tag = dialog_enter_number(x + 84, y + 88, 0, 0, line(lines.front()).tag);
+    int16_t tag = dialog_enter_number(x + 84, y + 88, 0, EDIT_FIELD_MAX, line(lines.front()).tag);
     if (tag < 0) {
         return;
     }
@@ -156,27 +156,30 @@ void edit_line_side(int x, int y, const std::vector<int>& lines, int16_t LineDef
 }
 
 void edit_line_fields(int x, int y, const std::vector<int>& lines) {
-    switch (panel_line(x + 42, y + 34, lines.front(), true, 0, 0)) {
-    case 1:
-        edit_line_flags(x, y, lines);
-        break;
-    case 2:
-        edit_line_type(x, y, lines);
-        break;
-    case 3:
-        edit_line_tag(x, y, lines);
-        break;
-    case 4:
-        edit_line_vertexes(lines);
-        break;
-    case 5:
-        edit_line_side(x, y, lines, &LineDef::side1);
-        break;
-    case 6:
-        edit_line_side(x, y, lines, &LineDef::side2);
-        break;
-    default:
-        break;
+    for (;;) {
+        switch (panel_line(x + 42, y + 34, lines.front(), true, 0, 0)) {
+        case 1:
+            edit_line_flags(x, y, lines);
+            break;
+        case 2:
+            edit_line_type(x, y, lines);
+            break;
+        case 3:
+            edit_line_tag(x, y, lines);
+            break;
+        case 4:
+            edit_line_vertexes(lines);
+            break;
+        case 5:
+            edit_line_side(x, y, lines, &LineDef::side1);
+            break;
+        case 6:
+            edit_line_side(x, y, lines, &LineDef::side2);
+            break;
+        default:
+            return;
+        }
+        edit_menu_again();
     }
 }
 
@@ -200,7 +203,8 @@ void edit_side_texture(const SelectionList& sides, char (SideDef::*field)[8]) {
 }
 
 void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef::*field) {
-    int16_t offset = dialog_enter_number(x + 84, y + 118, 0, 0, side(selection_head(sides)).*field);
+    int16_t offset = dialog_enter_number(x + 84, y + 118, EDIT_LOWEST_TYPED, EDIT_FIELD_MAX,
+                                         side(selection_head(sides)).*field);
     if (offset < EDIT_LOWEST_TYPED) {
         return;
     }
@@ -222,27 +226,30 @@ void edit_sides(int x, int y, const SelectionList& sides) {
     if (selection_empty(sides)) {
         return;
     }
-    switch (panel_side(x + 42, y + 54, selection_head(sides), true, false)) {
-    case 1:
-        edit_side_texture(sides, &SideDef::middle_texture);
-        break;
-    case 2:
-        edit_side_texture(sides, &SideDef::upper_texture);
-        break;
-    case 3:
-        edit_side_texture(sides, &SideDef::lower_texture);
-        break;
-    case 4:
-        edit_side_offset(x, y, sides, &SideDef::x_offset);
-        break;
-    case 5:
-        edit_side_offset(x, y, sides, &SideDef::y_offset);
-        break;
-    case 6:
-        edit_side_sector(x, y, sides);
-        break;
-    default:
-        break;
+    for (;;) {
+        switch (panel_side(x + 42, y + 54, selection_head(sides), true, false)) {
+        case 1:
+            edit_side_texture(sides, &SideDef::middle_texture);
+            break;
+        case 2:
+            edit_side_texture(sides, &SideDef::upper_texture);
+            break;
+        case 3:
+            edit_side_texture(sides, &SideDef::lower_texture);
+            break;
+        case 4:
+            edit_side_offset(x, y, sides, &SideDef::x_offset);
+            break;
+        case 5:
+            edit_side_offset(x, y, sides, &SideDef::y_offset);
+            break;
+        case 6:
+            edit_side_sector(x, y, sides);
+            break;
+        default:
+            return;
+        }
+        edit_menu_again();
     }
 }
 

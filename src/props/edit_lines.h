@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
-// A number entry for a height or an offset left with Esc gives NUMBER_CANCELLED; the
-// values below this are all taken as cancelled, the ones from here up are stored.
-constexpr int EDIT_LOWEST_TYPED = -32700;
+// A number entry for a height or an offset left with Esc gives NUMBER_CANCELLED (-32767),
+// which no typed value is; the values from here up are stored.
+constexpr int EDIT_LOWEST_TYPED = -32766;
+// The ranges the number prompts show: a signed or unsigned 16-bit field as the game reads it.
+constexpr int EDIT_FIELD_MAX = 32767;
 
 // Stores `name` into an 8-character name field: cut at 8, the rest zeros.
 inline void edit_store_name(char (&field)[8], const char* name) {
@@ -29,3 +31,6 @@ inline NameBuffer edit_name_buffer(const char (&field)[8]) {
 
 // The line menus over `lines` (existing line numbers, first object first; not empty).
 void edit_lines(int x, int y, const std::vector<int>& lines);
+
+// Before a field menu opens again: edit_menu_redraw when there is one.
+void edit_menu_again();

@@ -12,6 +12,7 @@
 #include "map/catalogue.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
+#include "platform/input.h"
 #include "props/boom_dialogs.h"
 #include "props/edit_lines.h"
 #include "props/panel.h"
@@ -173,21 +174,24 @@ void edit_thing_flags(int x, int y, const std::vector<int>& things) {
 }
 
 void edit_things(int x, int y, const std::vector<int>& things) {
-    switch (panel_thing(x, y, things.front(), true)) {
-    case 1:
-        edit_thing_type(x, y, things);
-        break;
-    case 2:
-        edit_thing_angle(x, y, things);
-        break;
-    case 3:
-        edit_thing_flags(x, y, things);
-        break;
-    case 4:
-        edit_coords<Thing>(things, thing);
-        break;
-    default:
-        break;
+    for (;;) {
+        switch (panel_thing(x, y, things.front(), true)) {
+        case 1:
+            edit_thing_type(x, y, things);
+            break;
+        case 2:
+            edit_thing_angle(x, y, things);
+            break;
+        case 3:
+            edit_thing_flags(x, y, things);
+            break;
+        case 4:
+            edit_coords<Thing>(things, thing);
+            break;
+        default:
+            return;
+        }
+        edit_menu_again();
     }
 }
 
@@ -244,7 +248,8 @@ void edit_sector_type(int x, int y, const std::vector<int>& sectors) {
     } else if (r <= SECTOR_MENU_COUNT) {
         type = SECTOR_MENU_TYPES[r - 1];
     } else {
-        type = dialog_enter_number(x + 84, y + 208, 0, 0, sector(sectors.front()).type);
+        type = dialog_enter_number(x + 84, y + 208, 0, EDIT_FIELD_MAX,
+                                   sector(sectors.front()).type);
         if (type < 0) {
             return;
         }
@@ -254,42 +259,58 @@ void edit_sector_type(int x, int y, const std::vector<int>& sectors) {
 
 void edit_sectors(int x, int y, const std::vector<int>& sectors) {
     const Sector& first = sector(sectors.front());
-    switch (panel_sector(x, y, sectors.front(), true)) {
-    case 1:
-    case 2: {
-        int16_t Sector::*field = menu_last_choice == 1 ? &Sector::floor_height
-                                                       : &Sector::ceil_height;
-        int16_t height = dialog_enter_number(x + 42, y + 34, 0, 0, first.*field);
-        if (height >= EDIT_LOWEST_TYPED) {
-            set_sectors(sectors, field, height);
+    for (;;) {
+        switch (panel_sector(x, y, sectors.front(), true)) {
+        case 1:
+        case 2: {
+            int16_t Sector::*field = menu_last_choice == 1 ? &Sector::floor_height
+                                                           : &Sector::ceil_height;
+            int16_t height = dialog_enter_number(x + 42, y + 34, EDIT_LOWEST_TYPED,
+                                                 EDIT_FIELD_MAX, first.*field);
+            if (height >= EDIT_LOWEST_TYPED) {
+                set_sectors(sectors, field, height);
+            }
+            break;
         }
-        break;
-    }
-    case 3:
-        edit_sector_flat(sectors, &Sector::floor_texture);
-        break;
-    case 4:
-        edit_sector_flat(sectors, &Sector::ceil_texture);
-        break;
-    case 5:
-    case 7: {
-        int16_t Sector::*field = menu_last_choice == 5 ? &Sector::light : &Sector::tag;
-        // The range is a hint: a light level above 255 is stored as typed.
-        int16_t value = dialog_enter_number(x + 42, y + 74, 0, 255, first.*field);
-        if (value >= 0) {
-            set_sectors(sectors, field, value);
+        case 3:
+            edit_sector_flat(sectors, &Sector::floor_texture);
+            break;
+        case 4:
+            edit_sector_flat(sectors, &Sector::ceil_texture);
+            break;
+        case 5:
+        case 7: {
+            int16_t Sector::*field = menu_last_choice == 5 ? &Sector::light : &Sector::tag;
+            // The range is a hint: a light level above 255 is stored as typed.
+            int16_t value = dialog_enter_number(x + 42, y + 74, 0,
+                                                menu_last_choice == 5 ? 255 : EDIT_FIELD_MAX,
+                                                first.*field);
+            if (value >= 0) {
+                set_sectors(sectors, field, value);
+            }
+            break;
         }
-        break;
-    }
-    case 6:
-        edit_sector_type(x, y, sectors);
-        break;
-    default:
-        break;
+        case 6:
+            edit_sector_type(x, y, sectors);
+            break;
+        default:
+            return;
+        }
+        edit_menu_again();
     }
 }
 
 }  // namespace
+
+void (*edit_menu_redraw)() = nullptr;
+
+void edit_menu_again() {
+    if (edit_menu_redraw != nullptr) {
+        edit_menu_redraw();
+    }
+    // Keys typed before the menu is back on the screen were aimed at the dialog that closed.
+    key_flush();
+}
 
 int edit_choose_type(int x, int y, bool line_types, const int16_t* types) {
     // Uncatalogued thing types are named in one shared buffer, so each row keeps a copy.

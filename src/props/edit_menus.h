@@ -11,8 +11,14 @@
 // show the first object's values; a chosen value goes into every listed object, and
 // map_data.changed is set. Esc anywhere changes nothing. Numbers in the list that name no
 // object are left out; an empty list or another mode does nothing. The list is not
-// changed. The caller redraws the screen afterwards.
+// changed. A field menu (a thing's, a sector's, a line's or a side's) stays open after a
+// value is set, showing the new values, until Esc leaves it. The caller redraws the
+// screen afterwards.
 void edit_objects(int x, int y, int mode, const SelectionList& list);
+
+// Called before a field menu opens again after a value was set, so that it opens over
+// the map as it now stands rather than over the menus before it; null draws nothing.
+extern void (*edit_menu_redraw)();
 
 // The type menu things and lines share: one row per type of `types` (ending with -1; at
 // most 30 are read) showing the line type's name when `line_types`, else the thing's.

@@ -42,6 +42,7 @@ const OptionRow* option_table() {
         {"port", OPT_STRING, &settings.port},
         {"portargs", OPT_STRING, &settings.portargs},
         {"game", OPT_STRING, &settings.game},
+        {"scale", OPT_STRING, &settings.scale},
         {nullptr, OPT_END, nullptr},
     };
     return rows;
@@ -165,6 +166,8 @@ const char* const USAGE_TEXT =
     "  -prefabs FOLDER    where prefabs are kept ($XDG_DATA_HOME/plotwerk/prefabs)\n"
     "  -game LEVEL        the feature level maps open with: vanilla, boom, mbf or mbf21\n"
     "                     (the map's WAD's COMPLVL lump, else vanilla)\n"
+    "  -scale auto|N      the window shows the screen N times its size, sharp, with bars;\n"
+    "                     auto takes the largest N that fits (auto)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"

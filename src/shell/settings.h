@@ -30,6 +30,8 @@ struct Settings {
                                            //   prefabs (~/.local/share without it)
     std::string game = "";                 // the feature level maps open with: vanilla, boom,
                                            //   mbf or mbf21; empty: the map's WAD's COMPLVL
+    std::string scale = "auto";            // the window's picture: auto (the largest whole
+                                           //   multiple that fits) or a whole multiple 1..8
     bool main_named = false;               // "main" was given (file or command line): no
                                            //   Freedoom stands in for a missing main WAD
 };

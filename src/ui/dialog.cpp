@@ -12,8 +12,8 @@
 
 namespace {
 
-// A typed magnitude stops growing at this value: one more digit could leave 16 bits.
-constexpr int NUMBER_MAGNITUDE_LIMIT = 3275;
+// A typed magnitude stays within 16 bits; a digit that would leave them does nothing.
+constexpr int NUMBER_MAGNITUDE_LIMIT = 32767;
 
 // A cursor or paging key: its scan code with no character, so that the keypad's digits
 // under Num Lock stay digits.
@@ -52,19 +52,35 @@ int chooser_position(int count, const std::string* names, const char* text) {
 
 }  // namespace
 
-KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max) {
+namespace {
+
+// The number field; `moves` lets Tab and the cursor keys end it (the two-value dialog
+// moves between its fields with them). Only Esc leaves an empty field: a key that closed
+// the dialog without a number would let the keys typed next run as editor commands.
+KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves) {
     ui_sunken_field(x, y, x + 61, y + 13);
     int magnitude = *value < 0 ? -static_cast<int>(*value) : *value;
     bool negative = *value < 0;
+    bool empty = false;       // no digit stands in the field
     bool first_key = true;
+    bool refused = false;     // Enter was just refused on an empty field
     for (;;) {
         int shown = negative ? -magnitude : magnitude;
-        bool valid = min == max || (shown >= min && shown <= max);
+        bool valid = !empty && (min == max || (shown >= min && shown <= max));
         setcolor(0);
         ui_flat_bar(x + 1, y + 1, x + 60, y + 12);
-        setcolor(valid ? 15 : 7);
-        // A negative zero reads "-0" so that the sign the user typed stays visible.
-        ui_printf(x + 3, y + 3, negative ? "-%d" : "%d", magnitude);
+        if (refused) {
+            setcolor(14);
+            ui_printf(x + 3, y + 3, "%s", "number?");
+        } else if (empty) {
+            setcolor(15);
+            ui_printf(x + 3, y + 3, "%s", negative ? "-" : "");
+        } else {
+            setcolor(valid ? 15 : 7);
+            // A negative zero reads "-0" so that the sign the user typed stays visible.
+            ui_printf(x + 3, y + 3, negative ? "-%d" : "%d", magnitude);
+        }
+        refused = false;
 
         KeyCode key = key_read();
         int ch = key & 0xFF;
@@ -72,22 +88,46 @@ KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max) {
             // The first printable key replaces the initial value instead of editing it.
             magnitude = 0;
             negative = false;
+            empty = true;
             first_key = false;
         }
-        if (ch >= '0' && ch <= '9' && magnitude < NUMBER_MAGNITUDE_LIMIT) {
-            magnitude = magnitude * 10 + (ch - '0');
-        } else if (ch == CHAR_BACKSPACE && magnitude > 0) {
-            magnitude /= 10;
-        } else if (ch == CHAR_BACKSPACE && negative) {
-            negative = false;
+        if (ch >= '0' && ch <= '9') {
+            if (empty) {
+                magnitude = ch - '0';
+                empty = false;
+            } else if (magnitude * 10 + (ch - '0') <= NUMBER_MAGNITUDE_LIMIT) {
+                magnitude = magnitude * 10 + (ch - '0');
+            }
+        } else if (ch == CHAR_BACKSPACE) {
+            if (!empty && magnitude >= 10) {
+                magnitude /= 10;
+            } else if (!empty) {
+                magnitude = 0;
+                empty = true;
+            } else {
+                negative = false;
+            }
         } else if (ch == CHAR_MINUS) {
             negative = !negative;
-        } else {
-            *value = ch == CHAR_ESC ? NUMBER_CANCELLED
-                                        : static_cast<int16_t>(negative ? -magnitude : magnitude);
+        } else if (ch == CHAR_ESC) {
+            *value = NUMBER_CANCELLED;
+            return key;
+        } else if (ch == CHAR_ENTER &&
+                   (empty || (negative && magnitude == -static_cast<int>(NUMBER_CANCELLED)))) {
+            // The one value that reads as a cancel cannot be stored.
+            refused = true;
+        } else if (!empty && (ch == CHAR_ENTER || (moves && (ch == CHAR_TAB || ch == 0)))) {
+            *value = static_cast<int16_t>(negative ? -magnitude : magnitude);
             return key;
         }
+        // Every other key (a letter, a digit past the limit) does nothing.
     }
+}
+
+}  // namespace
+
+KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max) {
+    return number_field(x, y, value, min, max, true);
 }
 
 int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial) {
@@ -104,7 +144,7 @@ int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial) {
     setcolor(15);
     ui_printf(x + 10, y + 8, "%s", prompt);
     int16_t value = initial;
-    dialog_number_field(x + 10, y + 28, &value, min, max);
+    number_field(x + 10, y + 28, &value, min, max, false);
     return value;
 }
 
@@ -308,7 +348,9 @@ int choose_name(int x, int y, const char* title, int count, const std::string* n
             set_text(text, limit, names[position + 1].c_str());
         } else if (is_scan_key(key, KEY_UP) && position > 0) {
             set_text(text, limit, names[position - 1].c_str());
-        } else if (ch == CHAR_ENTER && exact) {
+        } else if (ch == CHAR_ENTER && exact && text[0] != '\0') {
+            // An empty text is what a cancel leaves: Enter on it would close the dialog
+            // as if nothing had been asked, so only Esc leaves then.
             return CHAR_ENTER;
         } else if (is_scan_key(key, KEY_PGDN) && position + rows < count) {
             set_text(text, limit, names[position + rows].c_str());

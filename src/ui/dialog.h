@@ -10,8 +10,8 @@
 
 #include "platform/input.h"
 
-// What a number field stores when it is left with Esc. No typed value reaches it: the
-// largest magnitude that can be typed is 3275 * 10 + 9.
+// What a number field stores when it is left with Esc. No typed value reaches it: Enter
+// on -32767 is refused (any other 16-bit value from -32768 can be typed).
 constexpr int16_t NUMBER_CANCELLED = -32767;
 
 // Draws into the chooser's preview area whose top left is (left, top) (already cleared to
@@ -19,14 +19,17 @@ constexpr int16_t NUMBER_CANCELLED = -32767;
 // early when a key waits and must leave that key for the chooser.
 using DialogPreview = void (*)(int left, int top, const char* text);
 
-// Edits *value in a sunken field at (x, y) until a key ends it; the range min...max only
-// colours the value (white inside, light grey outside; min == max means no range). Stores
-// the value as shown, or NUMBER_CANCELLED after Esc, and returns the key that ended it.
+// Edits *value in a sunken field at (x, y) until Enter, Tab or a cursor key ends it with
+// a number in the field, or Esc; other keys do nothing, and an emptied field stays open
+// (Enter on it is refused with "number?"). The range min...max only colours the value
+// (white inside, light grey outside; min == max means no range). Stores the value as
+// shown, or NUMBER_CANCELLED after Esc, and returns the key that ended it.
 KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max);
 
 // "Enter number between MIN and MAX:" over a number field that starts at `initial`.
-// A negative x or y centres the box on that axis. Returns the value the field stored
-// (NUMBER_CANCELLED after Esc; values outside the range are returned as typed).
+// A negative x or y centres the box on that axis. Only Enter (on a number) and Esc leave
+// it. Returns the value the field stored (NUMBER_CANCELLED after Esc; values outside the
+// range are returned as typed).
 int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial);
 
 // Two labelled fields, each checked against its upper bound (0 = not checked). True

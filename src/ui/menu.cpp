@@ -112,6 +112,11 @@ int run_interaction(const MenuLayout& m, const char* hots) {
             } else if (ch >= '1' && ch <= '9' && ch - '1' < m.count) {
                 current = ch - '1';
                 done = true;
+            } else if (hots == nullptr && std::isalpha(ch) != 0 &&
+                       std::toupper(ch) - 'A' + 9 < m.count) {
+                // The rows past the ninth are lettered from A, in either case.
+                current = std::toupper(ch) - 'A' + 9;
+                done = true;
             } else if (hots != nullptr && ch != 0) {
                 int wanted = std::toupper(ch);
                 for (int i = 0; i < m.count; i++) {

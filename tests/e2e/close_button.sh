@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window's close button in a real X window (under Xvfb, asked the way a window manager
 # asks: WM_DELETE_WINDOW): with unsaved changes the editor asks "Quit without save?" first,
-# "n" keeps it open, "y" leaves; on an unchanged map the window closes at once. Each case
-# runs in a program of its own, in its first editing period.
+# "n" keeps it open, "y" ends the program; on an unchanged map the program ends at once.
+# Either way it ends by itself (exit code 0), not at the console. Each case runs in a
+# program of its own, in its first editing period.
 # Usage: close_button.sh PATH_TO_PLOTWERK
 set -u
 exe=$(realpath "$1")
@@ -74,19 +75,19 @@ close_request
 question_shown || fail "closing a changed map did not ask \"Quit without save?\""
 xdotool key --window "$window" n
 question_gone || fail "the question stayed on the screen after n"
-xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
+xdotool search --name 'Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended although n was answered"
 close_request
 question_shown || fail "the second close did not ask again"
 # The window may be gone before the key's release is sent.
 xdotool key --window "$window" y 2>/dev/null
 window_gone || fail "the window stayed open after y"
-program_quit
+program_closed
 
 # The new map as it starts has not changed: closing asks nothing.
 program_start 120
 find_window
 close_request
 window_gone || fail "closing an unchanged map did not close the window"
-program_quit
-echo "PASS: the close button asks on a changed map and closes an unchanged one"
+program_closed
+echo "PASS: the close button asks on a changed map and ends the program, at once on an unchanged one"

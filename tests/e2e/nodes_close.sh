@@ -77,5 +77,6 @@ count=$(od -An -tu4 -j4 -N4 MAP12.WAD | tr -d ' ')
 leftover=$(ls | grep -F '$' || true)
 [ -z "$leftover" ] || fail "temporary files left: $leftover"
 grep -q "nodes: .* stopped by the close button" err || fail "no word on standard error of the stop"
-program_quit
+# The close goes on to end the program, as the close button does.
+program_closed
 echo "PASS: the close button stops the node builder and the save stands"

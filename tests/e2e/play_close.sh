@@ -97,7 +97,7 @@ step "n"
 xdotool key --window "$window" n
 question_gone || fail "the question stayed on the screen after n"
 kill -0 "$port" 2>/dev/null || fail "the port ended although n was answered"
-xdotool search --name '^Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
+xdotool search --name 'Plotwerk$' >/dev/null 2>&1 || fail "the window closed although n was answered"
 
 close_request
 question_shown || fail "the second close did not ask again"
@@ -108,5 +108,6 @@ window_gone || fail "the close did not go on after the game was stopped"
 leftover=$(ls cache/plotwerk 2>/dev/null)
 [ -z "$leftover" ] || fail "temporary files left in the cache: $leftover"
 grep -q "play: .*hang-port stopped by the close button" err || fail "no word on standard error of the stop"
-program_quit
+# The close goes on to end the program, as the close button does.
+program_closed
 echo "PASS: the close button asks before it stops the game, and the close goes on"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The editor in a real X window: under Xvfb, start the program on freedoom2.wad, find its
 # window, check that the screen shows in it in the palette's colours, that a real key and
-# a real pointer move change it, then leave with Esc and end the console with Q.
+# a real pointer move change it, that a larger window shows it at twice its size with bars,
+# and that the title names the map and its file and marks unsaved changes; then leave with
+# Esc and end the console with Q.
 # Usage: x11_window.sh PATH_TO_PLOTWERK
 set -u
 exe=$(realpath "$1")
@@ -17,6 +19,20 @@ xvfb_start || fail "Xvfb did not start"
 # Run the program with a fifo as its standard input, so the console's Q comes when we say.
 cd "$work"
 ln -s "$wad" freedoom2.wad
+# The picture at twice its size in a 1400x1000 window: columns 40-59 black, 60-79 lit.
+doubled_shown() {
+    import -window root -crop "20x1000+$((X + 40))+$Y" +repage "$work/bar.png" 2>/dev/null &&
+        import -window root -crop "20x1000+$((X + 60))+$Y" +repage "$work/edge.png" 2>/dev/null || return 1
+    local bar edge
+    bar=$(convert "$work/bar.png" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:)
+    edge=$(convert "$work/edge.png" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:)
+    [ "$bar" -eq 0 ] && [ "$edge" -gt 0 ]
+}
+
+title_is() {
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]
+}
+
 program_start 240
 
 window_wait
@@ -51,6 +67,10 @@ done <colours.txt
 [ "$colours" -ge 3 ] || fail "the window shows only $colours colours"
 [ $((lit * 100)) -ge "$total" ] || fail "the window is almost all black ($lit of $total pixels lit)"
 
+# The new map has no file yet.
+wait_for title_is "MAP01 - Plotwerk" ||
+    fail "the new map's window is titled \"$(xdotool getwindowname "$window")\""
+
 # A real key press reaches the program and changes the screen: "g" turns the grid on.
 xdotool key --window "$window" g
 editor_sync
@@ -63,6 +83,16 @@ xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 4))
 editor_sync
 snap after_mouse "$ABOVE_STATUS"
 same after_mouse after_key && fail "the screen did not change after the pointer moved"
+
+# A window of 1400x1000 shows the picture at twice its size, 1280x960, centred: 60 black
+# columns on either side. A picture stretched to fill the height would reach into them.
+xdotool windowsize --sync "$window" 1400 1000
+geometry || fail "the window is gone after the resize"
+[ "$WIDTH" -eq 1400 ] && [ "$HEIGHT" -eq 1000 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 1400x1000"
+wait_for doubled_shown || fail "the 1400x1000 window does not show the picture doubled with bars"
+xdotool windowsize --sync "$window" 640 480
+geometry || fail "the window is gone after the resize"
+editor_sync
 
 # Esc leaves the editor and closes the window; Q ends the console. The window goes away on
 # the press, so xdotool may fail before it sends the release: the X server would then hold
@@ -84,8 +114,14 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 editor_sync
 snap second "$ABOVE_STATUS"
 same second first && fail "MAP01 looks like the empty map"
+wait_for title_is "MAP01 - freedoom2.wad - Plotwerk" ||
+    fail "MAP01's window is titled \"$(xdotool getwindowname "$window")\""
+# A thing inserted changes the map: the title says so.
+xdotool key --window "$window" Insert
+wait_for title_is "*MAP01 - freedoom2.wad - Plotwerk" || fail "the title does not mark the unsaved change: \"$(xdotool getwindowname "$window")\""
 xdotool key --window "$window" Escape 2>/dev/null
 xdotool keyup Escape 2>/dev/null
-window_gone || fail "the second window stayed open after Esc"
+xdotool key --window "$window" y 2>/dev/null
+window_gone || fail "the second window stayed open after Esc and y"
 program_quit
 echo "PASS: window ${WIDTH}x${HEIGHT}, $colours colours"

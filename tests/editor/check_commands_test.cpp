@@ -41,7 +41,7 @@ TEST_F(CheckCommands, F10CentresTheMenuWithItsTitleAndXrefsDropTheNumbers) {
     st.highlighted = 2;
     st.shown_highlight = 2;
     st.redraw = false;
-    script_start("key 3");
+    script_start("key 3 Enter");
     EXPECT_FALSE(editor_dispatch(st, KEY_F10));
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(map_line_count(), 2);

@@ -95,10 +95,13 @@ TEST_F(CheckMenu, SectorReportsWaitForKeysAndEscShowsTheObject) {
     EXPECT_EQ(check_menu_state.shown_kind, OBJ_LINE);
     EXPECT_EQ(check_menu_state.shown_number, 7);
 
-    // Going on past every report shows nothing.
-    log = scripted(check_menu_sectors, "key Space Space Space Space");
+    // Going on past every report shows nothing and ends with the count in a box that
+    // waits for a key.
+    log = scripted(check_menu_sectors, "key Space Space Space Space Enter");
     EXPECT_EQ(log.size(), 4u);
     EXPECT_EQ(check_menu_state.shown_kind, 0);
+    EXPECT_EQ(check_menu_state.last_summary, "Sectors: 4 problems found");
+    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "Sectors: 4 problems found", 15));
 }
 
 // ---- texture names ----
@@ -192,8 +195,8 @@ TEST_F(CheckMenu, MissingMiddleTextureOfferedAndWritten) {
     EXPECT_EQ(check_menu_state.shown_number, 0);
     EXPECT_FALSE(map_data.changed);
 
-    // Any other key writes the setting and goes on to the next line.
-    log = scripted(check_menu_textures, "key Enter Esc");
+    // Only y writes the setting and goes on to the next line; other keys do nothing.
+    log = scripted(check_menu_textures, "key Enter Space x Y y Esc");
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1], "Line 1, Side 1 has no Mid texture | Use texture GRAYBIG?");
     EXPECT_EQ(field(map_data.sides[0].middle_texture), "GRAYBIG");
@@ -205,6 +208,27 @@ TEST_F(CheckMenu, MissingMiddleTextureOfferedAndWritten) {
     settings.midtex = "ABCDEFGHIJ";
     EXPECT_EQ(counted(check_menu_textures).size(), 1u);
     EXPECT_EQ(std::memcmp(map_data.sides[1].middle_texture, "ABCDEFGH", 8), 0);
+}
+
+TEST_F(CheckMenu, TextureAnswersSkipFillAllAndTheLastLineSaysWhatWasDone) {
+    int s = build_sector();
+    for (int x : {0, 64, 128}) {
+        build_line(build_vertex(x, 0), build_vertex(x, 64), build_side(s, "-"));
+    }
+    // n skips line 0; a fills line 1 and line 2 without asking again.
+    Log log = scripted(check_menu_textures, "key n a Enter");
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(field(map_data.sides[0].middle_texture), "-");
+    EXPECT_EQ(field(map_data.sides[1].middle_texture), "GRAYBIG");
+    EXPECT_EQ(field(map_data.sides[2].middle_texture), "GRAYBIG");
+    EXPECT_EQ(check_menu_state.last_summary, "Missing textures: 2 filled, 1 skipped");
+    EXPECT_TRUE(text_at(screen_copy(), 200, 238, "Missing textures: 2 filled, 1 skipped", 15));
+
+    log = scripted(check_menu_textures, "key y Enter");
+    EXPECT_EQ(log.size(), 1u);
+    log = scripted(check_menu_textures, "key Enter");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(check_menu_state.last_summary, "Missing textures: none found");
 }
 
 // ---- the boxes ----
@@ -307,10 +331,15 @@ TEST_F(CheckMenu, MenuRunsTheChosenCheck) {
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(map_line_count(), 2);
 
-    script_start("key 3");
+    script_start("key 3 Enter");
     check_menu(282, 19);
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(map_line_count(), 1);
+    EXPECT_EQ(check_menu_state.last_summary, "Xreferences: 1 lines, 0 vertexes removed");
+    script_start("key 3 Enter");
+    check_menu(282, 19);
+    EXPECT_TRUE(script_consumed());
+    EXPECT_EQ(check_menu_state.last_summary, "Xreferences: none found");
 
     // "Sectors": the one line has no first side; Esc shows it.
     script_start("key 2 Esc");

@@ -3,6 +3,7 @@
 // status line's mode, map name and scale fraction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/menubar.h"
 #include "editor/state.h"
@@ -98,28 +100,71 @@ TEST(MenuBar, ModesMenuMarksTheCurrentMode) {
     EXPECT_TRUE(text_at(s, 124, 57, "\xFB Sectors   S", 0));
 }
 
-TEST(HelpScreen, ShownByF1AndByTheHelpMenu) {
+struct HelpSpot {
+    int x = 0;
+    int y = 0;
+};
+HelpSpot help_row(int i) {
+    HelpSpot at;
+    help_row_place(i, &at.x, &at.y);
+    return at;
+}
+
+std::string help_text(int i) {
+    std::string keys = COMMAND_KEYS[i].keys;
+    keys.resize(std::max<std::size_t>(keys.size(), 13), ' ');
+    return keys + COMMAND_KEYS[i].what;
+}
+
+TEST(HelpScreen, ShownByF1AndByTheHelpMenuWithEveryRowOfTheKeyTable) {
     for (const char* keys : {"key F1\n", "key Alt+H\nkey c\n", "key Alt+H\nkey 1\n"}) {
         // The help screen waits for a key the script does not have.
         EXPECT_FALSE(run_editor(keys));
         Screen s = screen_copy();
-        EXPECT_TRUE(text_at(s, 238, 160, "Esc  Quit", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 180, "E    Choose map", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 290, "Enter Edit", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 310, "D/Mouse right Drag", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 320, "U/^Z Undo", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 330, "^Y   Redo", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 340, "P    Play", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 350, "Space Draw lines", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 360, "Bksp Drop last point", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 370, "Wheel Scale map", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 380, "Mid drag Move map", 0)) << keys;
-        EXPECT_TRUE(text_at(s, 238, 390, "F11  Full screen", 0)) << keys;
-        EXPECT_EQ(screen_at(s, 230, 396), 7) << "inside the box";
+        for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+            HelpSpot at = help_row(i);
+            EXPECT_TRUE(text_at(s, at.x, at.y, help_text(i), 0)) << keys << help_text(i);
+        }
     }
     // Any key leaves it, and the editor redraws.
     EXPECT_FALSE(run_editor("key F1\nkey Space\nwait 4\n"));
-    EXPECT_FALSE(text_at(screen_copy(), 238, 160, "Esc  Quit", 0));
+    EXPECT_FALSE(text_at(screen_copy(), help_row(0).x, help_row(0).y, help_text(0), 0));
+}
+
+TEST(HelpScreen, TheKeyTableNamesEveryKeyInLowerCaseAndTheKeysItNamesDispatch) {
+    // The keys the editor takes, each in some row; the characters in lower case, as the
+    // dispatch matches them.
+    struct Key {
+        KeyCode code;
+        const char* shown;
+    };
+    for (Key k : {Key{KEY_CHAR_T, "t"}, Key{KEY_CHAR_L, "l"}, Key{KEY_CHAR_V, "v"},
+                  Key{KEY_CHAR_S, "s"}, Key{KEY_F8, "F8"}, Key{KEY_PGUP, "PgUp PgDn"},
+                  Key{KEY_HOME, "Home End"}, Key{KEY_CTRL_Z, "u, ^Z"}, Key{KEY_CTRL_Y, "^Y"},
+                  Key{KEY_SPACE, "Space"}, Key{KEY_ESC, "Esc"}, Key{KEY_EQUALS, "- = 1-9 0"}}) {
+        int row = -1;
+        for (int i = 0; i < COMMAND_KEY_COUNT && row < 0; ++i) {
+            if (COMMAND_KEYS[i].run != nullptr && command_key_matches(COMMAND_KEYS[i], k.code)) {
+                row = i;
+            }
+        }
+        ASSERT_GE(row, 0) << k.shown;
+        EXPECT_STREQ(COMMAND_KEYS[row].keys, k.shown);
+    }
+    // "+" is not bound, and the rows fit on the screen between the bars.
+    for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+        EXPECT_EQ(std::string(COMMAND_KEYS[i].keys).find('+'), std::string::npos) << i;
+        HelpSpot at = help_row(i);
+        EXPECT_GE(at.y, 17) << i;
+        EXPECT_LE(at.y + 8, 468) << i;
+        EXPECT_LE(at.x + 8 * static_cast<int>(help_text(i).size()), GFX_WIDTH) << i;
+    }
+    // The drawing tool's Esc is told of too.
+    bool drawing_esc = false;
+    for (int i = 0; i < COMMAND_KEY_COUNT; ++i) {
+        drawing_esc = drawing_esc || std::string(COMMAND_KEYS[i].what) == "Stop drawing";
+    }
+    EXPECT_TRUE(drawing_esc);
 }
 
 // Finds `text` in colour 0 on the status line's text row, at any character column.

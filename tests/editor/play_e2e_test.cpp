@@ -38,8 +38,9 @@ std::vector<std::string> user_files(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         const std::string name = e.path().lexically_relative(dir).string();
+        // The views file is the program's state, kept on purpose for the next run.
         if (!e.is_symlink() && e.is_regular_file() && name.find(".txt") == std::string::npos &&
-            name.rfind("tools/", 0) != 0) {
+            name.rfind("tools/", 0) != 0 && name != "state/plotwerk/views") {
             names.push_back(name);
         }
     }

@@ -77,16 +77,16 @@ TEST_F(UndoE2e, DragUndoneAndRedoneSavesWhatTheDragAloneSaves) {
 }
 
 TEST_F(UndoE2e, EachTextureFillOfTheMapCheckIsUndoneOnItsOwn) {
-    // MAP12 has lines without a lower texture: Space fills one, Esc at a report ends the
+    // MAP12 has lines without a lower texture: y fills one, Esc at a report ends the
     // check.
     const std::string check = OPEN_MAP12 + "key F10\nkey 4\n";
     std::vector<uint8_t> plain = saved_after("fill_none", OPEN_MAP12 + SAVE_AND_QUIT);
     std::vector<uint8_t> one =
-        saved_after("fill_one", check + "key Space\nkey Esc\n" + SAVE_AND_QUIT);
+        saved_after("fill_one", check + "key y\nkey Esc\n" + SAVE_AND_QUIT);
     std::vector<uint8_t> two_less_one = saved_after(
-        "fill_two_undo_one", check + "key Space\nkey Space\nkey Esc\nkey u\n" + SAVE_AND_QUIT);
+        "fill_two_undo_one", check + "key y\nkey y\nkey Esc\nkey u\n" + SAVE_AND_QUIT);
     std::vector<uint8_t> none = saved_after("fill_one_undone", check +
-                                                                   "key Space\nkey Esc\n"
+                                                                   "key y\nkey Esc\n"
                                                                    "key u\n" +
                                                                    SAVE_AND_QUIT);
     ASSERT_FALSE(plain.empty());

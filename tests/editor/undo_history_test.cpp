@@ -37,15 +37,44 @@ TEST(EditorHistory, DeleteUndoneBringsBackMapAndSelectionAndRedoDeletesAgain) {
     EXPECT_EQ(selection_count(editor_state.selection), 3) << "the band's three things";
     EXPECT_EQ(editor_state.highlighted, -1);
     EXPECT_FALSE(map_data.map_modified) << "back at the map as loaded";
-    EXPECT_EQ(history_redo_text(), "Redo delete");
+    EXPECT_EQ(history_redo_text(), "Redo delete 3 things");
     EXPECT_EQ(history_undo_text(), "Undo");
 
     editor_room_with_things();
     ASSERT_FALSE(editor_run_script("key 1\n" + band_all() + "key Del\nkey Ctrl+Z\nkey Ctrl+Y\n"));
     EXPECT_TRUE(map_data.things.empty());
     EXPECT_TRUE(map_data.map_modified);
-    EXPECT_EQ(history_undo_text(), "Undo delete");
+    EXPECT_EQ(history_undo_text(), "Undo delete 3 things");
     EXPECT_FALSE(history_can_redo());
+}
+
+TEST(EditorHistory, EditStepsNameTheFieldAndTheCount) {
+    // From the room's centre at scale 1: the three things, or sector 0 alone, or the four
+    // lines, each edited through its menu.
+    struct Case {
+        const char* mode;
+        const char* select;   // keys after the mode key, the pointer at the room's centre
+        const char* edit;     // keys of the edit menu
+        const char* label;
+    };
+    const Case cases[] = {
+        {"s", "", "key Enter 1\ntext 8\nkey Enter Esc\n", "Undo floor height of 1 sector"},
+        {"s", "", "key Enter 5\ntext 99\nkey Enter Esc\n", "Undo light of 1 sector"},
+        {"t", "band", "key Enter 2 5 Esc\n", "Undo angle of 3 things"},
+        {"l", "band", "key Enter 1 3\ntext 7\nkey Enter Esc\n", "Undo tag of 4 lines"},
+        {"t", "band", "key Enter 4\ntext 10\nkey Tab\ntext 10\nkey Enter Esc\n",
+         "Undo position of 3 things"},
+        // Adding second sides sets two fields of each line: no one field to name.
+        {"l", "band", "key Enter 3\n", "Undo edit 4 lines"},
+    };
+    for (const Case& c : cases) {
+        editor_room_with_things();
+        std::string script = std::string("key 1 ") + c.mode + "\n";
+        script += std::string(c.select) == "band" ? band_all() : "";
+        script += editor_mouse(64, 64) + "wait 2\n" + c.edit;
+        ASSERT_FALSE(editor_run_script(script)) << c.label;
+        EXPECT_EQ(history_undo_text(), c.label);
+    }
 }
 
 TEST(EditorHistory, EditMenuNamesTheStepsAndGreysWhatCannotBeDone) {
@@ -141,15 +170,16 @@ TEST(EditorHistory, EachTextureFillAndTheCrossReferenceRepairAreStepsOfTheirOwn)
     build_name(map_data.sides[2].middle_texture, "-");
     build_vertex(500, 500);  // no line uses it: the cross-reference repair removes it
     MapData two_missing = map_data;
-    // Missing textures: both reports answered with a key that fills.
-    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey Space\nkey Space\n"));
+    // Missing textures: both reports answered with y, which fills; Enter dismisses the
+    // closing line.
+    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey y\nkey y\nkey Enter\n"));
     EXPECT_EQ(map_data.sides[0].middle_texture[0], 'G');
     EXPECT_EQ(map_data.sides[2].middle_texture[0], 'G');
     EXPECT_EQ(undo_history.steps.size(), 2u);
     EXPECT_EQ(history_undo_text(), "Undo texture fill");
 
     map_data = two_missing;
-    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey Space\nkey Space\nkey u\n"));
+    ASSERT_FALSE(editor_run_script("key F10\nkey 4\nkey y\nkey y\nkey Enter\nkey u\n"));
     EXPECT_EQ(map_data.sides[0].middle_texture[0], 'G');
     EXPECT_EQ(map_data.sides[2].middle_texture[0], '-') << "only the last fill went back";
 
@@ -158,11 +188,11 @@ TEST(EditorHistory, EachTextureFillAndTheCrossReferenceRepairAreStepsOfTheirOwn)
     build_vertex(500, 500);
     MapData lone_vertex = map_data;
     MapSnapshot start = map_snapshot();
-    ASSERT_FALSE(editor_run_script("key F10\nkey 3\n"));
+    ASSERT_FALSE(editor_run_script("key F10\nkey 3\nkey Enter\n"));
     EXPECT_EQ(map_data.vertexes.size(), 4u);
     EXPECT_EQ(history_undo_text(), "Undo cross-reference repair");
     map_data = lone_vertex;
-    ASSERT_FALSE(editor_run_script("key F10\nkey 3\nkey Ctrl+Z\n"));
+    ASSERT_FALSE(editor_run_script("key F10\nkey 3\nkey Enter\nkey Ctrl+Z\n"));
     EXPECT_EQ(map_difference(map_snapshot(), start), "");
 }
 

@@ -76,7 +76,7 @@ TEST_F(WriterTest, SavedFileHoldsSixLumpsInTheGamesLayouts) {
 
     WadRead w = wad_read_file(dir + "/MAP01.WAD");
     ASSERT_TRUE(w.valid);
-    EXPECT_EQ(w.identification, "IWAD");
+    EXPECT_EQ(w.identification, "PWAD");
     EXPECT_EQ(w.names(),
               (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
                                         "SECTORS"}));

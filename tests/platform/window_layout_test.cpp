@@ -27,6 +27,31 @@ TEST(WindowLayout, LargestCentredFourByThreeRectangle) {
     }
 }
 
+TEST(WindowLayout, ScaledPictureIsTheLargestWholeMultipleThatFitsAndAtMostTheScaleAskedFor) {
+    struct Case {
+        int w, h, scale;
+        WindowLayout expected;
+    };
+    const Case cases[] = {
+        {1400, 1000, 0, {60, 20, 1280, 960}},    // auto: twice, with bars all round
+        {1920, 1080, 0, {320, 60, 1280, 960}},
+        {2560, 1440, 0, {320, 0, 1920, 1440}},   // three times
+        {1279, 959, 0, {319, 239, 640, 480}},    // just short of twice: once
+        {2560, 1440, 2, {640, 240, 1280, 960}},  // at most the scale asked for
+        {1400, 1000, 3, {60, 20, 1280, 960}},    // asked for more than fits: what fits
+        {1000, 480, 1, {180, 0, 640, 480}},
+        {320, 240, 0, {0, 0, 320, 240}},         // smaller than the screen: shrunk to fit
+        {0, 0, 0, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        WindowLayout got = window_layout_scaled(c.w, c.h, c.scale);
+        EXPECT_EQ(got.x, c.expected.x) << c.w << "x" << c.h << " scale " << c.scale;
+        EXPECT_EQ(got.y, c.expected.y) << c.w << "x" << c.h << " scale " << c.scale;
+        EXPECT_EQ(got.w, c.expected.w) << c.w << "x" << c.h << " scale " << c.scale;
+        EXPECT_EQ(got.h, c.expected.h) << c.w << "x" << c.h << " scale " << c.scale;
+    }
+}
+
 TEST(WindowLayout, WindowPositionsToScreenPixels) {
     struct Case {
         int window_w, window_h, wx, wy;

@@ -47,7 +47,7 @@ TEST(EditE2e, ThreeThingsInABandBecomeImpsAndThePanelSaysSo) {
                                    "# a rubber band around the row of three things\n"
                                    "mouse 270 190 1\nwait 2\nmouse 370 225 1\nwait 2\n"
                                    "mouse 370 225 0\nwait 2\n"
-                                   "key Enter\nkey 1 2 4\n"
+                                   "key Enter\nkey 1 2 4 Esc\n"
                                    "wait 2\nmouse 320 208\nwait 2\nshot panel.png\n"
                                    "key F2\nkey Enter\nwait 2\nkey Esc\n");
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
@@ -77,10 +77,10 @@ TEST(EditE2e, SidesAndSectorTypeThroughTheMenus) {
                                    "mouse 256 240\nwait 2\nkey Enter\nkey 3\nwait 2\n"
                                    "# the north wall: its middle texture to none\n"
                                    "mouse 320 176\nwait 2\nkey Enter\nkey 2 1\ntext -\n"
-                                   "key Enter\nwait 2\n"
+                                   "key Enter Esc\nwait 2\n"
                                    "# the room: type row 15\n"
                                    "key s\nmouse 330 300\nwait 2\nkey Enter\n"
-                                   "key 6 Up Up Up Enter\nwait 2\n"
+                                   "key 6 Up Up Up Enter Esc\nwait 2\n"
                                    "key F2\nkey Enter\nwait 2\nkey Esc\n");
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
     WadRead saved = wad_read_file(dir + "/MAP01.WAD");
@@ -109,16 +109,16 @@ TEST(EditE2e, EscAtEveryLevelLeavesTheMapUnmodified) {
     ProgramResult r =
         run_plotwerk(dir, {"-main", "main.wad"}, "E 1\nQ\n",
                      "key Esc\nwait 2\nmouse 320 208\nwait 2\n"
-                     "key Enter Esc\nkey Enter 1\nshot class.png\nkey Esc\nkey Enter 1 2 Esc\n"
-                     "key Enter 2 Esc\nkey Enter 3 Esc\nkey Enter 3 Up Enter Esc\nkey Enter 4 Esc\n"
+                     "key Enter Esc\nkey Enter 1\nshot class.png\nkey Esc\nkey 1 2 Esc\n"
+                     "key 2 Esc\nkey 3 Esc\nkey 3 Up Enter Esc\nkey 4 Esc\nkey Esc\n"
                      "key l\nmouse 256 240\nwait 2\n"
-                     "key Enter Esc\nkey Enter 1 Esc\nkey Enter 1 1 Esc\nkey Enter 1 2 Esc\n"
-                     "key Enter 1 2 3 Esc\nkey Enter 1 4 Esc\nkey Enter 1 5 Esc\n"
-                     "key Enter 2 Esc\nkey Enter 2 1\nshot texture.png\nkey Esc\nkey Enter 2 6 Esc\n"
+                     "key Enter Esc\nkey Enter 1 Esc\nkey Enter 1 1 Esc\nkey 2 Esc\n"
+                     "key 2 3 Esc\nkey 4 Esc\nkey 5 Esc\nkey Esc\n"
+                     "key Enter 2 Esc\nkey Enter 2 1\nshot texture.png\nkey Esc\nkey 6 Esc\nkey Esc\n"
                      "key v\nmouse 256 176\nwait 2\nkey Enter Esc\n"
                      "key s\nmouse 330 300\nwait 2\n"
-                     "key Enter Esc\nkey Enter 3 Esc\nkey Enter 5 Esc\nkey Enter 6\nshot type.png\n"
-                     "key Esc\n"
+                     "key Enter Esc\nkey Enter 3 Esc\nkey 5 Esc\nkey 6\nshot type.png\n"
+                     "key Esc\nkey Esc\n"
                      "wait 2\nkey Esc\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir + "/MAP01.WAD"));

@@ -57,8 +57,9 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
     std::string shot = fixture_temp_dir() + "/browser.png";
     map_data.changed = false;   // as an editing period starts
 
-    // Esc keeps the old name and leaves the map unmodified, after filtering and moving.
-    script_start("key 2 2\ntext " + name + "\nkey Down Right\nkey Esc");
+    // Esc keeps the old name and leaves the map unmodified, after filtering and moving; a
+    // second Esc leaves the side's menu, which stays open after a field.
+    script_start("key 2 2\ntext " + name + "\nkey Down Right\nkey Esc Esc");
     edit_objects(0, 30, OBJ_LINE, list);
     ASSERT_TRUE(script_consumed());
     EXPECT_EQ(side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture), before);
@@ -66,8 +67,12 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
     EXPECT_FALSE(gfx_layer_in_use());
 
     // Edit 1st Side, Up texture: the name typed filters the browser down to it, Enter takes it.
-    script_start("key 2 2\ntext " + name + "\nshot " + shot + "\nkey Enter");
+    // The side's menu opens again then: the screen is taken as the browser left it first.
+    script_start("key 2 2\ntext " + name + "\nshot " + shot + "\nkey Enter Esc");
+    static Screen under;
+    edit_menu_redraw = [] { under = screen_copy(); };
     edit_objects(0, 30, OBJ_LINE, list);
+    edit_menu_redraw = nullptr;
     ASSERT_TRUE(script_consumed());
     EXPECT_EQ(side_name(map_data.sides[static_cast<std::size_t>(side)].upper_texture), name);
     EXPECT_TRUE(map_data.changed);
@@ -91,7 +96,8 @@ TEST(EditFreedoom, AWallTextureIsPickedByItsPictureInTheBrowser) {
             bool in_box = x >= BROWSER_LEFT && x <= BROWSER_RIGHT && y >= BROWSER_TOP &&
                           y <= BROWSER_BOTTOM;
             if (!in_box) {
-                ASSERT_EQ(picture.at(x, y), gfx_palette_rgb(getpixel(x, y))) << x << "," << y;
+                ASSERT_EQ(picture.at(x, y), gfx_palette_rgb(screen_at(under, x, y)))
+                    << x << "," << y;
             }
         }
     }
@@ -109,7 +115,7 @@ TEST(EditFreedoom, AFlatFromTheRealListGoesToEveryListedSector) {
     SelectionList list;
     selection_add(list, 2);
     selection_add(list, 0);
-    script_start("key 3\ntext " + flat + "\nkey Enter");
+    script_start("key 3\ntext " + flat + "\nkey Enter Esc");
     edit_objects(0, 30, OBJ_SECTOR, list);
     ASSERT_TRUE(script_consumed());
     for (int n : {0, 2}) {

@@ -25,11 +25,14 @@
 namespace {
 
 // Runs the edit menus over `numbers` with the scripted `keys` from the editor's origin
-// (0, 30); the script must be used up exactly and the map left sound.
+// (0, 30); the script must be used up exactly and the map left sound. A field menu stays
+// open after a value is set: an Esc that leaves it is added, and is left unread where the
+// script's own keys already left the menus.
 void run_edit(int mode, std::initializer_list<int> numbers, const std::string& keys) {
-    script_start(keys);
+    script_start(keys + "\nkey Esc");
     edit_objects(0, 30, mode, list_reading(numbers));
-    EXPECT_TRUE(script_consumed()) << keys;
+    KeyCode next = key_read();
+    EXPECT_TRUE(next == KEY_F10 || (next == KEY_ESC && script_consumed())) << keys;
     EXPECT_EQ(map_invariant_fault(), "") << keys;
 }
 
@@ -70,9 +73,10 @@ TEST(EditThings, TypeByClassGoesToEveryListedThing) {
 
 TEST(EditThings, TheClassMenusOpenBesideTheirRows) {
     three_things();
-    script_start("key 1 9 Esc");   // Special
-    edit_objects(0, 30, OBJ_THING, list_reading({0}));
-    ASSERT_TRUE(script_consumed());
+    // Special; the type menu then waits for a key the script does not have, with the menus
+    // as they stand on the screen.
+    script_start("key 1 9");
+    EXPECT_THROW(edit_objects(0, 30, OBJ_THING, list_reading({0})), ScriptRanDry);
     Screen s = screen_copy();
     EXPECT_TRUE(text_at(s, 10, 36, "Edit Thing 0", 14));
     EXPECT_TRUE(text_at(s, 52, 70, "Choose Class", 14));
@@ -223,7 +227,7 @@ TEST(EditSectors, EscAtEveryLevelAndCancellingEntriesChangeNothing) {
     two_sectors();
     expect_cancelled(
         OBJ_SECTOR, {0, 1},
-        {"key Esc", "key 1 Esc", "key 1\ntext -32701\nkey Enter", "key 2 Esc", "key 3 Esc",
+        {"key Esc", "key 1 Esc", "key 1\ntext -32767\nkey Enter Esc", "key 2 Esc", "key 3 Esc",
          "key 4 Esc", "key 5 Esc", "key 5\ntext -1\nkey Enter", "key 6 Esc",
          "key 6 Up Enter Esc", "key 6 Up Enter\ntext -2\nkey Enter", "key 7 Esc",
          "key 7\ntext -4\nkey Enter"});
@@ -375,7 +379,7 @@ TEST(EditLines, EscAndNumbersThatNameNothingChangeNothing) {
          "key 1 6\ntext 300\nkey Enter",
          // The side editor and its entries.
          "key 2 Esc", "key 2 1 Esc", "key 2 2 Esc", "key 2 3 Esc", "key 2 4 Esc",
-         "key 2 4\ntext -32701\nkey Enter", "key 2 5 Esc", "key 2 6 Esc",
+         "key 2 4\ntext -32767\nkey Enter Esc", "key 2 5 Esc", "key 2 6 Esc",
          "key 2 6\ntext 40\nkey Enter", "key 2 6\ntext -1\nkey Enter"});
     // A first line with a second side opens the side editor on row 3.
     expect_cancelled(OBJ_LINE, {0, 1}, {"key 3 Esc", "key 3 1 Esc", "key 3 6 Esc"});
@@ -383,7 +387,7 @@ TEST(EditLines, EscAndNumbersThatNameNothingChangeNothing) {
 
 TEST(EditSides, Edit2ndSideOnAMixedSelectionReachesEachLinesSide) {
     line_map();
-    script_start("key 3 4\ntext 16\nkey Enter");   // Edit 2nd Side, Xoffset
+    script_start("key 3 4\ntext 16\nkey Enter Esc");   // Edit 2nd Side, Xoffset
     edit_objects(0, 30, OBJ_LINE, list_reading({0, 1, 2}));
     ASSERT_TRUE(script_consumed());
     Screen s = screen_copy();

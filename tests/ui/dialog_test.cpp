@@ -30,14 +30,21 @@ TEST(NumberField, KeystrokeTable) {
         {50, 0, 0, "key Enter", 50, 13, "50", 15},            // Enter keeps it
         {50, 0, 0, "key Backspace 3 Enter", 3, 13, "3", 15},  // first key above 32 clears
         {50, 0, 0, "key Tab", 50, 9, "50", 15},
-        {50, 0, 0, "key x", 0, 'x', "50", 15},                // a letter clears, then ends
-        {0, 0, 0, "key 4 0 0 0 0", 4000, '0', "4000", 15},   // 4000 takes no fifth digit
+        {50, 0, 0, "key x z 4 Enter", 4, 13, "4", 15},        // a letter clears, ends nothing
+        {0, 0, 0, "key 4 0 0 0 0 Enter", 4000, 13, "4000", 15},   // no fifth digit, no end
         {0, 0, 0, "key 3 2 7 4 9 Enter", 32749, 13, "32749", 15},
-        {0, 0, 0, "key 3 2 7 5 1", 3275, '1', "3275", 15},
+        {0, 0, 0, "key 3 2 7 6 7 Enter", 32767, 13, "32767", 15},
+        {0, 0, 0, "key 3 2 7 6 8 Enter", 3276, 13, "3276", 15},   // 32768 leaves 16 bits
+        {0, 0, 0, "key - 3 2 7 6 6 Enter", -32766, 13, "-32766", 15},
+        // -32767 reads as a cancel: Enter on it is refused.
+        {0, 0, 0, "key - 3 2 7 6 7 Enter Backspace Enter", -3276, 13, "-3276", 15},
         {0, 0, 0, "key - 5 Enter", -5, 13, "-5", 15},
-        {0, 0, 0, "key - 5 Backspace Enter", 0, 13, "-0", 15},
-        {0, 0, 0, "key - 5 Backspace Backspace Enter", 0, 13, "0", 15},
-        {0, 0, 0, "key - 5 Backspace Backspace Backspace", 0, 8, "0", 15},
+        // An emptied field stays open and empty: Enter on it is refused, Backspace and Tab
+        // do nothing, and only Esc leaves it.
+        {0, 0, 0, "key - 5 Backspace Enter 7 Enter", -7, 13, "-7", 15},
+        {0, 0, 0, "key - 5 Backspace Backspace 2 Enter", 2, 13, "2", 15},
+        {5, 0, 0, "key Backspace Backspace Tab Enter Esc", NUMBER_CANCELLED, 27, "number?", 14},
+        {7, 0, 0, "key Backspace Tab Up 3 Tab", 3, 9, "3", 15},
         {0, 0, 0, "key - - 5 Enter", 5, 13, "5", 15},
         {-12, 0, 0, "key Backspace Enter", -1, 13, "-1", 15},
         {300, 0, 255, "key Enter", 300, 13, "300", 7},        // range only colours
@@ -93,7 +100,7 @@ TEST(NumberEntry, ResultIsWhateverTheFieldStored) {
     const Case cases[] = {
         {"key 9 9 9 Enter", 999},          // out of range 0..255, returned as typed
         {"key Esc", NUMBER_CANCELLED},
-        {"key - 3 Tab", -3},
+        {"key - 3 Tab Enter", -3},    // Tab does not leave the entry
     };
     for (const Case& c : cases) {
         script_start(c.keys);
@@ -412,7 +419,8 @@ TEST(Chooser, EmptyListTakesTwelveCharactersOfFreeText) {
         const char* final_text;
     };
     const Case cases[] = {
-        {"key Enter", ""},                                  // even the empty text
+        {"key Enter Esc", ""},                              // Enter refused on no text
+        {"text x\nkey Backspace Enter Esc", ""},
         {"text my.wad\nkey Enter", "MY.WAD"},
         {"text abcdefghijklmnop\nkey Enter", "ABCDEFGHIJKL"},
         {"text ab\nkey Down Up PgDn PgUp Enter", "AB"},     // navigation does nothing

@@ -97,8 +97,12 @@ TEST(MenuKeys, DigitsArrowsEnterAndEsc) {
         {"key Down Up Up Enter", 4, 4},
         {"key Esc", 3, 0},
         {"key Down Esc", 3, 0},
-        {"key a A Enter", 12, 1},          // letters never choose in a numbered menu
-        {"key Up Up Up Enter", 12, 10},    // items 10+ are reached with the arrows
+        {"key a", 12, 10},                 // the letter of a row past the ninth, either case
+        {"key C", 12, 12},
+        {"key c", 12, 12},
+        {"key d Enter", 12, 1},            // no row D: nothing chosen
+        {"key a Enter", 9, 1},             // no lettered rows at all
+        {"key Up Up Up Enter", 12, 10},    // items 10+ are reached with the arrows too
     };
     for (const Case& c : cases) {
         script_start(c.keys);

@@ -85,7 +85,7 @@ program_ended() {
 
 # True once the editor's window is there ($window set) or the program has ended.
 window_or_end() {
-    window=$(xdotool search --name '^Plotwerk$' 2>/dev/null | head -n1)
+    window=$(xdotool search --name 'Plotwerk$' 2>/dev/null | head -n1)
     [ -n "$window" ] || program_ended
 }
 
@@ -100,7 +100,7 @@ window_wait() {
 }
 
 window_absent() {
-    ! xdotool search --name '^Plotwerk$' >/dev/null 2>&1
+    ! xdotool search --name 'Plotwerk$' >/dev/null 2>&1
 }
 
 # Waits for the editor's window to close; false while it is still there.
@@ -118,6 +118,17 @@ program_quit() {
     code=$?
     app_pid=""
     [ "$code" -eq 0 ] || fail "exit code $code after Q"
+}
+
+# The window's close button ended the program by itself: waits for it and fails unless it
+# ended with exit code 0 without a word from the console.
+program_closed() {
+    exec 4>&-
+    wait_for program_ended || fail "the program did not end after the close"
+    wait "$app_pid"
+    code=$?
+    app_pid=""
+    [ "$code" -eq 0 ] || fail "exit code $code after the close"
 }
 
 # The window's place on the root window in $X $Y $WIDTH $HEIGHT, and where the 640x480
@@ -175,7 +186,7 @@ menu_bar_shown() {
 # first window and replace it by another while the window opens, so the window counts only
 # when it is still there after its picture was seen.
 editor_window_shown() {
-    window=$(xdotool search --onlyvisible --name '^Plotwerk$' 2>/dev/null | tail -n1)
+    window=$(xdotool search --onlyvisible --name 'Plotwerk$' 2>/dev/null | tail -n1)
     [ -n "$window" ] && geometry && menu_bar_shown && geometry
 }
 
