@@ -21,6 +21,7 @@
 #include "edit/search.h"
 #include "edit/selection.h"
 #include "editor/check_menu.h"
+#include "editor/drag_drop.h"
 #include "editor/draw_tool.h"
 #include "editor/find_dialog.h"
 #include "editor/undo_history.h"
@@ -274,30 +275,13 @@ void toggle_drag(EditorState& st) {
     st.banding = false;
     if (st.dragging) {
         st.dragging = false;
-        if (st.mode == OBJ_VERTEX) {
-            if (selection_empty(st.selection)) {
-                selection_add(st.selection, st.highlighted);
-            }
-            // A vertex dropped on a line becomes a corner of it.
-            Status split = edit_split_lines_at_vertexes(st.selection);
-            if (!split.ok) {
-                refusal_show(split);
-                st.redraw = true;
-            }
-        } else if (st.mode == OBJ_LINE || st.mode == OBJ_SECTOR) {
-            // So do the corners of dragged lines and sectors.
-            SelectionList moved = st.selection;
-            if (selection_empty(moved)) {
-                selection_add(moved, st.highlighted);
-            }
-            Status split = edit_split_lines_at_vertexes(edit_moved_vertexes(st.mode, moved));
-            if (!split.ok) {
-                refusal_show(split);
-                st.redraw = true;
-            }
+        if (st.mode == OBJ_VERTEX && selection_empty(st.selection)) {
+            selection_add(st.selection, st.highlighted);
         }
+        drag_drop_end(st);
         return;
     }
+    drag_drop_begin();
     st.dragging = true;
     drag_reference(st);
 }
@@ -350,6 +334,7 @@ void copy(EditorState& st) {
     }
     st.redraw = true;
     st.banding = false;
+    drag_drop_begin();
     Status copied = edit_copy(st.mode, st.selection);
     if (!copied.ok) {
         // Refused for the record limit: the map is as it was, and so is the selection.
@@ -497,6 +482,7 @@ bool run_esc_or_e(EditorState& st, KeyCode key) {
     }
     if (st.dragging) {
         st.dragging = false;   // the dragged objects stay where they are
+        drag_drop_end(st);
         return false;
     }
     if (st.banding) {

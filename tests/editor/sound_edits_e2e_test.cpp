@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/clipboard.h"
 #include "support/map_builder.h"
 #include "support/map_wad.h"
 #include "support/run_program.h"
@@ -90,6 +91,7 @@ TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
         std::string (*edit)(const MapData&);
         std::size_t sectors;   // sectors saved
         std::size_t sides;     // sides saved
+        bool refused = false;  // the edit is refused: the map is saved exactly as it was
     };
     const Case cases[] = {
         // 3: the line between two rooms.
@@ -130,6 +132,21 @@ TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
              return at(f, 96, 128) + "key d\nwait 2\n" + at(f, 32, 128) + "key d\nwait 2\n";
          },
          1, 7},
+        // 6: the inner sector dragged half across the room's east wall; the drop splits the
+        // wall where the sector's lines cross it, and the sector covers both halves.
+        {"sector_across_wall", [] { room_with_inner("-", "-"); }, "s",
+         [](const MapData& f) {
+             return at(f, 128, 128) + "key d\nwait 2\n" + at(f, 256, 128) + "key d\nwait 2\n";
+         },
+         2, 16},
+        // 7: a corner of the inner sector dragged out through the room's wall: the drop is
+        // refused (Space closes its box) and the map saved as it was.
+        {"hole_corner_out", [] { room_with_inner("-", "-"); }, "v",
+         [](const MapData& f) {
+             return at(f, 160, 160) + "key d\nwait 2\n" + at(f, 320, 224) +
+                    "key d\nwait 2\nkey Space\nwait 2\n";
+         },
+         2, 12, true},
         // 5: the inner sector itself.
         {"inner_sector", [] { room_with_inner("-", "-"); }, "s",
          [](const MapData& f) { return at(f, 128, 128) + "key Del\nwait 2\n"; }, 1, 8},
@@ -146,6 +163,10 @@ TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
         EXPECT_EQ(saved.map.sectors.size(), c.sectors);
         EXPECT_EQ(saved.map.sides.size(), c.sides);
         EXPECT_EQ(soundness_faults(saved.map), std::vector<std::string>{});
+        if (c.refused) {
+            EXPECT_NE(saved.log.find("Not moved"), std::string::npos) << saved.log;
+            EXPECT_EQ(clipboard_encode(saved.map), clipboard_encode(map_data));   // as opened
+        }
         std::string words = zdbsp_words(saved.wad);
         EXPECT_EQ(words.find("warning"), std::string::npos) << words;
         EXPECT_EQ(words.find("does not have"), std::string::npos) << words;

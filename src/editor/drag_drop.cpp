@@ -1,0 +1,125 @@
+// The drop of a drag.
+#include "editor/drag_drop.h"
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/soundness.h"
+#include "edit/drag_join.h"
+#include "edit/misc.h"
+#include "edit/objects.h"
+#include "edit/selection.h"
+#include "map/map_data.h"
+#include "map/object_kind.h"
+#include "props/new_look.h"
+#include "shell/settings.h"
+#include "ui/refusal.h"
+
+namespace {
+
+MapData drag_start;   // the map as the drag found it
+bool have_start = false;
+
+// The soundness findings by kind: their messages with the numbers left out, since a drop
+// renumbers what it joins.
+std::map<std::string, int> fault_kinds() {
+    std::map<std::string, int> kinds;
+    for (const CheckFinding& f : check_soundness()) {
+        std::string k;
+        for (char c : f.message) {
+            if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+                k += c;
+            }
+        }
+        ++kinds[k];
+    }
+    return kinds;
+}
+
+// True when `after` holds more findings of some kind than `before`.
+bool adds_faults(const std::map<std::string, int>& before, const std::map<std::string, int>& after) {
+    for (const auto& [kind, count] : after) {
+        auto b = before.find(kind);
+        if (b == before.end() || b->second < count) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void drag_drop_begin() {
+    drag_start = map_data;
+    have_start = true;
+}
+
+DragDrop drag_drop_settle(int mode, const SelectionList& listed, const NewLook& look) {
+    DragDrop r;
+    r.status.ok = true;
+    bool had_start = have_start;
+    have_start = false;
+    MapData start = std::move(drag_start);
+    drag_start = MapData{};
+    if (mode == OBJ_THING) {
+        return r;
+    }
+    SelectionList vertexes = edit_moved_vertexes(mode, listed);
+    MapData raw = map_data;
+    // A vertex dropped on a line becomes a corner of it; so do the corners of dragged lines
+    // and sectors.
+    Status split = edit_split_lines_at_vertexes(vertexes);
+    r.status = split;
+    if (!had_start) {
+        return r;
+    }
+    std::map<std::string, int> after = fault_kinds();
+    std::swap(map_data, start);
+    std::map<std::string, int> before = fault_kinds();
+    std::swap(map_data, start);
+    if ((split.ok && !adds_faults(before, after)) || !before.empty()) {
+        // A map that was broken before the drag gives the join no sure reading of the
+        // sectors around the moved lines: its drop stays as it lies.
+        return r;
+    }
+    // The moved lines cross, overlap or leave sides facing other areas: joined like a
+    // drawing, as they lie. First the moved lines alone; then, where the sectors they
+    // border come out wrong, every line of those sectors, so that each moved sector is
+    // judged by its whole outline.
+    r.renumbered = true;
+    for (bool whole_sectors : {false, true}) {
+        map_data = raw;
+        r.status = edit_join_moved(vertexes, whole_sectors, look);
+        if (r.status.ok && !adds_faults(before, fault_kinds())) {
+            return r;
+        }
+        if (r.status.ok) {
+            r.status.ok = false;
+            r.status.message = "Not moved: the moved lines cannot be joined soundly to the lines they meet";
+        }
+    }
+    map_data = std::move(start);
+    map_data.changed = true;
+    return r;
+}
+
+void drag_drop_end(EditorState& st) {
+    SelectionList listed = st.selection;
+    if (selection_empty(listed)) {
+        selection_add(listed, st.highlighted);
+    }
+    DragDrop drop = drag_drop_settle(st.mode, listed, new_look_from(settings));
+    if (!drop.status.ok) {
+        refusal_show(drop.status);
+        st.redraw = true;
+    }
+    if (drop.renumbered) {
+        // Lines, sides and vertexes were renumbered: what was selected is no longer named.
+        selection_free(st.selection);
+        st.highlighted = -1;
+        st.shown_highlight = -1;
+        st.redraw = true;
+    }
+}

@@ -1,0 +1,130 @@
+// Drops of drags that make lines cross or leave their areas, driven through the main loop
+// on small built maps: the moved lines are joined like a drawing (crossings split, sectors
+// re-assigned) and the map stays sound, or the drop is refused with a message and the map
+// is put back exactly; undo of a joined drop restores the map as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "edit/clipboard.h"
+#include "editor/state.h"
+#include "map/map_data.h"
+#include "support/editor_script.h"
+#include "support/map_builder.h"
+#include "support/sound_fixtures.h"
+#include "support/soundness.h"
+
+namespace {
+
+// The map's five record lumps as bytes, for comparing maps exactly.
+std::vector<uint8_t> bytes_of(const MapData& m) { return clipboard_encode(m); }
+
+bool has_vertex(const MapData& m, int x, int y) {
+    for (const Vertex& v : m.vertexes) {
+        if (v.x == x && v.y == y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The number of sides naming `sector`.
+int sides_of(const MapData& m, int sector) {
+    int n = 0;
+    for (const SideDef& s : m.sides) {
+        n += s.sector == sector ? 1 : 0;
+    }
+    return n;
+}
+
+// A line inside a 256-unit room, two-sided with the room on both sides.
+void room_with_free_line() {
+    build_square(0, 0, 256);
+    build_line(build_vertex(64, 128), build_vertex(128, 128), build_side(0, "-"),
+               build_side(0, "-"), 4);
+}
+
+// The drag of what is under map point (fx, fy) in `mode` to (tx, ty), dropped with "d".
+std::string drag(const std::string& mode, int fx, int fy, int tx, int ty) {
+    return "key 1\nkey " + mode + "\n" + editor_mouse(fx, fy) + "key d\n" + editor_mouse(tx, ty) +
+           "key d\n";
+}
+
+TEST(DragJoin, DropsThatCrossLinesAreJoinedSoundlyAndUndoneExactly) {
+    struct Case {
+        const char* name;
+        void (*build)();
+        std::string mode;
+        int fx, fy, tx, ty;
+        std::vector<std::pair<int, int>> corners;   // vertexes the join must have made
+        std::size_t sectors;                        // sectors after the drop
+        int inner_sides;   // sides of sector 1 after the drop (-1: not counted)
+    };
+    const Case cases[] = {
+        // An inner sector dragged half across its room's east wall: the wall is split where
+        // the sector's lines cross it, and the sector covers both halves, in the room and
+        // outside it (its eight sides: four moved lines cut in two, and both sides of the
+        // wall piece inside it).
+        {"sector across the wall", [] { room_with_inner("-", "-"); }, "s", 128, 128, 256, 128,
+         {{256, 96}, {256, 160}}, 2, 8},
+        // The same sector dragged out of the room altogether: the room loses its hole and
+        // the sector stands on its own in the void, with one side on each line.
+        {"sector out of the room", [] { room_with_inner("-", "-"); }, "s", 128, 128, 384, 128,
+         {{352, 96}, {416, 160}}, 2, 4},
+        // A free line dragged across the east wall: the wall is split where it crosses, the
+        // piece in the room stays, the piece in the void (closing nothing) goes.
+        {"line across the wall", room_with_free_line, "l", 96, 128, 256, 128, {{256, 128}}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_builder_reset();
+        c.build();
+        const MapData before = map_data;
+        EXPECT_FALSE(editor_run_script(drag(c.mode, c.fx, c.fy, c.tx, c.ty)));
+        EXPECT_NE(bytes_of(map_data), bytes_of(before)) << "the drop moved nothing";
+        EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
+        for (auto [x, y] : c.corners) {
+            EXPECT_TRUE(has_vertex(map_data, x, y)) << x << "," << y;
+        }
+        EXPECT_EQ(map_data.sectors.size(), c.sectors);
+        if (c.inner_sides >= 0) {
+            EXPECT_EQ(sides_of(map_data, 1), c.inner_sides);
+            EXPECT_EQ(map_data.sectors[1].light, 200) << "the moved sector keeps its fields";
+        }
+        // The drag and its join are one step: undo puts back every byte.
+        map_builder_reset();
+        c.build();
+        EXPECT_FALSE(editor_run_script(drag(c.mode, c.fx, c.fy, c.tx, c.ty) + "key u\n"));
+        EXPECT_EQ(bytes_of(map_data), bytes_of(before));
+    }
+}
+
+TEST(DragJoin, DropsThatCrossNothingKeepTheirLines) {
+    // A room's corner dragged outwards stretches the two lines at it; nothing is renumbered
+    // and no vertex is made.
+    map_builder_reset();
+    build_square(0, 0, 256);
+    EXPECT_FALSE(editor_run_script(drag("v", 256, 256, 320, 320)));
+    EXPECT_EQ(map_data.lines.size(), 4u);
+    EXPECT_EQ(map_data.vertexes.size(), 4u);
+    EXPECT_TRUE(has_vertex(map_data, 320, 320));
+    EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
+}
+
+TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
+    // A corner of the inner sector dragged out through the room's east wall: the sector's
+    // two moved lines would cross the wall with the sector on both sides of the wall's
+    // piece. The drop is refused with its message and the map is as the drag found it.
+    map_builder_reset();
+    room_with_inner("-", "-");
+    const MapData before = map_data;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(editor_run_script(drag("v", 160, 160, 320, 224)));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Not moved"), std::string::npos) << said;
+    EXPECT_EQ(bytes_of(map_data), bytes_of(before));
+}
+
+}  // namespace
