@@ -537,4 +537,26 @@ TEST_F(TrapsE2e, ADrawnPointLandsOnTheLineThePointerIsOnAndOnNoLineItIsNot) {
     }
 }
 
+TEST_F(TrapsE2e, InsCopiesTheObjectUnderThePointerAndNotOneFarFromIt) {
+    dir = fresh_dir("traps_ins_template");
+    write_bare_room(dir);
+    // Scale 1, sectors mode: (320, 240) is inside the room, whose light is 160; Ins there
+    // copies it into sector 1. At (560, 420), far out in the void, the highlight stays on
+    // sector 1, but Ins makes sector 2 with the defaults (light 255).
+    ProgramResult r = run_plotwerk(
+        dir, {"-main", FREEDOOM2, "-file", "room.wad", "-nodebuilder", "none"}, "E 1\nQ\n",
+        "key Esc\nkey 1\nkey s\nmouse 320 240\nwait 2\nkey Ins\nwait 2\n"
+        "mouse 560 420\nwait 2\nkey Ins\nwait 2\n" + SAVE_AND_QUIT);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    WadRead wad = wad_read_file(dir + "/room.wad");
+    ASSERT_TRUE(wad.valid);
+    std::vector<uint8_t> b = wad.lump("SECTORS");
+    ASSERT_EQ(b.size(), 3u * 26) << "two sectors were inserted";
+    auto light = [&](std::size_t n) {
+        return static_cast<int>(b[n * 26 + 20] | (b[n * 26 + 21] << 8));
+    };
+    EXPECT_EQ(light(1), 160) << "the room under the pointer is the template";
+    EXPECT_EQ(light(2), 255) << "far from every sector the defaults apply";
+}
+
 }  // namespace
