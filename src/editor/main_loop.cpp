@@ -264,6 +264,9 @@ bool editor_pass() {
         st.band_shown = false;
     }
 
+    if (st.highlighted != st.shown_highlight && panel_uncovers(st.mode, st.highlighted)) {
+        st.redraw = true;
+    }
     if (st.redraw) {
         cursor.hide();
         gfx_layer_clear();   // the panel's swatches go with the picture they stood on

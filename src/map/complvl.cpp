@@ -18,6 +18,13 @@ bool entry_is_complvl(const char (&name)[8]) {
     return std::strncmp(name, "COMPLVL", 8) == 0;
 }
 
+// The level the lump's text names. The text ends at its first zero byte, so a lump padded
+// with zeros after a line end ("mbf21\n" and zeros) names the level as the bare line would.
+bool complvl_parse(const char* bytes, std::size_t size, FeatureLevel* level) {
+    std::string_view text(bytes, size);
+    return feature_level_parse(text.substr(0, text.find('\0')), level);
+}
+
 }  // namespace
 
 FeatureLevel complvl_level_at_open(const LumpRef* marker) {
@@ -36,7 +43,7 @@ FeatureLevel complvl_level_at_open(const LumpRef* marker) {
         char text[COMPLVL_MAX_BYTES];
         wad_seek(wad, e.file_position);
         const std::size_t got = wad_read(wad, text, static_cast<std::size_t>(e.size));
-        if (feature_level_parse(std::string_view(text, got), &level)) {
+        if (complvl_parse(text, got, &level)) {
             return level;
         }
     }
@@ -59,10 +66,8 @@ bool complvl_plan(SplicePlan& plan, const uint8_t* old, std::size_t old_size,
             FeatureLevel found = FeatureLevel::vanilla;
             // The parse bounded every lump inside the file.
             if (e.size > 0 &&
-                feature_level_parse(
-                    std::string_view(reinterpret_cast<const char*>(old) + e.file_position,
-                                     static_cast<std::size_t>(e.size)),
-                    &found) &&
+                complvl_parse(reinterpret_cast<const char*>(old) + e.file_position,
+                              static_cast<std::size_t>(e.size), &found) &&
                 found == level) {
                 return true;
             }

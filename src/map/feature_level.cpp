@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
-#include <string>
+#include <cstring>
 
 namespace {
 
@@ -26,7 +26,8 @@ bool feature_level_parse(std::string_view text, FeatureLevel* level) {
         text.remove_suffix(1);
     }
     for (int i = 0; i < 4; ++i) {
-        if (::strcasecmp(std::string(text).c_str(), LEVEL_NAMES[i]) == 0) {
+        if (text.size() == std::strlen(LEVEL_NAMES[i]) &&
+            ::strncasecmp(text.data(), LEVEL_NAMES[i], text.size()) == 0) {
             *level = static_cast<FeatureLevel>(i);
             return true;
         }

@@ -1,10 +1,12 @@
 // The generalized line dialog, the Boom sector dialog and the menu of the added line types.
 #include "props/boom_dialogs.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/gfx.h"
 #include "ui/menu.h"
 #include "vocab/generalized.h"
 #include "vocab/levels.h"
@@ -37,6 +39,26 @@ std::string row(const char* label, const std::string& value) {
     return text;
 }
 
+// The screen as a dialog found it. Menus restore nothing, so each choice list a dialog opens
+// would stay drawn past the dialog's own box; putting the screen back before the dialog is
+// drawn again leaves only the dialog and what lay under it.
+class ScreenKeep {
+   public:
+    ScreenKeep() : pixels_(gfx_pixels(), gfx_pixels() + GFX_WIDTH * GFX_HEIGHT) {}
+    void restore() const {
+        const uint8_t* now = gfx_pixels();
+        for (int i = 0; i < GFX_WIDTH * GFX_HEIGHT; ++i) {
+            const uint8_t kept = pixels_[static_cast<std::size_t>(i)];
+            if (now[i] != kept) {
+                putpixel(i % GFX_WIDTH, i / GFX_WIDTH, kept);
+            }
+        }
+    }
+
+   private:
+    std::vector<uint8_t> pixels_;
+};
+
 // The vanilla effects a sector's bits 0-4 may hold, with their names.
 constexpr int EFFECTS[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17};
 
@@ -44,6 +66,7 @@ constexpr int EFFECTS[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17
 
 int boom_line_dialog(int x, int y, int initial) {
     const GenClassInfo* found = gen_class_of(initial);
+    const ScreenKeep under;
     std::vector<std::string> class_rows;
     for (GenClass id : CLASS_ORDER) {
         class_rows.push_back(gen_class_info(id).name);
@@ -66,6 +89,7 @@ int boom_line_dialog(int x, int y, int initial) {
         }
         rows.push_back("Use " + std::to_string(type) + "  " + gen_line_short_name(type));
         const std::string title = std::string("Generalized ") + info.name;
+        under.restore();
         const int r = pick(x, y, title.c_str(), rows);
         if (r == 0) {
             return -1;
@@ -89,6 +113,7 @@ int boom_sector_dialog(int x, int y, int initial, FeatureLevel level) {
     BoomSector s = boom_sector_decode(initial);
     const bool mbf21 = level >= FeatureLevel::mbf21;
     static const char* const NO_YES[] = {"No", "Yes"};
+    const ScreenKeep under;
     for (;;) {
         const int type = boom_sector_encode(s);
         const char* const* damage = s.alt_damage && mbf21 ? MBF21_KILL_NAMES : BOOM_DAMAGE_NAMES;
@@ -104,6 +129,7 @@ int boom_sector_dialog(int x, int y, int initial, FeatureLevel level) {
             rows.push_back(row("Kill grounded", NO_YES[s.kill_grounded]));
         }
         rows.push_back("Use " + std::to_string(type));
+        under.restore();
         const int r = pick(x, y, "Sector type", rows);
         const int use_row = static_cast<int>(rows.size());
         if (r == 0) {

@@ -161,7 +161,15 @@ PanelText panel_thing_text(int n, bool interactive) {
     const FeatureLevel level = map_data.feature_level;
     add_row(panel, "Type:     %s", vocab_thing_label(t.type, level).c_str());
     add_row(panel, "Angle:    %s", vocab_angle_name(t.angle));
-    add_row(panel, "When:     %s", vocab_thing_flag_label(t.flags, level).c_str());
+    // The info panel cuts a row at its edge, and the skill words alone may fill it: there
+    // the level's flags and kept bits get a row of their own, so that they are never cut off.
+    const int vanilla_bits = t.flags & 0x1F;
+    const bool own_row = !interactive && t.flags != vanilla_bits;
+    add_row(panel, "When:     %s",
+            vocab_thing_flag_label(own_row ? vanilla_bits : t.flags, level).c_str());
+    if (own_row) {
+        add_row(panel, "Flags: %s", vocab_thing_flag_label(t.flags & ~0x1F, level).c_str());
+    }
     add_row(panel, "Coords:   (%d,%d)", t.x, t.y);
     return panel;
 }
@@ -277,16 +285,49 @@ std::vector<uint32_t> panel_swatch(bool flat, const char* name) {
     return out;
 }
 
+namespace {
+
+// The top of the info panel panel_show drew last; the screen's height before the first.
+int shown_top = GFX_HEIGHT;
+
+// The top of the info panel `object` of `mode` is shown in; the screen's height for none.
+int info_top(int mode, int object) {
+    switch (mode) {
+    case OBJ_THING:
+        // The panel stands on the status line, growing upwards with its rows.
+        return object < map_thing_count() ? 447 - 10 * panel_thing_text(object, false).count
+                                          : GFX_HEIGHT;
+    case OBJ_LINE:
+        return object < map_line_count() ? 387 : GFX_HEIGHT;
+    case OBJ_VERTEX:
+        return object < map_vertex_count() ? 437 : GFX_HEIGHT;
+    case OBJ_SECTOR:
+        return object < map_sector_count() ? 377 : GFX_HEIGHT;
+    default:
+        return GFX_HEIGHT;
+    }
+}
+
+}  // namespace
+
+bool panel_uncovers(int mode, int object) {
+    return object >= 0 && info_top(mode, object) > shown_top;
+}
+
 void panel_show(int mode, int object) {
     if (object < 0) {
         return;
+    }
+    const int top = info_top(mode, object);
+    if (top < GFX_HEIGHT) {
+        shown_top = top;
     }
     // The swatches of the panel shown before go with it.
     gfx_layer_bar(0, 377, GFX_WIDTH - 1, GFX_HEIGHT - 1, 0);
     switch (mode) {
     case OBJ_THING:
         if (object < map_thing_count()) {
-            panel_thing(0, 407, object, false);
+            panel_run(0, top, panel_thing_text(object, false), false);
         }
         break;
     case OBJ_LINE:

@@ -26,6 +26,11 @@ PanelText panel_line_text(int n, bool interactive, int start, int end);
 PanelText panel_side_text(int n, bool interactive, bool second);
 PanelText panel_sector_text(int n, bool interactive);
 
+// True when the info panel of `object` of `mode` starts lower than the one panel_show drew
+// last, so that the top of that taller one would stay over the map: the map needs drawing
+// again before this one is shown.
+bool panel_uncovers(int mode, int object);
+
 // Draws the panel of object `object` in edit mode `mode` (OBJ_THING, OBJ_LINE, OBJ_VERTEX,
 // OBJ_SECTOR) at the bottom left of the screen; a negative or missing object, or any other
 // mode, draws nothing.

@@ -426,7 +426,12 @@ std::string browser_choose(BrowserKind kind, const std::string& current) {
             int16_t py = 0;
             int buttons = 0;
             pointer_read(&px, &py, &buttons);
-            int notch = pointer_wheel_take();
+            // Every notch turned since the last look moves the rows now; one a poll would
+            // leave the rest of a quick turn to scroll the map once the browser closes.
+            int notch = 0;
+            for (int one = pointer_wheel_take(); one != 0; one = pointer_wheel_take()) {
+                notch += one;
+            }
             if (notch != 0) {
                 view.top_row -= notch;
                 view.top_row =

@@ -104,6 +104,27 @@ TEST_F(LoopFixture, PointerMovesCostNoFullRedraw) {
     EXPECT_EQ(getpixel(270, 290 - r), 14);
 }
 
+// A thing whose level flags take a fifth panel row, then one whose panel has four: the
+// taller panel's top row does not stay over the map above the shorter one.
+TEST_F(LoopFixture, AShorterPanelLeavesNothingOfTheTallerOneAboveIt) {
+    start("wait 2\nmouse 330 230\nmouse 380 230\nwait 20\n");
+    map_data.feature_level = FeatureLevel::boom;
+    map_data.things[0].flags = 0x27;   // every skill, not in deathmatch
+    editor_pass();
+    ASSERT_EQ(editor_state.highlighted, 0);
+    editor_pass();
+    ASSERT_EQ(editor_state.highlighted, 1);
+    // The strip between the five-row panel's top and the four-row one's is the map's black.
+    int other = 0;
+    for (int y = 397; y < 407; ++y) {
+        for (int x = 0; x <= 218; ++x) {
+            other += getpixel(x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(other, 0);
+    map_data.feature_level = FeatureLevel::vanilla;
+}
+
 TEST_F(LoopFixture, ForgottenNumbersAreNeitherDrawnNorKept) {
     start("wait 2\nmouse 330 230\nwait 20\n");
     editor_pass();

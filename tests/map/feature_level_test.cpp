@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 TEST(FeatureLevelTest, NamesReadBackAndStrangeTextIsRefused) {
     for (FeatureLevel level : {FeatureLevel::vanilla, FeatureLevel::boom, FeatureLevel::mbf,
                                FeatureLevel::mbf21}) {
@@ -12,7 +14,8 @@ TEST(FeatureLevelTest, NamesReadBackAndStrangeTextIsRefused) {
     FeatureLevel read = FeatureLevel::boom;
     EXPECT_TRUE(feature_level_parse(" MBF21\r\n", &read));
     EXPECT_EQ(read, FeatureLevel::mbf21);
-    for (const char* text : {"", "mbf 21", "boom2", "doom", "\n"}) {
+    using namespace std::string_view_literals;
+    for (std::string_view text : {""sv, "mbf 21"sv, "boom2"sv, "doom"sv, "\n"sv, "boom\0junk"sv}) {
         read = FeatureLevel::mbf;
         EXPECT_FALSE(feature_level_parse(text, &read)) << text;
         EXPECT_EQ(read, FeatureLevel::mbf) << text;

@@ -17,6 +17,7 @@
 #include "support/map_builder.h"
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
+#include "support/run_program.h"
 #include "support/selection_lists.h"
 #include "ui/screen_probe.h"
 #include "vocab/lines.h"
@@ -584,6 +585,44 @@ TEST(BoomDialogs, TypesAreBuiltFieldByFieldAndKeepWhatNoRowShows) {
             EXPECT_EQ(after, c.after) << c.keys << " at " << feature_level_name(c.level);
         }
         EXPECT_EQ(map_data.changed, c.after != c.before) << c.keys;
+    }
+    map_data.feature_level = FeatureLevel::vanilla;
+}
+
+// A choice list a dialog opens is gone once a value is chosen from it: the screen outside
+// the dialog's box is what it was when the dialog was first drawn. The trigger and effect
+// lists run below the dialogs' boxes, so a list left drawn shows there.
+TEST(BoomDialogs, AChoiceListIsGoneOnceAValueIsChosen) {
+    struct Case {
+        int mode;
+        FeatureLevel level;
+        const char* open;     // keys that open the dialog
+        const char* choose;   // keys that open a list below the box and choose from it
+        int below;            // the first screen row under the dialog's box
+    };
+    const Case cases[] = {
+        {OBJ_LINE, FeatureLevel::boom, "key 1 2 Up Enter 3", "key 1 8", 215},
+        {OBJ_SECTOR, FeatureLevel::mbf21, "key 6 Up Enter", "key 1 9", 225},
+    };
+    const std::string dir = fresh_dir("boom_dialog_lists");
+    for (const Case& c : cases) {
+        line_map();
+        map_data.feature_level = c.level;
+        const std::string first = dir + "/first.png";
+        const std::string after = dir + "/after.png";
+        run_edit(c.mode, {0}, std::string(c.open) + "\nshot " + first + "\n" + c.choose +
+                                  "\nshot " + after + "\nkey Esc\n");
+        const Screenshot a = read_screenshot(first);
+        const Screenshot b = read_screenshot(after);
+        ASSERT_FALSE(a.empty());
+        ASSERT_FALSE(b.empty());
+        int differ = 0;
+        for (int y = c.below; y < GFX_HEIGHT; ++y) {
+            for (int x = 0; x < GFX_WIDTH; ++x) {
+                differ += a.at(x, y) != b.at(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differ, 0) << c.open;
     }
     map_data.feature_level = FeatureLevel::vanilla;
 }

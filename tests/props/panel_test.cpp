@@ -112,11 +112,9 @@ TEST(PanelText, TypeRowsFollowTheMapsLevel) {
     };
     const Case cases[] = {
         {FeatureLevel::vanilla, "Flags: -127 Impassable", "Type:  15409 (boom)",
-         "Type:  161 (boom)", "Type:     (boom)",
-         "When:     D2 D3 D45 (boom) +0x0100"},
+         "Type:  161 (boom)", "Type:     (boom)", "Flags: (boom) +0x0100"},
         {FeatureLevel::boom, "Flags: 4737 Pass use", "Type:  15409 WR DrF OS1",
-         "Type:  161 Blink Random D5 Sec",
-         "Type:     Pusher", "When:     D2 D3 D45 !DM +0x0100"},
+         "Type:  161 Blink Random D5 Sec", "Type:     Pusher", "Flags: !DM +0x0100"},
     };
     for (const Case& c : cases) {
         map_data.feature_level = c.level;
@@ -124,7 +122,12 @@ TEST(PanelText, TypeRowsFollowTheMapsLevel) {
         EXPECT_EQ(texts(panel_line_text(0, false, 0, 1))[2], c.line);
         EXPECT_EQ(texts(panel_sector_text(0, false))[6], c.sector);
         EXPECT_EQ(texts(panel_thing_text(0, false))[1], c.thing);
-        EXPECT_EQ(texts(panel_thing_text(0, false))[3], c.when);
+        // The info panel gives the level's flags and kept bits a row below the skills;
+        // the edit menu, wide enough for all of them, keeps them on one row.
+        EXPECT_EQ(texts(panel_thing_text(0, false))[3], "When:     D2 D3 D45 ");
+        EXPECT_EQ(texts(panel_thing_text(0, false))[4], c.when);
+        EXPECT_EQ(texts(panel_thing_text(0, true))[3],
+                  "When:     D2 D3 D45 " + std::string(c.when).substr(7));
     }
     map_data.feature_level = FeatureLevel::vanilla;
 }
@@ -286,6 +289,19 @@ TEST(PanelShow, RowsLongerThanThePanelEndAtItsEdge) {
                       (GFX_WIDTH - 219) * (467 - c.panel_top + 1));
         }
     }
+    // A thing on every skill with the level's flags: the skill words fill the row, so the
+    // flags stand on a row of their own and the panel grows upwards to the same bottom.
+    map_data.feature_level = FeatureLevel::mbf;
+    map_data.things[static_cast<std::size_t>(thing)].flags = 0xFF;
+    script_start("");
+    panel_show(OBJ_THING, thing);
+    ASSERT_TRUE(script_consumed());
+    Screen s = screen_copy();
+    EXPECT_TRUE(text_at(s, 10, 435, "When:     D2 D3 D45 Deaf", 0));
+    EXPECT_TRUE(text_at(s, 10, 445, "Flags: !DM !Coop Friend", 0));
+    EXPECT_TRUE(text_at(s, 10, 455, "Coords:", 0));
+    map_data.feature_level = FeatureLevel::vanilla;
+    map_data.things[static_cast<std::size_t>(thing)].flags = 31;
     // The edit menus size themselves to their rows and keep them whole.
     PanelText edit = panel_thing_text(thing, true);
     EXPECT_STREQ(edit.rows[2], "When:     D2 D3 D45 Deaf Multi");
