@@ -439,6 +439,9 @@ void insert(EditorState& st) {
         return;
     }
     selection_free(st.selection);
+    // The template is the object under the pointer: the highlight stays on the last one
+    // touched, and one far away is no template (the new object takes the defaults).
+    st.highlighted = pick_under_pointer(st.mode);
     int x = view_map_x(pointer.x);
     int y = view_map_y(pointer.y);
     if (st.view.grid >= 8) {

@@ -4,6 +4,7 @@
 #include "editor/draw_tool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -64,20 +65,70 @@ void drawing_xor(const Drawing& d) {
     }
 }
 
-// The snapped point under the pointer; the drawing's own first point within the pick
-// distance comes first, so that a click near it closes the drawing.
+// The snapped point under the pointer: the drawing's own first point, else the nearest
+// vertex, else the nearest line the pointer is on, each only within the pick distance of
+// the pointer in screen pixels; else the grid. Distances are taken from the pointer's exact
+// map point, not the truncated one: at scale 4 that lies up to a unit (4 pixels) off, and
+// measured from it a line 7 pixels away tied with the one under the pointer and could win.
 DrawPoint snap_pointer(const EditorState& st, const std::vector<DrawPoint>& points) {
-    int pick = std::max(1, static_cast<int>(SNAP_PIXELS / st.view.scale));
-    int x = view_map_x(pointer.x);
-    int y = view_map_y(pointer.y);
-    if (points.size() >= 3) {
-        long dx = x - points.front().x;
-        long dy = y - points.front().y;
-        if (dx * dx + dy * dy <= static_cast<long>(pick) * pick) {
-            return points.front();
+    const ViewState& v = st.view;
+    double scale = static_cast<double>(v.scale);
+    double px = (pointer.x - VIEW_CENTRE_X) / scale + v.origin_x;
+    double py = v.origin_y - (pointer.y - VIEW_CENTRE_Y) / scale;
+    double reach = SNAP_PIXELS / scale;
+    double reach2 = reach * reach;
+    auto distance2 = [px, py](double x, double y) {
+        return (x - px) * (x - px) + (y - py) * (y - py);
+    };
+    if (points.size() >= 3 && distance2(points.front().x, points.front().y) <= reach2) {
+        return points.front();
+    }
+    const std::vector<Vertex>& vs = map_data.vertexes;
+    int best = -1;
+    double best_d2 = reach2;
+    for (std::size_t i = 0; i < vs.size(); ++i) {
+        double d2 = distance2(vs[i].x, vs[i].y);
+        if (d2 <= best_d2 && (best < 0 || d2 < best_d2)) {
+            best = static_cast<int>(i);
+            best_d2 = d2;
         }
     }
-    return drawing_snap(x, y, pick, st.view.grid);
+    if (best >= 0) {
+        return {vs[static_cast<std::size_t>(best)].x, vs[static_cast<std::size_t>(best)].y, -1};
+    }
+    DrawPoint on_line;
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        auto a = static_cast<std::size_t>(l.vertex1);
+        auto b = static_cast<std::size_t>(l.vertex2);
+        if (a >= vs.size() || b >= vs.size() || a == b) {
+            continue;
+        }
+        double ax = vs[a].x;
+        double ay = vs[a].y;
+        double dx = vs[b].x - ax;
+        double dy = vs[b].y - ay;
+        double length2 = dx * dx + dy * dy;
+        // Only where the pointer's foot falls inside the line; near its ends the vertexes
+        // have had their turn.
+        double f = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0;
+        if (f <= 0 || f >= 1) {
+            continue;
+        }
+        double fx = ax + f * dx;
+        double fy = ay + f * dy;
+        double d2 = distance2(fx, fy);
+        if (d2 <= best_d2 && (best < 0 || d2 < best_d2)) {
+            best = static_cast<int>(n);
+            best_d2 = d2;
+            on_line = {static_cast<int>(std::lround(fx)), static_cast<int>(std::lround(fy)),
+                       best};
+        }
+    }
+    if (best >= 0) {
+        return on_line;
+    }
+    return drawing_snap(view_map_x(pointer.x), view_map_y(pointer.y), -1, v.grid);
 }
 
 // The coordinate readout, as the main loop keeps it: the map point under the pointer.

@@ -464,4 +464,99 @@ TEST_F(TrapsE2e, WhileDrawingTheVertexOrLineTheNextPointSnapsToIsHighlighted) {
     EXPECT_EQ(colour_count(open, 383, 200, 385, 280, 1), 0);
 }
 
+
+// Two rooms 2 units apart: room L (0..64) has its east wall, line 2, on x = 64; room R
+// (66..128) its west wall, line 4, on x = 66. The lower number goes first on a tie.
+void write_two_rooms(const std::string& dir) {
+    WadFixture wad;
+    wad.marker("MAP01")
+        .lump("THINGS", things_bytes({{32, 32, 90, 1, 7}}))
+        .lump("LINEDEFS", lines_bytes({{0, 1, 1, 0, 0, 0, -1},
+                                       {1, 2, 1, 0, 0, 1, -1},
+                                       {2, 3, 1, 0, 0, 2, -1},
+                                       {3, 0, 1, 0, 0, 3, -1},
+                                       {4, 5, 1, 0, 0, 4, -1},
+                                       {5, 6, 1, 0, 0, 5, -1},
+                                       {6, 7, 1, 0, 0, 6, -1},
+                                       {7, 4, 1, 0, 0, 7, -1}}))
+        .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 0},
+                                       {0, 0, "-", "-", "STARTAN3", 1},
+                                       {0, 0, "-", "-", "STARTAN3", 1},
+                                       {0, 0, "-", "-", "STARTAN3", 1},
+                                       {0, 0, "-", "-", "STARTAN3", 1}}))
+        .lump("VERTEXES", vertexes_bytes({{0, 0}, {0, 128}, {64, 128}, {64, 0},
+                                          {66, 0}, {66, 128}, {128, 128}, {128, 0}}))
+        .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0},
+                                        {0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+    wad.write(dir + "/rooms.wad");
+}
+
+TEST_F(TrapsE2e, ADrawnPointLandsOnTheLineThePointerIsOnAndOnNoLineItIsNot) {
+    // The map opens centred on (64, 64); with the pointer at the centre, 1 = = zooms to
+    // scale 4 there, where map x is 64 + (screen x - 320) / 4 and the walls stand at screen
+    // x 320 (x = 64) and 328 (x = 66). A drawing starts at the case's pointer on y = 64,
+    // goes on to (100, 74) inside room R and ends with Enter.
+    struct Case {
+        const char* name;
+        int screen_x;
+        std::pair<int, int> lands;   // the drawing's first point in the saved map
+        std::pair<int, int> not_on;  // the wall point it must not take
+    };
+    // At 327 the pointer is 1 pixel from R's wall and 7 from L's: it is on R's wall (a
+    // point on L's wall would also leave a drawn line in the void between the rooms). At
+    // 335 it is 7 pixels from R's wall, on no line: the point stays where the pointer is,
+    // at 67.75 truncated to 67 (the grid is off). Measured from the truncated map point,
+    // both times a wall 1 unit off counted as under the pointer.
+    for (const Case& c : {Case{"on_line", 327, {66, 64}, {64, 64}},
+                          Case{"off_line", 335, {67, 64}, {66, 64}}}) {
+        dir = fresh_dir(std::string("traps_snap_") + c.name);
+        write_two_rooms(dir);
+        ProgramResult r = run_plotwerk(
+            dir, {"-main", FREEDOOM2, "-file", "rooms.wad", "-nodebuilder", "none"}, "E 1\nQ\n",
+            "key Esc\nmouse 320 240\nwait 2\nkey 1\nkey =\nkey =\nwait 2\n"
+            "mouse " + std::to_string(c.screen_x) + " 240\nwait 2\nkey Space\n"
+            "mouse 464 200\nwait 2\nkey Space\nkey Enter\nwait 2\n" + SAVE_AND_QUIT);
+        EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err << r.out;
+        WadRead wad = wad_read_file(dir + "/rooms.wad");
+        ASSERT_TRUE(wad.valid) << c.name;
+        std::vector<uint8_t> v = wad.lump("VERTEXES");
+        std::vector<std::pair<int, int>> points;
+        for (std::size_t i = 0; i + 4 <= v.size(); i += 4) {
+            points.emplace_back(static_cast<int16_t>(v[i] | (v[i + 1] << 8)),
+                                static_cast<int16_t>(v[i + 2] | (v[i + 3] << 8)));
+        }
+        auto has = [&](std::pair<int, int> p) {
+            return std::find(points.begin(), points.end(), p) != points.end();
+        };
+        EXPECT_TRUE(has({100, 74})) << c.name << ": the drawing was not applied";
+        EXPECT_TRUE(has(c.lands)) << c.name;
+        EXPECT_FALSE(has(c.not_on)) << c.name << ": the point went onto a wall it was not on";
+    }
+}
+
+TEST_F(TrapsE2e, InsCopiesTheObjectUnderThePointerAndNotOneFarFromIt) {
+    dir = fresh_dir("traps_ins_template");
+    write_bare_room(dir);
+    // Scale 1, sectors mode: (320, 240) is inside the room, whose light is 160; Ins there
+    // copies it into sector 1. At (560, 420), far out in the void, the highlight stays on
+    // sector 1, but Ins makes sector 2 with the defaults (light 255).
+    ProgramResult r = run_plotwerk(
+        dir, {"-main", FREEDOOM2, "-file", "room.wad", "-nodebuilder", "none"}, "E 1\nQ\n",
+        "key Esc\nkey 1\nkey s\nmouse 320 240\nwait 2\nkey Ins\nwait 2\n"
+        "mouse 560 420\nwait 2\nkey Ins\nwait 2\n" + SAVE_AND_QUIT);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    WadRead wad = wad_read_file(dir + "/room.wad");
+    ASSERT_TRUE(wad.valid);
+    std::vector<uint8_t> b = wad.lump("SECTORS");
+    ASSERT_EQ(b.size(), 3u * 26) << "two sectors were inserted";
+    auto light = [&](std::size_t n) {
+        return static_cast<int>(b[n * 26 + 20] | (b[n * 26 + 21] << 8));
+    };
+    EXPECT_EQ(light(1), 160) << "the room under the pointer is the template";
+    EXPECT_EQ(light(2), 255) << "far from every sector the defaults apply";
+}
+
 }  // namespace
