@@ -118,8 +118,8 @@ void check_map_lumps(const uint8_t* data, std::size_t size) {
         at += take;
     }
     MapData map;
-    const MapLumpsStatus status = map_lumps_decode("MAP01", lumps, map);
-    if (!status.ok || !map_sound(map)) {
+    const MapLumpsResult status = map_lumps_decode("MAP01", lumps, map);
+    if (!status.status.ok || !map_sound(map)) {
         __builtin_trap();   // lumps this small always fit the format
     }
 
@@ -135,8 +135,8 @@ void check_map_lumps(const uint8_t* data, std::size_t size) {
         from += static_cast<std::size_t>(sizes[k]);
     }
     MapData decoded;
-    const MapLumpsStatus second = map_lumps_decode("MAP01", again, decoded);
-    if (!second.ok || !second.repairs.empty() || !same_records(decoded.things, map.things) ||
+    const MapLumpsResult second = map_lumps_decode("MAP01", again, decoded);
+    if (!second.status.ok || !second.repairs.empty() || !same_records(decoded.things, map.things) ||
         !same_records(decoded.lines, map.lines) || !same_records(decoded.sides, map.sides) ||
         !same_records(decoded.vertexes, map.vertexes) ||
         !same_records(decoded.sectors, map.sectors)) {

@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                    &file_fail.rename, &file_fail.remove};
                 *counters[which] = after;
             }
-            WriteStatus status = map_write(dir + "/MAP01.WAD");
+            Report report;   // the save's lines; the fuzzer prints none of them
+            WriteStatus status = map_write(dir + "/MAP01.WAD", report);
             file_fail = FileFailures{};
             if (!status.ok) {
                 if (status.message.empty() || !same_records(before, map_data) ||
