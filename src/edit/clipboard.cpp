@@ -128,24 +128,100 @@ Borders borders_of(const MapData& piece) {
     return b;
 }
 
-// Even-odd count of the sector's borders crossed by a ray from c towards growing x.
-bool inside(const MapData& piece, const Borders& b, int s, Pt c, int dx, int dy) {
+// The piece sectors' borders as the drawings stored them. A map line follows a piece line
+// when both its ends lie within half a unit's diagonal of it (a crossing rounded to whole
+// units moves a vertex at most that far) and it runs within 45 degrees of its way; it bounds
+// a piece sector when it follows an odd count of that sector's border lines. Judging the
+// sides against these rather than the piece's exact lines keeps a side just beside a
+// rounded piece of a line on the side of it where it is stored.
+struct StoredBorders {
+    std::vector<std::vector<int>> lines;   // per piece sector: the map lines bounding it
+    std::vector<Pt> lo, hi;                // per piece sector: the box of those lines
+};
+
+__extension__ typedef __int128 Wide;
+
+bool follows(const MapData& piece, int i, int dx, int dy, int n) {
+    const LineDef& pl = piece.lines[static_cast<std::size_t>(i)];
+    const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
+    const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
+    int64_t ax = int64_t{pa.x} + dx, ay = int64_t{pa.y} + dy;
+    int64_t bx = int64_t{pb.x} + dx, by = int64_t{pb.y} + dy;
+    int64_t ex = bx - ax, ey = by - ay;
+    Wide length2 = Wide{ex} * ex + Wide{ey} * ey;
+    if (length2 == 0) {
+        return false;
+    }
+    const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+    const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+    const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+    for (const Vertex* v : {&p, &q}) {
+        if (v->x < std::min(ax, bx) - 1 || v->x > std::max(ax, bx) + 1 ||
+            v->y < std::min(ay, by) - 1 || v->y > std::max(ay, by) + 1) {
+            return false;
+        }
+        Wide cross = Wide{v->x - ax} * ey - Wide{v->y - ay} * ex;
+        if (2 * cross * cross > length2) {
+            return false;
+        }
+    }
+    int64_t fx = int64_t{q.x} - p.x, fy = int64_t{q.y} - p.y;
+    int64_t cross = ex * fy - ey * fx, along = ex * fx + ey * fy;
+    return (cross < 0 ? -cross : cross) < (along < 0 ? -along : along);
+}
+
+// The borders of `b` as stored among the map lines `near`.
+StoredBorders stored_borders(const MapData& piece, const Borders& b, int dx, int dy,
+                             const std::vector<int>& near) {
+    StoredBorders sb;
+    std::size_t count = b.lines.size();
+    sb.lines.resize(count);
+    sb.lo.assign(count, Pt{1e9, 1e9});
+    sb.hi.assign(count, Pt{-1e9, -1e9});
+    std::vector<uint8_t> odd(near.size(), 0);
+    for (std::size_t s = 0; s < count; ++s) {
+        std::fill(odd.begin(), odd.end(), 0);
+        for (int i : b.lines[s]) {
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                if (follows(piece, i, dx, dy, near[k])) {
+                    odd[k] ^= 1;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < near.size(); ++k) {
+            if (odd[k] == 0) {
+                continue;
+            }
+            sb.lines[s].push_back(near[k]);
+            const LineDef& l = map_data.lines[static_cast<std::size_t>(near[k])];
+            for (int v : {l.vertex1, l.vertex2}) {
+                const Vertex& p = map_data.vertexes[static_cast<std::size_t>(v)];
+                sb.lo[s].x = std::min(sb.lo[s].x, static_cast<double>(p.x));
+                sb.lo[s].y = std::min(sb.lo[s].y, static_cast<double>(p.y));
+                sb.hi[s].x = std::max(sb.hi[s].x, static_cast<double>(p.x));
+                sb.hi[s].y = std::max(sb.hi[s].y, static_cast<double>(p.y));
+            }
+        }
+    }
+    return sb;
+}
+
+// Even-odd count of the sector's stored borders crossed by a ray from c towards growing x.
+bool inside(const StoredBorders& b, int s, Pt c) {
     auto at = static_cast<std::size_t>(s);
-    if (c.x < b.lo[at].x + dx || c.x > b.hi[at].x + dx || c.y < b.lo[at].y + dy ||
-        c.y > b.hi[at].y + dy) {
+    if (c.x < b.lo[at].x || c.x > b.hi[at].x || c.y < b.lo[at].y || c.y > b.hi[at].y) {
         return false;
     }
     bool in = false;
     for (int n : b.lines[at]) {
-        const LineDef& l = piece.lines[static_cast<std::size_t>(n)];
-        const Vertex& p = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
-        const Vertex& q = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
-        double py = p.y + dy, qy = q.y + dy;
+        const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        double py = p.y, qy = q.y;
         if ((py > c.y) == (qy > c.y)) {
             continue;
         }
-        double px = p.x + dx, qx = q.x + dx;
-        double x = px + (c.y - py) * (qx - px) / (qy - py);
+        double x = p.x + (c.y - py) * (q.x - p.x) / (qy - py);
         if (x > c.x) {
             in = !in;
         }
@@ -710,6 +786,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     double x0 = piece.min_x + dx - 1, x1 = piece.max_x + dx + 1;
     double y0 = piece.min_y + dy - 1, y1 = piece.max_y + dy + 1;
     std::vector<uint8_t> changed(map_data.lines.size(), 0);
+    std::vector<int> near;
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
         const LineDef& l = map_data.lines[n];
         const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
@@ -718,11 +795,16 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
             std::min(p.y, q.y) > y1 || (p.x == q.x && p.y == q.y)) {
             continue;
         }
+        near.push_back(static_cast<int>(n));
+    }
+    StoredBorders stored = stored_borders(piece, borders, dx, dy, near);
+    for (int at : near) {
+        auto n = static_cast<std::size_t>(at);
         for (bool right : {true, false}) {
             Pt c = beside(static_cast<int>(n), right);
             int in = -1;
             for (std::size_t s = 0; s < piece.sectors.size() && in < 0; ++s) {
-                if (borders.closed[s] != 0 && inside(piece, borders, static_cast<int>(s), c, dx, dy)) {
+                if (borders.closed[s] != 0 && inside(stored, static_cast<int>(s), c)) {
                     in = static_cast<int>(s);
                 }
             }

@@ -76,6 +76,12 @@ TEST(DragJoin, DropsThatCrossLinesAreJoinedSoundlyAndUndoneExactly) {
         // A free line dragged across the east wall: the wall is split where it crosses, the
         // piece in the room stays, the piece in the void (closing nothing) goes.
         {"line across the wall", room_with_free_line, "l", 96, 128, 256, 128, {{256, 128}}, 1, -1},
+        // A corner of the inner sector dragged out through the east wall: the wall is split
+        // where the two moved lines cross it (rounded to whole units), and the sector holds
+        // the wall's piece between them on both sides (its eight sides: four in the room,
+        // two outside it, two on that piece).
+        {"hole corner out through the wall", [] { room_with_inner("-", "-"); }, "v", 160, 160,
+         320, 224, {{256, 206}, {256, 173}}, 2, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,14 +120,14 @@ TEST(DragJoin, DropsThatCrossNothingKeepTheirLines) {
 }
 
 TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
-    // A corner of the inner sector dragged out through the room's east wall: the sector's
-    // two moved lines would cross the wall with the sector on both sides of the wall's
-    // piece. The drop is refused with its message and the map is as the drag found it.
+    // A corner of the inner sector dragged a hair past the room's corner (256, 256): the
+    // moved lines would cross the walls next to that vertex, closer than whole units can
+    // join. The drop is refused with its message and the map is as the drag found it.
     map_builder_reset();
     room_with_inner("-", "-");
     const MapData before = map_data;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(editor_run_script(drag("v", 160, 160, 320, 224)));
+    EXPECT_FALSE(editor_run_script(drag("v", 160, 160, 253, 257)));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Not moved"), std::string::npos) << said;
     EXPECT_EQ(bytes_of(map_data), bytes_of(before));
