@@ -516,4 +516,30 @@ TEST(ClipboardPasteRounded, SidesBesideRoundedCrossingsLieInTheirSectors) {
     }
 }
 
+// The room with its hole, copied and pasted over part of itself: the room's walls cut the
+// room in two, and the part the piece leaves uncovered is still the room, with its number.
+TEST(ClipboardPasteRounded, APartOfARoomLeftOutsideThePieceStaysThatRoom) {
+    struct Offset {
+        int dx, dy;
+    };
+    for (Offset o : {Offset{-71, 29}, Offset{-100, -40}, Offset{-37, 151}}) {
+        SCOPED_TRACE(std::to_string(o.dx) + "," + std::to_string(o.dy));
+        room_with_inner("-", "-");
+        map_data.sectors[0].light = 123;
+        SelectionList both;
+        selection_add(both, 0);
+        selection_add(both, 1);
+        MapData piece = clipboard_extract(OBJ_SECTOR, both);
+        piece.sectors[0].light = 77;
+        const MapData before = map_data;
+        Status r = clipboard_paste(piece, o.dx, o.dy, default_look());
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+        // The east wall, (256, 256)-(256, 0), lies outside every offset's piece.
+        EXPECT_EQ(map_data.sectors[static_cast<std::size_t>(
+                      map_data.sides[static_cast<std::size_t>(map_data.lines[2].side1)].sector)].light,
+                  123);
+    }
+}
+
 }  // namespace

@@ -120,14 +120,20 @@ TEST(DragJoin, DropsThatCrossNothingKeepTheirLines) {
 }
 
 TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
-    // A corner of the inner sector dragged a hair past the room's corner (256, 256): the
-    // moved lines would cross the walls next to that vertex, closer than whole units can
-    // join. The drop is refused with its message and the map is as the drag found it.
+    // A small room dragged across the thin end of a sliver sector, whose two long sides lie
+    // less than a unit apart there: the room's wall crosses both at points that round to
+    // the same whole units. The drop is refused with its message and the map is as the
+    // drag found it.
     map_builder_reset();
-    room_with_inner("-", "-");
+    int sliver = build_sector();
+    int a = build_vertex(0, 0), b = build_vertex(400, 6), c = build_vertex(400, 0);
+    build_line(a, b, build_side(sliver));
+    build_line(b, c, build_side(sliver));
+    build_line(c, a, build_side(sliver));
+    build_square(10, 50, 20);
     const MapData before = map_data;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(editor_run_script(drag("v", 160, 160, 253, 257)));
+    EXPECT_FALSE(editor_run_script(drag("s", 20, 60, 20, 0)));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Not moved"), std::string::npos) << said;
     EXPECT_EQ(bytes_of(map_data), bytes_of(before));
