@@ -25,8 +25,8 @@
 #include <system_error>
 #include <vector>
 
-#include "editor/undo_history.h"
 #include "editor/state.h"
+#include "editor/undo_history.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
@@ -38,6 +38,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "platform/user_dirs.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
@@ -138,16 +139,7 @@ void remove_if_there(const std::string& path) {
 }  // namespace
 
 std::string recovery_folder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory rules take only an absolute path; a relative one is ignored.
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/plotwerk/recover";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/state/plotwerk/recover";
-    }
-    return "";
+    return user_state_path("recover");
 }
 
 std::string recovery_path() {
