@@ -154,9 +154,9 @@ TEST_F(LoaderTest, BadReferencesAreRepairedWithOneLineEach) {
     wad.marker("MAP01")
         .lump("LINEDEFS", lines_bytes({
                               {0, 1, 0, 0, 0, 0, 7},     // side 7 of 2: none
-                              {-1, 1, 0, 0, 0, 0, -1},   // negative vertex: dropped
+                              {-1, 1, 0, 0, 0, 0, -1},   // vertex 65535 of 3: dropped
                               {1, 3, 0, 0, 0, -2, 1},    // vertex 3 of 3: dropped
-                              {2, 1, 0, 0, 0, -5, 1},    // side -5: none
+                              {2, 1, 0, 0, 0, -5, 1},    // side 65531 of 2: none
                           }))
         .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "-", 0}, {0, 0, "-", "-", "-", 4}}))
         .lump("VERTEXES", vertexes_bytes({{0, 0}, {8, 0}, {8, 8}}))
@@ -171,9 +171,10 @@ TEST_F(LoaderTest, BadReferencesAreRepairedWithOneLineEach) {
     EXPECT_EQ(map_data.sides[1].sector, -1);
     EXPECT_EQ(map_vertex_count(), 3);
     EXPECT_NE(err.find("MAP01: line 0 names side 7"), std::string::npos) << err;
-    EXPECT_NE(err.find("MAP01: line 1 names vertex -1"), std::string::npos) << err;
+    // References are unsigned: 0xFFFF names vertex 65535; as a side it would be none.
+    EXPECT_NE(err.find("MAP01: line 1 names vertex 65535 of 3"), std::string::npos) << err;
     EXPECT_NE(err.find("MAP01: line 2 names vertex 3"), std::string::npos) << err;
-    EXPECT_NE(err.find("MAP01: line 3 names side -5"), std::string::npos) << err;
+    EXPECT_NE(err.find("MAP01: line 3 names side 65531 of 2"), std::string::npos) << err;
     EXPECT_NE(err.find("MAP01: side 1 names sector 4"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
 
