@@ -16,6 +16,7 @@
 #include "map/object_kind.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/user_dirs.h"
 #include "props/new_look.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
@@ -106,16 +107,7 @@ void missing_show(const MapData& piece) {
 }  // namespace
 
 std::string paste_clipboard_path() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory rules take only an absolute path; a relative one is ignored.
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/plotwerk/clipboard.wad";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/state/plotwerk/clipboard.wad";
-    }
-    return "";
+    return user_state_path("clipboard.wad");
 }
 
 void paste_copy(EditorState& st, bool cut) {

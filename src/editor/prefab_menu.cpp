@@ -10,6 +10,7 @@
 #include "editor/map_files.h"
 #include "editor/paste_tool.h"
 #include "platform/files.h"
+#include "platform/user_dirs.h"
 #include "shell/settings.h"
 #include "ui/dialog.h"
 
@@ -41,16 +42,7 @@ std::string prefab_folder() {
     if (!settings.prefabs.empty()) {
         return settings.prefabs;
     }
-    const char* data = std::getenv("XDG_DATA_HOME");
-    // The base directory rules take only an absolute path; a relative one is ignored.
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/plotwerk/prefabs";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/plotwerk/prefabs";
-    }
-    return "";
+    return user_data_path("prefabs");
 }
 
 std::vector<std::string> prefab_names() {

@@ -25,8 +25,8 @@
 #include <system_error>
 #include <vector>
 
-#include "editor/undo_history.h"
 #include "editor/state.h"
+#include "editor/undo_history.h"
 #include "editor/view.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
@@ -38,6 +38,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "platform/user_dirs.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "shell/terminal_text.h"
@@ -138,16 +139,7 @@ void remove_if_there(const std::string& path) {
 }  // namespace
 
 std::string recovery_folder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory rules take only an absolute path; a relative one is ignored.
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/plotwerk/recover";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/state/plotwerk/recover";
-    }
-    return "";
+    return user_state_path("recover");
 }
 
 std::string recovery_path() {
@@ -221,7 +213,7 @@ bool find_lump(const std::string& b, const std::vector<WadDirEntry>& entries, co
             *why = std::string(name) + " lies outside the file";
             return false;
         }
-        if (static_cast<std::size_t>(e.size) / record > MAP_RECORD_LIMIT) {
+        if (static_cast<std::size_t>(e.size) / record > MAP_FORMAT_RECORD_LIMIT) {
             *why = std::string(name) + " holds too many records";
             return false;
         }
@@ -267,7 +259,8 @@ constexpr std::size_t SOURCE_LIMIT = 4096;
 // (and one more, for a cut record at a lump's end), the source's path and the largest
 // directory the reader takes. A larger file is refused by its size, before it is read.
 constexpr std::size_t RECOVERY_FILE_LIMIT =
-    12 + (std::size_t{MAP_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT + 64 * 16;
+    12 + (std::size_t{MAP_FORMAT_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT +
+    64 * 16;
 
 // Where a map comes from, for a message.
 std::string source_words(const std::string& path) {

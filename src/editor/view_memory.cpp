@@ -12,6 +12,7 @@
 #include "map/map_id.h"
 #include "map/object_kind.h"
 #include "platform/files.h"
+#include "platform/user_dirs.h"
 #include "wad/directory.h"
 
 namespace {
@@ -111,16 +112,7 @@ std::vector<KeptView> read_views() {
 }  // namespace
 
 std::string view_memory_path() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory rules take only an absolute path; a relative one is ignored.
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/plotwerk/views";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/state/plotwerk/views";
-    }
-    return "";
+    return user_state_path("views");
 }
 
 void view_memory_restore(EditorState& state) {

@@ -99,7 +99,7 @@ DragRun run_randomly(unsigned seed, int count, const RandomStep& step) {
 
 std::string listed(const SelectionList& list) {
     std::string text;
-    for (int16_t n : list.numbers) {
+    for (int n : list.numbers) {
         text += " " + std::to_string(n);
     }
     return text;
