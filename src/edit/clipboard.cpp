@@ -88,6 +88,7 @@ struct Borders {
     std::vector<std::vector<int>> lines;   // per piece sector
     std::vector<uint8_t> closed;           // per piece sector: every border vertex balanced
     std::vector<Pt> lo, hi;                // per piece sector: the box of its borders
+    std::vector<double> area;              // per piece sector: the area its borders enclose
 };
 
 Borders borders_of(const MapData& piece) {
@@ -97,6 +98,7 @@ Borders borders_of(const MapData& piece) {
     b.closed.assign(n, 0);
     b.lo.assign(n, Pt{1e9, 1e9});
     b.hi.assign(n, Pt{-1e9, -1e9});
+    b.area.assign(n, 0);
     std::vector<std::vector<int>> balance(n, std::vector<int>(piece.vertexes.size(), 0));
     for (std::size_t i = 0; i < piece.lines.size(); ++i) {
         const LineDef& l = piece.lines[i];
@@ -114,6 +116,10 @@ Borders borders_of(const MapData& piece) {
             int sign = s == s1 ? 1 : -1;
             balance[at][static_cast<std::size_t>(l.vertex1)] += sign;
             balance[at][static_cast<std::size_t>(l.vertex2)] -= sign;
+            const Vertex& from = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& to = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+            b.area[at] += sign * (static_cast<double>(from.x) * to.y -
+                                  static_cast<double>(to.x) * from.y);
             for (int v : {l.vertex1, l.vertex2}) {
                 const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
                 b.lo[at].x = std::min(b.lo[at].x, static_cast<double>(p.x));
@@ -124,6 +130,7 @@ Borders borders_of(const MapData& piece) {
         }
     }
     for (std::size_t s = 0; s < n; ++s) {
+        b.area[s] = std::abs(b.area[s]) / 2;
         b.closed[s] = !b.lines[s].empty() &&
                       std::all_of(balance[s].begin(), balance[s].end(), [](int v) { return v == 0; });
     }
@@ -774,13 +781,38 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         auto n = static_cast<std::size_t>(at);
         for (bool right : {true, false}) {
             Pt c = beside(static_cast<int>(n), right);
+            // A sector standing inside another one's area without a hole cut for it (its
+            // walls facing only into it) is what a player stands in there: of the piece
+            // sectors around the point, the smallest holds it.
             int in = -1;
-            for (std::size_t s = 0; s < piece.sectors.size() && in < 0; ++s) {
-                if (borders.closed[s] != 0 && inside(stored, static_cast<int>(s), c)) {
+            for (std::size_t s = 0; s < piece.sectors.size(); ++s) {
+                if (borders.closed[s] != 0 &&
+                    (in < 0 || borders.area[s] < borders.area[static_cast<std::size_t>(in)]) &&
+                    inside(stored, static_cast<int>(s), c)) {
                     in = static_cast<int>(s);
                 }
             }
             int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            // The walls of such an inner sector have no side towards the sector around it,
+            // and their copies get none either: a side there would open them into it. (A
+            // smaller sector over a wall's back, a hole dragged out through its room's wall,
+            // does get a side there.)
+            bool inner_wall = in >= 0 && !images[n].empty();
+            for (const Along& a : images[n]) {
+                const LineDef& pl = piece.lines[static_cast<std::size_t>(a.piece_line)];
+                int own = sector_of_side(piece, right == a.same ? pl.side2 : pl.side1);
+                inner_wall = inner_wall && (right == a.same ? pl.side1 : pl.side2) < 0 &&
+                             own >= 0 &&
+                             borders.area[static_cast<std::size_t>(own)] <
+                                 borders.area[static_cast<std::size_t>(in)];
+            }
+            if (inner_wall && (side < 0 || static_cast<std::size_t>(side) >= sides0)) {
+                if (side >= 0) {
+                    side = -1;
+                    changed[n] = 1;
+                }
+                continue;
+            }
             if (in >= 0) {
                 int sector = sector_for(in);
                 if (side < 0) {
