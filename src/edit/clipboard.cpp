@@ -687,7 +687,7 @@ void clipboard_retag(MapData& piece) {
 // ---------------------------------------------------------------------------------------
 
 Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
-                       int* first_new_sector) {
+                       int* first_new_sector, bool inner_walls) {
     Status r;
     auto fits = [](int v) { return v >= -32768 && v <= 32767; };
     for (const Vertex& v : piece.vertexes) {
@@ -797,7 +797,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
             // and their copies get none either: a side there would open them into it. (A
             // smaller sector over a wall's back, a hole dragged out through its room's wall,
             // does get a side there.)
-            bool inner_wall = in >= 0 && !images[n].empty();
+            bool inner_wall = inner_walls && in >= 0 && !images[n].empty();
             for (const Along& a : images[n]) {
                 const LineDef& pl = piece.lines[static_cast<std::size_t>(a.piece_line)];
                 int own = sector_of_side(piece, right == a.same ? pl.side2 : pl.side1);

@@ -50,8 +50,11 @@ void clipboard_retag(MapData& piece);
 // uses in between. Sets map_data.changed; not ok (map_data as it was) with the message when
 // refused.
 // `first_new_sector` (may be null) gets the number of the first sector the paste made.
+// A piece sector standing inside a larger one's area keeps its walls facing only into it
+// when `inner_walls` (a copy of a sound map); without, the larger sector gets sides on
+// their backs as any area of the piece does (a drag's lines, which may lie over anything).
 Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
-                       int* first_new_sector = nullptr);
+                       int* first_new_sector = nullptr, bool inner_walls = true);
 
 // The piece's wall-texture names not among `textures` and flat names not among `flats`
 // (compared in upper case; "-" and empty names are never missing), each once, in the
