@@ -28,7 +28,9 @@ constexpr int64_t PORT_CHILDREN = 32767;
 // Vanilla reads each BLOCKMAP offset as a signed 16-bit count of words from the lump's start
 // and adds it to the lump's address: a block list that starts past word 32767 is read from
 // before the lump (the 64 KB offsets are really 32767 words). The ports read the offsets
-// unsigned, so their lists may start up to word 65535; past that they build their own.
+// unsigned, so their lists may start up to word 65535; a lump past that they do not read but
+// build their own (woof says "generated Blockmap"; both it and dsda-doom play such maps), so
+// above vanilla the BLOCKMAP limits nothing.
 constexpr int64_t VANILLA_BLOCKMAP_WORDS = 32767;
 constexpr int64_t PORT_BLOCKMAP_WORDS = 65535;
 // No limit: extended nodes number everything with 32 bits.
@@ -310,7 +312,7 @@ LimitsReport measure(const std::string& map, const MeasuredLumps& lumps, Feature
         limit_set(r.counts[k], VANILLA_NUMBERED, records);
     }
     limit_set(r.counts[LIMIT_BLOCKMAP], VANILLA_BLOCKMAP_WORDS,
-              vanilla ? VANILLA_BLOCKMAP_WORDS : PORT_BLOCKMAP_WORDS);
+              vanilla ? VANILLA_BLOCKMAP_WORDS : NO_LIMIT);
 
     // Vanilla reads one bit for each pair of sectors, whatever the lump holds: a short
     // REJECT is read past its end. The ports fill a short one with zeroes.

@@ -1,7 +1,8 @@
-// The largest maps the editor saves, played: a grid of rooms of an exact number of sides up
-// to the record limit of the boom level, saved as F2 saves it (the write, zdbsp's nodes, the
-// reload), read back as the map saved, measured by the limits report on the saved lumps,
-// and played in dsda-doom and woof, each running an idle demo of it to its end.
+// The largest maps the editor saves, played: grids of rooms of an exact number of sides up
+// to the record limit of the boom level, and a room of sticks whose segs only extended nodes
+// number, each saved as F2 saves it (the write, zdbsp's nodes, the reload), read back as the
+// map saved, measured by the limits report on the saved lumps, and played in dsda-doom and
+// woof, each running an idle demo of it to its end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "support/grid_map.h"
 #include "support/map_compare.h"
 #include "support/printed.h"
+#include "support/sticks_map.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "wad/directory.h"
@@ -78,16 +80,26 @@ TEST_F(BigMapPlay, GridMapsSavedWithZdbspNodesPlayInDsdaDoomAndWoof) {
     if (ports.empty()) {
         GTEST_SKIP() << "neither dsda-doom nor woof is installed";
     }
+    // A grid's segs are its sides (no partition cuts a wall), so zdbsp writes the game's own
+    // nodes up to 65535 sides; the sticks, cut by the partitions, have twice as many segs.
+    // The grids' BLOCKMAPs pass 65535 words, which the ports rebuild themselves.
     struct Case {
         int sides;
+        bool sticks;    // a room of sticks, else a grid of rooms
+        bool extended;  // zdbsp needs extended nodes for it
     };
-    const Case cases[] = {{32767}};
+    const Case cases[] = {
+        {40000, false, false}, {60000, false, false}, {65534, false, false}, {65534, true, true}};
     std::vector<GameRun> games;
     for (const Case& c : cases) {
-        const std::string name = "G" + std::to_string(c.sides) + ".WAD";
+        const std::string name = (c.sticks ? "S" : "G") + std::to_string(c.sides) + ".WAD";
         SCOPED_TRACE(name);
         ASSERT_LE(c.sides, feature_level_record_limit(FeatureLevel::boom));
-        grid_map_build_sides(c.sides);
+        if (c.sticks) {
+            sticks_map_build((c.sides - 4) / 2);
+        } else {
+            grid_map_build_sides(c.sides);
+        }
         ASSERT_EQ(map_data.sides.size(), static_cast<std::size_t>(c.sides));
         map_data.feature_level = FeatureLevel::boom;
         map_id = {};
@@ -106,6 +118,14 @@ TEST_F(BigMapPlay, GridMapsSavedWithZdbspNodesPlayInDsdaDoomAndWoof) {
         EXPECT_EQ(limits.counts[LIMIT_SIDES].count, c.sides);
         EXPECT_TRUE(nodes_playable(limits.nodes, FeatureLevel::boom));
         EXPECT_EQ(limits_over_names(limits), "") << limits_summary(limits);
+        EXPECT_EQ(nodes_need_extended_port(limits.nodes), c.extended);
+        // The line a save prints says when the map needs a port with extended nodes.
+        const std::string needs = "; needs a port with extended nodes";
+        const std::string summary = limits_summary(limits);
+        EXPECT_EQ(summary.size() > needs.size() &&
+                      summary.compare(summary.size() - needs.size(), needs.size(), needs) == 0,
+                  c.extended)
+            << summary;
         for (const std::string& port : ports) {
             games.push_back(game_start(port, iwad, dir + "/" + name, "MAP01",
                                        dir + "/" + fs::path(port).filename().string() +
@@ -119,8 +139,9 @@ TEST_F(BigMapPlay, GridMapsSavedWithZdbspNodesPlayInDsdaDoomAndWoof) {
         ASSERT_TRUE(reloaded.ok) << reloaded.message;
         EXPECT_EQ(geometry_difference(before, map_snapshot()), "");
     }
+    // The safety net leaves a loaded machine room for eight games of maps this large.
     for (const GameRun& g : games) {
-        const GameEnd end = game_finish(g);
+        const GameEnd end = game_finish(g, 900);
         EXPECT_TRUE(end.ended) << g.what << " did not end:\n" << end.log;
         EXPECT_TRUE(end.played) << g.what << " did not play:\n" << end.log;
     }

@@ -217,7 +217,8 @@ TEST(EngineLimits, EachFigureOneUnderAndOneOverVanillaAndTheLevel) {
 
 TEST(EngineLimits, BlockmapOffsetsAndRejectSize) {
     // The last block list at word 32767 is the farthest vanilla reads; 32768 is read from
-    // before the lump. The ports read up to 65535; a lump past that is counted by length.
+    // before the lump. The ports read up to 65535; a lump past that is counted by length,
+    // and the ports build their own in its place.
     struct Case {
         int last;
         bool over_vanilla;
@@ -238,7 +239,8 @@ TEST(EngineLimits, BlockmapOffsetsAndRejectSize) {
     huge.bytes[MAP_BLOCKMAP].resize(2 * 65537, 0xFF);  // lists no 16-bit offset reaches
     const LimitCount h = huge.measure(FeatureLevel::boom).counts[LIMIT_BLOCKMAP];
     EXPECT_EQ(h.count, 65537);
-    EXPECT_TRUE(h.over_level);
+    EXPECT_TRUE(h.over_vanilla);
+    EXPECT_FALSE(h.over_level);
     // A table longer than the lump, or no lump: unknown, never read past the bytes.
     MapLumps cut = small_map();
     cut.bytes[MAP_BLOCKMAP] = blockmap(4, 8);
