@@ -223,6 +223,8 @@ bool map_save() {
     save_notice_over.clear();
     if (nodes_need_extended_port(limits.nodes)) {
         save_notice_over = "needs extended nodes";
+    } else if (limits.nodes == NodesFormat::GL) {
+        save_notice_over = "GL nodes only";
     }
     if (!over.empty()) {
         save_notice_over += (save_notice_over.empty() ? "over " : "; over ") +
