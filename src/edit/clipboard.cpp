@@ -687,7 +687,7 @@ void clipboard_retag(MapData& piece) {
 // ---------------------------------------------------------------------------------------
 
 Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
-                       int* first_new_sector, bool inner_walls) {
+                       int* first_new_sector, bool drag) {
     Status r;
     auto fits = [](int v) { return v >= -32768 && v <= 32767; };
     for (const Vertex& v : piece.vertexes) {
@@ -720,6 +720,29 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         if (side.sector >= 0 && static_cast<std::size_t>(side.sector) < sectors0) {
             had_sides[static_cast<std::size_t>(side.sector)] = 1;
         }
+    }
+
+    // The area each older sector's sides enclose, for a drag's rooms standing inside.
+    std::vector<double> older_area(sectors0, 0);
+    const std::size_t lines0 = map_data.lines.size();
+    for (const LineDef& l : map_data.lines) {
+        const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        int s1 = sector_of_side(map_data, l.side1);
+        int s2 = sector_of_side(map_data, l.side2);
+        if (s1 == s2) {
+            continue;
+        }
+        if (s1 >= 0 && static_cast<std::size_t>(s1) < sectors0) {
+            older_area[static_cast<std::size_t>(s1)] += cross;
+        }
+        if (s2 >= 0 && static_cast<std::size_t>(s2) < sectors0) {
+            older_area[static_cast<std::size_t>(s2)] -= cross;
+        }
+    }
+    for (double& a : older_area) {
+        a = std::abs(a) / 2;
     }
 
     DrawingTrace trace;
@@ -777,27 +800,107 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
     StoredBorders stored = stored_borders(piece, borders, images, near);
-    for (int at : near) {
-        auto n = static_cast<std::size_t>(at);
-        for (bool right : {true, false}) {
-            Pt c = beside(static_cast<int>(n), right);
-            // A sector standing inside another one's area without a hole cut for it (its
-            // walls facing only into it) is what a player stands in there: of the piece
-            // sectors around the point, the smallest holds it.
-            int in = -1;
-            for (std::size_t s = 0; s < piece.sectors.size(); ++s) {
-                if (borders.closed[s] != 0 &&
-                    (in < 0 || borders.area[s] < borders.area[static_cast<std::size_t>(in)]) &&
-                    inside(stored, static_cast<int>(s), c)) {
-                    in = static_cast<int>(s);
+    // A sector standing inside another one's area without a hole cut for it (its walls
+    // facing only into it) is what a player stands in there: of the piece sectors around
+    // the point, the smallest holds it.
+    auto piece_sector_at = [&](Pt c) {
+        int in = -1;
+        for (std::size_t s = 0; s < piece.sectors.size(); ++s) {
+            if (borders.closed[s] != 0 &&
+                (in < 0 || borders.area[s] < borders.area[static_cast<std::size_t>(in)]) &&
+                inside(stored, static_cast<int>(s), c)) {
+                in = static_cast<int>(s);
+            }
+        }
+        return in;
+    };
+    // A drag's room of the map standing in a piece sector: an older sector whose every line
+    // lies untouched by the drawings among those near, has sides of that sector alone, and
+    // has those sides inside piece sectors larger than it. Its lines stay as they were.
+    std::vector<int> room_sides(sectors0, 0);   // per older sector, -1: stands not
+    if (drag) {
+        for (std::size_t n = 0; n < lines0; ++n) {
+            const LineDef& l = before.lines[n];
+            int s1 = sector_of_side(before, l.side1);
+            int s2 = sector_of_side(before, l.side2);
+            for (int s : {s1, s2}) {
+                if (s >= 0 && static_cast<std::size_t>(s) < sectors0) {
+                    int other = s == s1 ? s2 : s1;
+                    int& count = room_sides[static_cast<std::size_t>(s)];
+                    count = count < 0 || (other >= 0 && other != s) ? -1 : count + 1;
                 }
             }
+        }
+    }
+    auto untouched = [&](std::size_t n) {
+        const LineDef& now = map_data.lines[n];
+        const LineDef& was = before.lines[n];
+        auto at = [](const MapData& m, int v) {
+            const Vertex& p = m.vertexes[static_cast<std::size_t>(v)];
+            return std::array<int, 2>{p.x, p.y};
+        };
+        return n < lines0 && images[n].empty() && at(map_data, now.vertex1) == at(before, was.vertex1) &&
+               at(map_data, now.vertex2) == at(before, was.vertex2);
+    };
+    std::vector<int> room_good(sectors0, 0);
+    std::vector<uint8_t> stands(sectors0, 0);
+    if (drag) {
+        for (int at : near) {
+            auto n = static_cast<std::size_t>(at);
+            if (n >= lines0) {
+                continue;
+            }
+            const LineDef& l = before.lines[n];
+            for (bool right : {true, false}) {
+                int s = sector_of_side(before, right ? l.side1 : l.side2);
+                if (s < 0 || static_cast<std::size_t>(s) >= sectors0 ||
+                    room_sides[static_cast<std::size_t>(s)] < 0) {
+                    continue;
+                }
+                int in = piece_sector_at(beside(static_cast<int>(n), right));
+                bool good = untouched(n) && in >= 0 &&
+                            older_area[static_cast<std::size_t>(s)] <
+                                borders.area[static_cast<std::size_t>(in)];
+                room_good[static_cast<std::size_t>(s)] += good ? 1 : 0;
+            }
+        }
+        for (std::size_t s = 0; s < sectors0; ++s) {
+            stands[s] = room_sides[s] > 0 && room_good[s] == room_sides[s];
+        }
+    }
+    auto standing_room = [&](std::size_t n) {
+        if (n >= lines0) {
+            return false;
+        }
+        const LineDef& l = before.lines[n];
+        int s = sector_of_side(before, l.side1 >= 0 ? l.side1 : l.side2);
+        return s >= 0 && static_cast<std::size_t>(s) < sectors0 &&
+               stands[static_cast<std::size_t>(s)] != 0;
+    };
+    for (int at : near) {
+        auto n = static_cast<std::size_t>(at);
+        if (standing_room(n)) {
+            // As it was: the drawings may have given the backs of its walls a side of the
+            // area they closed around it.
+            LineDef& l = map_data.lines[n];
+            l = before.lines[n];
+            for (int side : {l.side1, l.side2}) {
+                if (side >= 0) {
+                    map_data.sides[static_cast<std::size_t>(side)] =
+                        before.sides[static_cast<std::size_t>(side)];
+                }
+            }
+            continue;
+        }
+        for (bool right : {true, false}) {
+            Pt c = beside(static_cast<int>(n), right);
+            int in = piece_sector_at(c);
             int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
             // The walls of such an inner sector have no side towards the sector around it,
             // and their copies get none either: a side there would open them into it. (A
             // smaller sector over a wall's back, a hole dragged out through its room's wall,
             // does get a side there.)
-            bool inner_wall = inner_walls && in >= 0 && !images[n].empty();
+            bool inner_wall = !drag && in >= 0 && !images[n].empty();
             for (const Along& a : images[n]) {
                 const LineDef& pl = piece.lines[static_cast<std::size_t>(a.piece_line)];
                 int own = sector_of_side(piece, right == a.same ? pl.side2 : pl.side1);

@@ -313,7 +313,7 @@ Status edit_join_moved(const SelectionList& moved_vertexes, bool whole_sectors, 
     lines_take_out(take);
     const std::size_t lines0 = map_data.lines.size();
     const std::size_t vertexes0 = map_data.vertexes.size();
-    Status pasted = clipboard_paste(piece, 0, 0, look, nullptr, false);
+    Status pasted = clipboard_paste(piece, 0, 0, look, nullptr, true);
     if (!pasted.ok) {
         map_data = std::move(before);
         r.message = pasted.message;
