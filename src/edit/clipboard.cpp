@@ -746,6 +746,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     }
 
     DrawingTrace trace;
+    trace.lines_taken_out = drag;
     for (const std::vector<int>& path : piece_paths(piece)) {
         std::vector<DrawPoint> points;
         for (int v : path) {

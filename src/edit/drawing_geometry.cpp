@@ -880,7 +880,8 @@ int sector_right_of(int h) {
 // without sides bounds nothing and is passed over); for an area of new lines alone, what a
 // ray from the first of them finds. The back of a wall is the void unless another old line
 // along the area has a side towards it: a room standing in a sector with no hole cut for it
-// turns the backs of its walls to the sector around it.
+// turns the backs of its walls to the sector around it. (Not in a drag's join, whose gaps
+// can join an area to the void around.)
 int area_old_sector(const Area& area) {
     bool backs = false;
     for (int h : area.halves) {
@@ -890,6 +891,9 @@ int area_old_sector(const Area& area) {
         }
         int side = h % 2 == 0 ? l.side1 : l.side2;
         if (!valid_side(side)) {
+            if (draw_log.trace != nullptr && draw_log.trace->lines_taken_out) {
+                return -1;   // the area may run out through the gap a moved line left
+            }
             backs = true;
             continue;
         }
