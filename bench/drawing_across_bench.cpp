@@ -5,8 +5,11 @@
 //   growth       its time at the whole / at half (target <= 2.2 per doubling; size_ratio
 //                gives the ratio of the maps' sides).
 // Measured here at 32400 sides: 38.8 ms and growth 2.85 when the soundness test and the areas
-// met every line of the drawing's box; 5.2 ms and growth 2.59 with the near lines in a grid
-// of buckets (the vertex look-up still scans the near lines once for each crossing).
+// met every line of the drawing's box; 5.2-5.9 ms and growth 2.55-2.59 with the near lines in
+// a grid of buckets, while the vertex look-up and the test for a stretch along an existing
+// line still scanned every near line for each crossing; 0.92-1.0 ms and growth 1.85-1.98
+// with both by hash (a probe for each crossing, one pass over the near lines for each
+// segment) and the grid in one array: what is left is a few passes over the map.
 // Run: build/plotwerk_bench --benchmark_filter=DrawingAcross
 #include <benchmark/benchmark.h>
 

@@ -32,13 +32,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/objects.h"
@@ -105,7 +105,6 @@ struct DrawLog {
     std::vector<std::pair<int, SideDef>> old_sides;   // existing sides as they were
     std::vector<uint8_t> drawn;                       // per line: made by this drawing
     std::vector<int> near;                            // lines whose box meets the drawing's
-    std::vector<uint8_t> is_near;                     // per line: listed in `near`
     int64_t box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;   // the drawing's box, widened
     std::size_t sides_before_areas = 0;               // sides from here on were made for areas
     std::string refusal;                              // why the drawing is refused, "" while not
@@ -116,8 +115,8 @@ struct DrawLog {
 DrawLog draw_log;
 
 // A hash table from 64-bit keys to ints, open addressing with linear probing: the drawing's
-// look-ups by place and by pair of vertexes, one probe or two for each crossing where a scan
-// of the near lines would cost the whole map's lines.
+// look-ups by place and by pair of vertexes, a probe or two for each crossing where a scan of
+// the near lines would cost the whole map's lines.
 struct KeyTable {
     static constexpr int EMPTY = INT32_MIN;   // a value no entry holds
     std::vector<uint64_t> keys;
@@ -154,14 +153,14 @@ struct KeyTable {
     }
     // Room for `entries` entries before the table grows.
     void reserve(std::size_t entries) {
-        while (keys.size() < 2 * entries) {
-            grow();
+        if (keys.size() < 2 * entries) {
+            grow(std::bit_ceil(2 * entries));
         }
     }
-    void grow() {
+    void grow(std::size_t size = 0) {
         std::vector<uint64_t> old_keys = std::move(keys);
         std::vector<int> old_values = std::move(values);
-        const std::size_t size = std::max<std::size_t>(64, 2 * old_keys.size());
+        size = std::max<std::size_t>({size, 64, 2 * old_keys.size()});
         keys.assign(size, 0);
         values.assign(size, EMPTY);
         shift = 64 - std::countr_zero(size);
@@ -175,18 +174,21 @@ struct KeyTable {
     }
 };
 
-// What the drawing can join, by place and by pair: rebuilt for each drawing from its near
-// lines and kept up as it makes vertexes and lines.
+// The vertexes a drawing can join, by place: built for each drawing from its near lines and
+// kept up as it makes vertexes and lines. The ends of near lines only ever grow (a split
+// line's old end goes on with its new piece), so the table holds exactly what a scan would
+// meet.
 struct DrawIndex {
-    KeyTable vertex_at;   // (x, y) -> the one vertex there among the new vertexes and the
-                          //   ends of near lines, or SEVERAL
-    KeyTable joins;       // (lower, higher vertex) -> how many near lines join the two
+    KeyTable vertex_at;          // (x, y) -> the one vertex there among the new vertexes and
+                                 //   the ends of near lines, or SEVERAL
+    std::vector<uint8_t> mark;   // per vertex, scratch: cleared again after each use
 };
 
 constexpr int SEVERAL = -2;   // more than one vertex at a place: found by a scan, in order
 
 DrawIndex draw_index;
 
+// Enters vertex v at its place; a place that holds another already is marked SEVERAL.
 void index_vertex(int v) {
     const Vertex& p = map_data.vertexes[v];
     int& held = draw_index.vertex_at.at(KeyTable::key_of(p.x, p.y), v);
@@ -195,18 +197,27 @@ void index_vertex(int v) {
     }
 }
 
-uint64_t pair_key(int a, int b) { return KeyTable::key_of(std::min(a, b), std::max(a, b)); }
-
-// Counts near line n in the index: its ends and the pair it joins (`step` 1 to add, -1 to
-// take it out before its ends change).
-void index_line(int n, int step) {
-    const LineDef& l = map_data.lines[n];
-    if (step > 0) {
-        index_vertex(l.vertex1);
-        index_vertex(l.vertex2);
+// Indexes the ends of the near lines found before the drawing, each vertex once.
+void index_near_lines() {
+    std::vector<uint8_t>& mark = draw_index.mark;
+    mark.assign(map_data.vertexes.size(), 0);
+    std::vector<int> ends;
+    for (int n : draw_log.near) {
+        for (int v : {map_data.lines[n].vertex1, map_data.lines[n].vertex2}) {
+            if (mark[static_cast<std::size_t>(v)] == 0) {
+                mark[static_cast<std::size_t>(v)] = 1;
+                ends.push_back(v);
+            }
+        }
     }
-    draw_index.joins.at(pair_key(l.vertex1, l.vertex2), 0) += step;
+    draw_index.vertex_at.reserve(ends.size() + 64);
+    for (int v : ends) {
+        index_vertex(v);
+        mark[static_cast<std::size_t>(v)] = 0;
+    }
 }
+
+uint64_t pair_key(int a, int b) { return KeyTable::key_of(std::min(a, b), std::max(a, b)); }
 
 void log_start() {
     draw_log = DrawLog{};
@@ -220,7 +231,6 @@ void log_start() {
     draw_log.max_y = map_data.max_y;
     draw_log.changed = map_data.changed;
     draw_log.drawn.assign(map_data.lines.size(), 0);
-    draw_log.is_near.assign(map_data.lines.size(), 0);
     draw_index = DrawIndex{};
 }
 
@@ -347,8 +357,8 @@ int line_push(const LineDef& line, bool drawn) {
     draw_log.drawn.push_back(drawn ? 1 : 0);
     int n = static_cast<int>(map_data.lines.size()) - 1;
     draw_log.near.push_back(n);
-    draw_log.is_near.push_back(1);
-    index_line(n, 1);
+    index_vertex(line.vertex1);
+    index_vertex(line.vertex2);
     return n;
 }
 
@@ -376,19 +386,9 @@ int line_split(int n, int v) {
     if (refused()) {
         return -1;
     }
-    const bool near = draw_log.is_near[static_cast<std::size_t>(n)] != 0;
-    if (near) {
-        index_line(n, -1);
-    }
     line_for_change(n).vertex2 = static_cast<int16_t>(v);
-    if (near) {
-        index_line(n, 1);
-    }
     return line_push(piece, draw_log.drawn[n] != 0);
 }
-
-// True when a near line joins vertexes a and b in either direction.
-bool line_between(int a, int b) { return draw_index.joins.get(pair_key(a, b)) > 0; }
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Adding a segment
@@ -398,6 +398,28 @@ struct Cut {
     Place at;     // along the segment
     int vertex;   // the vertex there
 };
+
+// The pairs of `cuts` vertexes that a near line joins, in either direction (as pair_key, each
+// with a value of 1): one pass over the near lines for a segment, not one for each stretch.
+KeyTable lines_between(const std::vector<Cut>& cuts) {
+    std::vector<uint8_t>& mark = draw_index.mark;
+    mark.resize(map_data.vertexes.size(), 0);
+    for (const Cut& cut : cuts) {
+        mark[static_cast<std::size_t>(cut.vertex)] = 1;
+    }
+    KeyTable joined;
+    for (int n : draw_log.near) {
+        const LineDef& l = map_data.lines[n];
+        if (mark[static_cast<std::size_t>(l.vertex1)] != 0 &&
+            mark[static_cast<std::size_t>(l.vertex2)] != 0) {
+            joined.at(pair_key(l.vertex1, l.vertex2), 1);
+        }
+    }
+    for (const Cut& cut : cuts) {
+        mark[static_cast<std::size_t>(cut.vertex)] = 0;
+    }
+    return joined;
+}
 
 // True when c lies strictly between the ends of a -> b (c on the line through them).
 bool strictly_inside(Point a, Point b, Point c) {
@@ -504,10 +526,11 @@ void segment_add(int va, int vb) {
     }
     std::stable_sort(cuts.begin(), cuts.end(),
                      [](const Cut& x, const Cut& y) { return place_before(x.at, y.at); });
+    KeyTable joined = lines_between(cuts);
     for (std::size_t i = 0; i + 1 < cuts.size() && !refused(); ++i) {
         int from = cuts[i].vertex;
         int to = cuts[i + 1].vertex;
-        if (from == to || line_between(from, to)) {
+        if (from == to || joined.get(pair_key(from, to)) != KeyTable::EMPTY) {
             continue;   // a repeated cut, or a stretch along an existing line
         }
         if (!room_for(map_data.lines, "lines")) {
@@ -517,13 +540,14 @@ void segment_add(int va, int vb) {
         line.vertex1 = static_cast<int16_t>(from);
         line.vertex2 = static_cast<int16_t>(to);
         line_push(line, true);
+        joined.at(pair_key(from, to), 1);
     }
 }
 
 // Splits the line a point was snapped onto at the point's vertex. Rounding may leave the
 // point a hair off the line; the piece it is nearest to (of the line and the pieces earlier
 // points split off it) is split.
-void snapped_split(int original, int v, std::vector<std::vector<int>>& families) {
+void snapped_split(int original, int v, std::unordered_map<int, std::vector<int>>& families) {
     std::vector<int>& pieces = families[original];
     if (pieces.empty()) {
         pieces.push_back(original);
@@ -1647,23 +1671,18 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
         if (line_usable(map_data.lines[n]) && box_near(map_data.lines[n])) {
             draw_log.near.push_back(static_cast<int>(n));
-            draw_log.is_near[n] = 1;
         }
     }
-    draw_index.vertex_at.reserve(2 * draw_log.near.size() + path.size());
-    draw_index.joins.reserve(draw_log.near.size() + path.size());
-    for (int n : draw_log.near) {
-        index_line(n, 1);
-    }
+    index_near_lines();
 
     std::vector<int> vertexes;
-    std::vector<std::vector<int>> families(map_data.lines.size());
+    std::unordered_map<int, std::vector<int>> families;   // per line snapped onto: its pieces
     for (const DrawPoint& p : path) {
         int v = vertex_get(p.x, p.y);
         if (v < 0) {
             break;
         }
-        if (p.line >= 0 && static_cast<std::size_t>(p.line) < families.size() &&
+        if (p.line >= 0 && static_cast<std::size_t>(p.line) < draw_log.lines &&
             line_usable(map_data.lines[p.line])) {
             snapped_split(p.line, v, families);
         }
