@@ -28,18 +28,21 @@ inline int grid_map_rooms_per_row(double fraction) {
     return n;
 }
 
-// Replaces map_data with a grid of n x n rooms centred on the origin.
-inline void grid_map_build(int n) {
+// Replaces map_data with a grid of n columns by `rows` rows of rooms (n x n without it),
+// centred on the origin: 4 x n x rows sides.
+inline void grid_map_build(int n, int rows = -1) {
     map_builder_reset();
+    const int m = rows < 0 ? n : rows;
     const int origin = -n * GRID_ROOM_SIZE / 2;
-    for (int r = 0; r <= n; ++r) {
+    const int origin_y = -m * GRID_ROOM_SIZE / 2;
+    for (int r = 0; r <= m; ++r) {
         for (int c = 0; c <= n; ++c) {
-            build_vertex(origin + c * GRID_ROOM_SIZE, origin + r * GRID_ROOM_SIZE);
+            build_vertex(origin + c * GRID_ROOM_SIZE, origin_y + r * GRID_ROOM_SIZE);
         }
     }
     auto vertex = [n](int r, int c) { return r * (n + 1) + c; };
     auto room = [n](int r, int c) { return r * n + c; };
-    for (int i = 0; i < n * n; ++i) {
+    for (int i = 0; i < n * m; ++i) {
         int s = build_sector(0, 128, 160 + (i % 3) * 16);
         if (i % 3 == 0) {
             map_data.sectors[static_cast<std::size_t>(s)].tag =
@@ -61,19 +64,19 @@ inline void grid_map_build(int n) {
     };
     // Lines along the rows: eastward the right side is the room to the south; the
     // southern outer wall runs westward so that its one side faces into the map.
-    for (int r = 0; r <= n; ++r) {
+    for (int r = 0; r <= m; ++r) {
         for (int c = 0; c < n; ++c) {
             if (r == 0) {
                 wall(vertex(0, c + 1), vertex(0, c), room(0, c), -1);
             } else {
-                wall(vertex(r, c), vertex(r, c + 1), room(r - 1, c), r < n ? room(r, c) : -1);
+                wall(vertex(r, c), vertex(r, c + 1), room(r - 1, c), r < m ? room(r, c) : -1);
             }
         }
     }
     // Lines along the columns: northward the right side is the room to the east; the
     // eastern outer wall runs southward.
     for (int c = 0; c <= n; ++c) {
-        for (int r = 0; r < n; ++r) {
+        for (int r = 0; r < m; ++r) {
             if (c == n) {
                 wall(vertex(r + 1, n), vertex(r, n), room(r, n - 1), -1);
             } else {
@@ -82,10 +85,10 @@ inline void grid_map_build(int n) {
         }
     }
     static const int types[4] = {1, 2011, 3004, 2001};   // start, stimpack, trooper, shotgun
-    for (int r = 0; r < n; ++r) {
+    for (int r = 0; r < m; ++r) {
         for (int c = 0; c < n; ++c) {
             int x = origin + c * GRID_ROOM_SIZE + GRID_ROOM_SIZE / 2;
-            int y = origin + r * GRID_ROOM_SIZE + GRID_ROOM_SIZE / 2;
+            int y = origin_y + r * GRID_ROOM_SIZE + GRID_ROOM_SIZE / 2;
             for (int k = 0; k < 4; ++k) {
                 bool first = r == 0 && c == 0 && k == 0;
                 int type = first ? 1 : types[1 + (r + c + k) % 3];

@@ -1,0 +1,125 @@
+// Opening a map at the record limit: the grid map (tests/support/grid_map.h) saved as a WAD of
+// its own, merged and loaded, against reading the same bytes (header, directory and the five
+// map lumps) with plain fread into buffers, both measured in the same run:
+//   GridLoad/<sides>: load_ms (merge and map_load), plain_ms, over_plain (target <= 2).
+// Run: build/plotwerk_bench --benchmark_filter=GridLoad
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tests/support/grid_map.h"
+#include "map/map_data.h"
+#include "map/map_id.h"
+#include "map/writer.h"
+#include "support/quiet_stdout.h"
+#include "wad/directory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int32_t le32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+
+// The grid map of `columns` x `rows` rooms as MAP01 of a WAD of its own at `path`.
+void grid_wad_write(const std::string& path, int columns, int rows) {
+    grid_map_build(columns, rows);
+    map_id = MapIdState{0, 0, 1};
+    const std::vector<uint8_t> bytes = map_file_bytes();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        std::abort();
+    }
+    std::fclose(f);
+    map_free();
+}
+
+// Seconds of the merge and load of MAP01 from `path`, the best of `runs`; freeing the
+// previous map and directory is not timed.
+double load_seconds(const std::string& path, int runs) {
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        map_free();
+        wad_reset();
+        QuietStdout quiet;
+        const auto start = Clock::now();
+        wad_merge(path);
+        mapid_from_number(1);
+        const bool loaded = map_load().ok;
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        if (!loaded) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(map_data.lines.data());
+    }
+    return best;
+}
+
+// Seconds of reading the file's header, directory and every lump into buffers of their
+// own with plain fread, the best of `runs`.
+double plain_seconds(const std::string& path, int runs) {
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<uint8_t> dir;
+        std::vector<std::vector<uint8_t>> lumps;
+        const auto start = Clock::now();
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        uint8_t header[12];
+        if (f == nullptr || std::fread(header, 1, 12, f) != 12) {
+            std::abort();
+        }
+        const int32_t count = le32(header + 4);
+        dir.resize(static_cast<std::size_t>(count) * 16);
+        std::fseek(f, le32(header + 8), SEEK_SET);
+        benchmark::DoNotOptimize(std::fread(dir.data(), 1, dir.size(), f));
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t* e = &dir[16 * static_cast<std::size_t>(i)];
+            std::vector<uint8_t>& b = lumps.emplace_back(static_cast<std::size_t>(le32(e + 4)));
+            std::fseek(f, le32(e), SEEK_SET);
+            benchmark::DoNotOptimize(std::fread(b.data(), 1, b.size(), f));
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(lumps.data());
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void BM_GridLoad(benchmark::State& state, int columns, int rows) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("plotwerk_bench_grid_" + std::to_string(columns) + "x" +
+                               std::to_string(rows) + ".wad"))
+                                 .string();
+    grid_wad_write(path, columns, rows);
+    double load = load_seconds(path, 5);
+    double plain = plain_seconds(path, 5);
+    for (auto _ : state) {
+        load = std::min(load, load_seconds(path, 1));
+        plain = std::min(plain, plain_seconds(path, 1));
+    }
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["plain_ms"] = plain * 1e3;
+    state.counters["over_plain"] = load / plain;
+    state.counters["sides"] = static_cast<double>(map_data.sides.size());
+    std::filesystem::remove(path);
+    map_free();
+    wad_reset();
+}
+
+}  // namespace
+
+// At the record limit of sides (the most rooms per row that stay within it).
+BENCHMARK_CAPTURE(BM_GridLoad, RecordLimit, grid_map_rooms_per_row(1.0),
+                  grid_map_rooms_per_row(1.0))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
