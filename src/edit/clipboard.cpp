@@ -68,10 +68,10 @@ struct Pt {
     double y = 0;
 };
 
-int16_t sector_of_side(const MapData& m, int side) {
+int sector_of_side(const MapData& m, int side) {
     return side >= 0 && static_cast<std::size_t>(side) < m.sides.size()
                ? m.sides[static_cast<std::size_t>(side)].sector
-               : static_cast<int16_t>(-1);
+               : -1;
 }
 
 bool dash(const char (&field)[8]) { return field[0] == '-' && field[1] == 0; }
@@ -250,10 +250,10 @@ std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
     map_data.sides.resize(kept);
     for (LineDef& l : map_data.lines) {
         if (l.side1 >= 0) {
-            l.side1 = static_cast<int16_t>(side_to[static_cast<std::size_t>(l.side1)]);
+            l.side1 = side_to[static_cast<std::size_t>(l.side1)];
         }
         if (l.side2 >= 0) {
-            l.side2 = static_cast<int16_t>(side_to[static_cast<std::size_t>(l.side2)]);
+            l.side2 = side_to[static_cast<std::size_t>(l.side2)];
         }
     }
     for (const SideDef& s : map_data.sides) {
@@ -278,7 +278,7 @@ std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
     map_data.sectors.resize(kept);
     for (SideDef& s : map_data.sides) {
         if (s.sector >= 0) {
-            s.sector = static_cast<int16_t>(sector_to[static_cast<std::size_t>(s.sector)]);
+            s.sector = sector_to[static_cast<std::size_t>(s.sector)];
         }
     }
     return older_kept;
@@ -406,7 +406,7 @@ std::vector<std::vector<int>> piece_paths(const MapData& piece) {
 MapData clipboard_extract(int kind, const SelectionList& list) {
     MapData piece;
     if (kind == OBJ_THING) {
-        for (int16_t n : selection_walk(list)) {
+        for (int n : selection_walk(list)) {
             if (n >= 0 && n < map_thing_count()) {
                 piece.things.push_back(map_data.things[static_cast<std::size_t>(n)]);
             }
@@ -454,10 +454,10 @@ MapData clipboard_extract(int kind, const SelectionList& list) {
             continue;
         }
         LineDef l = map_data.lines[n];
-        l.vertex1 = static_cast<int16_t>(vertexes.take(l.vertex1));
-        l.vertex2 = static_cast<int16_t>(vertexes.take(l.vertex2));
-        l.side1 = static_cast<int16_t>(side_kept(l.side1) ? sides.take(l.side1) : -1);
-        l.side2 = static_cast<int16_t>(side_kept(l.side2) ? sides.take(l.side2) : -1);
+        l.vertex1 = vertexes.take(l.vertex1);
+        l.vertex2 = vertexes.take(l.vertex2);
+        l.side1 = side_kept(l.side1) ? sides.take(l.side1) : -1;
+        l.side2 = side_kept(l.side2) ? sides.take(l.side2) : -1;
         if (l.side1 < 0 && l.side2 >= 0) {
             std::swap(l.vertex1, l.vertex2);
             std::swap(l.side1, l.side2);
@@ -473,7 +473,7 @@ MapData clipboard_extract(int kind, const SelectionList& list) {
     }
     for (int old : sides.from) {
         SideDef s = map_data.sides[static_cast<std::size_t>(old)];
-        s.sector = static_cast<int16_t>(sectors.take(s.sector));
+        s.sector = sectors.take(s.sector);
         piece.sides.push_back(s);
     }
     for (int old : sectors.from) {
@@ -558,7 +558,7 @@ Status clipboard_decode(const uint8_t* bytes, std::size_t size, MapData& piece) 
         lumps[i].size = static_cast<std::size_t>(e.size);
         sizes[i] = e.size;
     }
-    std::string limit = map_lumps_refusal("the piece", sizes);
+    std::string limit = map_lumps_refusal("the piece", sizes, MAP_FORMAT_RECORD_LIMIT);
     if (!limit.empty()) {
         return {false, limit};
     }
@@ -660,8 +660,9 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
             return r;
         }
     }
-    if (map_data.things.size() + piece.things.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
-        r.message = "Not pasted: the map would hold too many things";
+    if (map_data.things.size() + piece.things.size() > static_cast<std::size_t>(map_record_limit())) {
+        r.message = "Not pasted: the map would hold more than " +
+                    std::to_string(map_record_limit()) + " things";
         return r;
     }
     MapData before = map_data;
@@ -726,7 +727,7 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
                     in = static_cast<int>(s);
                 }
             }
-            int16_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
             if (in >= 0) {
                 int sector = sector_for(in);
                 if (side < 0) {
@@ -734,10 +735,10 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
                     set_name(fresh.upper_texture, "-");
                     set_name(fresh.lower_texture, "-");
                     set_name(fresh.middle_texture, "-");
-                    side = static_cast<int16_t>(map_data.sides.size());
+                    side = static_cast<int>(map_data.sides.size());
                     map_data.sides.push_back(fresh);
                 }
-                map_data.sides[static_cast<std::size_t>(side)].sector = static_cast<int16_t>(sector);
+                map_data.sides[static_cast<std::size_t>(side)].sector = sector;
                 changed[n] = 1;
             } else if (side >= 0) {
                 int s = map_data.sides[static_cast<std::size_t>(side)].sector;
@@ -767,21 +768,21 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
                 continue;
             }
             const SideDef& from = piece.sides[static_cast<std::size_t>(ps)];
-            int16_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
             if (from.sector >= 0 && borders.closed[static_cast<std::size_t>(from.sector)] == 0) {
                 // A sector the piece does not close: its sides go along its lines alone.
                 if (side < 0) {
-                    side = static_cast<int16_t>(map_data.sides.size());
+                    side = static_cast<int>(map_data.sides.size());
                     map_data.sides.push_back(from);
                 }
                 map_data.sides[static_cast<std::size_t>(side)].sector =
-                    static_cast<int16_t>(sector_for(from.sector));
+                    sector_for(from.sector);
             }
             if (side < 0) {
                 continue;
             }
             SideDef& to = map_data.sides[static_cast<std::size_t>(side)];
-            int16_t sector = to.sector;
+            int sector = to.sector;
             to = from;
             to.sector = sector;
         }
@@ -798,9 +799,10 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         moved.y = static_cast<int16_t>(t.y + dy);
         map_data.things.push_back(moved);
     }
-    if (map_data.sides.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT) ||
-        map_data.sectors.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
-        return refuse("the map would hold more than 32767 sides or sectors");
+    if (map_data.sides.size() > static_cast<std::size_t>(map_record_limit()) ||
+        map_data.sectors.size() > static_cast<std::size_t>(map_record_limit())) {
+        return refuse("the map would hold more than " + std::to_string(map_record_limit()) +
+                      " sides or sectors");
     }
     map_bounds_recompute();
     map_data.changed = true;

@@ -278,12 +278,12 @@ bool refused() { return !draw_log.refusal.empty(); }
 // naming the kind (`plural`).
 template <typename Record>
 bool room_for(const std::vector<Record>& array, const char* plural) {
-    if (array.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+    if (array.size() < static_cast<std::size_t>(map_record_limit())) {
         return true;
     }
     char message[100];
     std::snprintf(message, sizeof message, "Not drawn: the map would hold more than %d %s",
-                  MAP_RECORD_LIMIT, plural);
+                  map_record_limit(), plural);
     refuse(message);
     return false;
 }
@@ -380,13 +380,13 @@ int line_split(int n, int v) {
         return -1;
     }
     LineDef piece = map_data.lines[n];
-    piece.vertex1 = static_cast<int16_t>(v);
-    piece.side1 = static_cast<int16_t>(side_copy(map_data.lines[n].side1));
-    piece.side2 = static_cast<int16_t>(side_copy(map_data.lines[n].side2));
+    piece.vertex1 = v;
+    piece.side1 = side_copy(map_data.lines[n].side1);
+    piece.side2 = side_copy(map_data.lines[n].side2);
     if (refused()) {
         return -1;
     }
-    line_for_change(n).vertex2 = static_cast<int16_t>(v);
+    line_for_change(n).vertex2 = v;
     return line_push(piece, draw_log.drawn[n] != 0);
 }
 
@@ -537,8 +537,8 @@ void segment_add(int va, int vb) {
             return;
         }
         LineDef line;
-        line.vertex1 = static_cast<int16_t>(from);
-        line.vertex2 = static_cast<int16_t>(to);
+        line.vertex1 = from;
+        line.vertex2 = to;
         line_push(line, true);
         joined.at(pair_key(from, to), 1);
     }
@@ -1065,7 +1065,7 @@ int side_new(int sector) {
     name_set(side.upper_texture, "-");
     name_set(side.lower_texture, "-");
     name_set(side.middle_texture, draw_log.look->midtex);
-    side.sector = static_cast<int16_t>(sector);
+    side.sector = sector;
     map_data.sides.push_back(side);
     return static_cast<int>(map_data.sides.size()) - 1;
 }
@@ -1082,7 +1082,7 @@ void area_sides_set(const Area& area, std::vector<uint8_t>& line_touched) {
         int side = h % 2 == 0 ? map_data.lines[n].side1 : map_data.lines[n].side2;
         if (valid_side(side)) {
             if (map_data.sides[side].sector == area.old_sector && area.sector != area.old_sector) {
-                side_for_change(side).sector = static_cast<int16_t>(area.sector);
+                side_for_change(side).sector = area.sector;
             }
             continue;
         }
@@ -1091,7 +1091,7 @@ void area_sides_set(const Area& area, std::vector<uint8_t>& line_touched) {
             return;
         }
         LineDef& l = line_for_change(n);
-        (h % 2 == 0 ? l.side1 : l.side2) = static_cast<int16_t>(made);
+        (h % 2 == 0 ? l.side1 : l.side2) = made;
     }
 }
 
@@ -1200,7 +1200,7 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
         if (area.old_sector >= 0) {
             for (int side : {l.side1, l.side2}) {
                 if (valid_side(side) && map_data.sides[side].sector == area.old_sector) {
-                    side_for_change(side).sector = static_cast<int16_t>(area.sector);
+                    side_for_change(side).sector = area.sector;
                 }
             }
             continue;
@@ -1271,7 +1271,7 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
                 return;
             }
             LineDef& l = line_for_change(n);
-            (h % 2 == 0 ? l.side1 : l.side2) = static_cast<int16_t>(made);
+            (h % 2 == 0 ? l.side1 : l.side2) = made;
             line_touched[static_cast<std::size_t>(n)] = 1;
         }
     }
@@ -1490,7 +1490,7 @@ int void_lines_drop() {
             }
         }
     }
-    std::vector<int16_t> renumber(used.size(), -1);
+    std::vector<int> renumber(used.size(), -1);
     std::size_t next = base;
     map_data.min_x = draw_log.min_x;
     map_data.min_y = draw_log.min_y;
@@ -1499,7 +1499,7 @@ int void_lines_drop() {
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (used[i] != 0) {
             const Vertex v = map_data.vertexes[base + i];
-            renumber[i] = static_cast<int16_t>(next);
+            renumber[i] = static_cast<int>(next);
             map_data.vertexes[next++] = v;
             map_data.min_x = std::min(map_data.min_x, v.x);
             map_data.max_x = std::max(map_data.max_x, v.x);
@@ -1509,7 +1509,7 @@ int void_lines_drop() {
     }
     map_data.vertexes.resize(next);
     for (LineDef& l : map_data.lines) {
-        for (int16_t* v : {&l.vertex1, &l.vertex2}) {
+        for (int32_t* v : {&l.vertex1, &l.vertex2}) {
             if (*v >= 0 && static_cast<std::size_t>(*v) >= base) {
                 *v = renumber[static_cast<std::size_t>(*v) - base];
             }

@@ -213,7 +213,7 @@ bool find_lump(const std::string& b, const std::vector<WadDirEntry>& entries, co
             *why = std::string(name) + " lies outside the file";
             return false;
         }
-        if (static_cast<std::size_t>(e.size) / record > MAP_RECORD_LIMIT) {
+        if (static_cast<std::size_t>(e.size) / record > MAP_FORMAT_RECORD_LIMIT) {
             *why = std::string(name) + " holds too many records";
             return false;
         }
@@ -259,7 +259,8 @@ constexpr std::size_t SOURCE_LIMIT = 4096;
 // (and one more, for a cut record at a lump's end), the source's path and the largest
 // directory the reader takes. A larger file is refused by its size, before it is read.
 constexpr std::size_t RECOVERY_FILE_LIMIT =
-    12 + (std::size_t{MAP_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT + 64 * 16;
+    12 + (std::size_t{MAP_FORMAT_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT +
+    64 * 16;
 
 // Where a map comes from, for a message.
 std::string source_words(const std::string& path) {

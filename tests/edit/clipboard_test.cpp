@@ -286,7 +286,7 @@ TEST(ClipboardPasteRefused, WholeWhenALaterChainPassesTheLimitOrAPointLeavesTheM
     map_builder_reset();
     int a = build_vertex(-20000, -20000);
     int b = build_vertex(-20000, -19000);
-    while (map_data.lines.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT) - 6) {
+    while (map_data.lines.size() < static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT) - 6) {
         build_line(a, b, -1);
     }
     MapData before = map_data;

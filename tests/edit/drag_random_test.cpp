@@ -52,7 +52,7 @@ DragRun drag_randomly(unsigned seed, int count, int spread) {
         int dy = 8 * (static_cast<int>(rng() % static_cast<unsigned>(2 * spread / 8 + 1)) - spread / 8);
         std::string what = "round " + std::to_string(round) + ", kind " + std::to_string(kind) +
                            " by (" + std::to_string(dx) + "," + std::to_string(dy) + "):";
-        for (int16_t n : list.numbers) {
+        for (int n : list.numbers) {
             what += " " + std::to_string(n);
         }
         const MapData before = map_data;

@@ -338,7 +338,7 @@ TEST(Drawing, RefusalsChangeNothing) {
         {"record limit",
          [] {
              big_room();
-             while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+             while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT)) {
                  map_data.vertexes.push_back(Vertex{1000, 1000});
              }
          },
