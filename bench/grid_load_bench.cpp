@@ -1,7 +1,9 @@
 // Opening a map at the record limit: the grid map (tests/support/grid_map.h) saved as a WAD of
 // its own, merged and loaded, against reading the same bytes (header, directory and the five
 // map lumps) with plain fread into buffers, both measured in the same run:
-//   GridLoad/<sides>: load_ms (merge and map_load), plain_ms, over_plain (target <= 2).
+//   GridLoad/<limit>: load_ms (merge and map_load), plain_ms, over_plain (target <= 2), at
+//     the vanilla limit (90 x 90 rooms, 32400 sides) and at the boom limit (127 x 129 rooms,
+//     65532 sides, opened at level boom).
 // Run: build/plotwerk_bench --benchmark_filter=GridLoad
 #include <benchmark/benchmark.h>
 
@@ -16,9 +18,11 @@
 #include <vector>
 
 #include "../tests/support/grid_map.h"
+#include "map/feature_level.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "map/writer.h"
+#include "shell/settings.h"
 #include "support/quiet_stdout.h"
 #include "wad/directory.h"
 
@@ -31,9 +35,10 @@ int32_t le32(const uint8_t* p) {
                                 (uint32_t{p[3]} << 24));
 }
 
-// The grid map of `columns` x `rows` rooms as MAP01 of a WAD of its own at `path`.
-void grid_wad_write(const std::string& path, int columns, int rows) {
+// The grid map of `columns` x `rows` rooms at `level` as MAP01 of a WAD of its own at `path`.
+void grid_wad_write(const std::string& path, int columns, int rows, FeatureLevel level) {
     grid_map_build(columns, rows);
+    map_data.feature_level = level;
     map_id = MapIdState{0, 0, 1};
     const std::vector<uint8_t> bytes = map_file_bytes();
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -95,12 +100,15 @@ double plain_seconds(const std::string& path, int runs) {
     return best;
 }
 
-void BM_GridLoad(benchmark::State& state, int columns, int rows) {
+void BM_GridLoad(benchmark::State& state, int columns, int rows, const char* game) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("plotwerk_bench_grid_" + std::to_string(columns) + "x" +
                                std::to_string(rows) + ".wad"))
                                  .string();
-    grid_wad_write(path, columns, rows);
+    FeatureLevel level = FeatureLevel::vanilla;
+    feature_level_parse(game, &level);
+    grid_wad_write(path, columns, rows, level);
+    settings.game = game;   // the level the map opens at
     double load = load_seconds(path, 5);
     double plain = plain_seconds(path, 5);
     for (auto _ : state) {
@@ -114,12 +122,15 @@ void BM_GridLoad(benchmark::State& state, int columns, int rows) {
     std::filesystem::remove(path);
     map_free();
     wad_reset();
+    settings = Settings{};
 }
 
 }  // namespace
 
-// At the record limit of sides (the most rooms per row that stay within it).
-BENCHMARK_CAPTURE(BM_GridLoad, RecordLimit, grid_map_rooms_per_row(1.0),
-                  grid_map_rooms_per_row(1.0))
+BENCHMARK_CAPTURE(BM_GridLoad, Vanilla, grid_map_rooms_per_row(1.0), grid_map_rooms_per_row(1.0),
+                  "vanilla")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_GridLoad, Boom, GRID_BOOM_COLUMNS, GRID_BOOM_ROWS, "boom")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

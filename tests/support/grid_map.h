@@ -1,7 +1,8 @@
 // A map of square rooms in a grid, built straight into map_data, for the benchmarks and
 // tests that measure how costs grow with a map's size up to the format's record limit.
 //
-//   grid_map_build(grid_map_rooms_per_row(0.5));   // about half the limit's sides
+//   grid_map_build(grid_map_rooms_per_row(0.5));   // about half the vanilla limit's sides
+//   grid_map_build_boom_limit();                   // 65532 sides at level boom
 //
 // Each room is a sector of 128 x 128 units; neighbours share one two-sided line whose first
 // side faces north or east, the outer walls are one-sided and face inward. Every room holds
@@ -98,4 +99,14 @@ inline void grid_map_build(int n, int rows = -1) {
             }
         }
     }
+}
+
+// The largest grid of at most 65534 sides, at level boom (which numbers objects unsigned up
+// to 65534): 127 x 129 rooms (16383, the most rooms of four sides each), 65532 sides and
+// things, 33022 lines and 16640 vertexes.
+constexpr int GRID_BOOM_COLUMNS = 127;
+constexpr int GRID_BOOM_ROWS = 129;
+inline void grid_map_build_boom_limit() {
+    grid_map_build(GRID_BOOM_COLUMNS, GRID_BOOM_ROWS);
+    map_data.feature_level = FeatureLevel::boom;
 }
