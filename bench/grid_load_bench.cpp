@@ -4,6 +4,13 @@
 //   GridLoad/<limit>: load_ms (merge and map_load), plain_ms, over_plain (target <= 2), at
 //     the vanilla limit (90 x 90 rooms, 32400 sides) and at the boom limit (127 x 129 rooms,
 //     65532 sides, opened at level boom).
+// Measured here (load and plain taken in turn, best of 60): over_plain 2.71 at the vanilla
+// limit and 2.80 at the boom limit when the sides were read field by field and their sectors
+// checked in a second pass; 2.22 and 2.47-2.52 with each side's offsets and textures copied
+// in one move and its sector checked in the same pass (0.13 ms and 0.28 ms). What is left is
+// mostly writing the records wider than on disk (a side 32 bytes for 30, a line 24 for 14);
+// the plain reads land in zeroed fresh buffers, the loader's in buffers kept from load to
+// load.
 // Run: build/plotwerk_bench --benchmark_filter=GridLoad
 #include <benchmark/benchmark.h>
 
@@ -109,11 +116,14 @@ void BM_GridLoad(benchmark::State& state, int columns, int rows, const char* gam
     feature_level_parse(game, &level);
     grid_wad_write(path, columns, rows, level);
     settings.game = game;   // the level the map opens at
-    double load = load_seconds(path, 5);
-    double plain = plain_seconds(path, 5);
+    // Taken in turn, so that both see the machine as it is at the time.
+    double load = 1e9;
+    double plain = 1e9;
     for (auto _ : state) {
-        load = std::min(load, load_seconds(path, 1));
-        plain = std::min(plain, plain_seconds(path, 1));
+        for (int run = 0; run < 20; ++run) {
+            load = std::min(load, load_seconds(path, 1));
+            plain = std::min(plain, plain_seconds(path, 1));
+        }
     }
     state.counters["load_ms"] = load * 1e3;
     state.counters["plain_ms"] = plain * 1e3;
