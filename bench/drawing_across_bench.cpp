@@ -4,8 +4,8 @@
 // about 8n sides in all, so each map is the largest square grid whose drawing still fits
 // its level's record limit: 63 x 63 rooms (15876 sides) for half the vanilla limit, 89 x 89
 // (31684) for the whole, and 127 x 127 (64516, 65532 after the drawing) at level boom. (On
-// the 127 x 129 grid of 65532 sides the drawing would need some 1000 sides past 65535 and
-// is refused.)
+// the grid of 65534 sides the drawing would need some 1000 sides past 65535 and is
+// refused.)
 //   drawing_ms        one drawing_apply at the vanilla limit;
 //   growth            its time at the vanilla limit / at half (target <= 2.2 per doubling;
 //                     size_ratio gives the ratio of the maps' sides);

@@ -2,8 +2,8 @@
 // its own, merged and loaded, against reading the same bytes (header, directory and the five
 // map lumps) with plain fread into buffers, both measured in the same run:
 //   GridLoad/<limit>: load_ms (merge and map_load), plain_ms, over_plain (target <= 2), at
-//     the vanilla limit (90 x 90 rooms, 32400 sides) and at the boom limit (127 x 129 rooms,
-//     65532 sides, opened at level boom).
+//     the vanilla limit (90 x 90 rooms, 32400 sides) and at the boom limit (65534 sides,
+//     opened at level boom).
 // Measured here (load and plain taken in turn, best of 60): over_plain 2.71 at the vanilla
 // limit and 2.80 at the boom limit when the sides were read field by field and their sectors
 // checked in a second pass; 2.22 and 2.47-2.52 with each side's offsets and textures copied
@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "../tests/support/grid_map.h"
-#include "map/feature_level.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "map/writer.h"
@@ -42,10 +41,9 @@ int32_t le32(const uint8_t* p) {
                                 (uint32_t{p[3]} << 24));
 }
 
-// The grid map of `columns` x `rows` rooms at `level` as MAP01 of a WAD of its own at `path`.
-void grid_wad_write(const std::string& path, int columns, int rows, FeatureLevel level) {
-    grid_map_build(columns, rows);
-    map_data.feature_level = level;
+// The grid map `build` makes as MAP01 of a WAD of its own at `path`.
+void grid_wad_write(const std::string& path, void (*build)()) {
+    build();
     map_id = MapIdState{0, 0, 1};
     const std::vector<uint8_t> bytes = map_file_bytes();
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -107,14 +105,11 @@ double plain_seconds(const std::string& path, int runs) {
     return best;
 }
 
-void BM_GridLoad(benchmark::State& state, int columns, int rows, const char* game) {
+void BM_GridLoad(benchmark::State& state, void (*build)(), const char* game) {
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("plotwerk_bench_grid_" + std::to_string(columns) + "x" +
-                               std::to_string(rows) + ".wad"))
+                              ("plotwerk_bench_grid_" + std::string(game) + ".wad"))
                                  .string();
-    FeatureLevel level = FeatureLevel::vanilla;
-    feature_level_parse(game, &level);
-    grid_wad_write(path, columns, rows, level);
+    grid_wad_write(path, build);
     settings.game = game;   // the level the map opens at
     // Taken in turn, so that both see the machine as it is at the time.
     double load = 1e9;
@@ -135,12 +130,13 @@ void BM_GridLoad(benchmark::State& state, int columns, int rows, const char* gam
     settings = Settings{};
 }
 
+void vanilla_limit_grid() { grid_map_build(grid_map_rooms_per_row(1.0)); }
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_GridLoad, Vanilla, grid_map_rooms_per_row(1.0), grid_map_rooms_per_row(1.0),
-                  "vanilla")
+BENCHMARK_CAPTURE(BM_GridLoad, Vanilla, vanilla_limit_grid, "vanilla")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_GridLoad, Boom, GRID_BOOM_COLUMNS, GRID_BOOM_ROWS, "boom")
+BENCHMARK_CAPTURE(BM_GridLoad, Boom, grid_map_build_boom_limit, "boom")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

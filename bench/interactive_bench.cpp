@@ -6,7 +6,7 @@
 //     (map_redraw_selected) (b); b_over_a (target <= 2). On the grid maps (tests/support/grid_map.h) at
 //     half and the whole of the vanilla record limit, growth = b at the whole / b at half
 //     (target <= 2.2; size_ratio gives the ratio of the maps' sides); and on the boom map of
-//     65532 sides: boom_a_us and boom_b_us (target <= 16000 each), boom_b_over_a (target
+//     65534 sides: boom_a_us and boom_b_us (target <= 16000 each), boom_b_over_a (target
 //     <= 2), boom_growth = b there / b at the vanilla limit (target <= 2.2).
 //   BandJoin/<size>: closing a rubber band over half the map's things while every thing is
 //     selected (the old selection joined to the band's), against one plain pass that copies
