@@ -18,9 +18,9 @@
 // near line for each crossing: 5.7-5.9 ms and growth 2.57-2.63 at the vanilla limit, 16.2-16.6
 // ms and boom_growth 2.77-2.86 at the boom limit. With both by hash (a probe for each
 // crossing, one pass over the near lines for each segment) and the grid in one array:
-// 0.93-1.0 ms and growth 1.90-1.97, 1.9-2.0 ms and boom_growth 1.91-2.03; what is left is a few passes
-// over the map. (Earlier figures measured a drawing on 90 x 90 rooms, 32400 sides, that the
-// vanilla limit refused part way.)
+// 0.93-1.0 ms and growth 1.90-1.97, 1.9-2.0 ms and boom_growth 1.91-2.03; what is left is a
+// few passes over the map. (Earlier figures measured a drawing on 90 x 90 rooms, 32400
+// sides, that the vanilla limit refused part way.)
 // Run: build/plotwerk_bench --benchmark_filter=DrawingAcross
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 // Measured here (load and plain taken in turn, best of 60): over_plain 2.71 at the vanilla
 // limit and 2.80 at the boom limit when the sides were read field by field and their sectors
 // checked in a second pass; 2.22-2.56 and 2.32-2.52 with each side's offsets and textures
-// copied in one move and its sector checked in the same pass (0.13 ms and 0.27 ms). What is left is
-// mostly writing the records wider than on disk (a side 32 bytes for 30, a line 24 for 14);
-// the plain reads land in zeroed fresh buffers, the loader's in buffers kept from load to
-// load.
+// copied in one move and its sector checked in the same pass (0.13 ms and 0.27 ms). What is
+// left is mostly writing the records wider than on disk (a side 32 bytes for 30, a line 24
+// for 14); the plain reads land in zeroed fresh buffers, the loader's in buffers kept from
+// load to load.
 // Run: build/plotwerk_bench --benchmark_filter=GridLoad
 #include <benchmark/benchmark.h>
 

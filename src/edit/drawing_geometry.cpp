@@ -731,7 +731,9 @@ NearGrid near_grid_build(const std::vector<int>& near) {
     g.lines.resize(static_cast<std::size_t>(g.start[cells]));
     std::vector<int> fill(g.start.begin(), g.start.end() - 1);
     for (int k : near) {
-        each_cell(k, [&](std::size_t cell) { g.lines[static_cast<std::size_t>(fill[cell]++)] = k; });
+        each_cell(k, [&](std::size_t cell) {
+            g.lines[static_cast<std::size_t>(fill[cell]++)] = k;
+        });
     }
     return g;
 }
