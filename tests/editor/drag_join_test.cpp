@@ -127,4 +127,44 @@ TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
     EXPECT_EQ(bytes_of(map_data), bytes_of(before));
 }
 
+// The window's close button in the middle of a drag settles the drop as a release does,
+// before the quit question: declined, the map holds the joined drop, never the raw lines as
+// they were dragged. A refused drop puts the map back as the drag found it, unchanged, so
+// the close then ends the program without asking.
+TEST(DragJoin, TheCloseButtonSettlesTheDropBeforeTheQuitQuestion) {
+    struct Case {
+        const char* name;
+        std::string mode;
+        int fx, fy, tx, ty;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"joined", "s", 128, 128, 256, 128, false},
+        {"refused", "v", 160, 160, 320, 224, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_builder_reset();
+        room_with_inner("-", "-");
+        EXPECT_FALSE(editor_run_script(drag(c.mode, c.fx, c.fy, c.tx, c.ty)));
+        const MapData released = map_data;
+
+        map_builder_reset();
+        room_with_inner("-", "-");
+        std::string script = drag(c.mode, c.fx, c.fy, c.tx, c.ty);
+        script.erase(script.size() - std::string("key d\n").size());   // no release
+        // The refusal's box takes the Esc; the question, when asked, the n.
+        testing::internal::CaptureStderr();
+        bool quit = editor_run_script(script + "close\n" + (c.refused ? "key Esc\n" : "") + "key n\n");
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(quit, c.refused);
+        EXPECT_EQ(said.find("Not moved") != std::string::npos, c.refused) << said;
+        if (!c.refused) {
+            EXPECT_EQ(bytes_of(map_data), bytes_of(released)) << "the close drops as a release does";
+            EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
+            EXPECT_FALSE(editor_state.dragging);
+        }
+    }
+}
+
 }  // namespace
