@@ -104,6 +104,8 @@ struct DrawLog {
     std::vector<int> near;                            // lines whose box meets the drawing's
     int64_t box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;   // the drawing's box, widened
     std::size_t sides_before_areas = 0;               // sides from here on were made for areas
+    bool void_sectors = true;                         // areas closed in the void become new
+                                                      //   sectors (else they stay void)
     std::string refusal;                              // why the drawing is refused, "" while not
     const NewLook* look = nullptr;                    // new sides' and sectors' look: the
                                                       //   caller's, during one apply
@@ -1283,7 +1285,7 @@ void sectors_assign() {
         bool bounded = a.area2 < 0;
         int r = root(static_cast<int>(i));
         if (a.old_sector < 0) {
-            a.sector = bounded ? sector_new(-1) : -1;
+            a.sector = bounded && draw_log.void_sectors ? sector_new(-1) : -1;
         } else if (keeps[static_cast<std::size_t>(r)] != 0) {
             a.sector = a.old_sector;
         } else {
@@ -1480,7 +1482,7 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
 int drawing_dropped_lines() { return last_dropped; }
 
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
-                     bool keep_void) {
+                     bool keep_void, bool open_void_sectors) {
     last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
@@ -1503,6 +1505,7 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     }
     log_start();
     draw_log.look = &look;
+    draw_log.void_sectors = closed || open_void_sectors;
     draw_log.box_x0 = draw_log.box_x1 = path[0].x;
     draw_log.box_y0 = draw_log.box_y1 = path[0].y;
     for (const DrawPoint& p : path) {
