@@ -2,7 +2,7 @@
 //   paste_ratio = (copy of the west half of freedoom2 MAP12's sectors, through the clipboard
 //                 file's bytes, and its paste into MAP01's void) / (one drawing of as many
 //                 lines, a closed polygon, in the same void)
-//   find_ratio  = (find over one field of a map with MAP_RECORD_LIMIT records of each kind,
+//   find_ratio  = (find over one field of a map with MAP_VANILLA_RECORD_LIMIT records of each kind,
 //                 each field in turn, names with and without wildcards) / (one plain read of
 //                 every field of the arrays that field lies in)
 // Run: build/plotwerk_bench --benchmark_filter=Clipboard
@@ -133,12 +133,12 @@ MapData limit_map() {
     MapData m;
     const char* textures[] = {"STARTAN3", "BROWN96", "STONE2", "-", "SUPPORT3", "METAL"};
     const char* flats[] = {"FLOOR4_8", "CEIL3_5", "F_SKY1", "FLAT23"};
-    for (int i = 0; i < MAP_RECORD_LIMIT; ++i) {
+    for (int i = 0; i < MAP_VANILLA_RECORD_LIMIT; ++i) {
         m.vertexes.push_back({static_cast<int16_t>(i % 1000), static_cast<int16_t>(i / 1000)});
         LineDef l;
-        l.vertex1 = static_cast<int16_t>(i);
-        l.vertex2 = static_cast<int16_t>((i + 1) % MAP_RECORD_LIMIT);
-        l.side1 = static_cast<int16_t>(i);
+        l.vertex1 = i;
+        l.vertex2 = (i + 1) % MAP_VANILLA_RECORD_LIMIT;
+        l.side1 = i;
         l.type = static_cast<int16_t>(i % 50);
         l.tag = static_cast<int16_t>(i % 97);
         m.lines.push_back(l);
@@ -146,7 +146,7 @@ MapData limit_map() {
         std::memcpy(s.upper_texture, textures[i % 6], std::strlen(textures[i % 6]));
         std::memcpy(s.middle_texture, textures[(i + 1) % 6], std::strlen(textures[(i + 1) % 6]));
         std::memcpy(s.lower_texture, textures[(i + 2) % 6], std::strlen(textures[(i + 2) % 6]));
-        s.sector = static_cast<int16_t>(i);
+        s.sector = i;
         m.sides.push_back(s);
         Sector sec;
         std::memcpy(sec.floor_texture, flats[i % 4], std::strlen(flats[i % 4]));

@@ -79,21 +79,21 @@ MapData map_doubled(const MapData& single) {
     } else {
         dy = -height;
     }
-    auto v0 = static_cast<int16_t>(single.vertexes.size());
-    auto s0 = static_cast<int16_t>(single.sides.size());
-    auto c0 = static_cast<int16_t>(single.sectors.size());
+    auto v0 = static_cast<int>(single.vertexes.size());
+    auto s0 = static_cast<int>(single.sides.size());
+    auto c0 = static_cast<int>(single.sectors.size());
     for (Vertex v : single.vertexes) {
         both.vertexes.push_back({static_cast<int16_t>(v.x + dx), static_cast<int16_t>(v.y + dy)});
     }
     for (LineDef l : single.lines) {
-        l.vertex1 = static_cast<int16_t>(l.vertex1 + v0);
-        l.vertex2 = static_cast<int16_t>(l.vertex2 + v0);
-        l.side1 = l.side1 >= 0 ? static_cast<int16_t>(l.side1 + s0) : l.side1;
-        l.side2 = l.side2 >= 0 ? static_cast<int16_t>(l.side2 + s0) : l.side2;
+        l.vertex1 = l.vertex1 + v0;
+        l.vertex2 = l.vertex2 + v0;
+        l.side1 = l.side1 >= 0 ? l.side1 + s0 : l.side1;
+        l.side2 = l.side2 >= 0 ? l.side2 + s0 : l.side2;
         both.lines.push_back(l);
     }
     for (SideDef s : single.sides) {
-        s.sector = s.sector >= 0 ? static_cast<int16_t>(s.sector + c0) : s.sector;
+        s.sector = s.sector >= 0 ? s.sector + c0 : s.sector;
         both.sides.push_back(s);
     }
     for (const Sector& s : single.sectors) {

@@ -205,7 +205,7 @@ BandCost band_cost() {
     });
     cost.plain = seconds_per([&] {
         SelectionList found = band;
-        for (int16_t n : selection_walk(old)) {
+        for (int n : selection_walk(old)) {
             found.numbers.push_back(n);
         }
         benchmark::DoNotOptimize(found.numbers.data());

@@ -71,8 +71,8 @@ void build_map(FuzzInput& in) {
     }
     for (int i = 0; i < lines; ++i) {
         LineDef l;
-        l.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
-        l.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
+        l.vertex1 = static_cast<int>(in.byte() % vertexes);
+        l.vertex2 = static_cast<int>(in.byte() % vertexes);
         l.side1 = reference(in, sides);
         l.side2 = reference(in, sides);
         l.flags = static_cast<uint16_t>(in.word());

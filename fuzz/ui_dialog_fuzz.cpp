@@ -67,15 +67,15 @@ std::vector<std::string> names_from(FuzzInput& in) {
 void run(FuzzInput& in) {
     int which = in.byte() % 6;
     if (which == 0) {
-        int16_t value = static_cast<int16_t>(in.word());
+        int value = in.word();
         int min = in.word();
         int max = in.word();
         int x = in.word() % 700;
         start(in, false);
         dialog_number_field(x, 100, &value, min, max);
     } else if (which == 1) {
-        int16_t first = static_cast<int16_t>(in.word());
-        int16_t second = static_cast<int16_t>(in.word());
+        int first = in.word();
+        int second = in.word();
         int max1 = in.byte();
         int max2 = in.byte();
         start(in, false);

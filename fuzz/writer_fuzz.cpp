@@ -91,20 +91,20 @@ void build_map(Bytes& in) {
         in.name(s.upper_texture);
         in.name(s.lower_texture);
         in.name(s.middle_texture);
-        s.sector = static_cast<int16_t>(in.below(sectors + 1) - 1);
+        s.sector = static_cast<int>(in.below(sectors + 1) - 1);
         map_data.sides.push_back(s);
     }
     // A chain through every vertex, so that the loader keeps them all, then a few more.
     int lines = vertexes - 1 + in.below(8);
     for (int i = 0; i < lines; ++i) {
         LineDef l;
-        l.vertex1 = static_cast<int16_t>(i < vertexes - 1 ? i : in.below(vertexes));
-        l.vertex2 = static_cast<int16_t>(i < vertexes - 1 ? i + 1 : in.below(vertexes));
+        l.vertex1 = static_cast<int>(i < vertexes - 1 ? i : in.below(vertexes));
+        l.vertex2 = static_cast<int>(i < vertexes - 1 ? i + 1 : in.below(vertexes));
         l.flags = static_cast<uint16_t>(in.s16());
         l.type = in.s16();
         l.tag = in.s16();
-        l.side1 = static_cast<int16_t>(in.below(sides + 1) - 1);
-        l.side2 = static_cast<int16_t>(in.below(sides + 1) - 1);
+        l.side1 = static_cast<int>(in.below(sides + 1) - 1);
+        l.side2 = static_cast<int>(in.below(sides + 1) - 1);
         map_data.lines.push_back(l);
     }
     int things = in.below(10);

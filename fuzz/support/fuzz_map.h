@@ -49,15 +49,15 @@ inline void fuzz_build_map(FuzzInput& in, const FuzzMapChoices& choices) {
     }
     for (int i = 0; i < sides; ++i) {
         SideDef side;
-        side.sector = static_cast<int16_t>(fuzz_reference(in, sectors));
+        side.sector = static_cast<int>(fuzz_reference(in, sectors));
         map_data.sides.push_back(side);
     }
     for (int i = 0; i < lines; ++i) {
         LineDef line;
-        line.vertex1 = static_cast<int16_t>(in.byte() % vertexes);
-        line.vertex2 = static_cast<int16_t>(in.byte() % vertexes);
-        line.side1 = static_cast<int16_t>(fuzz_reference(in, sides));
-        line.side2 = static_cast<int16_t>(fuzz_reference(in, sides));
+        line.vertex1 = static_cast<int>(in.byte() % vertexes);
+        line.vertex2 = static_cast<int>(in.byte() % vertexes);
+        line.side1 = static_cast<int>(fuzz_reference(in, sides));
+        line.side2 = static_cast<int>(fuzz_reference(in, sides));
         if (choices.line_flags) {
             line.flags = static_cast<uint16_t>(in.byte());
         }

@@ -236,14 +236,14 @@ void closure_findings(std::vector<CheckFinding>& out) {
     int vertexes = map_vertex_count();
     const std::vector<LineDef>& lines = map_data.lines;
     // The lowest-numbered line of the whole map ending, and starting, at each vertex.
-    std::vector<int16_t> lowest_ending(static_cast<std::size_t>(vertexes), -1);
-    std::vector<int16_t> lowest_starting(static_cast<std::size_t>(vertexes), -1);
+    std::vector<int> lowest_ending(static_cast<std::size_t>(vertexes), -1);
+    std::vector<int> lowest_starting(static_cast<std::size_t>(vertexes), -1);
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (vertex_exists(lines[i].vertex2)) {
-            lowest_ending[static_cast<std::size_t>(lines[i].vertex2)] = static_cast<int16_t>(i);
+            lowest_ending[static_cast<std::size_t>(lines[i].vertex2)] = static_cast<int>(i);
         }
         if (vertex_exists(lines[i].vertex1)) {
-            lowest_starting[static_cast<std::size_t>(lines[i].vertex1)] = static_cast<int16_t>(i);
+            lowest_starting[static_cast<std::size_t>(lines[i].vertex1)] = static_cast<int>(i);
         }
     }
 
@@ -253,17 +253,17 @@ void closure_findings(std::vector<CheckFinding>& out) {
     std::vector<uint8_t> marks(static_cast<std::size_t>(vertexes), 0);
     // The lowest-numbered line of the sector touching a marked vertex: a line to name when
     // no line of the map ends (or starts) there.
-    std::vector<int16_t> touching(static_cast<std::size_t>(vertexes), -1);
-    std::vector<int16_t> touched;
-    std::vector<int16_t> open;
+    std::vector<int> touching(static_cast<std::size_t>(vertexes), -1);
+    std::vector<int> touched;
+    std::vector<int> open;
     auto mark = [&](int v, uint8_t bit, int line) {
         if (!vertex_exists(v)) {
             return;
         }
         std::size_t at = static_cast<std::size_t>(v);
         if (marks[at] == 0) {
-            touched.push_back(static_cast<int16_t>(v));
-            touching[at] = static_cast<int16_t>(line);
+            touched.push_back(v);
+            touching[at] = line;
         }
         marks[at] = static_cast<uint8_t>(marks[at] | bit);
     };
@@ -282,14 +282,14 @@ void closure_findings(std::vector<CheckFinding>& out) {
             mark(second ? l.vertex2 : l.vertex1, 1, line);
             mark(second ? l.vertex1 : l.vertex2, 2, line);
         }
-        for (int16_t v : touched) {
+        for (int v : touched) {
             uint8_t m = marks[static_cast<std::size_t>(v)];
             if (m == 1 || m == 2) {
                 open.push_back(v);
             }
         }
         std::sort(open.begin(), open.end());
-        for (int16_t v : open) {
+        for (int v : open) {
             std::size_t at = static_cast<std::size_t>(v);
             int j = marks[at] == 1 ? lowest_ending[at] : lowest_starting[at];
             if (j < 0) {
@@ -297,7 +297,7 @@ void closure_findings(std::vector<CheckFinding>& out) {
             }
             out.push_back(finding(OBJ_LINE, j, "Sector %d not closed, see Line %d", s, j));
         }
-        for (int16_t v : touched) {
+        for (int v : touched) {
             marks[static_cast<std::size_t>(v)] = 0;
         }
     }
@@ -341,7 +341,7 @@ std::vector<uint8_t> redundant_lines() {
     }
     // (higher vertex, line) pairs of one group; sorted, a repeated vertex marks every line
     // after the first of its run.
-    std::vector<std::pair<int16_t, int32_t>> run;
+    std::vector<std::pair<int32_t, int32_t>> run;
     for (int v = 0; v < vertexes; ++v) {
         int32_t begin = first[static_cast<std::size_t>(v)];
         int32_t end = first[static_cast<std::size_t>(v) + 1];

@@ -7,10 +7,12 @@
 #include "edit/clipboard.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "edit/drawing_geometry.h"
@@ -68,10 +70,10 @@ struct Pt {
     double y = 0;
 };
 
-int16_t sector_of_side(const MapData& m, int side) {
+int sector_of_side(const MapData& m, int side) {
     return side >= 0 && static_cast<std::size_t>(side) < m.sides.size()
                ? m.sides[static_cast<std::size_t>(side)].sector
-               : static_cast<int16_t>(-1);
+               : -1;
 }
 
 bool dash(const char (&field)[8]) { return field[0] == '-' && field[1] == 0; }
@@ -128,24 +130,123 @@ Borders borders_of(const MapData& piece) {
     return b;
 }
 
-// Even-odd count of the sector's borders crossed by a ray from c towards growing x.
-bool inside(const MapData& piece, const Borders& b, int s, Pt c, int dx, int dy) {
+// A map line standing for a piece line, and which way it runs.
+struct Along {
+    int piece_line = -1;   // -1: along none
+    bool same = true;      // runs the piece line's way
+};
+
+// Per map line, the piece lines it stands for, as the drawings traced them, fewest numbers
+// first: the lines each piece line became, whether they lie on it exactly or were moved off
+// it by a crossing rounded to whole units.
+std::vector<std::vector<Along>> piece_images(const MapData& piece, int dx, int dy,
+                                             const DrawingTrace& trace) {
+    // A segment is drawn between a piece line's two ends, moved; lines on the same two
+    // points stand for the same segments.
+    std::map<std::array<int, 4>, std::vector<Along>> by_ends;
+    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
+        const LineDef& l = piece.lines[i];
+        const Vertex& a = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+        by_ends[{a.x + dx, a.y + dy, b.x + dx, b.y + dy}].push_back({static_cast<int>(i), true});
+        by_ends[{b.x + dx, b.y + dy, a.x + dx, a.y + dy}].push_back({static_cast<int>(i), false});
+    }
+    std::vector<std::vector<Along>> images(map_data.lines.size());
+    for (std::size_t n = 0; n < images.size() && n < trace.parts.size(); ++n) {
+        for (const DrawingTrace::Part& part : trace.parts[n]) {
+            const DrawingTrace::Segment& g = trace.segments[static_cast<std::size_t>(part.segment)];
+            auto found = by_ends.find({g.x1, g.y1, g.x2, g.y2});
+            if (found == by_ends.end()) {
+                continue;
+            }
+            for (const Along& a : found->second) {
+                images[n].push_back({a.piece_line, a.same == part.same});
+            }
+        }
+        std::vector<Along>& list = images[n];
+        std::sort(list.begin(), list.end(),
+                  [](const Along& x, const Along& y) { return x.piece_line < y.piece_line; });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const Along& x, const Along& y) {
+                                   return x.piece_line == y.piece_line;
+                               }),
+                   list.end());
+    }
+    return images;
+}
+
+// The piece sectors' borders as the drawings stored them: a map line bounds a piece sector
+// when it stands for an odd count of that sector's border lines. Judging the sides against
+// these rather than the piece's exact lines keeps a side just beside a rounded piece of a
+// line on the side of it where it is stored.
+struct StoredBorders {
+    std::vector<std::vector<int>> lines;   // per piece sector: the map lines bounding it
+    std::vector<Pt> lo, hi;                // per piece sector: the box of those lines
+};
+
+// The borders of `b` as stored among the map lines `near`.
+StoredBorders stored_borders(const MapData& piece, const Borders& b,
+                             const std::vector<std::vector<Along>>& images,
+                             const std::vector<int>& near) {
+    StoredBorders sb;
+    std::size_t count = b.lines.size();
+    sb.lines.resize(count);
+    sb.lo.assign(count, Pt{1e9, 1e9});
+    sb.hi.assign(count, Pt{-1e9, -1e9});
+    std::vector<uint8_t> odd(count, 0);
+    std::vector<int> touched;
+    for (int n : near) {
+        for (const Along& a : images[static_cast<std::size_t>(n)]) {
+            const LineDef& pl = piece.lines[static_cast<std::size_t>(a.piece_line)];
+            int s1 = sector_of_side(piece, pl.side1);
+            int s2 = sector_of_side(piece, pl.side2);
+            if (s1 == s2) {
+                continue;
+            }
+            for (int s : {s1, s2}) {
+                if (s >= 0) {
+                    odd[static_cast<std::size_t>(s)] ^= 1;
+                    touched.push_back(s);
+                }
+            }
+        }
+        for (int s : touched) {
+            auto at = static_cast<std::size_t>(s);
+            if (odd[at] == 0) {
+                continue;
+            }
+            odd[at] = 0;
+            sb.lines[at].push_back(n);
+            const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+            for (int v : {l.vertex1, l.vertex2}) {
+                const Vertex& p = map_data.vertexes[static_cast<std::size_t>(v)];
+                sb.lo[at].x = std::min(sb.lo[at].x, static_cast<double>(p.x));
+                sb.lo[at].y = std::min(sb.lo[at].y, static_cast<double>(p.y));
+                sb.hi[at].x = std::max(sb.hi[at].x, static_cast<double>(p.x));
+                sb.hi[at].y = std::max(sb.hi[at].y, static_cast<double>(p.y));
+            }
+        }
+        touched.clear();
+    }
+    return sb;
+}
+
+// Even-odd count of the sector's stored borders crossed by a ray from c towards growing x.
+bool inside(const StoredBorders& b, int s, Pt c) {
     auto at = static_cast<std::size_t>(s);
-    if (c.x < b.lo[at].x + dx || c.x > b.hi[at].x + dx || c.y < b.lo[at].y + dy ||
-        c.y > b.hi[at].y + dy) {
+    if (c.x < b.lo[at].x || c.x > b.hi[at].x || c.y < b.lo[at].y || c.y > b.hi[at].y) {
         return false;
     }
     bool in = false;
     for (int n : b.lines[at]) {
-        const LineDef& l = piece.lines[static_cast<std::size_t>(n)];
-        const Vertex& p = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
-        const Vertex& q = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
-        double py = p.y + dy, qy = q.y + dy;
+        const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        double py = p.y, qy = q.y;
         if ((py > c.y) == (qy > c.y)) {
             continue;
         }
-        double px = p.x + dx, qx = q.x + dx;
-        double x = px + (c.y - py) * (qx - px) / (qy - py);
+        double x = p.x + (c.y - py) * (q.x - p.x) / (qy - py);
         if (x > c.x) {
             in = !in;
         }
@@ -250,10 +351,10 @@ std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
     map_data.sides.resize(kept);
     for (LineDef& l : map_data.lines) {
         if (l.side1 >= 0) {
-            l.side1 = static_cast<int16_t>(side_to[static_cast<std::size_t>(l.side1)]);
+            l.side1 = side_to[static_cast<std::size_t>(l.side1)];
         }
         if (l.side2 >= 0) {
-            l.side2 = static_cast<int16_t>(side_to[static_cast<std::size_t>(l.side2)]);
+            l.side2 = side_to[static_cast<std::size_t>(l.side2)];
         }
     }
     for (const SideDef& s : map_data.sides) {
@@ -278,76 +379,10 @@ std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
     map_data.sectors.resize(kept);
     for (SideDef& s : map_data.sides) {
         if (s.sector >= 0) {
-            s.sector = static_cast<int16_t>(sector_to[static_cast<std::size_t>(s.sector)]);
+            s.sector = sector_to[static_cast<std::size_t>(s.sector)];
         }
     }
     return older_kept;
-}
-
-// A map line lying along a piece line, and which way it runs.
-struct Along {
-    int piece_line = -1;   // -1: along none
-    bool same = true;      // runs the piece line's way
-};
-
-// Each map line whose two ends lie on one piece line. The piece lines are kept in cells of
-// a grid over the piece's box, so a map line is tested against the few whose box covers
-// the cell of its middle, not against all of them.
-std::vector<Along> lines_along(const MapData& piece, int dx, int dy) {
-    std::vector<Along> along(map_data.lines.size());
-    constexpr int64_t CELL = 128;
-    const int64_t x0 = int64_t{piece.min_x} + dx, y0 = int64_t{piece.min_y} + dy;
-    const int64_t columns = (int64_t{piece.max_x} - piece.min_x) / CELL + 1;
-    const int64_t rows = (int64_t{piece.max_y} - piece.min_y) / CELL + 1;
-    std::vector<std::vector<int>> cells(static_cast<std::size_t>(columns * rows));
-    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
-        const LineDef& pl = piece.lines[i];
-        const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
-        const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
-        int64_t c0 = (std::min(pa.x, pb.x) - piece.min_x) / CELL;
-        int64_t c1 = (std::max(pa.x, pb.x) - piece.min_x) / CELL;
-        int64_t r0 = (std::min(pa.y, pb.y) - piece.min_y) / CELL;
-        int64_t r1 = (std::max(pa.y, pb.y) - piece.min_y) / CELL;
-        for (int64_t r = r0; r <= r1; ++r) {
-            for (int64_t c = c0; c <= c1; ++c) {
-                cells[static_cast<std::size_t>(r * columns + c)].push_back(static_cast<int>(i));
-            }
-        }
-    }
-    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
-        const LineDef& l = map_data.lines[n];
-        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
-        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-        // The middle, rounded down, lies in the cell of every piece line holding both ends.
-        int64_t mx = (int64_t{p.x} + q.x) / 2 - x0;
-        int64_t my = (int64_t{p.y} + q.y) / 2 - y0;
-        if (mx < 0 || my < 0 || mx / CELL >= columns || my / CELL >= rows) {
-            continue;
-        }
-        for (int i : cells[static_cast<std::size_t>((my / CELL) * columns + mx / CELL)]) {
-            const LineDef& pl = piece.lines[static_cast<std::size_t>(i)];
-            const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
-            const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
-            int64_t ax = pa.x + dx, ay = pa.y + dy, bx = pb.x + dx, by = pb.y + dy;
-            int64_t ex = bx - ax, ey = by - ay;
-            if (ex == 0 && ey == 0) {
-                continue;
-            }
-            if (std::min<int64_t>(p.x, q.x) < std::min(ax, bx) ||
-                std::max<int64_t>(p.x, q.x) > std::max(ax, bx) ||
-                std::min<int64_t>(p.y, q.y) < std::min(ay, by) ||
-                std::max<int64_t>(p.y, q.y) > std::max(ay, by)) {
-                continue;
-            }
-            if ((p.x - ax) * ey - (p.y - ay) * ex != 0 || (q.x - ax) * ey - (q.y - ay) * ex != 0) {
-                continue;
-            }
-            along[n].piece_line = i;
-            along[n].same = (q.x - p.x) * ex + (q.y - p.y) * ey > 0;
-            break;
-        }
-    }
-    return along;
 }
 
 // The piece's lines as chains of vertexes, each line in one chain once: a drawing per
@@ -406,7 +441,7 @@ std::vector<std::vector<int>> piece_paths(const MapData& piece) {
 MapData clipboard_extract(int kind, const SelectionList& list) {
     MapData piece;
     if (kind == OBJ_THING) {
-        for (int16_t n : selection_walk(list)) {
+        for (int n : selection_walk(list)) {
             if (n >= 0 && n < map_thing_count()) {
                 piece.things.push_back(map_data.things[static_cast<std::size_t>(n)]);
             }
@@ -454,10 +489,10 @@ MapData clipboard_extract(int kind, const SelectionList& list) {
             continue;
         }
         LineDef l = map_data.lines[n];
-        l.vertex1 = static_cast<int16_t>(vertexes.take(l.vertex1));
-        l.vertex2 = static_cast<int16_t>(vertexes.take(l.vertex2));
-        l.side1 = static_cast<int16_t>(side_kept(l.side1) ? sides.take(l.side1) : -1);
-        l.side2 = static_cast<int16_t>(side_kept(l.side2) ? sides.take(l.side2) : -1);
+        l.vertex1 = vertexes.take(l.vertex1);
+        l.vertex2 = vertexes.take(l.vertex2);
+        l.side1 = side_kept(l.side1) ? sides.take(l.side1) : -1;
+        l.side2 = side_kept(l.side2) ? sides.take(l.side2) : -1;
         if (l.side1 < 0 && l.side2 >= 0) {
             std::swap(l.vertex1, l.vertex2);
             std::swap(l.side1, l.side2);
@@ -473,7 +508,7 @@ MapData clipboard_extract(int kind, const SelectionList& list) {
     }
     for (int old : sides.from) {
         SideDef s = map_data.sides[static_cast<std::size_t>(old)];
-        s.sector = static_cast<int16_t>(sectors.take(s.sector));
+        s.sector = sectors.take(s.sector);
         piece.sides.push_back(s);
     }
     for (int old : sectors.from) {
@@ -558,7 +593,7 @@ Status clipboard_decode(const uint8_t* bytes, std::size_t size, MapData& piece) 
         lumps[i].size = static_cast<std::size_t>(e.size);
         sizes[i] = e.size;
     }
-    std::string limit = map_lumps_refusal("the piece", sizes);
+    std::string limit = map_lumps_refusal("the piece", sizes, MAP_FORMAT_RECORD_LIMIT);
     if (!limit.empty()) {
         return {false, limit};
     }
@@ -660,8 +695,9 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
             return r;
         }
     }
-    if (map_data.things.size() + piece.things.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
-        r.message = "Not pasted: the map would hold too many things";
+    if (map_data.things.size() + piece.things.size() > static_cast<std::size_t>(map_record_limit())) {
+        r.message = "Not pasted: the map would hold more than " +
+                    std::to_string(map_record_limit()) + " things";
         return r;
     }
     MapData before = map_data;
@@ -679,13 +715,14 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
 
+    DrawingTrace trace;
     for (const std::vector<int>& path : piece_paths(piece)) {
         std::vector<DrawPoint> points;
         for (int v : path) {
             const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
             points.push_back({p.x + dx, p.y + dy, -1});
         }
-        Status drawn = drawing_apply(points, false, look, true);
+        Status drawn = drawing_apply(points, false, look, true, &trace);
         if (!drawn.ok) {
             std::string why = drawn.message;
             if (why.rfind("Not drawn: ", 0) == 0) {
@@ -710,23 +747,40 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     double x0 = piece.min_x + dx - 1, x1 = piece.max_x + dx + 1;
     double y0 = piece.min_y + dy - 1, y1 = piece.max_y + dy + 1;
     std::vector<uint8_t> changed(map_data.lines.size(), 0);
+    std::vector<std::vector<Along>> images = piece_images(piece, dx, dy, trace);
+    // The lines a side of the piece may lie beside: those in its box, those the piece's
+    // lines became (rounding may move them out of it), and those bounding an area the
+    // drawings closed, which may reach beyond it.
+    auto drawn_sector = [&](int side) {
+        int s = sector_of_side(map_data, side);
+        return s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors);
+    };
+    std::vector<int> near;
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
         const LineDef& l = map_data.lines[n];
         const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
         const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-        if (std::max(p.x, q.x) < x0 || std::min(p.x, q.x) > x1 || std::max(p.y, q.y) < y0 ||
-            std::min(p.y, q.y) > y1 || (p.x == q.x && p.y == q.y)) {
+        if (p.x == q.x && p.y == q.y) {
             continue;
         }
+        bool in_box = std::max(p.x, q.x) >= x0 && std::min(p.x, q.x) <= x1 &&
+                      std::max(p.y, q.y) >= y0 && std::min(p.y, q.y) <= y1;
+        if (in_box || !images[n].empty() || drawn_sector(l.side1) || drawn_sector(l.side2)) {
+            near.push_back(static_cast<int>(n));
+        }
+    }
+    StoredBorders stored = stored_borders(piece, borders, images, near);
+    for (int at : near) {
+        auto n = static_cast<std::size_t>(at);
         for (bool right : {true, false}) {
             Pt c = beside(static_cast<int>(n), right);
             int in = -1;
             for (std::size_t s = 0; s < piece.sectors.size() && in < 0; ++s) {
-                if (borders.closed[s] != 0 && inside(piece, borders, static_cast<int>(s), c, dx, dy)) {
+                if (borders.closed[s] != 0 && inside(stored, static_cast<int>(s), c)) {
                     in = static_cast<int>(s);
                 }
             }
-            int16_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
             if (in >= 0) {
                 int sector = sector_for(in);
                 if (side < 0) {
@@ -734,14 +788,15 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
                     set_name(fresh.upper_texture, "-");
                     set_name(fresh.lower_texture, "-");
                     set_name(fresh.middle_texture, "-");
-                    side = static_cast<int16_t>(map_data.sides.size());
+                    side = static_cast<int>(map_data.sides.size());
                     map_data.sides.push_back(fresh);
                 }
-                map_data.sides[static_cast<std::size_t>(side)].sector = static_cast<int16_t>(sector);
+                map_data.sides[static_cast<std::size_t>(side)].sector = sector;
                 changed[n] = 1;
             } else if (side >= 0) {
                 int s = map_data.sides[static_cast<std::size_t>(side)].sector;
-                if (s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors)) {
+                if (s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors) &&
+                    trace.split_from[static_cast<std::size_t>(s)] < 0) {
                     // An area the drawing closed that the piece leaves open (a courtyard
                     // not copied): back to the void.
                     side = -1;
@@ -751,37 +806,46 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
 
+    // A part of a sector of the map that the drawings split off and the piece left outside
+    // it is that sector again: the part that kept the sector may be the one the piece took.
+    for (SideDef& side : map_data.sides) {
+        auto s = static_cast<std::size_t>(side.sector);
+        if (side.sector >= 0 && s >= sectors0 && s < drawn_sectors && trace.split_from[s] >= 0) {
+            side.sector = trace.split_from[s];
+        }
+    }
+
     // Sides and lines along the piece's lines take the piece's fields.
-    std::vector<Along> along = lines_along(piece, dx, dy);
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
-        if (along[n].piece_line < 0) {
+        Along along = images[n].empty() ? Along{} : images[n][0];
+        if (along.piece_line < 0) {
             if (changed[n] != 0) {
                 line_settle(static_cast<int>(n), nullptr);
             }
             continue;
         }
-        const LineDef& pl = piece.lines[static_cast<std::size_t>(along[n].piece_line)];
+        const LineDef& pl = piece.lines[static_cast<std::size_t>(along.piece_line)];
         for (bool right : {true, false}) {
-            int ps = (right == along[n].same) ? pl.side1 : pl.side2;
+            int ps = (right == along.same) ? pl.side1 : pl.side2;
             if (ps < 0) {
                 continue;
             }
             const SideDef& from = piece.sides[static_cast<std::size_t>(ps)];
-            int16_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
             if (from.sector >= 0 && borders.closed[static_cast<std::size_t>(from.sector)] == 0) {
                 // A sector the piece does not close: its sides go along its lines alone.
                 if (side < 0) {
-                    side = static_cast<int16_t>(map_data.sides.size());
+                    side = static_cast<int>(map_data.sides.size());
                     map_data.sides.push_back(from);
                 }
                 map_data.sides[static_cast<std::size_t>(side)].sector =
-                    static_cast<int16_t>(sector_for(from.sector));
+                    sector_for(from.sector);
             }
             if (side < 0) {
                 continue;
             }
             SideDef& to = map_data.sides[static_cast<std::size_t>(side)];
-            int16_t sector = to.sector;
+            int sector = to.sector;
             to = from;
             to.sector = sector;
         }
@@ -798,9 +862,10 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         moved.y = static_cast<int16_t>(t.y + dy);
         map_data.things.push_back(moved);
     }
-    if (map_data.sides.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT) ||
-        map_data.sectors.size() > static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
-        return refuse("the map would hold more than 32767 sides or sectors");
+    if (map_data.sides.size() > static_cast<std::size_t>(map_record_limit()) ||
+        map_data.sectors.size() > static_cast<std::size_t>(map_record_limit())) {
+        return refuse("the map would hold more than " + std::to_string(map_record_limit()) +
+                      " sides or sectors");
     }
     map_bounds_recompute();
     map_data.changed = true;

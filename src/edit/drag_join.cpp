@@ -60,11 +60,11 @@ void lines_take_out(const std::vector<uint8_t>& out) {
         }
     }
     for (LineDef& l : kept) {
-        l.vertex1 = static_cast<int16_t>(vertex_to[static_cast<std::size_t>(l.vertex1)]);
-        l.vertex2 = static_cast<int16_t>(vertex_to[static_cast<std::size_t>(l.vertex2)]);
-        for (int16_t* s : {&l.side1, &l.side2}) {
+        l.vertex1 = vertex_to[static_cast<std::size_t>(l.vertex1)];
+        l.vertex2 = vertex_to[static_cast<std::size_t>(l.vertex2)];
+        for (int32_t* s : {&l.side1, &l.side2}) {
             if (*s >= 0 && static_cast<std::size_t>(*s) < side_to.size()) {
-                *s = static_cast<int16_t>(side_to[static_cast<std::size_t>(*s)]);
+                *s = side_to[static_cast<std::size_t>(*s)];
             }
         }
     }
@@ -213,7 +213,7 @@ void smallest_first(MapData& piece, std::vector<int>& origins) {
     }
     for (SideDef& s : piece.sides) {
         if (s.sector >= 0) {
-            s.sector = static_cast<int16_t>(to[static_cast<std::size_t>(s.sector)]);
+            s.sector = to[static_cast<std::size_t>(s.sector)];
         }
     }
     piece.sectors = std::move(sectors);
@@ -246,8 +246,8 @@ void drop_sideless(std::size_t lines0, std::size_t vertexes0) {
         }
     }
     for (LineDef& l : lines) {
-        l.vertex1 = static_cast<int16_t>(to[static_cast<std::size_t>(l.vertex1)]);
-        l.vertex2 = static_cast<int16_t>(to[static_cast<std::size_t>(l.vertex2)]);
+        l.vertex1 = to[static_cast<std::size_t>(l.vertex1)];
+        l.vertex2 = to[static_cast<std::size_t>(l.vertex2)];
     }
     map_data.lines = std::move(lines);
     map_data.vertexes = std::move(vertexes);
@@ -358,7 +358,7 @@ Status edit_join_moved(const SelectionList& moved_vertexes, bool whole_sectors, 
     }
     for (SideDef& s : map_data.sides) {
         if (s.sector >= 0 && static_cast<std::size_t>(s.sector) < sector_to.size()) {
-            s.sector = static_cast<int16_t>(sector_to[static_cast<std::size_t>(s.sector)]);
+            s.sector = sector_to[static_cast<std::size_t>(s.sector)];
         }
     }
     map_data.sectors = std::move(sectors);

@@ -31,6 +31,7 @@
 #include "edit/drawing_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -109,6 +110,8 @@ struct DrawLog {
     std::string refusal;                              // why the drawing is refused, "" while not
     const NewLook* look = nullptr;                    // new sides' and sectors' look: the
                                                       //   caller's, during one apply
+    DrawingTrace* trace = nullptr;                    // the caller's, during one apply
+    int segment = 0;                                  // the segment being added, in `trace`
 };
 
 DrawLog draw_log;
@@ -171,12 +174,12 @@ bool refused() { return !draw_log.refusal.empty(); }
 // naming the kind (`plural`).
 template <typename Record>
 bool room_for(const std::vector<Record>& array, const char* plural) {
-    if (array.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+    if (array.size() < static_cast<std::size_t>(map_record_limit())) {
         return true;
     }
     char message[100];
     std::snprintf(message, sizeof message, "Not drawn: the map would hold more than %d %s",
-                  MAP_RECORD_LIMIT, plural);
+                  map_record_limit(), plural);
     refuse(message);
     return false;
 }
@@ -238,12 +241,23 @@ bool box_near(const LineDef& l) {
            std::max(p.y, q.y) >= draw_log.box_y0 && std::min(p.y, q.y) <= draw_log.box_y1;
 }
 
+// True when the line lies within the drawing's widened box.
+bool box_within(const LineDef& l) {
+    Point p = point_of(l.vertex1);
+    Point q = point_of(l.vertex2);
+    return std::min(p.x, q.x) >= draw_log.box_x0 && std::max(p.x, q.x) <= draw_log.box_x1 &&
+           std::min(p.y, q.y) >= draw_log.box_y0 && std::max(p.y, q.y) <= draw_log.box_y1;
+}
+
 // Appends a line (a new one, or a piece of a split one) and keeps the bookkeeping.
 int line_push(const LineDef& line, bool drawn) {
     map_data.lines.push_back(line);
     draw_log.drawn.push_back(drawn ? 1 : 0);
     int n = static_cast<int>(map_data.lines.size()) - 1;
     draw_log.near.push_back(n);
+    if (draw_log.trace != nullptr) {
+        draw_log.trace->parts.resize(map_data.lines.size());
+    }
     return n;
 }
 
@@ -265,14 +279,20 @@ int line_split(int n, int v) {
         return -1;
     }
     LineDef piece = map_data.lines[n];
-    piece.vertex1 = static_cast<int16_t>(v);
-    piece.side1 = static_cast<int16_t>(side_copy(map_data.lines[n].side1));
-    piece.side2 = static_cast<int16_t>(side_copy(map_data.lines[n].side2));
+    piece.vertex1 = v;
+    piece.side1 = side_copy(map_data.lines[n].side1);
+    piece.side2 = side_copy(map_data.lines[n].side2);
     if (refused()) {
         return -1;
     }
-    line_for_change(n).vertex2 = static_cast<int16_t>(v);
-    return line_push(piece, draw_log.drawn[n] != 0);
+    line_for_change(n).vertex2 = v;
+    int made = line_push(piece, draw_log.drawn[n] != 0);
+    if (draw_log.trace != nullptr) {
+        // Both pieces run n's way: they stand for what n stood for.
+        std::vector<std::vector<DrawingTrace::Part>>& parts = draw_log.trace->parts;
+        parts[static_cast<std::size_t>(made)] = parts[static_cast<std::size_t>(n)];
+    }
+    return made;
 }
 
 // The line joining vertexes a and b in either direction, -1 when there is none.
@@ -402,16 +422,23 @@ void segment_add(int va, int vb) {
     for (std::size_t i = 0; i + 1 < cuts.size() && !refused(); ++i) {
         int from = cuts[i].vertex;
         int to = cuts[i + 1].vertex;
-        if (from == to || line_between(from, to) >= 0) {
-            continue;   // a repeated cut, or a stretch along an existing line
+        if (from == to) {
+            continue;   // a repeated cut
         }
-        if (!room_for(map_data.lines, "lines")) {
-            return;
+        int n = line_between(from, to);   // a stretch along an existing line uses it
+        if (n < 0) {
+            if (!room_for(map_data.lines, "lines")) {
+                return;
+            }
+            LineDef line;
+            line.vertex1 = from;
+            line.vertex2 = to;
+            n = line_push(line, true);
         }
-        LineDef line;
-        line.vertex1 = static_cast<int16_t>(from);
-        line.vertex2 = static_cast<int16_t>(to);
-        line_push(line, true);
+        if (draw_log.trace != nullptr) {
+            draw_log.trace->parts[static_cast<std::size_t>(n)].push_back(
+                DrawingTrace::Part{draw_log.segment, map_data.lines[n].vertex1 == from});
+        }
     }
 }
 
@@ -565,6 +592,40 @@ void lines_check() {
     }
     for (const auto& [n, old] : draw_log.old_lines) {
         touched[n] = 1;
+    }
+    // A split line's pieces meet at a crossing rounded to whole units, so they lie a hair
+    // off the line it was along their whole length: where a split line reaches out of the
+    // drawing's box, the lines near its far parts are near the drawing too.
+    std::vector<std::array<int64_t, 4>> reaching;   // boxes of touched lines out of the box
+    for (std::size_t n = 0; n < touched.size(); ++n) {
+        if (touched[n] == 0 || !line_usable(map_data.lines[n]) || box_within(map_data.lines[n])) {
+            continue;
+        }
+        Point p = point_of(map_data.lines[n].vertex1);
+        Point q = point_of(map_data.lines[n].vertex2);
+        reaching.push_back({std::min(p.x, q.x) - 1, std::min(p.y, q.y) - 1, std::max(p.x, q.x) + 1,
+                            std::max(p.y, q.y) + 1});
+    }
+    if (!reaching.empty()) {
+        std::vector<uint8_t> in_near(map_data.lines.size(), 0);
+        for (int k : draw_log.near) {
+            in_near[static_cast<std::size_t>(k)] = 1;
+        }
+        for (std::size_t k = 0; k < map_data.lines.size(); ++k) {
+            const LineDef& l = map_data.lines[k];
+            if (in_near[k] != 0 || !line_usable(l)) {
+                continue;
+            }
+            Point p = point_of(l.vertex1);
+            Point q = point_of(l.vertex2);
+            for (const std::array<int64_t, 4>& box : reaching) {
+                if (std::max(p.x, q.x) >= box[0] && std::min(p.x, q.x) <= box[2] &&
+                    std::max(p.y, q.y) >= box[1] && std::min(p.y, q.y) <= box[3]) {
+                    draw_log.near.push_back(static_cast<int>(k));
+                    break;
+                }
+            }
+        }
     }
     std::vector<int> usable_near;
     usable_near.reserve(draw_log.near.size());
@@ -903,6 +964,14 @@ int sector_new(int like) {
         made.light = 255;
     }
     map_data.sectors.push_back(made);
+    if (draw_log.trace != nullptr) {
+        DrawingTrace& trace = *draw_log.trace;
+        trace.split_from.resize(map_data.sectors.size(), -1);
+        // A part of a sector an earlier drawing made is a part of what that one was part of.
+        bool made_earlier = like >= trace.first_sector;
+        trace.split_from.back() =
+            made_earlier ? trace.split_from[static_cast<std::size_t>(like)] : like;
+    }
     return static_cast<int>(map_data.sectors.size()) - 1;
 }
 
@@ -914,7 +983,7 @@ int side_new(int sector) {
     name_set(side.upper_texture, "-");
     name_set(side.lower_texture, "-");
     name_set(side.middle_texture, draw_log.look->midtex);
-    side.sector = static_cast<int16_t>(sector);
+    side.sector = sector;
     map_data.sides.push_back(side);
     return static_cast<int>(map_data.sides.size()) - 1;
 }
@@ -931,7 +1000,7 @@ void area_sides_set(const Area& area, std::vector<uint8_t>& line_touched) {
         int side = h % 2 == 0 ? map_data.lines[n].side1 : map_data.lines[n].side2;
         if (valid_side(side)) {
             if (map_data.sides[side].sector == area.old_sector && area.sector != area.old_sector) {
-                side_for_change(side).sector = static_cast<int16_t>(area.sector);
+                side_for_change(side).sector = area.sector;
             }
             continue;
         }
@@ -940,7 +1009,7 @@ void area_sides_set(const Area& area, std::vector<uint8_t>& line_touched) {
             return;
         }
         LineDef& l = line_for_change(n);
-        (h % 2 == 0 ? l.side1 : l.side2) = static_cast<int16_t>(made);
+        (h % 2 == 0 ? l.side1 : l.side2) = made;
     }
 }
 
@@ -1050,7 +1119,7 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
         if (area.old_sector >= 0) {
             for (int side : {l.side1, l.side2}) {
                 if (valid_side(side) && map_data.sides[side].sector == area.old_sector) {
-                    side_for_change(side).sector = static_cast<int16_t>(area.sector);
+                    side_for_change(side).sector = area.sector;
                 }
             }
             continue;
@@ -1121,7 +1190,7 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
                 return;
             }
             LineDef& l = line_for_change(n);
-            (h % 2 == 0 ? l.side1 : l.side2) = static_cast<int16_t>(made);
+            (h % 2 == 0 ? l.side1 : l.side2) = made;
             line_touched[static_cast<std::size_t>(n)] = 1;
         }
     }
@@ -1136,6 +1205,11 @@ void line_finish(int n) {
     if (l.side1 < 0 && l.side2 >= 0) {
         std::swap(l.vertex1, l.vertex2);
         std::swap(l.side1, l.side2);
+        if (draw_log.trace != nullptr) {
+            for (DrawingTrace::Part& part : draw_log.trace->parts[static_cast<std::size_t>(n)]) {
+                part.same = !part.same;
+            }
+        }
     }
     bool drawn = draw_log.drawn[static_cast<std::size_t>(n)] != 0;
     auto before_areas = [](int side) {
@@ -1325,12 +1399,18 @@ int void_lines_drop() {
             ++dropped;
             continue;
         }
+        if (draw_log.trace != nullptr) {
+            draw_log.trace->parts[kept] = std::move(draw_log.trace->parts[n]);
+        }
         map_data.lines[kept++] = l;
     }
     if (dropped == 0) {
         return 0;
     }
     map_data.lines.resize(kept);
+    if (draw_log.trace != nullptr) {
+        draw_log.trace->parts.resize(kept);
+    }
     const std::size_t base = draw_log.vertexes;
     std::vector<uint8_t> used(map_data.vertexes.size() - base, 0);
     for (const LineDef& l : map_data.lines) {
@@ -1340,7 +1420,7 @@ int void_lines_drop() {
             }
         }
     }
-    std::vector<int16_t> renumber(used.size(), -1);
+    std::vector<int> renumber(used.size(), -1);
     std::size_t next = base;
     map_data.min_x = draw_log.min_x;
     map_data.min_y = draw_log.min_y;
@@ -1349,7 +1429,7 @@ int void_lines_drop() {
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (used[i] != 0) {
             const Vertex v = map_data.vertexes[base + i];
-            renumber[i] = static_cast<int16_t>(next);
+            renumber[i] = static_cast<int>(next);
             map_data.vertexes[next++] = v;
             map_data.min_x = std::min(map_data.min_x, v.x);
             map_data.max_x = std::max(map_data.max_x, v.x);
@@ -1359,7 +1439,7 @@ int void_lines_drop() {
     }
     map_data.vertexes.resize(next);
     for (LineDef& l : map_data.lines) {
-        for (int16_t* v : {&l.vertex1, &l.vertex2}) {
+        for (int32_t* v : {&l.vertex1, &l.vertex2}) {
             if (*v >= 0 && static_cast<std::size_t>(*v) >= base) {
                 *v = renumber[static_cast<std::size_t>(*v) - base];
             }
@@ -1482,7 +1562,7 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
 int drawing_dropped_lines() { return last_dropped; }
 
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
-                     bool keep_void, bool open_void_sectors) {
+                     bool keep_void, DrawingTrace* trace, bool open_void_sectors) {
     last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
@@ -1506,6 +1586,14 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     log_start();
     draw_log.look = &look;
     draw_log.void_sectors = closed || open_void_sectors;
+    draw_log.trace = trace;
+    if (trace != nullptr) {
+        trace->parts.resize(map_data.lines.size());
+        trace->split_from.resize(map_data.sectors.size(), -1);
+        if (trace->first_sector < 0) {
+            trace->first_sector = static_cast<int>(map_data.sectors.size());
+        }
+    }
     draw_log.box_x0 = draw_log.box_x1 = path[0].x;
     draw_log.box_y0 = draw_log.box_y1 = path[0].y;
     for (const DrawPoint& p : path) {
@@ -1542,6 +1630,12 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     for (std::size_t i = 0; i < segments && !refused(); ++i) {
         int a = vertexes[i];
         int b = vertexes[(i + 1) % vertexes.size()];
+        if (trace != nullptr) {
+            const Vertex& p = map_data.vertexes[a];
+            const Vertex& q = map_data.vertexes[b];
+            draw_log.segment = static_cast<int>(trace->segments.size());
+            trace->segments.push_back(DrawingTrace::Segment{p.x, p.y, q.x, q.y});
+        }
         if (a != b) {
             segment_add(a, b);
         }
@@ -1554,11 +1648,16 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     }
     if (refused()) {
         log_undo();
+        if (trace != nullptr) {
+            *trace = DrawingTrace{};   // it named lines that are gone
+        }
+        draw_log.trace = nullptr;
         return {false, draw_log.refusal};
     }
     if (!keep_void) {
         last_dropped = void_lines_drop();
     }
+    draw_log.trace = nullptr;
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.changed = true;

@@ -239,7 +239,7 @@ ReplaceResult find_replace(const FindQuery& query, const SelectionList& matches,
     if (query.field == FIND_WALL_TEXTURE) {
         done.assign(map_data.sides.size(), 0);
     }
-    for (int16_t n : selection_walk(matches)) {
+    for (int n : selection_walk(matches)) {
         if (n < 0 || n >= count) {
             continue;
         }

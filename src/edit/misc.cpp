@@ -40,7 +40,7 @@ bool in_coordinate_range(long v) { return v >= -32768 && v <= 32767; }
 
 // The distinct vertexes of the listed lines, or of every line with a side in a listed
 // sector, in number order (the order does not matter: they share one centre).
-std::vector<int16_t> collected_vertexes(int kind, const SelectionList& list) {
+std::vector<int> collected_vertexes(int kind, const SelectionList& list) {
     std::vector<uint8_t> take(map_data.vertexes.size(), 0);
     auto take_line = [&](const LineDef& line) {
         if (valid_vertex(line.vertex1)) {
@@ -51,7 +51,7 @@ std::vector<int16_t> collected_vertexes(int kind, const SelectionList& list) {
         }
     };
     if (kind == OBJ_LINE) {
-        for (int16_t n : list.numbers) {
+        for (int n : list.numbers) {
             if (valid_line(n)) {
                 take_line(map_data.lines[n]);
             }
@@ -68,10 +68,10 @@ std::vector<int16_t> collected_vertexes(int kind, const SelectionList& list) {
             }
         }
     }
-    std::vector<int16_t> numbers;
+    std::vector<int> numbers;
     for (std::size_t i = 0; i < take.size(); ++i) {
         if (take[i] != 0) {
-            numbers.push_back(static_cast<int16_t>(i));
+            numbers.push_back(static_cast<int>(i));
         }
     }
     return numbers;
@@ -80,7 +80,7 @@ std::vector<int16_t> collected_vertexes(int kind, const SelectionList& list) {
 // Rotates and scales the positions (things or vertexes) named by `numbers`; vertexes snap
 // to multiples of 8. Nothing moves when one would leave the coordinate range.
 template <typename Record>
-Status positions_rotate(std::vector<Record>& records, const std::vector<int16_t>& numbers,
+Status positions_rotate(std::vector<Record>& records, const std::vector<int>& numbers,
                         double angle, double scale, bool snap) {
     long n = static_cast<long>(numbers.size());
     if (n == 0) {
@@ -88,7 +88,7 @@ Status positions_rotate(std::vector<Record>& records, const std::vector<int16_t>
     }
     long sum_x = 0;
     long sum_y = 0;
-    for (int16_t i : numbers) {
+    for (int i : numbers) {
         sum_x += records[i].x;
         sum_y += records[i].y;
     }
@@ -97,7 +97,7 @@ Status positions_rotate(std::vector<Record>& records, const std::vector<int16_t>
     long cy = (sum_y + n / 2) / n;
     std::vector<long> moved;
     moved.reserve(2 * numbers.size());
-    for (int16_t i : numbers) {
+    for (int i : numbers) {
         int dx = static_cast<int>(records[i].x - cx);
         int dy = static_cast<int>(records[i].y - cy);
         geom_rotate_offset(dx, dy, angle, scale);
@@ -115,7 +115,7 @@ Status positions_rotate(std::vector<Record>& records, const std::vector<int16_t>
         moved.push_back(y);
     }
     std::size_t k = 0;
-    for (int16_t i : numbers) {
+    for (int i : numbers) {
         int16_t x = static_cast<int16_t>(moved[k++]);
         int16_t y = static_cast<int16_t>(moved[k++]);
         if (records[i].x != x || records[i].y != y) {
@@ -128,9 +128,9 @@ Status positions_rotate(std::vector<Record>& records, const std::vector<int16_t>
 }
 
 // The listed numbers that name an object of the kind, from the head.
-std::vector<int16_t> listed_valid(const SelectionList& list, int count) {
-    std::vector<int16_t> numbers;
-    for (int16_t n : selection_walk(list)) {
+std::vector<int> listed_valid(const SelectionList& list, int count) {
+    std::vector<int> numbers;
+    for (int n : selection_walk(list)) {
         if (n >= 0 && n < count) {
             numbers.push_back(n);
         }
@@ -144,8 +144,8 @@ std::vector<int16_t> listed_valid(const SelectionList& list, int count) {
 
 // Splits line `i` at vertex `v`: a copy of the line takes the part from v to the old end
 // and copies of its sides. The caller has made room.
-void line_split_at(int i, int16_t v) {
-    int16_t added = map_line_count();
+void line_split_at(int i, int v) {
+    int added = map_line_count();
     edit_insert(OBJ_LINE, i, 0, 0, LOOK_UNUSED);
     LineDef& line = map_data.lines[i];
     LineDef& half = map_data.lines[added];
@@ -265,9 +265,9 @@ Status edit_room_for(long vertexes, long lines, long sides, long sectors) {
                           {map_side_count(), sides, "sides"},
                           {map_sector_count(), sectors, "sectors"}};
     for (const Need& need : needs) {
-        if (need.count + need.adding > MAP_RECORD_LIMIT) {
+        if (need.count + need.adding > map_record_limit()) {
             char message[64];
-            std::snprintf(message, sizeof message, "Not done: over %d %s", MAP_RECORD_LIMIT,
+            std::snprintf(message, sizeof message, "Not done: over %d %s", map_record_limit(),
                           need.name);
             return {false, message};
         }
@@ -338,11 +338,11 @@ Status edit_rotate_scale(int kind, const SelectionList& list, double angle, doub
 // ---------------------------------------------------------------------------------------
 
 void edit_merge_vertexes(SelectionList& list) {
-    std::erase_if(list.numbers, [](int16_t n) { return !valid_vertex(n); });
+    std::erase_if(list.numbers, [](int n) { return !valid_vertex(n); });
     if (selection_empty(list)) {
         return;
     }
-    int16_t keeper = list.numbers.back();
+    int keeper = list.numbers.back();
     list.numbers.pop_back();
     std::vector<uint8_t> merged = selection_marks(list, map_vertex_count());
     auto is_merged = [&](int v) { return valid_vertex(v) && merged[v] != 0; };
@@ -363,9 +363,9 @@ void edit_merge_vertexes(SelectionList& list) {
 }
 
 Status edit_split_lines(const SelectionList& list) {
-    std::vector<int16_t> lines;
+    std::vector<int> lines;
     long sides = 0;
-    for (int16_t n : selection_walk(list)) {
+    for (int n : selection_walk(list)) {
         if (!valid_line(n) || !line_has_vertexes(map_data.lines[n])) {
             continue;
         }
@@ -385,14 +385,14 @@ Status edit_split_lines(const SelectionList& list) {
     if (!room.ok) {
         return room;
     }
-    for (int16_t n : lines) {
+    for (int n : lines) {
         const LineDef& line = map_data.lines[n];
         const Vertex& a = map_data.vertexes[line.vertex1];
         const Vertex& b = map_data.vertexes[line.vertex2];
         // The sums are exact; the divisions truncate toward zero.
         int x = (a.x + b.x) / 2;
         int y = (a.y + b.y) / 2;
-        int16_t middle = map_vertex_count();
+        int middle = map_vertex_count();
         edit_insert(OBJ_VERTEX, -1, x, y, LOOK_UNUSED);
         line_split_at(n, middle);
     }
@@ -400,11 +400,11 @@ Status edit_split_lines(const SelectionList& list) {
 }
 
 void edit_merge_sectors(SelectionList& list) {
-    std::erase_if(list.numbers, [](int16_t n) { return !valid_sector(n); });
+    std::erase_if(list.numbers, [](int n) { return !valid_sector(n); });
     if (selection_empty(list)) {
         return;
     }
-    int16_t keeper = list.numbers.back();
+    int keeper = list.numbers.back();
     list.numbers.pop_back();
     std::vector<uint8_t> merged = selection_marks(list, map_sector_count());
     for (SideDef& side : map_data.sides) {
@@ -414,7 +414,7 @@ void edit_merge_sectors(SelectionList& list) {
         }
     }
     int below = 0;
-    for (int16_t n : list.numbers) {
+    for (int n : list.numbers) {
         below += n < keeper ? 1 : 0;
     }
     edit_delete(OBJ_SECTOR, list);
@@ -422,7 +422,7 @@ void edit_merge_sectors(SelectionList& list) {
 }
 
 void edit_flip_lines(const SelectionList& list, bool swap_vertexes) {
-    for (int16_t n : list.numbers) {
+    for (int n : list.numbers) {
         if (!valid_line(n)) {
             continue;
         }
@@ -447,7 +447,7 @@ Status edit_split_lines_at_vertexes(const SelectionList& list) {
     bool gridded = selection_count(list) > GRID_FROM_VERTEXES;
     LineGrid grid;
     std::vector<int> candidates;
-    for (int16_t v : selection_walk(list)) {
+    for (int v : selection_walk(list)) {
         if (!valid_vertex(v)) {
             continue;
         }

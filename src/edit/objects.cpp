@@ -50,15 +50,15 @@ const char* kind_plural(int kind) {
     }
 }
 
-// Numbers are signed 16-bit in the format: ok when `adding` more records of `kind` still
-// fit, otherwise the refusal with its message.
+// The map's level bounds every count: ok when `adding` more records of `kind` still fit,
+// otherwise the refusal with its message.
 Status limit_allows(int kind, long adding) {
-    if (map_object_count(kind) + adding <= MAP_RECORD_LIMIT) {
+    if (map_object_count(kind) + adding <= map_record_limit()) {
         return {true, ""};
     }
     char message[120];
     std::snprintf(message, sizeof message, "Not done: the map would hold more than %d %s",
-                  MAP_RECORD_LIMIT, kind_plural(kind));
+                  map_record_limit(), kind_plural(kind));
     return {false, message};
 }
 
@@ -90,18 +90,18 @@ int16_t coordinate(int value) {
 
 // The list's numbers that name an object of `kind`; the others are dropped from it.
 void list_drop_invalid(int kind, SelectionList& list) {
-    std::erase_if(list.numbers, [kind](int16_t n) { return !valid_number(kind, n); });
+    std::erase_if(list.numbers, [kind](int n) { return !valid_number(kind, n); });
 }
 
 // Removes the marked records of `array`, keeping the order of the others, and returns for
 // every old number its new one (-1 for a removed record).
 template <typename Record>
-std::vector<int16_t> array_compact(std::vector<Record>& array, const Marks& doomed) {
-    std::vector<int16_t> renumber(array.size(), -1);
+std::vector<int> array_compact(std::vector<Record>& array, const Marks& doomed) {
+    std::vector<int> renumber(array.size(), -1);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < array.size(); ++i) {
         if (doomed[i] == 0) {
-            renumber[i] = static_cast<int16_t>(kept);
+            renumber[i] = static_cast<int>(kept);
             if (kept != i) {
                 array[kept] = array[i];
             }
@@ -145,7 +145,7 @@ void insert_record(int kind, int template_number, int x, int y, const NewLook& l
                 // The last vertex, so that a caller that adds a vertex and then a line gets
                 // them joined; -1 in a map without vertexes, for the caller to set.
                 line.vertex1 = 0;
-                line.vertex2 = static_cast<int16_t>(map_vertex_count() - 1);
+                line.vertex2 = map_vertex_count() - 1;
             }
             map_data.lines.push_back(line);
             break;
@@ -158,7 +158,7 @@ void insert_record(int kind, int template_number, int x, int y, const NewLook& l
                 name_set(side.upper_texture, "-");
                 name_set(side.lower_texture, "-");
                 name_set(side.middle_texture, look.midtex);
-                side.sector = static_cast<int16_t>(map_sector_count() - 1);
+                side.sector = map_sector_count() - 1;
             }
             map_data.sides.push_back(side);
             break;
@@ -250,7 +250,7 @@ Marks sectors_open(const Marks& which) {
 // Removes the marked sectors, which no side names any more; renumbers the sides' sectors.
 void sectors_compact(const Marks& doomed) {
     int old_count = map_sector_count();
-    std::vector<int16_t> renumber = array_compact(map_data.sectors, doomed);
+    std::vector<int> renumber = array_compact(map_data.sectors, doomed);
     for (SideDef& side : map_data.sides) {
         if (side.sector >= 0 && side.sector < old_count) {
             side.sector = renumber[side.sector];
@@ -381,7 +381,7 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
     for (SideDef& side : map_data.sides) {
         if (valid_sector(side.sector)) {
             if (merged) {
-                side.sector = static_cast<int16_t>(find(side.sector));
+                side.sector = find(side.sector);
             }
             has_side[side.sector] = 1;
         }
@@ -423,7 +423,7 @@ void lines_delete_healing(const Marks& doomed_lines, const NewLook& look) {
 
 // Removes the marked sides; lines naming one of them get -1, the others are renumbered.
 void sides_delete(const Marks& doomed) {
-    std::vector<int16_t> renumber = array_compact(map_data.sides, doomed);
+    std::vector<int> renumber = array_compact(map_data.sides, doomed);
     int old_count = static_cast<int>(renumber.size());
     for (LineDef& line : map_data.lines) {
         if (line.side1 >= 0 && line.side1 < old_count) {
@@ -452,7 +452,7 @@ void vertexes_delete(const Marks& doomed, const NewLook& look) {
     if (any_line) {
         lines_delete_healing(doomed_lines, look);
     }
-    std::vector<int16_t> renumber = array_compact(map_data.vertexes, doomed);
+    std::vector<int> renumber = array_compact(map_data.vertexes, doomed);
     for (LineDef& line : map_data.lines) {
         if (line.vertex1 >= 0 && line.vertex1 < old_count) {
             line.vertex1 = renumber[line.vertex1];
@@ -525,7 +525,7 @@ void sectors_delete(const Marks& doomed, const NewLook& look, bool lone_pass) {
         }
     }
     sides_delete(doomed_sides);
-    std::vector<int16_t> renumber = array_compact(map_data.sectors, doomed);
+    std::vector<int> renumber = array_compact(map_data.sectors, doomed);
     for (SideDef& side : map_data.sides) {
         if (side.sector >= 0 && side.sector < old_count) {
             side.sector = renumber[side.sector];
@@ -559,12 +559,12 @@ void sectors_delete(const Marks& doomed, const NewLook& look, bool lone_pass) {
 
 // The distinct start and end vertexes of the listed lines, in the order they are first
 // met walking the list from its head (start before end).
-std::vector<int16_t> lines_vertexes(const SelectionList& lines) {
-    std::vector<int16_t> met;
+std::vector<int> lines_vertexes(const SelectionList& lines) {
+    std::vector<int> met;
     Marks seen(map_data.vertexes.size(), 0);
-    for (int16_t n : selection_walk(lines)) {
+    for (int n : selection_walk(lines)) {
         const LineDef& line = map_data.lines[n];
-        for (int16_t v : {line.vertex1, line.vertex2}) {
+        for (int v : {line.vertex1, line.vertex2}) {
             if (valid_vertex(v) && seen[v] == 0) {
                 seen[v] = 1;
                 met.push_back(v);
@@ -577,18 +577,18 @@ std::vector<int16_t> lines_vertexes(const SelectionList& lines) {
 // Copies the listed (valid) lines and their vertexes, each vertex once; each number in the
 // list becomes its copy's. The caller has checked the record limit.
 void lines_copy(SelectionList& lines) {
-    std::vector<int16_t> met = lines_vertexes(lines);
+    std::vector<int> met = lines_vertexes(lines);
     int first_new_line = map_line_count();
     for (std::size_t i = lines.numbers.size(); i-- > 0;) {
-        int16_t copy = map_line_count();
+        int copy = map_line_count();
         insert_record(OBJ_LINE, lines.numbers[i], 0, 0, LOOK_UNUSED);
         lines.numbers[i] = copy;
     }
     // The vertexes are gathered at the head of a list as they are met and copied from its
     // head, so the last one met is copied first.
-    std::vector<int16_t> renumber(map_data.vertexes.size(), -1);
+    std::vector<int> renumber(map_data.vertexes.size(), -1);
     for (std::size_t i = met.size(); i-- > 0;) {
-        int16_t copy = map_vertex_count();
+        int copy = map_vertex_count();
         const Vertex& vertex = map_data.vertexes[met[i]];
         insert_record(OBJ_VERTEX, met[i], vertex.x, vertex.y, LOOK_UNUSED);
         renumber[met[i]] = copy;
@@ -608,7 +608,7 @@ void lines_copy(SelectionList& lines) {
 // The sides the listed lines name.
 long lines_sides_count(const SelectionList& lines) {
     long sides = 0;
-    for (int16_t n : lines.numbers) {
+    for (int n : lines.numbers) {
         sides += valid_side(map_data.lines[n].side1) ? 1 : 0;
         sides += valid_side(map_data.lines[n].side2) ? 1 : 0;
     }
@@ -620,11 +620,11 @@ long lines_sides_count(const SelectionList& lines) {
 // another sector along with them. The caller has checked the record limit.
 void lines_own_sides(const SelectionList& lines) {
     for (std::size_t i = lines.numbers.size(); i-- > 0;) {
-        int16_t n = lines.numbers[i];
-        for (int16_t LineDef::*field : {&LineDef::side1, &LineDef::side2}) {
-            int16_t side = map_data.lines[n].*field;
+        int n = lines.numbers[i];
+        for (int32_t LineDef::*field : {&LineDef::side1, &LineDef::side2}) {
+            int side = map_data.lines[n].*field;
             if (valid_side(side)) {
-                int16_t copy = map_side_count();
+                int copy = map_side_count();
                 insert_record(OBJ_SIDE, side, 0, 0, LOOK_UNUSED);
                 map_data.lines[n].*field = copy;
             }
@@ -634,7 +634,7 @@ void lines_own_sides(const SelectionList& lines) {
 
 // The lines with a side in one of the listed sectors, each once, in the order a walk of
 // the sectors from the head, scanning all lines in number order for each, first meets them.
-std::vector<int16_t> sectors_lines(const SelectionList& sectors) {
+std::vector<int> sectors_lines(const SelectionList& sectors) {
     int sector_count = map_sector_count();
     // Each listed sector's place from the head; a line is met under the earliest place
     // among its two sides' sectors, and within one place in number order.
@@ -664,11 +664,11 @@ std::vector<int16_t> sectors_lines(const SelectionList& sectors) {
     for (int p = 0; p < places; ++p) {
         per_place[static_cast<std::size_t>(p) + 1] += per_place[static_cast<std::size_t>(p)];
     }
-    std::vector<int16_t> met(static_cast<std::size_t>(per_place[static_cast<std::size_t>(places)]));
+    std::vector<int> met(static_cast<std::size_t>(per_place[static_cast<std::size_t>(places)]));
     for (std::size_t i = 0; i < map_data.lines.size(); ++i) {
         if (line_place[i] >= 0) {
             met[static_cast<std::size_t>(per_place[static_cast<std::size_t>(line_place[i])]++)] =
-                static_cast<int16_t>(i);
+                static_cast<int>(i);
         }
     }
     return met;
@@ -680,8 +680,8 @@ Status things_or_vertexes_copy(int kind, SelectionList& list) {
         return room;
     }
     for (std::size_t i = list.numbers.size(); i-- > 0;) {
-        int16_t n = list.numbers[i];
-        int16_t copy = static_cast<int16_t>(map_object_count(kind));
+        int n = list.numbers[i];
+        int copy = map_object_count(kind);
         int x = kind == OBJ_THING ? map_data.things[n].x : map_data.vertexes[n].x;
         int y = kind == OBJ_THING ? map_data.things[n].y : map_data.vertexes[n].y;
         insert_record(kind, n, x, y, LOOK_UNUSED);
@@ -693,11 +693,11 @@ Status things_or_vertexes_copy(int kind, SelectionList& list) {
 Status sectors_copy(SelectionList& sectors) {
     // A holds the old lines, gathered at the head as they are met; B the same numbers, to
     // become the copies.
-    std::vector<int16_t> met = sectors_lines(sectors);
+    std::vector<int> met = sectors_lines(sectors);
     SelectionList lines_b;
     lines_b.numbers = met;
     long new_sides = 0;
-    for (int16_t n : met) {
+    for (int n : met) {
         new_sides += valid_side(map_data.lines[n].side1) ? 1 : 0;
         new_sides += valid_side(map_data.lines[n].side2) ? 1 : 0;
     }
@@ -724,10 +724,10 @@ Status sectors_copy(SelectionList& sectors) {
         }
     }
     int old_sectors = map_sector_count();
-    std::vector<int16_t> renumber(static_cast<std::size_t>(old_sectors), -1);
+    std::vector<int> renumber(static_cast<std::size_t>(old_sectors), -1);
     for (std::size_t i = sectors.numbers.size(); i-- > 0;) {
-        int16_t n = sectors.numbers[i];
-        int16_t copy = map_sector_count();
+        int n = sectors.numbers[i];
+        int copy = map_sector_count();
         insert_record(OBJ_SECTOR, n, 0, 0, LOOK_UNUSED);
         renumber[n] = copy;
         sectors.numbers[i] = copy;
@@ -750,7 +750,7 @@ Status sectors_copy(SelectionList& sectors) {
 // The distinct vertexes of the lines that have a side in one of the listed sectors.
 Marks sectors_vertex_marks(const SelectionList& sectors) {
     Marks listed(map_data.sectors.size(), 0);
-    for (int16_t n : sectors.numbers) {
+    for (int n : sectors.numbers) {
         if (valid_sector(n)) {
             listed[n] = 1;
         }
@@ -794,7 +794,7 @@ void edit_delete(int kind, SelectionList& list, const NewLook& look) {
     int count = map_object_count(kind);
     Marks doomed(static_cast<std::size_t>(count), 0);
     bool any = false;
-    for (int16_t n : list.numbers) {
+    for (int n : list.numbers) {
         if (n >= 0 && n < count) {
             doomed[n] = 1;
             any = true;
@@ -873,7 +873,7 @@ SelectionList edit_moved_vertexes(int kind, const SelectionList& list) {
     if (kind == OBJ_SECTOR) {
         moved = sectors_vertex_marks(list);
     } else if (kind == OBJ_LINE || kind == OBJ_VERTEX) {
-        for (int16_t n : list.numbers) {
+        for (int n : list.numbers) {
             if (kind == OBJ_VERTEX) {
                 if (valid_vertex(n)) {
                     moved[n] = 1;
@@ -924,7 +924,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
         case OBJ_THING:
             things = &map_data.things;
             moved.assign(map_data.things.size(), 0);
-            for (int16_t n : list.numbers) {
+            for (int n : list.numbers) {
                 if (valid_number(OBJ_THING, n)) {
                     moved[n] = 1;
                 }
@@ -932,7 +932,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
             break;
         case OBJ_VERTEX:
             moved.assign(map_data.vertexes.size(), 0);
-            for (int16_t n : list.numbers) {
+            for (int n : list.numbers) {
                 if (valid_vertex(n)) {
                     moved[n] = 1;
                 }
@@ -940,7 +940,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
             break;
         case OBJ_LINE:
             moved.assign(map_data.vertexes.size(), 0);
-            for (int16_t n : list.numbers) {
+            for (int n : list.numbers) {
                 if (valid_number(OBJ_LINE, n)) {
                     const LineDef& line = map_data.lines[n];
                     if (valid_vertex(line.vertex1)) {
@@ -1007,7 +1007,7 @@ int edit_move(int kind, const SelectionList& list, int x, int y, int step) {
 
 SectorMade edit_sector_from_lines(const SelectionList& list, const NewLook& look) {
     long lines = 0;
-    for (int16_t n : list.numbers) {
+    for (int n : list.numbers) {
         lines += valid_number(OBJ_LINE, n) ? 1 : 0;
     }
     Status room = first_refusal({limit_allows(OBJ_SECTOR, 1), limit_allows(OBJ_SIDE, lines)});
@@ -1015,12 +1015,12 @@ SectorMade edit_sector_from_lines(const SelectionList& list, const NewLook& look
         return {-1, room};
     }
     insert_record(OBJ_SECTOR, -1, 0, 0, look);
-    int16_t s = static_cast<int16_t>(map_sector_count() - 1);
-    for (int16_t n : selection_walk(list)) {
+    int s = map_sector_count() - 1;
+    for (int n : selection_walk(list)) {
         if (!valid_number(OBJ_LINE, n)) {
             continue;
         }
-        int16_t side = map_side_count();
+        int side = map_side_count();
         insert_record(OBJ_SIDE, -1, 0, 0, look);
         map_data.sides[side].sector = s;
         LineDef& line = map_data.lines[n];

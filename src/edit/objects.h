@@ -4,9 +4,10 @@
 // Every operation that changes the map sets map_data.changed; the editor's undo history
 // reads it at its recording point and alone decides map_modified.
 //
-// The record limit: no kind may pass MAP_RECORD_LIMIT records, the reach of the format's
-// signed numbers. An operation that would is refused before it changes anything: it
-// returns a Status that is not ok, with the user's message for the editor to show.
+// The record limit: no kind may pass map_record_limit() records, what the map's feature
+// level can number (32767 for vanilla, 65535 beyond). An operation that would is refused
+// before it changes anything: it returns a Status that is not ok, with the user's message
+// for the editor to show.
 // Running out of memory ends the program.
 //
 // Numbers in a list that name no object of the kind are ignored (a copy drops them from

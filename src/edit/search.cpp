@@ -73,8 +73,8 @@ struct VertexTable {
     // just inserted into a map without vertexes has end vertex -1 until its caller sets
     // it). A negative number becomes a large one as unsigned, so one test covers both.
     bool ends(const LineDef& line, Vertex& start, Vertex& end) const {
-        unsigned v1 = static_cast<uint16_t>(line.vertex1);
-        unsigned v2 = static_cast<uint16_t>(line.vertex2);
+        unsigned v1 = static_cast<unsigned>(line.vertex1);
+        unsigned v2 = static_cast<unsigned>(line.vertex2);
         if ((v1 >= count) | (v2 >= count)) {
             return false;
         }

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct SelectionList {
-    std::vector<int16_t> numbers;   // in the order they were added: the head is the last one
+    std::vector<int> numbers;   // in the order they were added: the head is the last one
 };
 
 // 1 if some node holds the number.
@@ -37,7 +37,7 @@ inline int selection_count(const SelectionList& list) {
 }
 // The number at place `place` counted from the head (0 is the head); the caller keeps
 // 0 <= place < selection_count.
-inline int16_t selection_at(const SelectionList& list, int place) {
+inline int selection_at(const SelectionList& list, int place) {
     return list.numbers[list.numbers.size() - 1 - static_cast<std::size_t>(place)];
 }
 // The head's number, or -1 for an empty list.
@@ -47,9 +47,9 @@ inline int selection_head(const SelectionList& list) {
 // One mark per object number below `count`, 1 where the list holds the number: for
 // operations that ask "is it selected?" of every object, at one pass instead of a walk each.
 std::vector<uint8_t> selection_marks(const SelectionList& list, int count);
-// The numbers from the head on:  for (int16_t n : selection_walk(list)) ...
+// The numbers from the head on:  for (int n : selection_walk(list)) ...
 struct SelectionWalk {
-    const std::vector<int16_t>* numbers;   // the walked list's numbers, head last
+    const std::vector<int>* numbers;   // the walked list's numbers, head last
     auto begin() const { return numbers->rbegin(); }
     auto end() const { return numbers->rend(); }
 };

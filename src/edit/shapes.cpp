@@ -38,22 +38,22 @@ void texture_set(char (&field)[8], const std::string& name) {
     std::memcpy(field, name.data(), std::min(name.size(), sizeof field));
 }
 
-int16_t vertex_add(int x, int y) {
-    int16_t n = map_vertex_count();
+int vertex_add(int x, int y) {
+    int n = map_vertex_count();
     edit_insert(OBJ_VERTEX, -1, x, y, LOOK_UNUSED);
     return n;
 }
 
 // A line from `from` to `to` with one side of the defaults (middle `look.midtex`, the last
 // sector), put in `sector` when that is not -1.
-void line_one_sided(int16_t from, int16_t to, int sector, const NewLook& look) {
-    int16_t n = map_line_count();
+void line_one_sided(int from, int to, int sector, const NewLook& look) {
+    int n = map_line_count();
     edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED);
-    int16_t side = map_side_count();
+    int side = map_side_count();
     map_data.lines[n].side1 = side;
     edit_insert(OBJ_SIDE, -1, 0, 0, look);
     if (sector >= 0) {
-        map_data.sides[side].sector = static_cast<int16_t>(sector);
+        map_data.sides[side].sector = sector;
     }
     map_data.lines[n].vertex1 = from;
     map_data.lines[n].vertex2 = to;
@@ -68,10 +68,10 @@ struct SideLook {
 };
 
 void side_add(const SideLook& look, const NewLook& defaults) {
-    int16_t n = map_side_count();
+    int n = map_side_count();
     edit_insert(OBJ_SIDE, -1, 0, 0, defaults);
     SideDef& side = map_data.sides[n];
-    side.sector = static_cast<int16_t>(look.sector);
+    side.sector = look.sector;
     texture_set(side.middle_texture, "-");
     if (!look.upper.empty()) {
         texture_set(side.upper_texture, look.upper);
@@ -83,15 +83,15 @@ void side_add(const SideLook& look, const NewLook& defaults) {
 
 // A two-sided line (flags 4) from `from` to `to`; both side numbers are set on the line
 // before the sides are added, first side first.
-void line_two_sided(int16_t from, int16_t to, const SideLook& first, const SideLook& second,
+void line_two_sided(int from, int to, const SideLook& first, const SideLook& second,
                     const NewLook& look) {
-    int16_t n = map_line_count();
+    int n = map_line_count();
     edit_insert(OBJ_LINE, -1, 0, 0, LOOK_UNUSED);
-    int16_t side = map_side_count();
+    int side = map_side_count();
     LineDef& line = map_data.lines[n];
     line.flags = 4;
     line.side1 = side;
-    line.side2 = static_cast<int16_t>(side + 1);
+    line.side2 = side + 1;
     line.vertex1 = from;
     line.vertex2 = to;
     side_add(first, look);
@@ -113,10 +113,10 @@ std::vector<Point> polygon_points(int cx, int cy, int n, int r) {
 // Builds the n one-sided lines of a closed ring of vertexes first...first + n - 1: inside
 // an enclosing sector e counter-clockwise so that the sides face out into e, outside
 // clockwise so that they face the new sector within.
-void ring_lines(int16_t first, int n, int e, const NewLook& look) {
+void ring_lines(int first, int n, int e, const NewLook& look) {
     for (int k = 0; k < n; ++k) {
-        int16_t a = static_cast<int16_t>(first + k);
-        int16_t b = static_cast<int16_t>(first + (k + 1) % n);
+        int a = first + k;
+        int b = first + (k + 1) % n;
         if (e >= 0) {
             line_one_sided(a, b, e, look);
         } else {
@@ -314,8 +314,8 @@ std::vector<int> step_sectors(const StepBox& box, Status& refused) {
         if (!outside) {
             continue;
         }
-        if (map_sector_count() >= MAP_RECORD_LIMIT) {
-            refused = {false, "Not done: over 32767 sectors"};
+        if (map_sector_count() >= map_record_limit()) {
+            refused = {false, "Not done: over " + std::to_string(map_record_limit()) + " sectors"};
             return found;
         }
         int own = map_sector_count();
@@ -324,7 +324,7 @@ std::vector<int> step_sectors(const StepBox& box, Status& refused) {
             for (int k = 0; k < 2; ++k) {
                 int side = k == 0 ? l.side1 : l.side2;
                 if (sector_of_side(side) == s && side_in_box(l, k == 1, box)) {
-                    map_data.sides[side].sector = static_cast<int16_t>(own);
+                    map_data.sides[side].sector = own;
                 }
             }
         }
@@ -452,7 +452,7 @@ Status shape_rectangle(int cx, int cy, int width, int height, int e, const NewLo
     if (shape_joins_lines(corners, look, built)) {
         return built;
     }
-    int16_t v0 = map_vertex_count();
+    int v0 = map_vertex_count();
     for (const Point& p : corners) {
         vertex_add(p.x, p.y);
     }
@@ -466,8 +466,8 @@ Status shape_rectangle(int cx, int cy, int width, int height, int e, const NewLo
         ring_lines(v0, 4, e, look);
     } else {
         for (int k = 0; k < 4; ++k) {
-            line_one_sided(static_cast<int16_t>(v0 + 3 - k),
-                           static_cast<int16_t>(v0 + (6 - k) % 4), -1, look);
+            line_one_sided(v0 + 3 - k,
+                           v0 + (6 - k) % 4, -1, look);
         }
     }
     return room;
@@ -494,7 +494,7 @@ Status shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look) {
     if (shape_joins_lines(polygon_points(cx, cy, n, r), look, built)) {
         return built;
     }
-    int16_t p0 = map_vertex_count();
+    int p0 = map_vertex_count();
     shape_polygon_vertexes(cx, cy, n, r);
     if (e < 0) {
         edit_insert(OBJ_SECTOR, -1, 0, 0, look);
@@ -563,13 +563,13 @@ Status shape_stairs(int cx, int cy, int steps, int step_height, int step_width, 
     const std::string& uptex = look.uptex;
     int left = static_cast<int>(x0);
     int right = static_cast<int>(x0 + step_width);
-    int16_t front_left = vertex_add(left, static_cast<int>(y0));
-    int16_t front_right = vertex_add(right, static_cast<int>(y0));
+    int front_left = vertex_add(left, static_cast<int>(y0));
+    int front_right = vertex_add(right, static_cast<int>(y0));
     for (int i = 0; i < steps; ++i) {
         int back_y = static_cast<int>(y0 + static_cast<long>(i + 1) * step_depth);
-        int16_t back_left = vertex_add(left, back_y);
-        int16_t back_right = vertex_add(right, back_y);
-        int16_t s = map_sector_count();
+        int back_left = vertex_add(left, back_y);
+        int back_right = vertex_add(right, back_y);
+        int s = map_sector_count();
         edit_insert(OBJ_SECTOR, -1, 0, 0, look);
         Sector& sector = map_data.sectors[s];
         sector.floor_height = static_cast<int16_t>(floor + (inside ? i + 1 : i) * step_height);

@@ -78,7 +78,7 @@ std::size_t state_bytes(std::size_t k) {
 std::size_t step_bytes(const UndoStep& step) {
     return sizeof(UndoStep) + step.label.size() +
            (step.selection_before.numbers.size() + step.selection_after.numbers.size()) *
-               sizeof(int16_t);
+               sizeof(int);
 }
 
 // Drops every state after the current one with the steps that lead there.
@@ -140,7 +140,7 @@ void restore(std::size_t from, std::size_t to) {
 SelectionList valid_selection(int mode, const SelectionList& kept) {
     SelectionList out;
     int count = map_object_count(mode);
-    for (int16_t n : kept.numbers) {
+    for (int n : kept.numbers) {
         if (n < count) {
             out.numbers.push_back(n);
         }

@@ -324,7 +324,7 @@ void search(EditorState& st) {
     st.redraw = true;
     int last = search_last_number(st.mode);
     // The entry shows the range but lets any number through: one beyond it changes nothing.
-    int n = dialog_enter_number(-1, -1, 0, last, static_cast<int16_t>(st.highlighted));
+    int n = dialog_enter_object_number(-1, -1, 0, last, st.highlighted);
     if (n >= 0 && n <= last) {
         st.highlighted = n;
         st.shown_highlight = n;
@@ -400,8 +400,8 @@ void insert_line(EditorState& st, int x, int y) {
     if (last < 0) {
         return;   // a line needs vertexes to run between
     }
-    int16_t v1 = 0;
-    int16_t v2 = static_cast<int16_t>(last);
+    int v1 = 0;
+    int v2 = last;
     int h = st.highlighted;
     if (h >= 0 && h < map_line_count()) {
         v1 = map_data.lines[static_cast<std::size_t>(h)].vertex1;

@@ -162,7 +162,8 @@ void apply(const Drawing& d, bool closed) {
     }
     // Anything but "drop" is the default, which the console names at the start.
     bool void_sectors = ::strcasecmp(settings.voidlines.c_str(), "drop") != 0;
-    Status drawn = drawing_apply(d.points, closed, new_look_from(settings), false, void_sectors);
+    Status drawn = drawing_apply(d.points, closed, new_look_from(settings), false, nullptr,
+                                 void_sectors);
     if (!drawn.ok) {
         refusal_show(drawn);
     } else if (int dropped = drawing_dropped_lines(); dropped > 0) {

@@ -313,7 +313,7 @@ bool editor_pass() {
         // Menus and dialogs draw on the 16-colour picture: no swatch may stand over them.
         gfx_layer_clear();
         uint32_t polls = input_poll_count();
-        std::vector<int16_t> selected = st.selection.numbers;
+        std::vector<int> selected = st.selection.numbers;
         if ((shift & SHIFT_ALT) != 0) {
             key = menubar_run(st, key);
             st.redraw = true;

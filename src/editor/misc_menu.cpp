@@ -21,8 +21,8 @@ void rotate_scale_run(int mode, const SelectionList& selection) {
         message_show("must select 2+ objs");
         return;
     }
-    int16_t degrees = 0;
-    int16_t percent = 100;
+    int degrees = 0;
+    int percent = 100;
     if (!dialog_two_numbers("rotate angle (\370)", "scale (%)", 360, 1000, &degrees,
                             &percent)) {
         return;

@@ -22,14 +22,14 @@ namespace {
 struct MeasurePair {
     const char* labels[2];   // the two prompts
     int hints[2];            // the ranges the dialog shows
-    int16_t start[2];        // the values it opens with
+    int start[2];            // the values it opens with
     int least[2];            // the smallest value each is taken as
 };
 
 // Asks for the pair into `out`, each raised to its least; false when the dialog is left.
 bool measures_ask(const MeasurePair& pair, int (&out)[2]) {
-    int16_t first = pair.start[0];
-    int16_t second = pair.start[1];
+    int first = pair.start[0];
+    int second = pair.start[1];
     if (!dialog_two_numbers(pair.labels[0], pair.labels[1], pair.hints[0], pair.hints[1], &first,
                             &second)) {
         return false;

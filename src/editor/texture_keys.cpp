@@ -17,7 +17,7 @@ namespace {
 std::vector<int> targets(const EditorState& st) {
     std::vector<int> objects;
     if (!selection_empty(st.selection)) {
-        for (int16_t n : selection_walk(st.selection)) {
+        for (int n : selection_walk(st.selection)) {
             objects.push_back(n);
         }
     } else if (st.highlighted >= 0) {

@@ -272,7 +272,7 @@ void record_drag(const EditorState& st) {
 void record_texture_step(const EditorState& st) {
     std::vector<int> objects;
     if (!selection_empty(st.selection)) {
-        for (int16_t n : selection_walk(st.selection)) {
+        for (int n : selection_walk(st.selection)) {
             objects.push_back(n);
         }
     } else if (st.highlighted >= 0) {

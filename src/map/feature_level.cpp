@@ -36,5 +36,5 @@ bool feature_level_parse(std::string_view text, FeatureLevel* level) {
 }
 
 int feature_level_record_limit(FeatureLevel level) {
-    return level == FeatureLevel::vanilla ? 32767 : 65535;
+    return level == FeatureLevel::vanilla ? MAP_VANILLA_RECORD_LIMIT : MAP_FORMAT_RECORD_LIMIT;
 }

@@ -49,7 +49,7 @@ Status map_load(Report* repairs) {
         lumps[k] = lump_find(map_data.marker, MAP_RECORD_LUMP_NAMES[k]);
         sizes[k] = lumps[k] == nullptr || lumps[k]->size <= 0 ? 0 : lumps[k]->size;
     }
-    const std::string refusal = map_lumps_refusal(map, sizes);
+    const std::string refusal = map_lumps_refusal(map, sizes, map_record_limit());
     if (!refusal.empty()) {
         map_data.marker = nullptr;
         return Status{false, refusal};

@@ -12,9 +12,6 @@
 
 struct LumpRef;
 
-// The format numbers every object with a signed 16-bit value, so no kind may pass this.
-constexpr int MAP_RECORD_LIMIT = 32767;
-
 struct Thing {
     int16_t x = 0;
     int16_t y = 0;
@@ -24,13 +21,15 @@ struct Thing {
 };
 
 struct LineDef {
-    int16_t side1 = -1;    // first (right) side, negative for none
-    int16_t side2 = -1;    // second (left) side, negative for none
-    int16_t vertex1 = 0;   // start vertex
-    int16_t vertex2 = 0;   // end vertex
+    int32_t side1 = -1;    // first (right) side, negative for none
+    int32_t side2 = -1;    // second (left) side, negative for none
+    int32_t vertex1 = 0;   // start vertex
+    int32_t vertex2 = 0;   // end vertex
     int16_t type = 0;      // special
     int16_t tag = 0;       // sector tag
     uint16_t flags = 0;    // the whole flags word: real maps use the high byte too
+    uint16_t spare = 0;    // always 0: keeps the record free of padding, so equal bytes are
+                           //   equal lines (the undo history compares whole arrays)
 };
 
 struct SideDef {
@@ -39,7 +38,7 @@ struct SideDef {
     char upper_texture[8] = {};   // NUL-filled, not terminated when 8 long
     char lower_texture[8] = {};
     char middle_texture[8] = {};
-    int16_t sector = -1;
+    int32_t sector = -1;          // negative for none
 };
 
 struct Vertex {
@@ -58,7 +57,7 @@ struct Sector {
 };
 
 struct MapData {
-    std::vector<Thing> things;         // at most MAP_RECORD_LIMIT records each
+    std::vector<Thing> things;         // at most map_record_limit() records each
     std::vector<LineDef> lines;
     std::vector<SideDef> sides;
     std::vector<Vertex> vertexes;
@@ -78,12 +77,16 @@ struct MapData {
 
 extern MapData map_data;
 
-// Counts as the format's signed 16-bit numbers.
-inline int16_t map_thing_count() { return static_cast<int16_t>(map_data.things.size()); }
-inline int16_t map_line_count() { return static_cast<int16_t>(map_data.lines.size()); }
-inline int16_t map_side_count() { return static_cast<int16_t>(map_data.sides.size()); }
-inline int16_t map_vertex_count() { return static_cast<int16_t>(map_data.vertexes.size()); }
-inline int16_t map_sector_count() { return static_cast<int16_t>(map_data.sectors.size()); }
+// The most records of one kind the map's feature level allows: 32767 for vanilla, 65535 for
+// the later levels.
+inline int map_record_limit() { return feature_level_record_limit(map_data.feature_level); }
+
+// Counts of the arrays, which never pass MAP_FORMAT_RECORD_LIMIT.
+inline int map_thing_count() { return static_cast<int>(map_data.things.size()); }
+inline int map_line_count() { return static_cast<int>(map_data.lines.size()); }
+inline int map_side_count() { return static_cast<int>(map_data.sides.size()); }
+inline int map_vertex_count() { return static_cast<int>(map_data.vertexes.size()); }
+inline int map_sector_count() { return static_cast<int>(map_data.sectors.size()); }
 // The count of one kind of object (OBJ_THING .. OBJ_SECTOR); 0 for a number that names
 // no kind.
 inline int map_object_count(int kind) {
@@ -106,9 +109,10 @@ inline int map_object_count(int kind) {
 // Reads the map named by the map id into map_data (which must be empty); never ends the
 // program. Fails with "Map not found" when the marker is missing, and with a message naming
 // the map and the lump ("MAP01: VERTEXES holds 32768 records, more than 32767") when a lump
-// holds more than MAP_RECORD_LIMIT records; a failed load leaves the arrays empty and no
-// marker, and the caller says why and decides what is edited instead. Each reference the
-// load repaired gets a line for standard error in `repairs`, when given; prints nothing.
+// holds more than the map's level allows (map_record_limit); a failed load leaves the
+// arrays empty and no marker, and the caller says why and decides what is edited instead.
+// Each reference the load repaired gets a line for standard error in `repairs`, when given;
+// prints nothing.
 Status map_load(Report* repairs = nullptr);
 // Releases the five arrays; marker, bounding box and map_modified stay.
 void map_free();

@@ -10,17 +10,24 @@
 
 #include "platform/bytes.h"
 
-// Things, sides, vertexes and sectors lie in memory exactly as on disk (little-endian,
-// packed), so their lumps are copied straight into the arrays. Lines differ in field order.
+// Things, vertexes and sectors lie in memory exactly as on disk (little-endian, packed), so
+// their lumps are copied straight into the arrays. Lines and sides hold their references
+// wider than the disk's unsigned 16 bits and are read field by field.
 static_assert(std::endian::native == std::endian::little, "map records are read as stored");
 static_assert(sizeof(Thing) == MAP_RECORD_BYTES[LUMP_THINGS] &&
-              sizeof(SideDef) == MAP_RECORD_BYTES[LUMP_SIDEDEFS] &&
               sizeof(Vertex) == MAP_RECORD_BYTES[LUMP_VERTEXES] &&
               sizeof(Sector) == MAP_RECORD_BYTES[LUMP_SECTORS]);
 
 namespace {
 
 constexpr int LINE_BYTES = MAP_RECORD_BYTES[LUMP_LINEDEFS];
+constexpr int SIDE_BYTES = MAP_RECORD_BYTES[LUMP_SIDEDEFS];
+
+// A side reference as stored: unsigned, 0xFFFF being every port's "no side" (-1).
+int32_t side_number(const uint8_t* p) {
+    const uint16_t raw = bytes_u16(p);
+    return raw == 0xFFFF ? -1 : int32_t{raw};
+}
 
 // Fills `records` with the lump's whole records as stored.
 template <typename Record>
@@ -39,6 +46,24 @@ void records_copy(MapLumpBytes lump, std::vector<Record>& records) {
     }
 }
 
+// Fills `sides` with the lump's whole records; a sector number of 0xFFFF is the file's "none"
+// (-1), every other one is read unsigned.
+void sides_copy(MapLumpBytes lump, std::vector<SideDef>& sides) {
+    const std::size_t count = lump.size / SIDE_BYTES;
+    sides.resize(count);
+    SideDef* const out = sides.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t* p = lump.data + i * SIDE_BYTES;
+        SideDef& s = out[i];
+        s.x_offset = bytes_i16(p);
+        s.y_offset = bytes_i16(p + 2);
+        std::memcpy(s.upper_texture, p + 4, 8);
+        std::memcpy(s.lower_texture, p + 12, 8);
+        std::memcpy(s.middle_texture, p + 20, 8);
+        s.sector = side_number(p + 28);
+    }
+}
+
 std::string repair_line(const char* format, const std::string& map, int object, int named,
                         int count) {
     char line[160];
@@ -48,8 +73,8 @@ std::string repair_line(const char* format, const std::string& map, int object, 
 
 // Stores one line read from `p` with its checked vertexes and sides into `l` and marks
 // (0) the two vertexes it uses.
-void line_store(LineDef& l, const uint8_t* p, int16_t v1, int16_t v2, int16_t side1, int16_t side2,
-                int16_t* marks) {
+void line_store(LineDef& l, const uint8_t* p, int32_t v1, int32_t v2, int32_t side1, int32_t side2,
+                int32_t* marks) {
     l.side1 = side1;
     l.side2 = side2;
     l.vertex1 = v1;
@@ -64,19 +89,19 @@ void line_store(LineDef& l, const uint8_t* p, int16_t v1, int16_t v2, int16_t si
 // Decodes the lines when every reference is sound, marking (0) the vertexes they use;
 // false, leaving the lines half filled, at the first reference that names nothing.
 bool lines_decode_sound(const uint8_t* line_in, int line_count, int vertex_count, int side_count,
-                        int16_t* marks, std::vector<LineDef>& lines) {
+                        int32_t* marks, std::vector<LineDef>& lines) {
     lines.resize(static_cast<std::size_t>(line_count));
     LineDef* const out = lines.data();
     const auto vertexes = static_cast<unsigned>(vertex_count);
     const auto sides_or_none = static_cast<unsigned>(side_count) + 1;  // -1 .. count-1
     for (int i = 0; i < line_count; ++i) {
-        // Each field goes through a local: the marks are 16-bit stores that the compiler
+        // Each field goes through a local: the marks are 32-bit stores that the compiler
         // must otherwise assume to overwrite the line.
         const uint8_t* p = line_in + i * LINE_BYTES;
-        const int16_t v1 = bytes_i16(p);
-        const int16_t v2 = bytes_i16(p + 2);
-        const int16_t side1 = bytes_i16(p + 10);
-        const int16_t side2 = bytes_i16(p + 12);
+        const int32_t v1 = bytes_u16(p);
+        const int32_t v2 = bytes_u16(p + 2);
+        const int32_t side1 = side_number(p + 10);
+        const int32_t side2 = side_number(p + 12);
         if (static_cast<unsigned>(v1) >= vertexes || static_cast<unsigned>(v2) >= vertexes ||
             static_cast<unsigned>(side1 + 1) >= sides_or_none ||
             static_cast<unsigned>(side2 + 1) >= sides_or_none) {
@@ -91,28 +116,28 @@ bool lines_decode_sound(const uint8_t* line_in, int line_count, int vertex_count
 // lump drops the line, a side number that names no side becomes none; one repair line for
 // each. Marks (0) the vertexes the kept lines use.
 void lines_decode_repairing(const std::string& map, const uint8_t* line_in, int line_count,
-                            int vertex_count, int side_count, int16_t* marks,
+                            int vertex_count, int side_count, int32_t* marks,
                             std::vector<LineDef>& lines, std::vector<std::string>& repairs) {
     lines.reserve(static_cast<std::size_t>(line_count));
     for (int i = 0; i < line_count; ++i) {
-        // Each field goes through a local: the marks are 16-bit stores that the compiler
+        // Each field goes through a local: the marks are 32-bit stores that the compiler
         // must otherwise assume to overwrite the line.
         const uint8_t* p = line_in + i * LINE_BYTES;
-        const int16_t v1 = bytes_i16(p);
-        const int16_t v2 = bytes_i16(p + 2);
-        int16_t side1 = bytes_i16(p + 10);
-        int16_t side2 = bytes_i16(p + 12);
-        if (v1 < 0 || v1 >= vertex_count || v2 < 0 || v2 >= vertex_count) {
+        const int32_t v1 = bytes_u16(p);
+        const int32_t v2 = bytes_u16(p + 2);
+        int32_t side1 = side_number(p + 10);
+        int32_t side2 = side_number(p + 12);
+        if (v1 >= vertex_count || v2 >= vertex_count) {
             repairs.push_back(repair_line("%s: line %d names vertex %d of %d; line dropped", map, i,
-                                          v1 < 0 || v1 >= vertex_count ? v1 : v2, vertex_count));
+                                          v1 >= vertex_count ? v1 : v2, vertex_count));
             continue;
         }
-        if (side1 != -1 && (side1 < 0 || side1 >= side_count)) {
+        if (side1 >= side_count) {
             repairs.push_back(repair_line("%s: line %d names side %d of %d; side set to none", map,
                                           i, side1, side_count));
             side1 = -1;
         }
-        if (side2 != -1 && (side2 < 0 || side2 >= side_count)) {
+        if (side2 >= side_count) {
             repairs.push_back(repair_line("%s: line %d names side %d of %d; side set to none", map,
                                           i, side2, side_count));
             side2 = -1;
@@ -124,7 +149,7 @@ void lines_decode_repairing(const std::string& map, const uint8_t* line_in, int 
 
 // Keeps the vertexes the lines marked (0), in their order, and renumbers the lines to the
 // places their vertexes took. Usually the used ones are all in front, and nobody moves.
-void vertexes_keep_used(std::vector<Vertex>& vertexes, int16_t* marks,
+void vertexes_keep_used(std::vector<Vertex>& vertexes, int32_t* marks,
                         std::vector<LineDef>& lines) {
     const int vertex_count = static_cast<int>(vertexes.size());
     Vertex* const vertex_io = vertexes.data();
@@ -135,7 +160,7 @@ void vertexes_keep_used(std::vector<Vertex>& vertexes, int16_t* marks,
     bool moved = false;
     for (int i = kept; i < vertex_count; ++i) {
         if (marks[i] == 0) {
-            marks[i] = static_cast<int16_t>(kept);
+            marks[i] = kept;
             vertex_io[kept++] = vertex_io[i];
             moved = true;
         }
@@ -143,11 +168,11 @@ void vertexes_keep_used(std::vector<Vertex>& vertexes, int16_t* marks,
     vertexes.resize(static_cast<std::size_t>(kept));
     if (moved) {
         for (int i = 0; i < vertex_count && marks[i] == 0; ++i) {
-            marks[i] = static_cast<int16_t>(i);
+            marks[i] = i;
         }
         for (LineDef& l : lines) {
-            const int16_t v1 = l.vertex1;
-            const int16_t v2 = l.vertex2;
+            const int32_t v1 = l.vertex1;
+            const int32_t v2 = l.vertex2;
             l.vertex1 = marks[v1];
             l.vertex2 = marks[v2];
         }
@@ -171,16 +196,17 @@ struct ByteCursor {
 
 }  // namespace
 
-std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP_RECORD_LUMPS]) {
+std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP_RECORD_LUMPS],
+                              int limit) {
     for (int k = 0; k < MAP_RECORD_LUMPS; ++k) {
-        // Objects are numbered with signed 16-bit values: a larger lump cannot be referred
-        // to and is refused rather than cut short.
+        // A record past the limit cannot be referred to: the lump is refused rather than cut
+        // short.
         const int64_t records = sizes[k] / MAP_RECORD_BYTES[k];
-        if (records > MAP_RECORD_LIMIT) {
+        if (records > limit) {
             char message[128];
             std::snprintf(message, sizeof message, "%s: %s holds %lld records, more than %d",
                           map.c_str(), MAP_RECORD_LUMP_NAMES[k], static_cast<long long>(records),
-                          MAP_RECORD_LIMIT);
+                          limit);
             return message;
         }
     }
@@ -194,7 +220,8 @@ MapLumpsResult map_lumps_decode(const std::string& map,
     for (int k = 0; k < MAP_RECORD_LUMPS; ++k) {
         sizes[k] = static_cast<int64_t>(lumps[k].size);
     }
-    result.status.message = map_lumps_refusal(map, sizes);
+    result.status.message =
+        map_lumps_refusal(map, sizes, feature_level_record_limit(out.feature_level));
     if (!result.status.message.empty()) {
         return result;
     }
@@ -203,14 +230,14 @@ MapLumpsResult map_lumps_decode(const std::string& map,
     records_copy(lumps[LUMP_SECTORS], out.sectors);
     const int sectors = static_cast<int>(out.sectors.size());
 
-    records_copy(lumps[LUMP_SIDEDEFS], out.sides);
+    sides_copy(lumps[LUMP_SIDEDEFS], out.sides);
     const int side_count = static_cast<int>(out.sides.size());
     SideDef* const side_io = out.sides.data();
     for (int i = 0; i < side_count; ++i) {
-        const int16_t sector = side_io[i].sector;
-        // -1 is the file's own "no sector" (the editor keeps such sides and asks before
-        // saving them); only a number that names nothing is a repair worth a word.
-        if (sector != -1 && (sector < 0 || sector >= sectors)) {
+        const int32_t sector = side_io[i].sector;
+        // -1 (0xFFFF) is the file's own "no sector" (the editor keeps such sides and asks
+        // before saving them); only a number that names nothing is a repair worth a word.
+        if (sector >= sectors) {
             result.repairs.push_back(repair_line(
                 "%s: side %d names sector %d of %d; sector set to none", map, i, sector, sectors));
             side_io[i].sector = -1;
@@ -225,13 +252,13 @@ MapLumpsResult map_lumps_decode(const std::string& map,
     // names no side becomes none. The vertexes they use are marked (0) on the way.
     const uint8_t* line_in = lumps[LUMP_LINEDEFS].data;
     const int line_count = static_cast<int>(lumps[LUMP_LINEDEFS].size / LINE_BYTES);
-    std::vector<int16_t> place(static_cast<std::size_t>(vertex_count), -1);
-    int16_t* const marks = place.data();
+    std::vector<int32_t> place(static_cast<std::size_t>(vertex_count), -1);
+    int32_t* const marks = place.data();
     out.lines.clear();
     if (!lines_decode_sound(line_in, line_count, vertex_count, side_count, marks, out.lines)) {
         // Some reference names nothing: start again, repairing line by line.
         out.lines.clear();
-        std::fill(place.begin(), place.end(), int16_t{-1});
+        std::fill(place.begin(), place.end(), int32_t{-1});
         lines_decode_repairing(map, line_in, line_count, vertex_count, side_count, marks, out.lines,
                                result.repairs);
     }
@@ -247,7 +274,7 @@ MapLumpsResult map_lumps_decode(const std::string& map,
 MapLumpsResult map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out) {
     MapLumpsResult result;
     records_copy(lumps[LUMP_THINGS], out.things);
-    records_copy(lumps[LUMP_SIDEDEFS], out.sides);
+    sides_copy(lumps[LUMP_SIDEDEFS], out.sides);
     records_copy(lumps[LUMP_VERTEXES], out.vertexes);
     records_copy(lumps[LUMP_SECTORS], out.sectors);
     const int vertex_count = static_cast<int>(out.vertexes.size());
@@ -259,22 +286,21 @@ MapLumpsResult map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUM
     for (int i = 0; i < line_count; ++i) {
         const uint8_t* p = line_in + i * LINE_BYTES;
         LineDef& l = out.lines[static_cast<std::size_t>(i)];
-        l.vertex1 = bytes_i16(p);
-        l.vertex2 = bytes_i16(p + 2);
+        l.vertex1 = bytes_u16(p);
+        l.vertex2 = bytes_u16(p + 2);
         l.flags = bytes_u16(p + 4);
         l.type = bytes_i16(p + 6);
         l.tag = bytes_i16(p + 8);
-        l.side1 = bytes_i16(p + 10);
-        l.side2 = bytes_i16(p + 12);
-        if (l.vertex1 < 0 || l.vertex1 >= vertex_count || l.vertex2 < 0 ||
-            l.vertex2 >= vertex_count || l.side1 >= side_count || l.side2 >= side_count) {
+        l.side1 = side_number(p + 10);
+        l.side2 = side_number(p + 12);
+        if (l.vertex1 >= vertex_count || l.vertex2 >= vertex_count || l.side1 >= side_count || l.side2 >= side_count) {
             result.status.message = "line " + std::to_string(i) + " names nothing";
             return result;
         }
     }
     for (int i = 0; i < side_count; ++i) {
-        const int16_t sector = out.sides[static_cast<std::size_t>(i)].sector;
-        if (sector < -1 || sector >= sector_count) {
+        const int32_t sector = out.sides[static_cast<std::size_t>(i)].sector;
+        if (sector >= sector_count) {
             result.status.message = "side " + std::to_string(i) + " names no sector";
             return result;
         }

@@ -39,18 +39,21 @@ struct MapLumpsResult {
     std::vector<std::string> repairs;  // one line for each reference repaired, in order
 };
 
-// "" when lumps of these sizes (bytes; 0 for a missing lump) can be numbered with the
-// format's signed 16-bit values; else "MAP01: VERTEXES holds 32768 records, more than 32767"
-// for the first lump of more than MAP_RECORD_LIMIT whole records, `map` naming the map.
-std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP_RECORD_LUMPS]);
+// "" when lumps of these sizes (bytes; 0 for a missing lump) hold at most `limit` whole
+// records each (a feature level's record limit); else "MAP01: VERTEXES holds 32768 records,
+// more than 32767" for the first lump past it, `map` naming the map.
+std::string map_lumps_refusal(const std::string& map, const int64_t (&sizes)[MAP_RECORD_LUMPS],
+                              int limit);
 
 // Decodes the five lumps into the five arrays of `out` (nothing else of it changes),
-// whole records only: bytes after the last whole record are left out. Lumps
-// map_lumps_refusal refuses leave the arrays untouched. Every reference is then sound: a
-// side whose sector names nothing (-1 is the format's "none") gets none, a line whose
-// vertex names nothing is dropped, a line's side that names nothing becomes none, each with
-// a repair line naming the map ("MAP01: line 3 names vertex 9 of 4; line dropped"). The
-// vertexes no kept line uses (a node builder's) are left out and the lines renumbered.
+// whole records only: bytes after the last whole record are left out. References are read
+// unsigned, a side number of 0xFFFF being "none" (-1). Lumps map_lumps_refusal refuses at
+// the record limit of out.feature_level leave the arrays untouched. Every reference is then
+// sound: a side whose sector names nothing (0xFFFF is the format's "none") gets none, a
+// line whose vertex names nothing is dropped, a line's side that names nothing becomes
+// none, each with a repair line naming the map ("MAP01: line 3 names vertex 9 of 4; line
+// dropped"). The vertexes no kept line uses (a node builder's) are left out and the lines
+// renumbered.
 // Reads nothing outside the bytes, whatever they hold.
 MapLumpsResult map_lumps_decode(const std::string& map,
                                 const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out);

@@ -97,9 +97,10 @@ bool same_bytes(Bytes a, Bytes b) {
            (a.size == 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.size)) == 0);
 }
 
-// A line's end at vertex `v` of a VERTEXES lump; false when the lump has no such vertex.
-bool vertex_at(Bytes vertexes, int16_t v, int32_t& xy) {
-    if (v < 0 || (int32_t{v} + 1) * 4 > vertexes.size) {
+// A line's end at vertex `v` (as stored: unsigned) of a VERTEXES lump; false when the lump
+// has no such vertex.
+bool vertex_at(Bytes vertexes, uint16_t v, int32_t& xy) {
+    if ((int32_t{v} + 1) * 4 > vertexes.size) {
         return false;
     }
     std::memcpy(&xy, vertexes.data + 4 * v, 4);
@@ -132,10 +133,10 @@ std::string map_kept(const std::vector<uint8_t>& before, const Unit& b,
         int32_t b2 = 0;
         int32_t a1 = 0;
         int32_t a2 = 0;
-        const bool known_b = vertex_at(vertexes_b, bytes_i16(lb), b1) &&
-                             vertex_at(vertexes_b, bytes_i16(lb + 2), b2);
-        const bool known_a = vertex_at(vertexes_a, bytes_i16(la), a1) &&
-                             vertex_at(vertexes_a, bytes_i16(la + 2), a2);
+        const bool known_b = vertex_at(vertexes_b, bytes_u16(lb), b1) &&
+                             vertex_at(vertexes_b, bytes_u16(lb + 2), b2);
+        const bool known_a = vertex_at(vertexes_a, bytes_u16(la), a1) &&
+                             vertex_at(vertexes_a, bytes_u16(la + 2), a2);
         if (std::memcmp(lb + 4, la + 4, 10) != 0 || known_b != known_a ||
             (known_b && (b1 != a1 || b2 != a2))) {
             return "the builder changed " + map + "'s line " + std::to_string(i);

@@ -32,17 +32,20 @@ constexpr int LINE_FLAG_TWO_SIDED = 4;
 LineDef& line(int n) { return map_data.lines[static_cast<std::size_t>(n)]; }
 SideDef& side(int n) { return map_data.sides[static_cast<std::size_t>(n)]; }
 
-// Stores `value` into one 16-bit field of every listed line.
-void set_lines(const std::vector<int>& lines, int16_t LineDef::*field, int16_t value) {
+// Stores `value` into one field of every listed line (a 16-bit value or an object number).
+template <typename Field>
+void set_lines(const std::vector<int>& lines, Field LineDef::*field, Field value) {
     for (int n : lines) {
         line(n).*field = value;
     }
     map_data.changed = true;
 }
 
-// Stores `value` into one 16-bit field of every side of the list.
-void set_sides(const SelectionList& sides, int16_t SideDef::*field, int16_t value) {
-    for (int16_t n : selection_walk(sides)) {
+// Stores `value` into one field of every side of the list (a 16-bit value or a sector
+// number).
+template <typename Field>
+void set_sides(const SelectionList& sides, Field SideDef::*field, Field value) {
+    for (int n : selection_walk(sides)) {
         side(n).*field = value;
     }
     map_data.changed = true;
@@ -130,8 +133,8 @@ void edit_line_tag(int x, int y, const std::vector<int>& lines) {
 // The dialog starts from 0 and 0; a pair is stored only when both name vertexes.
 void edit_line_vertexes(const std::vector<int>& lines) {
     int last = map_vertex_count() - 1;
-    int16_t start = 0;
-    int16_t end = 0;
+    int start = 0;
+    int end = 0;
     if (!dialog_two_numbers("vert 1", "vert 2", last, last, &start, &end)) {
         return;
     }
@@ -146,9 +149,9 @@ void edit_line_vertexes(const std::vector<int>& lines) {
 }
 
 // A side number from -1 (no side) to the last side is stored; any other is cancelled.
-void edit_line_side(int x, int y, const std::vector<int>& lines, int16_t LineDef::*field) {
+void edit_line_side(int x, int y, const std::vector<int>& lines, int32_t LineDef::*field) {
     int last = map_side_count() - 1;
-    int16_t number = dialog_enter_number(x + 84, y + 118, -1, last, line(lines.front()).*field);
+    int number = dialog_enter_object_number(x + 84, y + 118, -1, last, line(lines.front()).*field);
     if (number < -1 || number > last) {
         return;
     }
@@ -196,7 +199,7 @@ void edit_side_texture(const SelectionList& sides, char (SideDef::*field)[8]) {
     if (name.text[0] == '\0') {
         return;
     }
-    for (int16_t n : selection_walk(sides)) {
+    for (int n : selection_walk(sides)) {
         edit_store_name(side(n).*field, name.text);
     }
     map_data.changed = true;
@@ -213,7 +216,7 @@ void edit_side_offset(int x, int y, const SelectionList& sides, int16_t SideDef:
 
 void edit_side_sector(int x, int y, const SelectionList& sides) {
     int last = map_sector_count() - 1;
-    int16_t number = dialog_enter_number(x + 84, y + 138, 0, last, side(selection_head(sides)).sector);
+    int number = dialog_enter_object_number(x + 84, y + 138, 0, last, side(selection_head(sides)).sector);
     if (number < 0 || number > last) {
         return;
     }
@@ -273,12 +276,12 @@ void edit_sides_of_lines(int x, int y, const std::vector<int>& lines, bool secon
 // Whether `adding` new sides still fit the format's numbering; if not, the refusal is
 // said as the editor says edit_insert's.
 bool sides_fit(int adding) {
-    if (map_side_count() + adding <= MAP_RECORD_LIMIT) {
+    if (map_side_count() + adding <= map_record_limit()) {
         return true;
     }
     char message[120];
     std::snprintf(message, sizeof message, "Not done: the map would hold more than %d sides",
-                  MAP_RECORD_LIMIT);
+                  map_record_limit());
     refusal_show({false, message});
     return false;
 }
@@ -304,10 +307,10 @@ void add_sides(const std::vector<int>& lines, bool second) {
     NewLook look = new_look_from(settings);
     for (int n : lines) {
         if (line(n).side1 < 0) {
-            int16_t number = static_cast<int16_t>(new_side(look));
+            int number = new_side(look);
             line(n).side1 = number;
         } else if (second && line(n).side2 < 0) {
-            int16_t number = static_cast<int16_t>(new_side(look));
+            int number = new_side(look);
             edit_store_name(side(number).middle_texture, "-");
             if (side_exists(line(n).side1)) {
                 edit_store_name(side(line(n).side1).middle_texture, "-");

@@ -34,8 +34,8 @@ Sector& sector(int n) { return map_data.sectors[static_cast<std::size_t>(n)]; }
 // from the object's position.
 template <typename Record, typename Access>
 void edit_coords(const std::vector<int>& objects, Access access) {
-    int16_t x = 0;
-    int16_t y = 0;
+    int x = 0;
+    int y = 0;
     if (!dialog_two_numbers("xpos", "ypos", 0, 0, &x, &y)) {
         return;
     }
@@ -331,7 +331,7 @@ int edit_choose_type(int x, int y, bool line_types, const int16_t* types) {
 void edit_objects(int x, int y, int mode, const SelectionList& list) {
     int count = map_object_count(mode);
     std::vector<int> objects;
-    for (int16_t n : selection_walk(list)) {
+    for (int n : selection_walk(list)) {
         if (n >= 0 && n < count) {
             objects.push_back(n);
         }

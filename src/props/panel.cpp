@@ -333,8 +333,8 @@ void panel_show(int mode, int object) {
     case OBJ_LINE:
         if (object < map_line_count()) {
             const LineDef& l = map_data.lines[static_cast<std::size_t>(object)];
-            int16_t side1 = l.side1;
-            int16_t side2 = l.side2;
+            int side1 = l.side1;
+            int side2 = l.side2;
             panel_line(0, 387, object, false, l.vertex1, l.vertex2);
             // The second side's box runs past the screen's right edge and is cut there.
             show_line_side(220, side1, false);

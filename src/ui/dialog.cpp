@@ -12,7 +12,8 @@
 
 namespace {
 
-// A typed magnitude stays within 16 bits; a digit that would leave them does nothing.
+// A typed magnitude stays within 16 bits, or within the field's upper bound when that is
+// larger (an object number of a large map); a digit that would leave it does nothing.
 constexpr int NUMBER_MAGNITUDE_LIMIT = 32767;
 
 // A cursor or paging key: its scan code with no character, so that the keypad's digits
@@ -57,9 +58,10 @@ namespace {
 // The number field; `moves` lets Tab and the cursor keys end it (the two-value dialog
 // moves between its fields with them). Only Esc leaves an empty field: a key that closed
 // the dialog without a number would let the keys typed next run as editor commands.
-KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves) {
+KeyCode number_field(int x, int y, int* value, int min, int max, bool moves) {
     ui_sunken_field(x, y, x + 61, y + 13);
-    int magnitude = *value < 0 ? -static_cast<int>(*value) : *value;
+    const int magnitude_limit = std::max(NUMBER_MAGNITUDE_LIMIT, max);
+    int magnitude = *value < 0 ? -*value : *value;
     bool negative = *value < 0;
     bool empty = false;       // no digit stands in the field
     bool first_key = true;
@@ -95,7 +97,7 @@ KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves)
             if (empty) {
                 magnitude = ch - '0';
                 empty = false;
-            } else if (magnitude * 10 + (ch - '0') <= NUMBER_MAGNITUDE_LIMIT) {
+            } else if (magnitude * 10 + (ch - '0') <= magnitude_limit) {
                 magnitude = magnitude * 10 + (ch - '0');
             }
         } else if (ch == CHAR_BACKSPACE) {
@@ -113,11 +115,11 @@ KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves)
             *value = NUMBER_CANCELLED;
             return key;
         } else if (ch == CHAR_ENTER &&
-                   (empty || (negative && magnitude == -static_cast<int>(NUMBER_CANCELLED)))) {
+                   (empty || (negative && magnitude == -NUMBER_CANCELLED))) {
             // The one value that reads as a cancel cannot be stored.
             refused = true;
         } else if (!empty && (ch == CHAR_ENTER || (moves && (ch == CHAR_TAB || ch == 0)))) {
-            *value = static_cast<int16_t>(negative ? -magnitude : magnitude);
+            *value = negative ? -magnitude : magnitude;
             return key;
         }
         // Every other key (a letter, a digit past the limit) does nothing.
@@ -126,11 +128,11 @@ KeyCode number_field(int x, int y, int16_t* value, int min, int max, bool moves)
 
 }  // namespace
 
-KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max) {
+KeyCode dialog_number_field(int x, int y, int* value, int min, int max) {
     return number_field(x, y, value, min, max, true);
 }
 
-int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial) {
+int dialog_enter_object_number(int x, int y, int min, int max, int initial) {
     char prompt[80];
     std::snprintf(prompt, sizeof prompt, "Enter number between %d and %d:", min, max);
     int length = text_length(prompt);
@@ -143,13 +145,20 @@ int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial) {
     ui_raised_box(x, y, x + 8 * length + 25, y + 55);
     setcolor(15);
     ui_printf(x + 10, y + 8, "%s", prompt);
-    int16_t value = initial;
+    int value = initial;
     number_field(x + 10, y + 28, &value, min, max, false);
     return value;
 }
 
+int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial) {
+    // With max within 16 bits the field types no magnitude past 32767, and the initial
+    // value is a 16-bit one: the answer fits.
+    return static_cast<int16_t>(
+        dialog_enter_object_number(x, y, min, std::min(max, int{INT16_MAX}), initial));
+}
+
 bool dialog_two_numbers(const char* label1, const char* label2, int max1, int max2,
-                        int16_t* value1, int16_t* value2) {
+                        int* value1, int* value2) {
     if (label1 == nullptr) {
         label1 = "";
     }

@@ -24,19 +24,23 @@ using DialogPreview = void (*)(int left, int top, const char* text);
 // (Enter on it is refused with "number?"). The range min...max only colours the value
 // (white inside, light grey outside; min == max means no range). Stores the value as
 // shown, or NUMBER_CANCELLED after Esc, and returns the key that ended it.
-KeyCode dialog_number_field(int x, int y, int16_t* value, int min, int max);
+// Digits are taken while the magnitude stays within 32767, or within max when max is larger.
+KeyCode dialog_number_field(int x, int y, int* value, int min, int max);
 
 // "Enter number between MIN and MAX:" over a number field that starts at `initial`.
 // A negative x or y centres the box on that axis. Only Enter (on a number) and Esc leave
 // it. Returns the value the field stored (NUMBER_CANCELLED after Esc; values outside the
-// range are returned as typed).
+// range are returned as typed). For 16-bit fields: a max past 32767 is taken as 32767.
 int16_t dialog_enter_number(int x, int y, int min, int max, int16_t initial);
+// dialog_enter_number for an object number, which may pass 16 bits: digits are taken up to
+// a magnitude of max (at least 32767).
+int dialog_enter_object_number(int x, int y, int min, int max, int initial);
 
 // Two labelled fields, each checked against its upper bound (0 = not checked). True
 // when left with Enter from the second field with both values within their bounds,
 // false after Esc (the field being edited then holds NUMBER_CANCELLED).
 bool dialog_two_numbers(const char* label1, const char* label2, int max1, int max2,
-                        int16_t* value1, int16_t* value2);
+                        int* value1, int* value2);
 
 // Shows `message`; with `with_prompt` also "Y confirm, other key cancel". Reads one key
 // and returns true only for a lower-case y. Without the prompt it is a message any key

@@ -36,7 +36,7 @@ std::string delete_randomly(std::mt19937& rng) {
         }
     }
     std::string what = "delete of kind " + std::to_string(kind) + ":";
-    for (int16_t n : list.numbers) {
+    for (int n : list.numbers) {
         what += " " + std::to_string(n);
     }
     edit_delete(kind, list, default_look());

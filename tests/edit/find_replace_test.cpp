@@ -203,7 +203,7 @@ TEST_F(FindMap12, WithinTheSelectionOnlyItsObjectsOrTheLinesOfItsSectors) {
                      .sector;
     selection_add(by_sector.selection, sector);
     std::set<int> want;
-    for (int16_t n : selection_walk(everywhere)) {
+    for (int n : selection_walk(everywhere)) {
         const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
         for (int s : {l.side1, l.side2}) {
             if (s >= 0 && map_data.sides[static_cast<std::size_t>(s)].sector == sector) {

@@ -27,7 +27,7 @@ namespace {
 // For each listed vertex from the head, each line that existed when the vertex's turn came
 // and passes within 3 units of it, not ending at it nor at its position, is split there.
 void literal_split_at_vertexes(const SelectionList& list) {
-    for (int16_t v : selection_walk(list)) {
+    for (int v : selection_walk(list)) {
         if (v < 0 || v >= map_vertex_count()) {
             continue;
         }

@@ -268,7 +268,7 @@ void lines_fill_to_limit() {
     LineDef filler;
     filler.vertex1 = 0;
     filler.vertex2 = 1;
-    map_data.lines.resize(MAP_RECORD_LIMIT, filler);
+    map_data.lines.resize(MAP_VANILLA_RECORD_LIMIT, filler);
 }
 
 TEST_F(MiscTest, SplitsPastTheRecordLimitAreRefusedWithNothingAdded) {
@@ -291,7 +291,7 @@ TEST_F(MiscTest, SplitsPastTheRecordLimitAreRefusedWithNothingAdded) {
     // One line fewer: the split fits.
     map_data.lines.pop_back();
     EXPECT_TRUE(edit_split_lines_at_vertexes(list_reading({dropped})).ok);
-    EXPECT_EQ(map_line_count(), MAP_RECORD_LIMIT);
+    EXPECT_EQ(map_line_count(), MAP_VANILLA_RECORD_LIMIT);
     EXPECT_EQ(map_invariant_fault(), "");
 }
 

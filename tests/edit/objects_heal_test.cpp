@@ -91,8 +91,8 @@ TEST_F(ObjectsHeal, EachDeleteLeavesTheMapSound) {
          [] {
              two_rooms();
              map_data.lines.push_back(map_data.lines[2]);
-             map_data.lines.back().side1 = static_cast<int16_t>(build_side(0, "-"));
-             map_data.lines.back().side2 = static_cast<int16_t>(build_side(1, "-"));
+             map_data.lines.back().side1 = static_cast<int>(build_side(0, "-"));
+             map_data.lines.back().side2 = static_cast<int>(build_side(1, "-"));
              map_data.lines.back().flags = 4;
          },
          OBJ_LINE, {8},

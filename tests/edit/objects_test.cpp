@@ -563,38 +563,38 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
         Status (*operation)();
     };
     static const Case cases[] = {
-        {"thing insert", [] { map_data.things.resize(MAP_RECORD_LIMIT); },
+        {"thing insert", [] { map_data.things.resize(MAP_VANILLA_RECORD_LIMIT); },
          [] { return edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED); }},
-        {"line insert", [] { map_data.lines.resize(MAP_RECORD_LIMIT, map_data.lines[0]); },
+        {"line insert", [] { map_data.lines.resize(MAP_VANILLA_RECORD_LIMIT, map_data.lines[0]); },
          [] { return edit_insert(OBJ_LINE, 0, 0, 0, LOOK_UNUSED); }},
         {"thing copy",
          [] {
-             map_data.things.resize(MAP_RECORD_LIMIT - 1);
+             map_data.things.resize(MAP_VANILLA_RECORD_LIMIT - 1);
          },
          [] {
              SelectionList list = list_reading({0, 1});
              return edit_copy(OBJ_THING, list);
          }},
         {"line copy needing three vertexes",
-         [] { map_data.vertexes.resize(MAP_RECORD_LIMIT - 2); },
+         [] { map_data.vertexes.resize(MAP_VANILLA_RECORD_LIMIT - 2); },
          [] {
              SelectionList list = list_reading({0, 1});
              return edit_copy(OBJ_LINE, list);
          }},
         {"sector copy needing four sides",
-         [] { map_data.sides.resize(MAP_RECORD_LIMIT - 3); },
+         [] { map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 3); },
          [] {
              SelectionList list = list_reading({0});
              return edit_copy(OBJ_SECTOR, list);
          }},
         {"sector from lines without room for a sector",
-         [] { map_data.sectors.resize(MAP_RECORD_LIMIT, map_data.sectors[0]); },
+         [] { map_data.sectors.resize(MAP_VANILLA_RECORD_LIMIT, map_data.sectors[0]); },
          [] {
              SelectionList list = list_reading({0});
              return edit_sector_from_lines(list, default_look()).status;
          }},
         {"sector from lines without room for the sides",
-         [] { map_data.sides.resize(MAP_RECORD_LIMIT - 1, map_data.sides[0]); },
+         [] { map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 1, map_data.sides[0]); },
          [] {
              SelectionList list = list_reading({0, 1});
              return edit_sector_from_lines(list, default_look()).status;
@@ -617,9 +617,9 @@ TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
     }
     // One record short of the limit still fits.
     map_builder_reset();
-    map_data.things.resize(MAP_RECORD_LIMIT - 1);
+    map_data.things.resize(MAP_VANILLA_RECORD_LIMIT - 1);
     EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED).ok);
-    EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
+    EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ inline void ref_free(RefList& list) {
 
 inline RefList ref_from_selection(const SelectionList& selection) {
     std::vector<int> from_head;
-    for (int16_t n : selection_walk(selection)) {
+    for (int n : selection_walk(selection)) {
         from_head.push_back(n);
     }
     RefList list;
@@ -250,10 +250,10 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 for (RefNode* cur = list.head; cur != nullptr; cur = cur->next) {
                     LineDef& line = map_data.lines[cur->number];
                     if (line.vertex1 == a->number) {
-                        line.vertex1 = static_cast<int16_t>(b->number);
+                        line.vertex1 = static_cast<int>(b->number);
                     }
                     if (line.vertex2 == a->number) {
-                        line.vertex2 = static_cast<int16_t>(b->number);
+                        line.vertex2 = static_cast<int>(b->number);
                     }
                 }
             }
@@ -264,14 +264,14 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 if (line.side1 >= 0 && line.side1 < map_side_count()) {
                     int copy = map_side_count();
                     edit_insert(OBJ_SIDE, line.side1, 0, 0, default_look());
-                    map_data.lines[cur->number].side1 = static_cast<int16_t>(copy);
+                    map_data.lines[cur->number].side1 = static_cast<int>(copy);
                 }
                 if (map_data.lines[cur->number].side2 >= 0 &&
                     map_data.lines[cur->number].side2 < map_side_count()) {
                     int copy = map_side_count();
                     edit_insert(OBJ_SIDE, map_data.lines[cur->number].side2, 0, 0,
                                 default_look());
-                    map_data.lines[cur->number].side2 = static_cast<int16_t>(copy);
+                    map_data.lines[cur->number].side2 = static_cast<int>(copy);
                 }
             }
             break;
@@ -297,14 +297,14 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 int copy = pb->number;
                 if (old.side1 >= 0) {
                     edit_insert(OBJ_SIDE, old.side1, 0, 0, default_look());
-                    map_data.lines[copy].side1 = static_cast<int16_t>(map_side_count() - 1);
+                    map_data.lines[copy].side1 = static_cast<int>(map_side_count() - 1);
                     pa->number = map_side_count() - 1;
                 } else {
                     pa->number = -1;
                 }
                 if (old.side2 >= 0) {
                     edit_insert(OBJ_SIDE, old.side2, 0, 0, default_look());
-                    map_data.lines[copy].side2 = static_cast<int16_t>(map_side_count() - 1);
+                    map_data.lines[copy].side2 = static_cast<int>(map_side_count() - 1);
                     pb->number = map_side_count() - 1;
                 } else {
                     pb->number = -1;
@@ -316,10 +316,10 @@ inline void ref_copy(int kind, RefList& list, bool own_sides = true) {
                 for (RefNode *pa = a.head, *pb = b.head; pa != nullptr;
                      pa = pa->next, pb = pb->next) {
                     if (pa->number >= 0 && map_data.sides[pa->number].sector == cur->number) {
-                        map_data.sides[pa->number].sector = static_cast<int16_t>(copy);
+                        map_data.sides[pa->number].sector = static_cast<int>(copy);
                     }
                     if (pb->number >= 0 && map_data.sides[pb->number].sector == cur->number) {
-                        map_data.sides[pb->number].sector = static_cast<int16_t>(copy);
+                        map_data.sides[pb->number].sector = static_cast<int>(copy);
                     }
                 }
                 cur->number = copy;

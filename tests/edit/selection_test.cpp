@@ -78,7 +78,7 @@ TEST(Selection, MarksFlagEveryHeldNumberBelowTheCount) {
 
 // The old selection joined one number at a time, each looked up in the growing new list.
 SelectionList join_one_by_one(SelectionList into, const SelectionList& from) {
-    for (int16_t n : selection_walk(from)) {
+    for (int n : selection_walk(from)) {
         if (!selection_contains(into, n)) {
             selection_add(into, n);
         }
@@ -94,7 +94,7 @@ TEST(Selection, JoinKeepsTheNewListAndAddsTheOldOnesNotInItFromTheHead) {
     // Random lists of small and of boundary numbers give what the one-by-one join gave.
     std::mt19937 rng(17);
     for (int round = 0; round < 200; ++round) {
-        int range = round % 2 == 0 ? 40 : MAP_RECORD_LIMIT + 1;
+        int range = round % 2 == 0 ? 40 : MAP_VANILLA_RECORD_LIMIT + 1;
         auto random_list = [&] {
             std::vector<int> numbers(static_cast<std::size_t>(range));
             std::iota(numbers.begin(), numbers.end(), 0);

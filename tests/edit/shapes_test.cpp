@@ -327,7 +327,7 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
         EXPECT_FALSE(map_data.changed) << c.what;
     }
     // The record limit: a map with 32767 vertexes takes no further shape.
-    map_data.vertexes.resize(MAP_RECORD_LIMIT);
+    map_data.vertexes.resize(MAP_VANILLA_RECORD_LIMIT);
     MapSnapshot full = map_snapshot();
     const Status rectangle = shape_rectangle(500, 500, 64, 64, -1, shapes_look());
     EXPECT_FALSE(rectangle.ok);
@@ -338,13 +338,13 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
     map_builder_reset();
     int e = enclosing_room();
     SideDef filler = map_data.sides[0];
-    map_data.sides.resize(MAP_RECORD_LIMIT - 6 * 4 - 1, filler);
+    map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 6 * 4 - 1, filler);
     const Status stairs = shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look());
     EXPECT_FALSE(stairs.ok);
     EXPECT_EQ(stairs.message, "Not done: over 32767 sides");
     map_data.sides.pop_back();
     EXPECT_TRUE(shape_stairs(0, 0, 4, 8, 64, 16, 0, 128, e, shapes_look()).ok);
-    EXPECT_EQ(map_side_count(), MAP_RECORD_LIMIT);
+    EXPECT_EQ(map_side_count(), MAP_VANILLA_RECORD_LIMIT);
 }
 
 // Shapes against or across the map's lines join them as a drawing does: a rectangle over a
@@ -573,7 +573,7 @@ TEST(StairsJoinRefused, ALateStepRefusedTakesBackTheWholeFlight) {
     build_square(0, 0, 256);
     SideDef filler = map_data.sides[0];
     // Room for one step over the wall, not for four.
-    map_data.sides.resize(MAP_RECORD_LIMIT - 12, filler);
+    map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 12, filler);
     map_data.changed = false;
     MapSnapshot before = map_snapshot();
     const Status flight = shape_stairs(256, 192, 4, 16, 64, 32, 0, 128, 0, default_look());

@@ -108,7 +108,7 @@ TEST_F(UndoTest, UndoAndRedoRestoreMapSelectionAndTheModifiedFlag) {
     ASSERT_TRUE(undo_undo(&mode, &selection));
     EXPECT_EQ(map_difference(map_snapshot(), start), "");
     EXPECT_EQ(mode, OBJ_LINE);
-    EXPECT_EQ(selection.numbers, (std::vector<int16_t>{1, 5}));
+    EXPECT_EQ(selection.numbers, (std::vector<int>{1, 5}));
     EXPECT_FALSE(map_data.map_modified) << "back at the state loaded";
     EXPECT_FALSE(undo_undo(&mode, &selection)) << "nothing left to undo";
     EXPECT_STREQ(redo_label(), "delete");
@@ -143,7 +143,7 @@ TEST_F(UndoTest, SelectionNumbersPastTheObjectsAreNotHandedBack) {
     int mode = 0;
     SelectionList selection;
     undo_undo(&mode, &selection);
-    EXPECT_EQ(selection.numbers, (std::vector<int16_t>{0})) << "thing 2 is gone again";
+    EXPECT_EQ(selection.numbers, (std::vector<int>{0})) << "thing 2 is gone again";
 }
 
 TEST_F(UndoTest, AmendedStepGrowsAndVanishesWhenBackWhereItBegan) {

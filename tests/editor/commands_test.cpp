@@ -379,12 +379,12 @@ TEST(EditorInsert, SelectedLinesBecomeASectorInSectorsMode) {
 TEST(EditorInsert, InsertAndCopyAtTheRecordLimitAreRefusedWithAMessage) {
     for (const char* keys : {"key Ins\nkey Space\n", "key o\nkey Space\n"}) {
         map_builder_reset();
-        map_data.things.resize(MAP_RECORD_LIMIT);   // all at (0, 0), under the pointer
+        map_data.things.resize(MAP_VANILLA_RECORD_LIMIT);   // all at (0, 0), under the pointer
         edit_state = {};
         testing::internal::CaptureStderr();
         EXPECT_FALSE(editor_run_script(std::string("key 1\n") + editor_mouse(0, 0) + keys));
         const std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT)) << keys;
+        EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT)) << keys;
         EXPECT_FALSE(map_data.map_modified) << keys;
         EXPECT_FALSE(editor_state.dragging) << keys;
         EXPECT_TRUE(selection_empty(editor_state.selection)) << keys;

@@ -209,7 +209,7 @@ TEST_F(DrawTool, ThePointerAtTheScreenEdgeScrollsTheMapUnderTheDrawing) {
 TEST_F(DrawTool, ARefusedDrawingIsShownInABoxAndChangesNothing) {
     EditorState& st = editor_state;
     build_square(0, 0, 256);
-    while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_RECORD_LIMIT)) {
+    while (map_data.vertexes.size() < static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT)) {
         map_data.vertexes.push_back(Vertex{-5000, -5000});
     }
     MapSnapshot unchanged = map_snapshot();

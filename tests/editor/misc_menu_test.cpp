@@ -33,7 +33,7 @@ void lines_fill_to_limit() {
     LineDef filler;
     filler.vertex1 = 0;
     filler.vertex2 = 1;
-    map_data.lines.resize(MAP_RECORD_LIMIT, filler);
+    map_data.lines.resize(MAP_VANILLA_RECORD_LIMIT, filler);
 }
 
 class MiscMenuTest : public ::testing::Test {
@@ -80,8 +80,8 @@ TEST_F(MiscMenuTest, TitledWhenCentredAndPlainOnTheMenuBar) {
 }
 
 TEST_F(MiscMenuTest, NoFreeTagWhenEveryTagIsTaken) {
-    map_data.lines.resize(MAP_RECORD_LIMIT);
-    for (int i = 0; i < MAP_RECORD_LIMIT; ++i) {
+    map_data.lines.resize(MAP_VANILLA_RECORD_LIMIT);
+    for (int i = 0; i < MAP_VANILLA_RECORD_LIMIT; ++i) {
         map_data.lines[static_cast<std::size_t>(i)].tag = static_cast<int16_t>(i + 1);
     }
     EXPECT_EQ(edit_free_tag(), 32768);
@@ -212,7 +212,7 @@ TEST_F(MiscMenuTest, RefusedSplitIsShown) {
     misc_menu(-1, -1, OBJ_LINE, selection);
     ASSERT_TRUE(script_consumed());
     EXPECT_TRUE(text_at(screen_copy(), MESSAGE_X, MESSAGE_Y, "Not done: over 32767 lines", 15));
-    EXPECT_EQ(map_line_count(), MAP_RECORD_LIMIT);
+    EXPECT_EQ(map_line_count(), MAP_VANILLA_RECORD_LIMIT);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(SelectionDrawing, RandomSelectionsDrawTheSamePixelsAsObjectByObject) {
             screen_noise(static_cast<uint32_t>(round * 7 + kind));
             Screen start = screen_copy();
 
-            for (int16_t n : selection_walk(list)) {
+            for (int n : selection_walk(list)) {
                 ref_object(kind, n, DRAW_SELECTION);
             }
             ref_bars_put_back(start);
@@ -339,7 +339,7 @@ TEST_F(SelectionDrawing, LinesJustBeyondTheScreenEdgesDrawTheirTicksAndHeadsThat
         }
         screen_noise(static_cast<uint32_t>(scale * 1000));
         Screen start = screen_copy();
-        for (int16_t n : selection_walk(list)) {
+        for (int n : selection_walk(list)) {
             ref_object(OBJ_LINE, n, DRAW_SELECTION);
         }
         ref_bars_put_back(start);
@@ -368,7 +368,7 @@ TEST_F(SelectionDrawing, EverySectorSelectedLeavesOnlyTheOuterEdgesAndPartners) 
     int b = build_square(0, -64, 128);
     // The first room's east edge (line 2) becomes the wall between the rooms; the second
     // room's own west edge (line 4) on the same spot goes.
-    map_data.lines[2].side2 = static_cast<int16_t>(build_side(b));
+    map_data.lines[2].side2 = static_cast<int>(build_side(b));
     map_data.lines[2].flags = 4;
     map_data.lines.erase(map_data.lines.begin() + 4);
     SelectionList list;

@@ -44,9 +44,9 @@ TEST(GridMap, SizesStayWithinTheirShareOfTheRecordLimit) {
         EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(4 * n * n));
         EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(4 * n * n));
         EXPECT_EQ(map_data.lines.size(), static_cast<std::size_t>(2 * n * (n + 1)));
-        EXPECT_LE(map_data.sides.size(), c.fraction * MAP_RECORD_LIMIT);
+        EXPECT_LE(map_data.sides.size(), c.fraction * MAP_VANILLA_RECORD_LIMIT);
         // The next size up would pass the share.
-        EXPECT_GT(4.0 * (n + 1) * (n + 1), c.fraction * MAP_RECORD_LIMIT);
+        EXPECT_GT(4.0 * (n + 1) * (n + 1), c.fraction * MAP_VANILLA_RECORD_LIMIT);
     }
 }
 

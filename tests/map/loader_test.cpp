@@ -2,6 +2,7 @@
 // the limits of the format; every map of Freedoom as real data.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -21,6 +22,8 @@ Bytes n_vertexes(int n) {
     }
     return b;
 }
+
+Bytes text_bytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
 class LoaderTest : public ::testing::Test {
 protected:
@@ -154,9 +157,9 @@ TEST_F(LoaderTest, BadReferencesAreRepairedWithOneLineEach) {
     wad.marker("MAP01")
         .lump("LINEDEFS", lines_bytes({
                               {0, 1, 0, 0, 0, 0, 7},     // side 7 of 2: none
-                              {-1, 1, 0, 0, 0, 0, -1},   // negative vertex: dropped
+                              {-1, 1, 0, 0, 0, 0, -1},   // vertex 65535 of 3: dropped
                               {1, 3, 0, 0, 0, -2, 1},    // vertex 3 of 3: dropped
-                              {2, 1, 0, 0, 0, -5, 1},    // side -5: none
+                              {2, 1, 0, 0, 0, -5, 1},    // side 65531 of 2: none
                           }))
         .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "-", 0}, {0, 0, "-", "-", "-", 4}}))
         .lump("VERTEXES", vertexes_bytes({{0, 0}, {8, 0}, {8, 8}}))
@@ -171,9 +174,10 @@ TEST_F(LoaderTest, BadReferencesAreRepairedWithOneLineEach) {
     EXPECT_EQ(map_data.sides[1].sector, -1);
     EXPECT_EQ(map_vertex_count(), 3);
     EXPECT_NE(err.find("MAP01: line 0 names side 7"), std::string::npos) << err;
-    EXPECT_NE(err.find("MAP01: line 1 names vertex -1"), std::string::npos) << err;
+    // References are unsigned: 0xFFFF names vertex 65535; as a side it would be none.
+    EXPECT_NE(err.find("MAP01: line 1 names vertex 65535 of 3"), std::string::npos) << err;
     EXPECT_NE(err.find("MAP01: line 2 names vertex 3"), std::string::npos) << err;
-    EXPECT_NE(err.find("MAP01: line 3 names side -5"), std::string::npos) << err;
+    EXPECT_NE(err.find("MAP01: line 3 names side 65531 of 2"), std::string::npos) << err;
     EXPECT_NE(err.find("MAP01: side 1 names sector 4"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
 
@@ -206,6 +210,62 @@ TEST_F(LoaderTest, LumpsBeyondTheFormatsReachAreRefusedNamingMapAndLump) {
     EXPECT_EQ(loaded.message, "");
     EXPECT_EQ(map_vertex_count(), 2);
     EXPECT_EQ(map_data.vertexes[1].x, 32766);
+}
+
+// Past vanilla the format's numbers are unsigned: a boom map reads references up to 65534
+// and holds up to 65535 records of a kind; one more is refused naming the level's limit,
+// and vanilla keeps its signed limit.
+TEST_F(LoaderTest, ABoomMapNumbersItsObjectsUnsignedUpToTheFormatsLimit) {
+    const int big = 40000;
+    Bytes lines;
+    put16(lines, 0); put16(lines, big - 1); put16(lines, 0); put16(lines, 0); put16(lines, 0);
+    put16(lines, big - 1); put16(lines, -1);   // 0xFFFF: no second side
+    Bytes sides;
+    for (int i = 0; i < big; ++i) {
+        put16(sides, 0); put16(sides, 0);
+        for (int k = 0; k < 24; ++k) {
+            sides.push_back('-');
+        }
+        put16(sides, i == big - 1 ? big - 1 : 0);
+    }
+    Bytes sectors(26 * static_cast<std::size_t>(big), 0);
+    WadFixture wad("IWAD");
+    wad.marker("MAP01")
+        .lump("LINEDEFS", lines)
+        .lump("SIDEDEFS", sides)
+        .lump("VERTEXES", n_vertexes(big))
+        .lump("SECTORS", sectors)
+        .lump("COMPLVL", text_bytes("boom"));
+    const Status loaded = load(wad, 1);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_EQ(map_data.feature_level, FeatureLevel::boom);
+    EXPECT_EQ(map_side_count(), big);
+    EXPECT_EQ(map_data.lines[0].vertex2, 1);   // the unused vertexes between are left out
+    EXPECT_EQ(static_cast<uint16_t>(map_data.vertexes[1].x), big - 1);   // the file's last
+    EXPECT_EQ(map_data.lines[0].side1, big - 1);
+    EXPECT_EQ(map_data.lines[0].side2, -1);
+    EXPECT_EQ(map_data.sides[static_cast<std::size_t>(big - 1)].sector, big - 1);
+
+    struct Case {
+        const char* level;
+        int vertexes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"boom", 65535, ""},
+        {"mbf21", 65536, "MAP01: VERTEXES holds 65536 records, more than 65535"},
+        {"vanilla", 32768, "MAP01: VERTEXES holds 32768 records, more than 32767"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        WadFixture at_level("IWAD");
+        at_level.marker("MAP01").lump("VERTEXES", n_vertexes(c.vertexes));
+        at_level.lump("COMPLVL", text_bytes(c.level));
+        const Status status = load(at_level, 1);
+        EXPECT_EQ(status.ok, c.message[0] == '\0') << c.level;
+        EXPECT_EQ(status.message, c.message) << c.level;
+        EXPECT_EQ(map_vertex_count(), 0) << c.level;   // no line uses them, or refused whole
+    }
 }
 
 // A map that cannot be read is the caller's to report: the program goes on, with nothing of

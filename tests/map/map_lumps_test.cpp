@@ -118,7 +118,7 @@ TEST(MapLumps, LumpsPastTheFormatsReachAreRefusedUntouched) {
         EXPECT_TRUE(map_lumps_decode("E1M1", spans, map).status.ok) << c.message;
     }
     int64_t sizes[MAP_RECORD_LUMPS] = {0, 0, 0, 4LL * 0x7FFFFFFF, 0};
-    EXPECT_EQ(map_lumps_refusal("MAP07", sizes),
+    EXPECT_EQ(map_lumps_refusal("MAP07", sizes, 32767),
               "MAP07: VERTEXES holds 2147483647 records, more than 32767");
 }
 
@@ -129,7 +129,7 @@ TEST(MapLumps, RepairsAreReturnedOneLineEachInOrder) {
     fixture.lumps[LUMP_LINEDEFS] = lines_bytes({
         {0, 1, 0, 0, 0, 2, 0},      // side 2 of 2: none
         {0, 9, 0, 0, 0, 0, 1},      // vertex 9 of 3: dropped
-        {2, 1, 0, 0, 0, 1, -3},     // side -3: none
+        {2, 1, 0, 0, 0, 1, -3},     // side 65533 (0xFFFD) of 2: none
     });
     MapLumpBytes spans[MAP_RECORD_LUMPS];
     fixture.spans(spans);
@@ -138,10 +138,10 @@ TEST(MapLumps, RepairsAreReturnedOneLineEachInOrder) {
     ASSERT_TRUE(status.status.ok);
     const std::vector<std::string> expected = {
         "MAP01: side 0 names sector 1 of 1; sector set to none",
-        "MAP01: side 1 names sector -2 of 1; sector set to none",
+        "MAP01: side 1 names sector 65534 of 1; sector set to none",
         "MAP01: line 0 names side 2 of 2; side set to none",
         "MAP01: line 1 names vertex 9 of 3; line dropped",
-        "MAP01: line 2 names side -3 of 2; side set to none",
+        "MAP01: line 2 names side 65533 of 2; side set to none",
     };
     EXPECT_EQ(status.repairs, expected);
     ASSERT_EQ(map.lines.size(), 2u);

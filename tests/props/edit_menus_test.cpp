@@ -339,30 +339,36 @@ TEST(EditLines, TypeTagVertexesAndSideNumbers) {
     ceils72 += " Enter";
     struct Case {
         std::string keys;
-        int16_t LineDef::*field;
+        int (*field)(const LineDef&);
         int expected;
     };
+    auto type = [](const LineDef& l) -> int { return l.type; };
+    auto tag = [](const LineDef& l) -> int { return l.tag; };
+    auto vertex1 = [](const LineDef& l) -> int { return l.vertex1; };
+    auto vertex2 = [](const LineDef& l) -> int { return l.vertex2; };
+    auto side1 = [](const LineDef& l) -> int { return l.side1; };
+    auto side2 = [](const LineDef& l) -> int { return l.side2; };
     const Case cases[] = {
-        {ceils72, &LineDef::type, 72},
-        {"key 1 2 1", &LineDef::type, 0},
-        {"key 1 2 Up Enter\ntext 25\nkey Enter", &LineDef::type, 25},
-        {"key 1 3\ntext 5\nkey Enter", &LineDef::tag, 5},
-        {"key 1 4\ntext 3\nkey Enter\ntext 99\nkey Enter", &LineDef::vertex1, 3},
-        {"key 1 4\ntext 3\nkey Enter\ntext 99\nkey Enter", &LineDef::vertex2, 99},
+        {ceils72, type, 72},
+        {"key 1 2 1", type, 0},
+        {"key 1 2 Up Enter\ntext 25\nkey Enter", type, 25},
+        {"key 1 3\ntext 5\nkey Enter", tag, 5},
+        {"key 1 4\ntext 3\nkey Enter\ntext 99\nkey Enter", vertex1, 3},
+        {"key 1 4\ntext 3\nkey Enter\ntext 99\nkey Enter", vertex2, 99},
         // Out of range keeps the dialog open; once both are valid, Enter closes it.
         {"key 1 4\ntext 3\nkey Enter\ntext 150\nkey Enter Backspace Backspace Enter",
-         &LineDef::vertex2, 1},
-        {"key 1 5\ntext 299\nkey Enter", &LineDef::side1, 299},
-        {"key 1 5\ntext -1\nkey Enter", &LineDef::side1, -1},   // detaches
-        {"key 1 6\ntext 7\nkey Enter", &LineDef::side2, 7},
+         vertex2, 1},
+        {"key 1 5\ntext 299\nkey Enter", side1, 299},
+        {"key 1 5\ntext -1\nkey Enter", side1, -1},   // detaches
+        {"key 1 6\ntext 7\nkey Enter", side2, 7},
     };
     for (const Case& c : cases) {
         line_map();
         map_data.lines[1].tag = 9;
         map_data.lines[1].type = 1;
         run_edit(OBJ_LINE, {1, 2}, c.keys);
-        EXPECT_EQ(map_data.lines[1].*c.field, c.expected) << c.keys;
-        EXPECT_EQ(map_data.lines[2].*c.field, c.expected) << c.keys;
+        EXPECT_EQ(c.field(map_data.lines[1]), c.expected) << c.keys;
+        EXPECT_EQ(c.field(map_data.lines[2]), c.expected) << c.keys;
         EXPECT_TRUE(map_data.changed) << c.keys;
     }
 }
@@ -481,7 +487,7 @@ TEST(AddSides, HighByteOfTheFlagsWordStaysWhenALineBecomesTwoSided) {
 
 TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
     line_map();
-    map_data.sides.resize(MAP_RECORD_LIMIT - 1);
+    map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 1);
     // Two sides are wanted and one fits: neither is added, and a message says so.
     MapSnapshot before = map_snapshot();
     map_data.changed = false;
@@ -492,8 +498,8 @@ TEST(AddSides, NoSideIsAddedPastTheRecordLimit) {
     EXPECT_FALSE(map_data.changed);
     EXPECT_NE(told.find("32767 sides"), std::string::npos) << told;
     run_edit(OBJ_LINE, {4}, "key 2");
-    EXPECT_EQ(map_data.lines[4].side1, MAP_RECORD_LIMIT - 1);
-    EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(MAP_RECORD_LIMIT));
+    EXPECT_EQ(map_data.lines[4].side1, MAP_VANILLA_RECORD_LIMIT - 1);
+    EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT));
 }
 
 // ---- the entry point ----

@@ -183,7 +183,7 @@ TEST(PanelText, SideRowsShowEightCharacterNamesWhole) {
 void two_rooms_map() {
     map_builder_reset();
     build_square(0, 0, 128);
-    map_data.lines[1].side2 = static_cast<int16_t>(build_side(0));
+    map_data.lines[1].side2 = static_cast<int>(build_side(0));
     map_data.lines[1].flags = 132;
     map_data.lines[2].side1 = -1;
 }

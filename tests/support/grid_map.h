@@ -21,8 +21,8 @@ constexpr int GRID_TAGS = 50;
 // The most rooms per row whose map has at most `fraction` of the record limit of sides
 // (4 per room) or things (4 per room): 31, 45, 63 and 90 for 1/8, 1/4, 1/2 and 1.
 inline int grid_map_rooms_per_row(double fraction) {
-    int n = static_cast<int>(std::sqrt(fraction * MAP_RECORD_LIMIT / 4.0));
-    while (4 * n * n > fraction * MAP_RECORD_LIMIT) {
+    int n = static_cast<int>(std::sqrt(fraction * MAP_VANILLA_RECORD_LIMIT / 4.0));
+    while (4 * n * n > fraction * MAP_VANILLA_RECORD_LIMIT) {
         --n;
     }
     return n;

@@ -56,17 +56,17 @@ inline int build_side(int sector, const std::string& middle = "STARTAN3") {
     build_name(s.upper_texture, "-");
     build_name(s.lower_texture, "-");
     build_name(s.middle_texture, middle);
-    s.sector = static_cast<int16_t>(sector);
+    s.sector = sector;
     map_data.sides.push_back(s);
     return static_cast<int>(map_data.sides.size()) - 1;
 }
 
 inline int build_line(int v1, int v2, int side1 = -1, int side2 = -1, int flags = 1) {
     LineDef l;
-    l.vertex1 = static_cast<int16_t>(v1);
-    l.vertex2 = static_cast<int16_t>(v2);
-    l.side1 = static_cast<int16_t>(side1);
-    l.side2 = static_cast<int16_t>(side2);
+    l.vertex1 = v1;
+    l.vertex2 = v2;
+    l.side1 = side1;
+    l.side2 = side2;
     l.flags = static_cast<uint16_t>(flags);
     map_data.lines.push_back(l);
     return static_cast<int>(map_data.lines.size()) - 1;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "map/map_data.h"
@@ -40,8 +41,12 @@ std::string records_difference(const char* kind, const std::vector<Record>& a,
 
 // "" when both snapshots hold the same records and bounding box, else the first difference.
 inline std::string map_difference(const MapSnapshot& a, const MapSnapshot& b) {
-    static_assert(sizeof(Thing) == 10 && sizeof(LineDef) == 14 && sizeof(SideDef) == 30 &&
-                  sizeof(Vertex) == 4 && sizeof(Sector) == 26);
+    // Records compared as bytes must hold no padding.
+    static_assert(std::has_unique_object_representations_v<Thing> &&
+                  std::has_unique_object_representations_v<LineDef> &&
+                  std::has_unique_object_representations_v<SideDef> &&
+                  std::has_unique_object_representations_v<Vertex> &&
+                  std::has_unique_object_representations_v<Sector>);
     for (std::string d : {records_difference("thing", a.things, b.things),
                           records_difference("line", a.lines, b.lines),
                           records_difference("side", a.sides, b.sides),

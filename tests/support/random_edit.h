@@ -113,8 +113,8 @@ int random_edit(Source& in) {
                        edit_insert(OBJ_LINE, random_reference(in, count), in.word(), in.word(),
                                    default_look()).ok) {
                 LineDef& l = map_data.lines.back();
-                l.vertex1 = static_cast<int16_t>(in.byte() % map_vertex_count());
-                l.vertex2 = static_cast<int16_t>(in.byte() % map_vertex_count());
+                l.vertex1 = static_cast<int>(in.byte() % map_vertex_count());
+                l.vertex2 = static_cast<int>(in.byte() % map_vertex_count());
             }
             break;
         case 1: {

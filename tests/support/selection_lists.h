@@ -9,7 +9,7 @@
 // The numbers of `list` from its head (the newest) on.
 inline std::vector<int> from_head(const SelectionList& list) {
     std::vector<int> out;
-    for (int16_t n : selection_walk(list)) {
+    for (int n : selection_walk(list)) {
         out.push_back(n);
     }
     return out;

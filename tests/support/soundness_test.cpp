@@ -144,8 +144,8 @@ TEST(Soundness, OldFaultsAreNotNewAfterRenumbering) {
     after.lines.push_back(after.lines[8]);
     after.vertexes.push_back(Vertex{400, 0});
     after.vertexes.push_back(Vertex{400, 64});
-    after.lines.back().vertex1 = static_cast<int16_t>(after.vertexes.size() - 2);
-    after.lines.back().vertex2 = static_cast<int16_t>(after.vertexes.size() - 1);
+    after.lines.back().vertex1 = static_cast<int>(after.vertexes.size() - 2);
+    after.lines.back().vertex2 = static_cast<int>(after.vertexes.size() - 1);
     EXPECT_EQ(soundness_new_faults(before, after),
               std::vector<std::string>{"line 9 has no first side"});
 }

@@ -16,10 +16,10 @@ namespace {
 
 TEST(NumberField, KeystrokeTable) {
     struct Case {
-        int16_t initial;
+        int initial;
         int min, max;
         const char* keys;
-        int16_t stored;
+        int stored;
         int ending_char;   // low byte of the key returned
         const char* shown; // the value as drawn before the ending key
         int colour;
@@ -36,6 +36,11 @@ TEST(NumberField, KeystrokeTable) {
         {0, 0, 0, "key 3 2 7 6 7 Enter", 32767, 13, "32767", 15},
         {0, 0, 0, "key 3 2 7 6 8 Enter", 3276, 13, "3276", 15},   // 32768 leaves 16 bits
         {0, 0, 0, "key - 3 2 7 6 6 Enter", -32766, 13, "-32766", 15},
+        // An upper bound past 16 bits (an object number of a large map) lets digits run
+        // up to it, and no further.
+        {0, 0, 65534, "key 6 5 5 3 4 Enter", 65534, 13, "65534", 15},
+        {0, 0, 65534, "key 6 5 5 3 5 Enter", 6553, 13, "6553", 15},
+        {0, 0, 40000, "key 4 0 0 0 1 Enter", 4000, 13, "4000", 15},
         // -32767 reads as a cancel: Enter on it is refused.
         {0, 0, 0, "key - 3 2 7 6 7 Enter Backspace Enter", -3276, 13, "-3276", 15},
         {0, 0, 0, "key - 5 Enter", -5, 13, "-5", 15},
@@ -56,7 +61,7 @@ TEST(NumberField, KeystrokeTable) {
     };
     for (const Case& c : cases) {
         script_start(c.keys);
-        int16_t value = c.initial;
+        int value = c.initial;
         KeyCode key = dialog_number_field(200, 100, &value, c.min, c.max);
         EXPECT_EQ(value, c.stored) << c.keys << " from " << c.initial;
         EXPECT_EQ(key & 0xFF, c.ending_char) << c.keys;
@@ -68,7 +73,7 @@ TEST(NumberField, KeystrokeTable) {
 
 TEST(NumberField, ShorterTextLeavesNoTraceOfTheLongerOne) {
     script_start("key 1 2 3 Backspace Backspace Enter");
-    int16_t value = 0;
+    int value = 0;
     dialog_number_field(200, 100, &value, 0, 0);
     EXPECT_EQ(value, 1);
     Screen s = screen_copy();
@@ -111,6 +116,18 @@ TEST(NumberEntry, ResultIsWhateverTheFieldStored) {
     EXPECT_TRUE(text_at(s, 30, 38, "Enter number between 0 and 255:", 15));
 }
 
+TEST(NumberEntry, ObjectNumbersOfALargeMapTakeFiveDigits) {
+    script_start("key 6 5 5 3 4 Enter");
+    EXPECT_EQ(dialog_enter_object_number(20, 30, 0, 65534, 40000), 65534);
+    ASSERT_TRUE(script_consumed());
+    Screen s = screen_copy();
+    EXPECT_TRUE(text_at(s, 30, 38, "Enter number between 0 and 65534:", 15));
+    EXPECT_TRUE(text_at(s, 33, 61, "65534", 15));
+    // A 16-bit field keeps its 16-bit digits whatever range it is given.
+    script_start("key 6 5 5 3 4 Enter");
+    EXPECT_EQ(dialog_enter_number(20, 30, 0, 65534, 0), 6553);
+}
+
 // ---- two-value dialog ----
 
 // "Give the radius and sides for the object:" is 41 characters: x0 = 307 - 164 = 143.
@@ -118,8 +135,8 @@ constexpr int X0 = 143;
 
 TEST(TwoNumbers, OutOfBoundSecondValueKeepsTheDialogOpen) {
     script_start("key Enter 9 0 Enter 8 Enter");
-    int16_t first = 10;
-    int16_t second = 20;
+    int first = 10;
+    int second = 20;
     EXPECT_TRUE(dialog_two_numbers("radius", "sides", 64, 80, &first, &second));
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(first, 10);
@@ -128,8 +145,8 @@ TEST(TwoNumbers, OutOfBoundSecondValueKeepsTheDialogOpen) {
 
 TEST(TwoNumbers, RejectedValueStaysInTheActiveFieldInLightGrey) {
     script_start("key Enter 9 0 Enter Esc");
-    int16_t first = 10;
-    int16_t second = 20;
+    int first = 10;
+    int second = 20;
     EXPECT_FALSE(dialog_two_numbers("radius", "sides", 64, 80, &first, &second));
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(first, 10);
@@ -147,8 +164,8 @@ TEST(TwoNumbers, RejectedValueStaysInTheActiveFieldInLightGrey) {
 
 TEST(TwoNumbers, FieldLeftOutOfBoundShowsDarkGreyWhileTheOtherIsActive) {
     script_start("key Tab Esc");
-    int16_t first = 100;
-    int16_t second = 20;
+    int first = 100;
+    int second = 20;
     EXPECT_FALSE(dialog_two_numbers("radius", "sides", 64, 80, &first, &second));
     EXPECT_TRUE(script_consumed());
     EXPECT_EQ(first, 100);
@@ -160,10 +177,10 @@ TEST(TwoNumbers, FieldLeftOutOfBoundShowsDarkGreyWhileTheOtherIsActive) {
 TEST(TwoNumbers, FieldSwitchingAndClosingRules) {
     struct Case {
         const char* keys;
-        int16_t first, second;   // initial values
+        int first, second;   // initial values
         int max1, max2;
         bool result;
-        int16_t first_after, second_after;
+        int first_after, second_after;
     };
     const Case cases[] = {
         // Enter in the first field only moves on; with the first value out of bound Enter
@@ -177,8 +194,8 @@ TEST(TwoNumbers, FieldSwitchingAndClosingRules) {
     };
     for (const Case& c : cases) {
         script_start(c.keys);
-        int16_t first = c.first;
-        int16_t second = c.second;
+        int first = c.first;
+        int second = c.second;
         EXPECT_EQ(dialog_two_numbers("radius", "sides", c.max1, c.max2, &first, &second),
                   c.result)
             << c.keys;
