@@ -1,5 +1,6 @@
 // A boom map of 40000 sides through the real program: opened from its file, a line drawn
-// across one room, saved with nodes; the saved file opens again with every count right.
+// across one room, saved with nodes; the saved file opens again with every count right, and
+// the Level menu will not make it a vanilla map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
 #include "support/wide_map.h"
+#include "ui/screen_probe.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ struct FolderCleanup {
 TEST(WideMapE2e, ABoomMapOf40000SidesTakesADrawingAndSaves) {
     const std::string dir = fresh_dir("wide_map");
     const FolderCleanup cleanup{dir};
+
     WadFixture main("IWAD");
     add_square_map(main, "MAP01", things_bytes({{64, 64, 90, 1, 7}}), 0, 0, 128);
     main.write(dir + "/main.wad");
@@ -37,11 +40,23 @@ TEST(WideMapE2e, ABoomMapOf40000SidesTakesADrawingAndSaves) {
     const std::string script =
         "key Esc\nkey 1\nwait 1\n"
         "mouse 320 176\nwait 1\nkey Space\nmouse 448 176\nwait 1\nkey Space\nwait 2\n"
-        "key F2\nkey Enter\nwait 2\nkey Esc\n";
+        "key F2\nkey Enter\nwait 2\n"
+        // Vanilla cannot number it: the Level menu refuses the choice and boom stays.
+        "key Alt+F\nkey l\nkey 1\nwait 1\nshot refused.png\nkey Esc\nwait 1\nshot level.png\n"
+        "key Esc\n";
     const ProgramResult r =
         run_plotwerk(dir, {"-main", "main.wad", "-file", "BIG.WAD"}, "E 1\nQ\n", script);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     ASSERT_NE(r.out.find("Saved MAP01 to BIG.WAD"), std::string::npos) << r.out << r.err;
+
+    gfx_open();
+    const Screenshot refused = read_screenshot(dir + "/refused.png");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_TRUE(text_at(Screen(refused.index.begin(), refused.index.end()), 109, 238,
+                        "Not done: the map holds 40000 things, more than 32767 for vanilla", 15));
+    const Screenshot level = read_screenshot(dir + "/level.png");
+    ASSERT_FALSE(level.empty());
+    EXPECT_TRUE(text_at(Screen(level.index.begin(), level.index.end()), 406, 4, "boom", 0));
 
     // The new line with its two sides; each wall it meets split in two, the new piece with
     // copies of the wall's two sides; the room parted into two sectors.
