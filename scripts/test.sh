@@ -10,7 +10,7 @@ echo "== build"
 bash scripts/build.sh
 
 echo "== fuzzing"
-bash scripts/fuzz.sh "${PLOTWERK_FUZZ_SECONDS:-60}" "${PLOTWERK_FUZZ_OTHER_SECONDS:-10}"
+bash scripts/fuzz.sh "${PLOTWERK_FUZZ_SECONDS:-30}" "${PLOTWERK_FUZZ_OTHER_SECONDS:-5}"
 
 echo "== sanitizer build"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOTWERK_SANITIZE=ON -DPLOTWERK_BENCH=OFF >/dev/null

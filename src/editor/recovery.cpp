@@ -28,6 +28,7 @@
 #include "editor/state.h"
 #include "editor/undo_history.h"
 #include "editor/view.h"
+#include "map/feature_level.h"
 #include "map/map_data.h"
 #include "map/map_id.h"
 #include "map/map_lumps.h"
@@ -252,6 +253,9 @@ bool recovery_decode(const std::string& b, MapData* map, std::string* why) {
 // The lump after the map's own that names its source: the full path of the WAD the map was
 // read from, empty for a map created new. Files written before it existed have none.
 constexpr char SOURCE_LUMP[] = "SOURCE";
+// The lump that names the feature level the map was being edited at, which the user may have
+// changed since the map opened; files written before it existed keep the level of the open.
+constexpr char LEVEL_LUMP[] = "LEVEL";
 // A longer source path is not recorded: no file system opens such a path whole.
 constexpr std::size_t SOURCE_LIMIT = 4096;
 
@@ -259,7 +263,7 @@ constexpr std::size_t SOURCE_LIMIT = 4096;
 // (and one more, for a cut record at a lump's end), the source's path and the largest
 // directory the reader takes. A larger file is refused by its size, before it is read.
 constexpr std::size_t RECOVERY_FILE_LIMIT =
-    12 + (std::size_t{MAP_FORMAT_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT +
+    12 + (std::size_t{MAP_FORMAT_RECORD_LIMIT} + 1) * (10 + 14 + 30 + 4 + 26) + SOURCE_LIMIT + 16 +
     64 * 16;
 
 // Where a map comes from, for a message.
@@ -306,12 +310,45 @@ std::string recovery_identity_refusal(const std::string& b) {
     return "";
 }
 
+namespace {
+
+// Reads the level a recovery file's LEVEL lump names into `level`; false, `level` unchanged,
+// when the file has no such lump or its text names no level.
+bool recorded_level(const std::string& b, FeatureLevel* level) {
+    std::vector<WadDirEntry> entries;
+    std::string damage;
+    if (!recovery_directory(b, entries, &damage)) {
+        return false;
+    }
+    for (const WadDirEntry& e : entries) {
+        if (std::strncmp(e.name, LEVEL_LUMP, 8) != 0) {
+            continue;
+        }
+        if (e.file_position < 0 || e.size < 0 ||
+            static_cast<std::size_t>(e.file_position) + static_cast<std::size_t>(e.size) >
+                b.size()) {
+            return false;
+        }
+        return feature_level_parse(
+            std::string_view(b).substr(static_cast<std::size_t>(e.file_position),
+                                       static_cast<std::size_t>(e.size)),
+            level);
+    }
+    return false;
+}
+
+}  // namespace
+
 Status recovery_load_bytes(const std::string& bytes) {
     MapData map;
     std::string why;
     if (!recovery_decode(bytes, &map, &why)) {
         return {false, why};
     }
+    // A file without the lump, or with one that names no level, keeps the level of the open:
+    // the map itself is what must come back.
+    FeatureLevel level = map_data.feature_level;
+    recorded_level(bytes, &level);
     map_free();
     map_data.things = std::move(map.things);
     map_data.lines = std::move(map.lines);
@@ -319,6 +356,7 @@ Status recovery_load_bytes(const std::string& bytes) {
     map_data.vertexes = std::move(map.vertexes);
     map_data.sectors = std::move(map.sectors);
     map_bounds_recompute();   // as the loader does
+    map_data.feature_level = level;
     map_data.map_modified = true;
     return {true, ""};
 }
@@ -329,28 +367,33 @@ namespace {
 // [SECTION] Writing
 // ---------------------------------------------------------------------------------------
 
-// The map's recovery file: the map as a save writes it, then the SOURCE lump. A reader that
-// knows only the map's own lumps finds them as before.
+// Appends a lump holding `text` to the WAD `bytes`: the text goes between the lumps and the
+// directory, its entry at the directory's end.
+void append_text_lump(std::vector<uint8_t>& bytes, const char* name, const std::string& text) {
+    const auto count = static_cast<std::size_t>(bytes_u32(bytes.data() + 4));
+    const auto directory = static_cast<std::size_t>(bytes_u32(bytes.data() + 8));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(directory), text.begin(), text.end());
+    bytes_put32(bytes.data() + 4, static_cast<int64_t>(count + 1));
+    bytes_put32(bytes.data() + 8, static_cast<int64_t>(directory + text.size()));
+    WadDirEntry entry;
+    entry.file_position = static_cast<int32_t>(directory);
+    entry.size = static_cast<int32_t>(text.size());
+    wad_name_set(entry.name, name);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + WAD_ENTRY_BYTES, 0);
+    wad_entry_put(bytes.data() + at, entry);
+}
+
+// The map's recovery file: the map as a save writes it, then the SOURCE lump and the
+// LEVEL lump. A reader that knows only the map's own lumps finds them as before.
 std::vector<uint8_t> recovery_file_bytes() {
     std::vector<uint8_t> bytes = map_file_bytes();
     const WadFile* source = map_source();
     const std::string path = source != nullptr ? absolute_path(source->path) : "";
-    if (path.size() > SOURCE_LIMIT) {
-        return bytes;
+    if (path.size() <= SOURCE_LIMIT) {
+        append_text_lump(bytes, SOURCE_LUMP, path);
     }
-    const auto count = static_cast<std::size_t>(bytes_u32(bytes.data() + 4));
-    const auto directory = static_cast<std::size_t>(bytes_u32(bytes.data() + 8));
-    // The path goes between the lumps and the directory, its entry at the directory's end.
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(directory), path.begin(), path.end());
-    bytes_put32(bytes.data() + 4, static_cast<int64_t>(count + 1));
-    bytes_put32(bytes.data() + 8, static_cast<int64_t>(directory + path.size()));
-    WadDirEntry entry;
-    entry.file_position = static_cast<int32_t>(directory);
-    entry.size = static_cast<int32_t>(path.size());
-    wad_name_set(entry.name, SOURCE_LUMP);
-    const std::size_t at = bytes.size();
-    bytes.resize(at + WAD_ENTRY_BYTES, 0);
-    wad_entry_put(bytes.data() + at, entry);
+    append_text_lump(bytes, LEVEL_LUMP, feature_level_name(map_data.feature_level));
     return bytes;
 }
 

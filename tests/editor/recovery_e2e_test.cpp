@@ -83,7 +83,7 @@ class RecoveryEndToEnd : public ::testing::Test {
     }
 
     // The file holds MAP01 with `added` things more than Freedoom's; a recovery file also
-    // names the WAD the map came from.
+    // names the WAD the map came from and the level it is edited at.
     void expect_changed_map01(const std::string& path, int added, bool recovery = true) {
         WadRead file = wad_read_file(path);
         ASSERT_TRUE(file.valid) << path;
@@ -94,6 +94,9 @@ class RecoveryEndToEnd : public ::testing::Test {
             const std::vector<uint8_t> source = file.lump("SOURCE");
             EXPECT_EQ(std::string(source.begin(), source.end()),
                       fs::canonical(freedoom_path("freedoom2.wad")).string());
+            names.push_back("LEVEL");
+            const std::vector<uint8_t> level = file.lump("LEVEL");
+            EXPECT_EQ(std::string(level.begin(), level.end()), "vanilla");
         }
         EXPECT_EQ(file.names(), names);
         std::vector<uint8_t> things = file.lump("THINGS");

@@ -297,3 +297,45 @@ TEST(RecoveryStart, TemporariesOfAutosavesCutShortGoOnceTheirProgramIsGone) {
     map_free();
     fs::remove_all(dir);
 }
+
+TEST(RecoveryLoad, TheFeatureLevelComesBackFromTheFileElseStaysAsOpened) {
+    small_map();
+    const std::vector<uint8_t> plain = map_file_bytes();
+    struct Case {
+        const char* level_lump;   // the LEVEL lump's text, nullptr for a file without one
+        FeatureLevel opened;      // the level the map opened with
+        FeatureLevel expected;
+    };
+    const Case cases[] = {
+        {"mbf21", FeatureLevel::vanilla, FeatureLevel::mbf21},
+        {"vanilla", FeatureLevel::boom, FeatureLevel::vanilla},
+        {nullptr, FeatureLevel::mbf, FeatureLevel::mbf},        // a file of an older release
+        {"doom95", FeatureLevel::boom, FeatureLevel::boom},     // names no level: the map still comes back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level_lump != nullptr ? c.level_lump : "(none)");
+        const std::vector<uint8_t> file =
+            c.level_lump != nullptr ? with_lump(plain, "LEVEL", c.level_lump) : plain;
+        small_map();
+        map_data.feature_level = c.opened;
+        const Status loaded = recovery_load_bytes(std::string(file.begin(), file.end()));
+        ASSERT_TRUE(loaded.ok) << loaded.message;
+        EXPECT_EQ(map_data.feature_level, c.expected);
+        EXPECT_EQ(map_data.things.size(), 3u);
+    }
+
+    // The file the autosave writes records the level the map is edited at.
+    small_map();
+    map_data.feature_level = FeatureLevel::mbf;
+    map_data.map_modified = true;
+    const std::string dir = fixture_temp_dir();
+    EnvVar state("XDG_STATE_HOME", dir.c_str());
+    ASSERT_TRUE(recovery_write_map().ok);
+    std::ifstream in(recovery_path(), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    map_data.feature_level = FeatureLevel::vanilla;
+    ASSERT_TRUE(recovery_load_bytes(written).ok);
+    EXPECT_EQ(map_data.feature_level, FeatureLevel::mbf);
+    map_free();
+    fs::remove_all(dir);
+}
