@@ -177,3 +177,13 @@ TEST_F(WideMap, LargeBoomMapsEditSaveAndReadBackExactly) {
         }
     }
 }
+
+// A clipboard or prefab file holds a piece past vanilla's numbering, record for record.
+TEST(WidePiece, AClipboardFileHoldsAPieceOf40000Sides) {
+    const MapData& piece = wide_map(40000);
+    const std::vector<uint8_t> bytes = clipboard_encode(piece);
+    MapData read;
+    const Status decoded = clipboard_decode(bytes.data(), bytes.size(), read);
+    ASSERT_TRUE(decoded.ok) << decoded.message;
+    EXPECT_EQ(record_lumps(read), record_lumps(piece));
+}
