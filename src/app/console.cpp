@@ -176,11 +176,13 @@ bool edit_map(bool create) {
         // The map is read before the window opens: a map that cannot be read opens none.
         Report repairs;
         const Status loaded = map_load(&repairs);
-        report_print(repairs);
         if (!loaded.ok) {
+            // A refused map has no repairs; what follows the refusal says how to open it.
             std::printf("%s\n", terminal_text(loaded.message).c_str());
+            report_print(repairs);
             return false;
         }
+        report_print(repairs);
     }
     // The lists are rebuilt every period, so a WAD loaded at the console shows up.
     catalogue_build();

@@ -7,10 +7,12 @@
 #include "edit/clipboard.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "edit/drawing_geometry.h"
@@ -128,24 +130,123 @@ Borders borders_of(const MapData& piece) {
     return b;
 }
 
-// Even-odd count of the sector's borders crossed by a ray from c towards growing x.
-bool inside(const MapData& piece, const Borders& b, int s, Pt c, int dx, int dy) {
+// A map line standing for a piece line, and which way it runs.
+struct Along {
+    int piece_line = -1;   // -1: along none
+    bool same = true;      // runs the piece line's way
+};
+
+// Per map line, the piece lines it stands for, as the drawings traced them, fewest numbers
+// first: the lines each piece line became, whether they lie on it exactly or were moved off
+// it by a crossing rounded to whole units.
+std::vector<std::vector<Along>> piece_images(const MapData& piece, int dx, int dy,
+                                             const DrawingTrace& trace) {
+    // A segment is drawn between a piece line's two ends, moved; lines on the same two
+    // points stand for the same segments.
+    std::map<std::array<int, 4>, std::vector<Along>> by_ends;
+    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
+        const LineDef& l = piece.lines[i];
+        const Vertex& a = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+        by_ends[{a.x + dx, a.y + dy, b.x + dx, b.y + dy}].push_back({static_cast<int>(i), true});
+        by_ends[{b.x + dx, b.y + dy, a.x + dx, a.y + dy}].push_back({static_cast<int>(i), false});
+    }
+    std::vector<std::vector<Along>> images(map_data.lines.size());
+    for (std::size_t n = 0; n < images.size() && n < trace.parts.size(); ++n) {
+        for (const DrawingTrace::Part& part : trace.parts[n]) {
+            const DrawingTrace::Segment& g = trace.segments[static_cast<std::size_t>(part.segment)];
+            auto found = by_ends.find({g.x1, g.y1, g.x2, g.y2});
+            if (found == by_ends.end()) {
+                continue;
+            }
+            for (const Along& a : found->second) {
+                images[n].push_back({a.piece_line, a.same == part.same});
+            }
+        }
+        std::vector<Along>& list = images[n];
+        std::sort(list.begin(), list.end(),
+                  [](const Along& x, const Along& y) { return x.piece_line < y.piece_line; });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const Along& x, const Along& y) {
+                                   return x.piece_line == y.piece_line;
+                               }),
+                   list.end());
+    }
+    return images;
+}
+
+// The piece sectors' borders as the drawings stored them: a map line bounds a piece sector
+// when it stands for an odd count of that sector's border lines. Judging the sides against
+// these rather than the piece's exact lines keeps a side just beside a rounded piece of a
+// line on the side of it where it is stored.
+struct StoredBorders {
+    std::vector<std::vector<int>> lines;   // per piece sector: the map lines bounding it
+    std::vector<Pt> lo, hi;                // per piece sector: the box of those lines
+};
+
+// The borders of `b` as stored among the map lines `near`.
+StoredBorders stored_borders(const MapData& piece, const Borders& b,
+                             const std::vector<std::vector<Along>>& images,
+                             const std::vector<int>& near) {
+    StoredBorders sb;
+    std::size_t count = b.lines.size();
+    sb.lines.resize(count);
+    sb.lo.assign(count, Pt{1e9, 1e9});
+    sb.hi.assign(count, Pt{-1e9, -1e9});
+    std::vector<uint8_t> odd(count, 0);
+    std::vector<int> touched;
+    for (int n : near) {
+        for (const Along& a : images[static_cast<std::size_t>(n)]) {
+            const LineDef& pl = piece.lines[static_cast<std::size_t>(a.piece_line)];
+            int s1 = sector_of_side(piece, pl.side1);
+            int s2 = sector_of_side(piece, pl.side2);
+            if (s1 == s2) {
+                continue;
+            }
+            for (int s : {s1, s2}) {
+                if (s >= 0) {
+                    odd[static_cast<std::size_t>(s)] ^= 1;
+                    touched.push_back(s);
+                }
+            }
+        }
+        for (int s : touched) {
+            auto at = static_cast<std::size_t>(s);
+            if (odd[at] == 0) {
+                continue;
+            }
+            odd[at] = 0;
+            sb.lines[at].push_back(n);
+            const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+            for (int v : {l.vertex1, l.vertex2}) {
+                const Vertex& p = map_data.vertexes[static_cast<std::size_t>(v)];
+                sb.lo[at].x = std::min(sb.lo[at].x, static_cast<double>(p.x));
+                sb.lo[at].y = std::min(sb.lo[at].y, static_cast<double>(p.y));
+                sb.hi[at].x = std::max(sb.hi[at].x, static_cast<double>(p.x));
+                sb.hi[at].y = std::max(sb.hi[at].y, static_cast<double>(p.y));
+            }
+        }
+        touched.clear();
+    }
+    return sb;
+}
+
+// Even-odd count of the sector's stored borders crossed by a ray from c towards growing x.
+bool inside(const StoredBorders& b, int s, Pt c) {
     auto at = static_cast<std::size_t>(s);
-    if (c.x < b.lo[at].x + dx || c.x > b.hi[at].x + dx || c.y < b.lo[at].y + dy ||
-        c.y > b.hi[at].y + dy) {
+    if (c.x < b.lo[at].x || c.x > b.hi[at].x || c.y < b.lo[at].y || c.y > b.hi[at].y) {
         return false;
     }
     bool in = false;
     for (int n : b.lines[at]) {
-        const LineDef& l = piece.lines[static_cast<std::size_t>(n)];
-        const Vertex& p = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
-        const Vertex& q = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
-        double py = p.y + dy, qy = q.y + dy;
+        const LineDef& l = map_data.lines[static_cast<std::size_t>(n)];
+        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        double py = p.y, qy = q.y;
         if ((py > c.y) == (qy > c.y)) {
             continue;
         }
-        double px = p.x + dx, qx = q.x + dx;
-        double x = px + (c.y - py) * (qx - px) / (qy - py);
+        double x = p.x + (c.y - py) * (q.x - p.x) / (qy - py);
         if (x > c.x) {
             in = !in;
         }
@@ -282,72 +383,6 @@ std::size_t drop_unused(std::size_t sides0, std::size_t sectors0,
         }
     }
     return older_kept;
-}
-
-// A map line lying along a piece line, and which way it runs.
-struct Along {
-    int piece_line = -1;   // -1: along none
-    bool same = true;      // runs the piece line's way
-};
-
-// Each map line whose two ends lie on one piece line. The piece lines are kept in cells of
-// a grid over the piece's box, so a map line is tested against the few whose box covers
-// the cell of its middle, not against all of them.
-std::vector<Along> lines_along(const MapData& piece, int dx, int dy) {
-    std::vector<Along> along(map_data.lines.size());
-    constexpr int64_t CELL = 128;
-    const int64_t x0 = int64_t{piece.min_x} + dx, y0 = int64_t{piece.min_y} + dy;
-    const int64_t columns = (int64_t{piece.max_x} - piece.min_x) / CELL + 1;
-    const int64_t rows = (int64_t{piece.max_y} - piece.min_y) / CELL + 1;
-    std::vector<std::vector<int>> cells(static_cast<std::size_t>(columns * rows));
-    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
-        const LineDef& pl = piece.lines[i];
-        const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
-        const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
-        int64_t c0 = (std::min(pa.x, pb.x) - piece.min_x) / CELL;
-        int64_t c1 = (std::max(pa.x, pb.x) - piece.min_x) / CELL;
-        int64_t r0 = (std::min(pa.y, pb.y) - piece.min_y) / CELL;
-        int64_t r1 = (std::max(pa.y, pb.y) - piece.min_y) / CELL;
-        for (int64_t r = r0; r <= r1; ++r) {
-            for (int64_t c = c0; c <= c1; ++c) {
-                cells[static_cast<std::size_t>(r * columns + c)].push_back(static_cast<int>(i));
-            }
-        }
-    }
-    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
-        const LineDef& l = map_data.lines[n];
-        const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
-        const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-        // The middle, rounded down, lies in the cell of every piece line holding both ends.
-        int64_t mx = (int64_t{p.x} + q.x) / 2 - x0;
-        int64_t my = (int64_t{p.y} + q.y) / 2 - y0;
-        if (mx < 0 || my < 0 || mx / CELL >= columns || my / CELL >= rows) {
-            continue;
-        }
-        for (int i : cells[static_cast<std::size_t>((my / CELL) * columns + mx / CELL)]) {
-            const LineDef& pl = piece.lines[static_cast<std::size_t>(i)];
-            const Vertex& pa = piece.vertexes[static_cast<std::size_t>(pl.vertex1)];
-            const Vertex& pb = piece.vertexes[static_cast<std::size_t>(pl.vertex2)];
-            int64_t ax = pa.x + dx, ay = pa.y + dy, bx = pb.x + dx, by = pb.y + dy;
-            int64_t ex = bx - ax, ey = by - ay;
-            if (ex == 0 && ey == 0) {
-                continue;
-            }
-            if (std::min<int64_t>(p.x, q.x) < std::min(ax, bx) ||
-                std::max<int64_t>(p.x, q.x) > std::max(ax, bx) ||
-                std::min<int64_t>(p.y, q.y) < std::min(ay, by) ||
-                std::max<int64_t>(p.y, q.y) > std::max(ay, by)) {
-                continue;
-            }
-            if ((p.x - ax) * ey - (p.y - ay) * ex != 0 || (q.x - ax) * ey - (q.y - ay) * ex != 0) {
-                continue;
-            }
-            along[n].piece_line = i;
-            along[n].same = (q.x - p.x) * ex + (q.y - p.y) * ey > 0;
-            break;
-        }
-    }
-    return along;
 }
 
 // The piece's lines as chains of vertexes, each line in one chain once: a drawing per
@@ -680,13 +715,14 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
 
+    DrawingTrace trace;
     for (const std::vector<int>& path : piece_paths(piece)) {
         std::vector<DrawPoint> points;
         for (int v : path) {
             const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
             points.push_back({p.x + dx, p.y + dy, -1});
         }
-        Status drawn = drawing_apply(points, false, look, true);
+        Status drawn = drawing_apply(points, false, look, true, &trace);
         if (!drawn.ok) {
             std::string why = drawn.message;
             if (why.rfind("Not drawn: ", 0) == 0) {
@@ -711,19 +747,36 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     double x0 = piece.min_x + dx - 1, x1 = piece.max_x + dx + 1;
     double y0 = piece.min_y + dy - 1, y1 = piece.max_y + dy + 1;
     std::vector<uint8_t> changed(map_data.lines.size(), 0);
+    std::vector<std::vector<Along>> images = piece_images(piece, dx, dy, trace);
+    // The lines a side of the piece may lie beside: those in its box, those the piece's
+    // lines became (rounding may move them out of it), and those bounding an area the
+    // drawings closed, which may reach beyond it.
+    auto drawn_sector = [&](int side) {
+        int s = sector_of_side(map_data, side);
+        return s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors);
+    };
+    std::vector<int> near;
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
         const LineDef& l = map_data.lines[n];
         const Vertex& p = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
         const Vertex& q = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
-        if (std::max(p.x, q.x) < x0 || std::min(p.x, q.x) > x1 || std::max(p.y, q.y) < y0 ||
-            std::min(p.y, q.y) > y1 || (p.x == q.x && p.y == q.y)) {
+        if (p.x == q.x && p.y == q.y) {
             continue;
         }
+        bool in_box = std::max(p.x, q.x) >= x0 && std::min(p.x, q.x) <= x1 &&
+                      std::max(p.y, q.y) >= y0 && std::min(p.y, q.y) <= y1;
+        if (in_box || !images[n].empty() || drawn_sector(l.side1) || drawn_sector(l.side2)) {
+            near.push_back(static_cast<int>(n));
+        }
+    }
+    StoredBorders stored = stored_borders(piece, borders, images, near);
+    for (int at : near) {
+        auto n = static_cast<std::size_t>(at);
         for (bool right : {true, false}) {
             Pt c = beside(static_cast<int>(n), right);
             int in = -1;
             for (std::size_t s = 0; s < piece.sectors.size() && in < 0; ++s) {
-                if (borders.closed[s] != 0 && inside(piece, borders, static_cast<int>(s), c, dx, dy)) {
+                if (borders.closed[s] != 0 && inside(stored, static_cast<int>(s), c)) {
                     in = static_cast<int>(s);
                 }
             }
@@ -742,7 +795,8 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
                 changed[n] = 1;
             } else if (side >= 0) {
                 int s = map_data.sides[static_cast<std::size_t>(side)].sector;
-                if (s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors)) {
+                if (s >= static_cast<int>(sectors0) && s < static_cast<int>(drawn_sectors) &&
+                    trace.split_from[static_cast<std::size_t>(s)] < 0) {
                     // An area the drawing closed that the piece leaves open (a courtyard
                     // not copied): back to the void.
                     side = -1;
@@ -752,18 +806,27 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
 
+    // A part of a sector of the map that the drawings split off and the piece left outside
+    // it is that sector again: the part that kept the sector may be the one the piece took.
+    for (SideDef& side : map_data.sides) {
+        auto s = static_cast<std::size_t>(side.sector);
+        if (side.sector >= 0 && s >= sectors0 && s < drawn_sectors && trace.split_from[s] >= 0) {
+            side.sector = trace.split_from[s];
+        }
+    }
+
     // Sides and lines along the piece's lines take the piece's fields.
-    std::vector<Along> along = lines_along(piece, dx, dy);
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
-        if (along[n].piece_line < 0) {
+        Along along = images[n].empty() ? Along{} : images[n][0];
+        if (along.piece_line < 0) {
             if (changed[n] != 0) {
                 line_settle(static_cast<int>(n), nullptr);
             }
             continue;
         }
-        const LineDef& pl = piece.lines[static_cast<std::size_t>(along[n].piece_line)];
+        const LineDef& pl = piece.lines[static_cast<std::size_t>(along.piece_line)];
         for (bool right : {true, false}) {
-            int ps = (right == along[n].same) ? pl.side1 : pl.side2;
+            int ps = (right == along.same) ? pl.side1 : pl.side2;
             if (ps < 0) {
                 continue;
             }

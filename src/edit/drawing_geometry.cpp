@@ -31,6 +31,7 @@
 #include "edit/drawing_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +108,8 @@ struct DrawLog {
     std::string refusal;                              // why the drawing is refused, "" while not
     const NewLook* look = nullptr;                    // new sides' and sectors' look: the
                                                       //   caller's, during one apply
+    DrawingTrace* trace = nullptr;                    // the caller's, during one apply
+    int segment = 0;                                  // the segment being added, in `trace`
 };
 
 DrawLog draw_log;
@@ -236,12 +239,23 @@ bool box_near(const LineDef& l) {
            std::max(p.y, q.y) >= draw_log.box_y0 && std::min(p.y, q.y) <= draw_log.box_y1;
 }
 
+// True when the line lies within the drawing's widened box.
+bool box_within(const LineDef& l) {
+    Point p = point_of(l.vertex1);
+    Point q = point_of(l.vertex2);
+    return std::min(p.x, q.x) >= draw_log.box_x0 && std::max(p.x, q.x) <= draw_log.box_x1 &&
+           std::min(p.y, q.y) >= draw_log.box_y0 && std::max(p.y, q.y) <= draw_log.box_y1;
+}
+
 // Appends a line (a new one, or a piece of a split one) and keeps the bookkeeping.
 int line_push(const LineDef& line, bool drawn) {
     map_data.lines.push_back(line);
     draw_log.drawn.push_back(drawn ? 1 : 0);
     int n = static_cast<int>(map_data.lines.size()) - 1;
     draw_log.near.push_back(n);
+    if (draw_log.trace != nullptr) {
+        draw_log.trace->parts.resize(map_data.lines.size());
+    }
     return n;
 }
 
@@ -270,7 +284,13 @@ int line_split(int n, int v) {
         return -1;
     }
     line_for_change(n).vertex2 = v;
-    return line_push(piece, draw_log.drawn[n] != 0);
+    int made = line_push(piece, draw_log.drawn[n] != 0);
+    if (draw_log.trace != nullptr) {
+        // Both pieces run n's way: they stand for what n stood for.
+        std::vector<std::vector<DrawingTrace::Part>>& parts = draw_log.trace->parts;
+        parts[static_cast<std::size_t>(made)] = parts[static_cast<std::size_t>(n)];
+    }
+    return made;
 }
 
 // The line joining vertexes a and b in either direction, -1 when there is none.
@@ -400,16 +420,23 @@ void segment_add(int va, int vb) {
     for (std::size_t i = 0; i + 1 < cuts.size() && !refused(); ++i) {
         int from = cuts[i].vertex;
         int to = cuts[i + 1].vertex;
-        if (from == to || line_between(from, to) >= 0) {
-            continue;   // a repeated cut, or a stretch along an existing line
+        if (from == to) {
+            continue;   // a repeated cut
         }
-        if (!room_for(map_data.lines, "lines")) {
-            return;
+        int n = line_between(from, to);   // a stretch along an existing line uses it
+        if (n < 0) {
+            if (!room_for(map_data.lines, "lines")) {
+                return;
+            }
+            LineDef line;
+            line.vertex1 = from;
+            line.vertex2 = to;
+            n = line_push(line, true);
         }
-        LineDef line;
-        line.vertex1 = from;
-        line.vertex2 = to;
-        line_push(line, true);
+        if (draw_log.trace != nullptr) {
+            draw_log.trace->parts[static_cast<std::size_t>(n)].push_back(
+                DrawingTrace::Part{draw_log.segment, map_data.lines[n].vertex1 == from});
+        }
     }
 }
 
@@ -563,6 +590,40 @@ void lines_check() {
     }
     for (const auto& [n, old] : draw_log.old_lines) {
         touched[n] = 1;
+    }
+    // A split line's pieces meet at a crossing rounded to whole units, so they lie a hair
+    // off the line it was along their whole length: where a split line reaches out of the
+    // drawing's box, the lines near its far parts are near the drawing too.
+    std::vector<std::array<int64_t, 4>> reaching;   // boxes of touched lines out of the box
+    for (std::size_t n = 0; n < touched.size(); ++n) {
+        if (touched[n] == 0 || !line_usable(map_data.lines[n]) || box_within(map_data.lines[n])) {
+            continue;
+        }
+        Point p = point_of(map_data.lines[n].vertex1);
+        Point q = point_of(map_data.lines[n].vertex2);
+        reaching.push_back({std::min(p.x, q.x) - 1, std::min(p.y, q.y) - 1, std::max(p.x, q.x) + 1,
+                            std::max(p.y, q.y) + 1});
+    }
+    if (!reaching.empty()) {
+        std::vector<uint8_t> in_near(map_data.lines.size(), 0);
+        for (int k : draw_log.near) {
+            in_near[static_cast<std::size_t>(k)] = 1;
+        }
+        for (std::size_t k = 0; k < map_data.lines.size(); ++k) {
+            const LineDef& l = map_data.lines[k];
+            if (in_near[k] != 0 || !line_usable(l)) {
+                continue;
+            }
+            Point p = point_of(l.vertex1);
+            Point q = point_of(l.vertex2);
+            for (const std::array<int64_t, 4>& box : reaching) {
+                if (std::max(p.x, q.x) >= box[0] && std::min(p.x, q.x) <= box[2] &&
+                    std::max(p.y, q.y) >= box[1] && std::min(p.y, q.y) <= box[3]) {
+                    draw_log.near.push_back(static_cast<int>(k));
+                    break;
+                }
+            }
+        }
     }
     std::vector<int> usable_near;
     usable_near.reserve(draw_log.near.size());
@@ -901,6 +962,14 @@ int sector_new(int like) {
         made.light = 255;
     }
     map_data.sectors.push_back(made);
+    if (draw_log.trace != nullptr) {
+        DrawingTrace& trace = *draw_log.trace;
+        trace.split_from.resize(map_data.sectors.size(), -1);
+        // A part of a sector an earlier drawing made is a part of what that one was part of.
+        bool made_earlier = like >= trace.first_sector;
+        trace.split_from.back() =
+            made_earlier ? trace.split_from[static_cast<std::size_t>(like)] : like;
+    }
     return static_cast<int>(map_data.sectors.size()) - 1;
 }
 
@@ -1134,6 +1203,11 @@ void line_finish(int n) {
     if (l.side1 < 0 && l.side2 >= 0) {
         std::swap(l.vertex1, l.vertex2);
         std::swap(l.side1, l.side2);
+        if (draw_log.trace != nullptr) {
+            for (DrawingTrace::Part& part : draw_log.trace->parts[static_cast<std::size_t>(n)]) {
+                part.same = !part.same;
+            }
+        }
     }
     bool drawn = draw_log.drawn[static_cast<std::size_t>(n)] != 0;
     auto before_areas = [](int side) {
@@ -1323,12 +1397,18 @@ int void_lines_drop() {
             ++dropped;
             continue;
         }
+        if (draw_log.trace != nullptr) {
+            draw_log.trace->parts[kept] = std::move(draw_log.trace->parts[n]);
+        }
         map_data.lines[kept++] = l;
     }
     if (dropped == 0) {
         return 0;
     }
     map_data.lines.resize(kept);
+    if (draw_log.trace != nullptr) {
+        draw_log.trace->parts.resize(kept);
+    }
     const std::size_t base = draw_log.vertexes;
     std::vector<uint8_t> used(map_data.vertexes.size() - base, 0);
     for (const LineDef& l : map_data.lines) {
@@ -1480,7 +1560,7 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
 int drawing_dropped_lines() { return last_dropped; }
 
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
-                     bool keep_void) {
+                     bool keep_void, DrawingTrace* trace) {
     last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
@@ -1503,6 +1583,14 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     }
     log_start();
     draw_log.look = &look;
+    draw_log.trace = trace;
+    if (trace != nullptr) {
+        trace->parts.resize(map_data.lines.size());
+        trace->split_from.resize(map_data.sectors.size(), -1);
+        if (trace->first_sector < 0) {
+            trace->first_sector = static_cast<int>(map_data.sectors.size());
+        }
+    }
     draw_log.box_x0 = draw_log.box_x1 = path[0].x;
     draw_log.box_y0 = draw_log.box_y1 = path[0].y;
     for (const DrawPoint& p : path) {
@@ -1539,6 +1627,12 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     for (std::size_t i = 0; i < segments && !refused(); ++i) {
         int a = vertexes[i];
         int b = vertexes[(i + 1) % vertexes.size()];
+        if (trace != nullptr) {
+            const Vertex& p = map_data.vertexes[a];
+            const Vertex& q = map_data.vertexes[b];
+            draw_log.segment = static_cast<int>(trace->segments.size());
+            trace->segments.push_back(DrawingTrace::Segment{p.x, p.y, q.x, q.y});
+        }
         if (a != b) {
             segment_add(a, b);
         }
@@ -1551,11 +1645,16 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     }
     if (refused()) {
         log_undo();
+        if (trace != nullptr) {
+            *trace = DrawingTrace{};   // it named lines that are gone
+        }
+        draw_log.trace = nullptr;
         return {false, draw_log.refusal};
     }
     if (!keep_void) {
         last_dropped = void_lines_drop();
     }
+    draw_log.trace = nullptr;
     if (map_data.lines.size() != draw_log.lines || map_data.vertexes.size() != draw_log.vertexes ||
         !draw_log.old_lines.empty() || !draw_log.old_sides.empty()) {
         map_data.changed = true;

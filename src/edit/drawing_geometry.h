@@ -22,6 +22,25 @@ struct DrawPoint {
     int line = -1;
 };
 
+// What became of the segments of one or more drawings, kept up as later drawings split
+// their lines: a segment's lines need not lie on it exactly, since a crossing rounded to
+// whole units moves a line's end off it.
+struct DrawingTrace {
+    struct Segment {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // from, to
+    };
+    struct Part {
+        int segment = 0;     // in `segments`
+        bool same = true;    // the line runs the segment's way
+    };
+    std::vector<Segment> segments;          // every segment drawn, in order
+    std::vector<std::vector<Part>> parts;   // per map line: the segments it is part of
+    std::vector<int> split_from;            // per sector: the sector from before the first
+                                            //   drawing it is a part of, -1 for one made in
+                                            //   the void and for the sectors from before
+    int first_sector = -1;                  // the sector count before the first drawing
+};
+
 // Where a pointer position lands: on a vertex within `pick` map units, else onto a line
 // within `pick` (its nearest point, rounded), else on the nearest multiple of `grid` when
 // `grid` > 0, else on the position itself. A negative `pick` snaps to the grid alone.
@@ -37,9 +56,10 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 // was applied (the map may be unchanged when every segment ran along existing lines); not ok
 // when refused, with the message and the map unchanged.
 // With `keep_void` the lines left in the void stay: a paste gives them their sides after
-// all its drawings are made.
+// all its drawings are made. With `trace`, what became of each segment is added to it; a
+// refused drawing leaves it empty.
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
-                     bool keep_void = false);
+                     bool keep_void = false, DrawingTrace* trace = nullptr);
 // The lines the last applied drawing dropped because they lay in the void on both sides and
 // closed nothing (an open drawing's ends outside the map); 0 after a refused one.
 int drawing_dropped_lines();

@@ -264,14 +264,22 @@ void map_choose() {
         }
         Report repairs;
         const Status loaded = map_load(&repairs);
-        report_print(repairs);
         if (loaded.ok) {
+            report_print(repairs);
             break;
         }
         // Starting a new empty map under that name would let the next save replace the map
         // in its file: the reason is shown and the choice is asked again, with Esc naming the
-        // map that was left.
-        dialog_confirm(false, loaded.message.c_str());
+        // map that was left. A refused map has no repairs, only a word on how to open it.
+        if (repairs.empty()) {
+            dialog_confirm(false, loaded.message.c_str());
+        } else {
+            std::vector<std::string> advice;
+            for (const ReportLine& line : repairs) {
+                advice.push_back(line.text);
+            }
+            dialog_message_lines(loaded.message, advice);
+        }
         map_id = left;
     }
     map_data.map_modified = false;

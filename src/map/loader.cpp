@@ -51,6 +51,12 @@ Status map_load(Report* repairs) {
     }
     const std::string refusal = map_lumps_refusal(map, sizes, map_record_limit());
     if (!refusal.empty()) {
+        // Most limit-removing maps carry no COMPLVL: one the format holds only needs the
+        // level that reads it, and the user is told how to open it at that level.
+        if (repairs != nullptr && map_record_limit() < MAP_FORMAT_RECORD_LIMIT &&
+            map_lumps_refusal(map, sizes, MAP_FORMAT_RECORD_LIMIT).empty()) {
+            report_say(*repairs, "a limit-removing map: open it at level boom (-game boom)");
+        }
         map_data.marker = nullptr;
         return Status{false, refusal};
     }

@@ -111,7 +111,8 @@ inline int map_object_count(int kind) {
 // the map and the lump ("MAP01: VERTEXES holds 32768 records, more than 32767") when a lump
 // holds more than the map's level allows (map_record_limit); a failed load leaves the
 // arrays empty and no marker, and the caller says why and decides what is edited instead.
-// Each reference the load repaired gets a line for standard error in `repairs`, when given;
+// Each reference the load repaired gets a line for standard error in `repairs`, when given,
+// and a vanilla map refused for a count the format holds gets a line saying how to open it;
 // prints nothing.
 Status map_load(Report* repairs = nullptr);
 // Releases the five arrays; marker, bounding box and map_modified stay.

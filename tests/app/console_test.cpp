@@ -88,6 +88,7 @@ TEST(Console, AMapThatCannotBeReadIsNamedAndTheConsoleGoesOn) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "Open main.wad\n"
                      "\n>>\nMAP02: VERTEXES holds 32768 records, more than 32767\n"
+                     "a limit-removing map: open it at level boom (-game boom)\n"
                      "\n>>\nmain.wad\n"
                      "\n>>\n"
                      "\n>>\n");

@@ -22,6 +22,8 @@
 #include "support/drawing_check.h"
 #include "support/freedoom_map.h"
 #include "support/map_builder.h"
+#include "support/sound_fixtures.h"
+#include "support/soundness.h"
 #include "support/wad_fixture.h"
 
 namespace {
@@ -474,6 +476,70 @@ TEST_F(ClipboardPaste, AllOfMap01IntoAnEmptyMapKeepsEverySide) {
         return sides;
     };
     EXPECT_TRUE(dressed(map_data) == dressed(piece));
+}
+
+}  // namespace
+
+namespace {
+
+// A room with a hole whose corner (160, 160) was dragged out through the east wall to
+// `corner`, copied whole and pasted at (dx, dy): the crossings of the hole's lines with the
+// wall are rounded to whole units, and every side must still lie in the sector it names.
+TEST(ClipboardPasteRounded, SidesBesideRoundedCrossingsLieInTheirSectors) {
+    struct Case {
+        int x, y;     // where the hole's corner went
+        int dx, dy;   // where the piece is pasted
+    };
+    const Case cases[] = {{320, 224, 0, 0}, {320, 224, 1000, -300}, {300, 181, 0, 0},
+                          {333, 217, 7, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " at " +
+                     std::to_string(c.dx) + "," + std::to_string(c.dy));
+        room_with_inner("-", "-");
+        for (Vertex& v : map_data.vertexes) {
+            if (v.x == 160 && v.y == 160) {
+                v.x = static_cast<int16_t>(c.x);
+                v.y = static_cast<int16_t>(c.y);
+            }
+        }
+        map_bounds_recompute();
+        SelectionList all;
+        for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+            selection_add(all, static_cast<int>(n));
+        }
+        MapData piece = clipboard_extract(OBJ_LINE, all);
+        map_builder_reset();
+        const MapData before = map_data;
+        Status r = clipboard_paste(piece, c.dx, c.dy, default_look());
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    }
+}
+
+// The room with its hole, copied and pasted over part of itself: the room's walls cut the
+// room in two, and the part the piece leaves uncovered is still the room, with its number.
+TEST(ClipboardPasteRounded, APartOfARoomLeftOutsideThePieceStaysThatRoom) {
+    struct Offset {
+        int dx, dy;
+    };
+    for (Offset o : {Offset{-71, 29}, Offset{-100, -40}, Offset{-37, 151}}) {
+        SCOPED_TRACE(std::to_string(o.dx) + "," + std::to_string(o.dy));
+        room_with_inner("-", "-");
+        map_data.sectors[0].light = 123;
+        SelectionList both;
+        selection_add(both, 0);
+        selection_add(both, 1);
+        MapData piece = clipboard_extract(OBJ_SECTOR, both);
+        piece.sectors[0].light = 77;
+        const MapData before = map_data;
+        Status r = clipboard_paste(piece, o.dx, o.dy, default_look());
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+        // The east wall, (256, 256)-(256, 0), lies outside every offset's piece.
+        EXPECT_EQ(map_data.sectors[static_cast<std::size_t>(
+                      map_data.sides[static_cast<std::size_t>(map_data.lines[2].side1)].sector)].light,
+                  123);
+    }
 }
 
 }  // namespace

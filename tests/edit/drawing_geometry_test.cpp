@@ -343,6 +343,21 @@ TEST(Drawing, RefusalsChangeNothing) {
              }
          },
          {{300, 300}, {300, 400}, {400, 400}}, true, "more than"},
+        // The drawing crosses the long, shallow wall (0, 0)-(1000, 10) at (15, 0.15), which
+        // rounds to (15, 0): the wall's far piece then runs a hair lower and crosses the
+        // line at x 901 that stays just under the wall, far outside the drawing.
+        {"a cut line's far piece",
+         [] {
+             int s = build_sector();
+             int v[4] = {build_vertex(0, 0), build_vertex(1000, 10), build_vertex(1000, -50),
+                         build_vertex(0, -50)};
+             for (int k = 0; k < 4; ++k) {
+                 build_line(v[k], v[(k + 1) % 4], build_side(s));
+             }
+             build_line(build_vertex(901, 9), build_vertex(901, 4), build_side(s, "-"),
+                        build_side(s, "-"), 4);
+         },
+         {{15, -20}, {15, 20}}, false, "too close"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);

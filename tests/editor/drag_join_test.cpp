@@ -76,6 +76,12 @@ TEST(DragJoin, DropsThatCrossLinesAreJoinedSoundlyAndUndoneExactly) {
         // A free line dragged across the east wall: the wall is split where it crosses, the
         // piece in the room stays, the piece in the void (closing nothing) goes.
         {"line across the wall", room_with_free_line, "l", 96, 128, 256, 128, {{256, 128}}, 1, -1},
+        // A corner of the inner sector dragged out through the east wall: the wall is split
+        // where the two moved lines cross it (rounded to whole units), and the sector holds
+        // the wall's piece between them on both sides (its eight sides: four in the room,
+        // two outside it, two on that piece).
+        {"hole corner out through the wall", [] { room_with_inner("-", "-"); }, "v", 160, 160,
+         320, 224, {{256, 206}, {256, 173}}, 2, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,14 +120,20 @@ TEST(DragJoin, DropsThatCrossNothingKeepTheirLines) {
 }
 
 TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
-    // A corner of the inner sector dragged out through the room's east wall: the sector's
-    // two moved lines would cross the wall with the sector on both sides of the wall's
-    // piece. The drop is refused with its message and the map is as the drag found it.
+    // A small room dragged across the thin end of a sliver sector, whose two long sides lie
+    // less than a unit apart there: the room's wall crosses both at points that round to
+    // the same whole units. The drop is refused with its message and the map is as the
+    // drag found it.
     map_builder_reset();
-    room_with_inner("-", "-");
+    int sliver = build_sector();
+    int a = build_vertex(0, 0), b = build_vertex(400, 6), c = build_vertex(400, 0);
+    build_line(a, b, build_side(sliver));
+    build_line(b, c, build_side(sliver));
+    build_line(c, a, build_side(sliver));
+    build_square(10, 50, 20);
     const MapData before = map_data;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(editor_run_script(drag("v", 160, 160, 320, 224)));
+    EXPECT_FALSE(editor_run_script(drag("s", 20, 60, 20, 0)));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Not moved"), std::string::npos) << said;
     EXPECT_EQ(bytes_of(map_data), bytes_of(before));

@@ -139,14 +139,14 @@ TEST_F(SoundEdits, EditsThroughTheProgramLeaveSoundMaps) {
              return at(f, 128, 128) + "key d\nwait 2\n" + at(f, 256, 128) + "key d\nwait 2\n";
          },
          2, 16},
-        // 7: a corner of the inner sector dragged out through the room's wall: the drop is
-        // refused (Space closes its box) and the map saved as it was.
+        // 7: a corner of the inner sector dragged out through the room's wall: the wall is
+        // split where the hole's two moved lines cross it, and the hole's corner outside
+        // the room is the hole's sector alone.
         {"hole_corner_out", [] { room_with_inner("-", "-"); }, "v",
          [](const MapData& f) {
-             return at(f, 160, 160) + "key d\nwait 2\n" + at(f, 320, 224) +
-                    "key d\nwait 2\nkey Space\nwait 2\n";
+             return at(f, 160, 160) + "key d\nwait 2\n" + at(f, 320, 224) + "key d\nwait 2\n";
          },
-         2, 12, true},
+         2, 17},
         // 5: the inner sector itself.
         {"inner_sector", [] { room_with_inner("-", "-"); }, "s",
          [](const MapData& f) { return at(f, 128, 128) + "key Del\nwait 2\n"; }, 1, 8},

@@ -250,20 +250,30 @@ TEST_F(LoaderTest, ABoomMapNumbersItsObjectsUnsignedUpToTheFormatsLimit) {
         const char* level;
         int vertexes;
         const char* message;
+        bool advised;   // the refusal is followed by how to open the map at a higher level
     };
     const Case cases[] = {
-        {"boom", 65535, ""},
-        {"mbf21", 65536, "MAP01: VERTEXES holds 65536 records, more than 65535"},
-        {"vanilla", 32768, "MAP01: VERTEXES holds 32768 records, more than 32767"},
+        {"boom", 65535, "", false},
+        {"mbf21", 65536, "MAP01: VERTEXES holds 65536 records, more than 65535", false},
+        {"vanilla", 32768, "MAP01: VERTEXES holds 32768 records, more than 32767", true},
+        {"vanilla", 65536, "MAP01: VERTEXES holds 65536 records, more than 32767", false},
     };
     for (const Case& c : cases) {
         SetUp();
         WadFixture at_level("IWAD");
         at_level.marker("MAP01").lump("VERTEXES", n_vertexes(c.vertexes));
         at_level.lump("COMPLVL", text_bytes(c.level));
-        const Status status = load(at_level, 1);
+        ::testing::internal::CaptureStdout();
+        wad_merge_printed(at_level.write(dir + "/map.wad"));
+        ::testing::internal::GetCapturedStdout();
+        mapid_from_number(1);
+        ::testing::internal::CaptureStdout();
+        const Status status = map_load_printed();
+        const std::string said = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(status.ok, c.message[0] == '\0') << c.level;
         EXPECT_EQ(status.message, c.message) << c.level;
+        EXPECT_EQ(said.find("open it at level boom (-game boom)") != std::string::npos, c.advised)
+            << c.level << ": " << said;
         EXPECT_EQ(map_vertex_count(), 0) << c.level;   // no line uses them, or refused whole
     }
 }
