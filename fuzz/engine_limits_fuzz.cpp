@@ -153,5 +153,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     raw[MAP_NODES] = {stream.data(), stream.size()};
     raw[MAP_SSECTORS] = {other.data(), other.size()};
     check_report(limits_measure("MAP01", raw, FeatureLevel::boom), raw);
+
+    // The same bytes as the GL_ lumps of a map without the game's nodes: GL_VERT's signature
+    // by the mode's low bits, the other lump as GL_SSECT, BLOCKMAP's bytes as GL_NODES. The
+    // subsectors and nodes fit in their lumps.
+    static constexpr const char* GL_VERTS[4] = {"", "gNd2", "gNd5", "gNd4"};
+    std::vector<uint8_t> vert(GL_VERTS[mode & 3], GL_VERTS[mode & 3] + std::strlen(GL_VERTS[mode & 3]));
+    const std::vector<uint8_t> ssect = (mode & 4) != 0 && other.size() >= 4
+                                           ? [&] {
+                                                 std::vector<uint8_t> v3 = other;
+                                                 std::memcpy(v3.data(), "gNd3", 4);
+                                                 return v3;
+                                             }()
+                                           : other;
+    raw[MAP_SSECTORS] = {nullptr, 0};
+    GlNodeLumps gl_lumps;
+    gl_lumps.vert = {vert.data(), vert.size()};
+    gl_lumps.segs = {zeros.data(), sizes[4]};
+    gl_lumps.ssect = {ssect.empty() ? zeros.data() : ssect.data(), ssect.size()};
+    gl_lumps.nodes = {blockmap.data(), blockmap.size()};
+    const LimitsReport g = limits_measure("MAP01", raw, FeatureLevel::boom, gl_lumps);
+    check_report(g, raw);
+    const bool extended = stream.size() >= 4 && (std::memcmp(stream.data(), "XNOD", 4) == 0 ||
+                                                 std::memcmp(stream.data(), "ZNOD", 4) == 0);
+    if ((g.nodes == NodesFormat::GL) == extended) {
+        __builtin_trap();
+    }
+    if (g.nodes == NodesFormat::GL && !g.gl.empty() && g.gl[0] == 'G' &&
+        (g.counts[LIMIT_SUBSECTORS].count * 4 > static_cast<int64_t>(ssect.size()) ||
+         g.counts[LIMIT_NODES].count * 28 > static_cast<int64_t>(blockmap.size()))) {
+        __builtin_trap();
+    }
     return 0;
 }

@@ -287,7 +287,7 @@ void check_menu_limits() {
         for (const std::string& line : limits_lines(r)) {
             lines.push_back(line);
         }
-        over.push_back(nodes_need_extended_port(r.nodes) && r.level == FeatureLevel::vanilla);
+        over.push_back(!nodes_playable(r.nodes, r.level));
         for (const LimitCount& c : r.counts) {
             over.push_back(c.over_level);
         }

@@ -223,6 +223,8 @@ bool map_save() {
     save_notice_over.clear();
     if (nodes_need_extended_port(limits.nodes)) {
         save_notice_over = "needs extended nodes";
+    } else if (limits.nodes == NodesFormat::GL) {
+        save_notice_over = "GL nodes only";
     }
     if (!over.empty()) {
         save_notice_over += (save_notice_over.empty() ? "over " : "; over ") +
@@ -270,16 +272,11 @@ void map_choose() {
         }
         // Starting a new empty map under that name would let the next save replace the map
         // in its file: the reason is shown and the choice is asked again, with Esc naming the
-        // map that was left. A refused map has no repairs, only a word on how to open it.
-        if (repairs.empty()) {
-            dialog_confirm(false, loaded.message.c_str());
-        } else {
-            std::vector<std::string> advice;
-            for (const ReportLine& line : repairs) {
-                advice.push_back(line.text);
-            }
-            dialog_message_lines(loaded.message, advice);
-        }
+        // map that was left. A refused map has no repairs, only a word on how to open it,
+        // which the terminal gets after the reason.
+        std::printf("%s\n", terminal_text(loaded.message).c_str());
+        report_print(repairs);
+        dialog_confirm(false, loaded.message.c_str());
         map_id = left;
     }
     map_data.map_modified = false;

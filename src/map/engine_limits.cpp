@@ -28,7 +28,9 @@ constexpr int64_t PORT_CHILDREN = 32767;
 // Vanilla reads each BLOCKMAP offset as a signed 16-bit count of words from the lump's start
 // and adds it to the lump's address: a block list that starts past word 32767 is read from
 // before the lump (the 64 KB offsets are really 32767 words). The ports read the offsets
-// unsigned, so their lists may start up to word 65535; past that they build their own.
+// unsigned, so their lists may start up to word 65535; a lump past that they do not read but
+// build their own (woof says "generated Blockmap"; both it and dsda-doom play such maps), so
+// above vanilla the BLOCKMAP limits nothing.
 constexpr int64_t VANILLA_BLOCKMAP_WORDS = 32767;
 constexpr int64_t PORT_BLOCKMAP_WORDS = 65535;
 // No limit: extended nodes number everything with 32 bits.
@@ -43,6 +45,7 @@ struct MeasuredLumps {
     int64_t size[MAP_LUMPS] = {};      // bytes
     bool present[MAP_LUMPS] = {};      // the lump is in the map (maybe empty)
     MapLumpBytes nodes, ssectors, blockmap;
+    GlNodeLumps gl;                    // the GL_ lumps after the map, when it has them
 };
 
 bool signature_is(MapLumpBytes lump, const char* signature) {
@@ -143,6 +146,51 @@ void counts_from_nodes(const MeasuredLumps& lumps, NodesFormat format, LimitsRep
     segs.known = subsectors.known = nodes.known = c.ok;
 }
 
+// The counts of the GL_ lumps, by the records of their version: GL_VERT opens with "gNd2"
+// or "gNd5" (version 1 has no signature), and version 3 opens GL_SEGS and GL_SSECT with
+// "gNd3" behind a "gNd2" GL_VERT. Subsectors take 4 bytes (8 from version 3 on), nodes 28.
+// In version 5 glbsp's nodes take 32 bytes and zdbsp's 40 (its segs 20 where glbsp's take
+// 16), so the segs are those the subsectors list (each names its first seg and how many),
+// and the nodes' size is the one that makes the tree of n subsectors n - 1 nodes. Another
+// signature is a version the report does not read: the counts stay unknown.
+void counts_from_gl_lumps(const GlNodeLumps& gl, LimitsReport& r) {
+    int version = 1;
+    if (signature_is(gl.vert, "gNd2")) {
+        version = signature_is(gl.ssect, "gNd3") ? 3 : 2;
+    } else if (signature_is(gl.vert, "gNd5")) {
+        version = 5;
+    } else if (gl.vert.size >= 3 && std::memcmp(gl.vert.data, "gNd", 3) == 0) {
+        version = 0;
+    }
+    r.gl = "GL_ lumps";
+    LimitCount& segs = r.counts[LIMIT_SEGS];
+    LimitCount& subsectors = r.counts[LIMIT_SUBSECTORS];
+    LimitCount& nodes = r.counts[LIMIT_NODES];
+    segs.known = subsectors.known = nodes.known = version != 0;
+    if (version == 0) {
+        return;
+    }
+    r.gl += " v" + std::to_string(version);
+    const std::size_t head = version == 3 ? 4 : 0;
+    const bool wide = version >= 3;  // 32-bit fields in the subsectors
+    const std::size_t each = wide ? 8 : 4;
+    const std::size_t count = gl.ssect.size < head ? 0 : (gl.ssect.size - head) / each;
+    int64_t listed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t* p = gl.ssect.data + head + i * each;
+        const int64_t last = wide ? int64_t{bytes_u32(p)} + bytes_u32(p + 4)
+                                  : int64_t{bytes_u16(p)} + bytes_u16(p + 2);
+        listed = std::max(listed, last);
+    }
+    subsectors.count = static_cast<int64_t>(count);
+    segs.count = listed;
+    std::size_t node_bytes = 28;
+    if (version == 5) {
+        node_bytes = count > 1 && gl.nodes.size == (count - 1) * 40 ? 40 : 32;
+    }
+    nodes.count = static_cast<int64_t>(gl.nodes.size / node_bytes);
+}
+
 // The largest offset the BLOCKMAP's table holds, in words. Offsets past 65535 words wrap,
 // so a lump that goes on past the end of the list at its largest offset and past what 16
 // bits reach counts as its own length in words: that is where its lists would have to start.
@@ -180,6 +228,9 @@ void limit_set(LimitCount& c, int64_t vanilla, int64_t level) {
     c.over_level = c.known && level != NO_LIMIT && c.count > level;
 }
 
+// Who plays a map whose only nodes are GL nodes, as nodes_playable has it.
+constexpr const char* GL_PLAYERS = "not played by vanilla, dsda-doom or woof";
+
 std::string figure(int64_t value) {
     return value == NO_LIMIT ? "none" : std::to_string(value);
 }
@@ -203,8 +254,16 @@ NodesFormat nodes_format(MapLumpBytes nodes, MapLumpBytes ssectors) {
 }
 
 bool nodes_need_extended_port(NodesFormat format) {
-    return format == NodesFormat::EXTENDED || format == NodesFormat::COMPRESSED ||
-           format == NodesFormat::GL;
+    return format == NodesFormat::EXTENDED || format == NodesFormat::COMPRESSED;
+}
+
+bool nodes_playable(NodesFormat format, FeatureLevel level) {
+    // dsda-doom and woof read XNOD and ZNOD; neither reads GL nodes in place of the game's
+    // (dsda-doom stops at "no subsectors in level" or "ZDoom GL nodes not supported yet",
+    // woof and chocolate-doom crash), so a map with GL nodes alone plays in no port the
+    // editor starts.
+    return format == NodesFormat::VANILLA ||
+           (nodes_need_extended_port(format) && level != FeatureLevel::vanilla);
 }
 
 const char* limit_kind_name(LimitKind kind) {
@@ -221,7 +280,15 @@ LimitsReport measure(const std::string& map, const MeasuredLumps& lumps, Feature
     r.map = map;
     r.level = level;
     r.nodes = nodes_format(lumps.nodes, lumps.ssectors);
-    counts_from_nodes(lumps, r.nodes, r);
+    if (r.nodes == NodesFormat::NONE && lumps.gl.ssect.data != nullptr) {
+        r.nodes = NodesFormat::GL;
+        counts_from_gl_lumps(lumps.gl, r);
+    } else {
+        counts_from_nodes(lumps, r.nodes, r);
+        if (r.nodes == NodesFormat::GL) {
+            r.gl = std::string(reinterpret_cast<const char*>(lumps.ssectors.data), 4);
+        }
+    }
     r.counts[LIMIT_SIDES].count = lumps.size[MAP_SIDEDEFS] / 30;
     r.counts[LIMIT_LINES].count = lumps.size[MAP_LINEDEFS] / 14;
     r.counts[LIMIT_VERTEXES].count = lumps.size[MAP_VERTEXES] / 4;
@@ -231,7 +298,9 @@ LimitsReport measure(const std::string& map, const MeasuredLumps& lumps, Feature
     blockmap_measure(lumps.blockmap, r.counts[LIMIT_BLOCKMAP]);
 
     const bool vanilla = level == FeatureLevel::vanilla;
-    const bool extended = nodes_need_extended_port(r.nodes);
+    // Extended nodes number everything with 32 bits; GL nodes alone no port at the level
+    // plays, whatever their counts.
+    const bool extended = nodes_need_extended_port(r.nodes) || r.nodes == NodesFormat::GL;
     const int64_t records = feature_level_record_limit(level);
     limit_set(r.counts[LIMIT_SEGS], VANILLA_NUMBERED,
               vanilla ? VANILLA_NUMBERED : extended ? NO_LIMIT : PORT_SEGS);
@@ -243,7 +312,7 @@ LimitsReport measure(const std::string& map, const MeasuredLumps& lumps, Feature
         limit_set(r.counts[k], VANILLA_NUMBERED, records);
     }
     limit_set(r.counts[LIMIT_BLOCKMAP], VANILLA_BLOCKMAP_WORDS,
-              vanilla ? VANILLA_BLOCKMAP_WORDS : PORT_BLOCKMAP_WORDS);
+              vanilla ? VANILLA_BLOCKMAP_WORDS : NO_LIMIT);
 
     // Vanilla reads one bit for each pair of sectors, whatever the lump holds: a short
     // REJECT is read past its end. The ports fill a short one with zeroes.
@@ -260,7 +329,7 @@ LimitsReport measure(const std::string& map, const MeasuredLumps& lumps, Feature
 }  // namespace
 
 LimitsReport limits_measure(const std::string& map, const MapLumpBytes (&lumps)[MAP_LUMPS],
-                            FeatureLevel level) {
+                            FeatureLevel level, const GlNodeLumps& gl) {
     MeasuredLumps m;
     for (int k = 0; k < MAP_LUMPS; ++k) {
         m.size[k] = static_cast<int64_t>(lumps[k].size);
@@ -269,6 +338,7 @@ LimitsReport limits_measure(const std::string& map, const MapLumpBytes (&lumps)[
     m.nodes = lumps[MAP_NODES];
     m.ssectors = lumps[MAP_SSECTORS];
     m.blockmap = lumps[MAP_BLOCKMAP];
+    m.gl = gl;
     return measure(map, m, level);
 }
 
@@ -280,8 +350,8 @@ LimitsReport limits_of_marker(const LumpRef* marker, FeatureLevel level) {
     std::vector<uint8_t> blockmap;
     MeasuredLumps m;
     const std::string map = marker != nullptr ? lump_name(marker) : std::string();
-    for (const LumpRef* l = marker != nullptr ? marker->next : nullptr;
-         l != nullptr && wad_is_map_lump(l->name); l = l->next) {
+    const LumpRef* l = marker != nullptr ? marker->next : nullptr;
+    for (; l != nullptr && wad_is_map_lump(l->name); l = l->next) {
         for (int k = 0; k < MAP_LUMPS; ++k) {
             if (std::strncmp(l->name, MAP_LUMP_NAMES[k], 8) != 0 || m.present[k]) {
                 continue;
@@ -296,6 +366,23 @@ LimitsReport limits_of_marker(const LumpRef* marker, FeatureLevel level) {
                 *read = lump_read(l);
                 // A file cut short since it was opened holds less than its directory says.
                 m.size[k] = static_cast<int64_t>(read->size());
+            }
+        }
+    }
+    // GL nodes are read only where the game's are missing: a map built with both would read
+    // its GL_ lumps for nothing.
+    std::vector<uint8_t> gl[4];
+    MapLumpBytes* gl_lumps[4] = {&m.gl.vert, &m.gl.segs, &m.gl.ssect, &m.gl.nodes};
+    const std::string gl_marker = "GL_" + map;
+    if (ssectors.empty() && l != nullptr && lump_name(l) == gl_marker) {
+        static constexpr const char* GL_NAMES[4] = {"GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES"};
+        for (l = l->next; l != nullptr && std::strncmp(l->name, "GL_", 3) == 0; l = l->next) {
+            for (int k = 0; k < 4; ++k) {
+                if (std::strncmp(l->name, GL_NAMES[k], 8) == 0 && gl_lumps[k]->data == nullptr) {
+                    gl[k] = lump_read(l);
+                    static const uint8_t empty = 0;
+                    *gl_lumps[k] = {gl[k].empty() ? &empty : gl[k].data(), gl[k].size()};
+                }
             }
         }
     }
@@ -317,8 +404,10 @@ std::vector<std::string> limits_lines(const LimitsReport& r) {
         break;
     case NodesFormat::EXTENDED:
     case NodesFormat::COMPRESSED:
-    case NodesFormat::GL:
         lines.push_back("extended nodes: needs a port with extended nodes");
+        break;
+    case NodesFormat::GL:
+        lines.push_back("GL nodes only (" + r.gl + "): " + GL_PLAYERS);
         break;
     }
     const bool vanilla = r.level == FeatureLevel::vanilla;
@@ -372,6 +461,8 @@ std::string limits_summary(const LimitsReport& r) {
     std::string line = r.map + (over.empty() ? " within vanilla limits" : " over vanilla limits: " + over);
     if (nodes_need_extended_port(r.nodes)) {
         line += "; needs a port with extended nodes";
+    } else if (r.nodes == NodesFormat::GL) {
+        line += std::string("; GL nodes only: ") + GL_PLAYERS;
     } else if (r.nodes == NodesFormat::NONE) {
         line += "; no nodes";
     }

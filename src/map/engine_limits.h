@@ -36,13 +36,23 @@ enum class NodesFormat {
     VANILLA,     // the game's own SEGS, SSECTORS and NODES records
     EXTENDED,    // "XNOD": 32-bit numbers, segs and subsectors inside NODES
     COMPRESSED,  // "ZNOD": the same, compressed with zlib
-    GL,          // GL nodes in place of the game's ("XGLN", "ZGLN", "XGL2", ...)
+    GL,          // GL nodes only, in place of the game's: an "XGLN" ("ZGLN", "XGL2", ...)
+                 //   stream in SSECTORS, or the GL_ lumps after a map without the game's
 };
 
-// The format of the nodes in these lumps.
+// The GL nodes that glbsp and zdbsp write after a map's lumps, under the marker "GL_" and
+// the map's name; each {nullptr, 0} when the map has none.
+struct GlNodeLumps {
+    MapLumpBytes vert, segs, ssect, nodes;  // GL_VERT, GL_SEGS, GL_SSECT, GL_NODES
+};
+
+// The format of the nodes in these lumps (GL_ lumps aside: they are read by limits_measure).
 NodesFormat nodes_format(MapLumpBytes nodes, MapLumpBytes ssectors);
 // True for the formats that only ports with extended nodes read.
 bool nodes_need_extended_port(NodesFormat format);
+// True when the ports of `level` play a map whose nodes have this format: the game's own at
+// every level, extended ones above vanilla; GL nodes alone, or none, no port here plays.
+bool nodes_playable(NodesFormat format, FeatureLevel level);
 
 // What the report measures, in this order.
 enum LimitKind {
@@ -73,6 +83,8 @@ struct LimitsReport {
     std::string map;                     // "MAP01"
     FeatureLevel level = FeatureLevel::vanilla;
     NodesFormat nodes = NodesFormat::NONE;
+    std::string gl;                      // for GL nodes only, where they are: "XGLN",
+                                         //   "GL_ lumps v5"; "" otherwise
     LimitCount counts[LIMIT_KINDS];
 };
 
@@ -81,12 +93,14 @@ const char* limit_kind_name(LimitKind kind);
 
 // Measures the ten lumps of `map` against vanilla and `level`: a missing lump is {nullptr,
 // 0}, an empty one has its data set (an empty REJECT is reported, a missing one was not
-// built). Reads nothing outside the bytes, whatever they hold.
+// built). The GL_ lumps count when the map has none of the game's nodes. Reads nothing
+// outside the bytes, whatever they hold.
 LimitsReport limits_measure(const std::string& map, const MapLumpBytes (&lumps)[MAP_LUMPS],
-                            FeatureLevel level);
+                            FeatureLevel level, const GlNodeLumps& gl = {});
 
 // The same for the map whose marker is `marker` in the merged directory: the lumps that
-// follow the marker up to the next lump that is no map lump.
+// follow the marker up to the next lump that is no map lump, and the GL_ lumps right after
+// those when the map has none of the game's nodes.
 LimitsReport limits_of_marker(const LumpRef* marker, FeatureLevel level);
 
 // The report as lines for a box or the console: "segs 66806 (vanilla 32767, boom 65535)",

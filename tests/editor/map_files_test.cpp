@@ -429,8 +429,14 @@ TEST_F(MapFilesTest, AChosenMapThatCannotBeReadIsNamedAndTheChoiceAskedAgain) {
     load(1);
     map_data.map_modified = true;   // left after "Quit without save?"
     script_start("text map03\nkey Enter\nkey Space\nkey Esc");
+    ::testing::internal::CaptureStdout();
     map_choose();
+    const std::string said = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(script_consumed());
+    EXPECT_NE(said.find("MAP03: VERTEXES holds 32768 records, more than 32767\n"
+                        "a limit-removing map: open it at level boom (-game boom)\n"),
+              std::string::npos)
+        << said;
     // The box's right part, which the dialog drawn again after it leaves uncovered.
     EXPECT_TRUE(text_at(screen_copy(), 200 + 8 * 37, 238, "more than 32767", 15));
     EXPECT_EQ(mapid_name(), "MAP01");

@@ -8,8 +8,9 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <regex>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "support/run_program.h"
 #include "support/sticks_map.h"
 #include "support/wad_reader.h"
+#include "wad/directory.h"
 
 namespace {
 
@@ -215,7 +217,8 @@ TEST(EngineLimits, EachFigureOneUnderAndOneOverVanillaAndTheLevel) {
 
 TEST(EngineLimits, BlockmapOffsetsAndRejectSize) {
     // The last block list at word 32767 is the farthest vanilla reads; 32768 is read from
-    // before the lump. The ports read up to 65535; a lump past that is counted by length.
+    // before the lump. The ports read up to 65535; a lump past that is counted by length,
+    // and the ports build their own in its place.
     struct Case {
         int last;
         bool over_vanilla;
@@ -236,7 +239,8 @@ TEST(EngineLimits, BlockmapOffsetsAndRejectSize) {
     huge.bytes[MAP_BLOCKMAP].resize(2 * 65537, 0xFF);  // lists no 16-bit offset reaches
     const LimitCount h = huge.measure(FeatureLevel::boom).counts[LIMIT_BLOCKMAP];
     EXPECT_EQ(h.count, 65537);
-    EXPECT_TRUE(h.over_level);
+    EXPECT_TRUE(h.over_vanilla);
+    EXPECT_FALSE(h.over_level);
     // A table longer than the lump, or no lump: unknown, never read past the bytes.
     MapLumps cut = small_map();
     cut.bytes[MAP_BLOCKMAP] = blockmap(4, 8);
@@ -296,9 +300,13 @@ TEST(EngineLimits, ExtendedNodesAreUnpackedAndDamagedOnesUnknown) {
         EXPECT_EQ(v.counts[LIMIT_SEGS].count, 70000);
         EXPECT_EQ(v.counts[LIMIT_NODES].count, 39999);
         EXPECT_TRUE(v.counts[LIMIT_SEGS].over_level);
+        // dsda-doom and woof read the game's nodes extended, not GL nodes in their place.
         EXPECT_EQ(limits_summary(v),
-                  "MAP01 over vanilla limits: segs 70000/32767, subsectors 40000/32767, "
-                  "nodes 39999/32767; needs a port with extended nodes");
+                  std::string("MAP01 over vanilla limits: segs 70000/32767, subsectors "
+                              "40000/32767, nodes 39999/32767; ") +
+                      (c.format == NodesFormat::GL
+                           ? "GL nodes only: not played by vanilla, dsda-doom or woof"
+                           : "needs a port with extended nodes"));
         // The ports that read extended nodes number them with 32 bits.
         const LimitsReport b = m.measure(FeatureLevel::boom);
         EXPECT_FALSE(b.counts[LIMIT_SEGS].over_level);
@@ -416,4 +424,130 @@ TEST(EngineLimits, ChocolateDoomRefusesTheMapsOverAVanillaLimit) {
         EXPECT_EQ(end.played, within[i]) << cases[i].what << ":\n" << end.log;
     }
     map_builder_reset();
+}
+
+// A map whose only nodes are GL nodes, as zdbsp -x and glbsp -xn make them: the report
+// counts the GL_ lumps of every version and the XGLN and ZGLN streams alike (each builder's
+// formats of the same tree agree, and a tree of n subsectors has n - 1 nodes), says no port
+// here plays the map, and indeed none does; the same map with the game's nodes beside its
+// GL nodes is reported by the game's and plays.
+TEST(EngineLimits, GlNodesAloneAreCountedAndPlayedByNoPortHere) {
+    if (process_find("zdbsp").empty()) {
+        GTEST_SKIP() << "zdbsp is not installed";
+    }
+    const std::string dir = fresh_dir("limits_gl");
+    const FolderCleanup cleanup{dir};
+    grid_map_build(6);
+    map_id = {};
+    map_id.episode = 0;  // MAP01
+    const Bytes bytes = map_file_bytes();
+    map_builder_reset();
+    const std::string in = dir + "/map.wad";
+    {
+        std::FILE* f = std::fopen(in.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char* builder;
+        std::vector<std::string> options;
+        const char* gl;  // what the report says of them
+    };
+    const Case cases[] = {
+        {"zdbsp", {"-x"}, "GL_ lumps v2"},     {"zdbsp", {"-x", "-5"}, "GL_ lumps v5"},
+        {"zdbsp", {"-x", "-X"}, "XGLN"},       {"zdbsp", {"-x", "-z"}, "ZGLN"},
+        {"glbsp", {"-xn", "-v2"}, "GL_ lumps v2"}, {"glbsp", {"-xn", "-v3"}, "GL_ lumps v3"},
+        {"glbsp", {"-xn", "-v5"}, "GL_ lumps v5"},
+    };
+    std::map<std::string, std::vector<int64_t>> tree;  // each builder's counts
+    std::vector<std::string> gl_only;                  // files for the games
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.builder) + " " + c.options.back());
+        if (process_find(c.builder).empty()) {
+            continue;
+        }
+        const std::string out = dir + "/gl" + std::to_string(i) + ".wad";
+        std::vector<std::string> args = {c.builder};
+        if (std::string(c.builder) == "zdbsp") {
+            args.insert(args.end(), {"-m", "MAP01", "-q", "-R", "-o", out, in});
+        } else {
+            args.insert(args.end(), {"-xu", "-xp", in, "-o", out});
+        }
+        args.insert(args.begin() + 1, c.options.begin(), c.options.end());
+        ASSERT_EQ(run_tool(args, dir + "/log"), 0) << read_text_file(dir + "/log");
+        wad_reset();
+        ::testing::internal::CaptureStdout();
+        wad_merge(out);
+        ::testing::internal::GetCapturedStdout();
+        const LimitsReport r = limits_of_marker(lump_find(wad_directory.head, "MAP01"),
+                                                FeatureLevel::boom);
+        EXPECT_EQ(r.nodes, NodesFormat::GL);
+        EXPECT_EQ(r.gl, c.gl);
+        const std::vector<int64_t> counts = {r.counts[LIMIT_SEGS].count,
+                                             r.counts[LIMIT_SUBSECTORS].count,
+                                             r.counts[LIMIT_NODES].count};
+        for (LimitKind k : {LIMIT_SEGS, LIMIT_SUBSECTORS, LIMIT_NODES}) {
+            EXPECT_TRUE(r.counts[k].known);
+            EXPECT_FALSE(r.counts[k].over_level);
+        }
+        EXPECT_GT(counts[0], counts[1]);
+        EXPECT_EQ(counts[2], counts[1] - 1);
+        const auto first = tree.emplace(c.builder, counts).first;
+        EXPECT_EQ(counts, first->second) << "unlike the builder's first format";
+        EXPECT_EQ(limits_lines(r)[0],
+                  std::string("GL nodes only (") + c.gl + "): not played by vanilla, dsda-doom or woof");
+        EXPECT_EQ(limits_summary(r),
+                  "MAP01 within vanilla limits; GL nodes only: not played by vanilla, dsda-doom "
+                  "or woof");
+        for (FeatureLevel level : {FeatureLevel::vanilla, FeatureLevel::boom, FeatureLevel::mbf21}) {
+            EXPECT_FALSE(nodes_playable(r.nodes, level));
+        }
+        if (c.options.size() == 1 || c.options[1] == "-X") {
+            gl_only.push_back(out);
+        }
+    }
+    // With the game's nodes beside the GL nodes (zdbsp -g), the game's are the map's.
+    const std::string both = dir + "/both.wad";
+    ASSERT_EQ(run_tool({"zdbsp", "-g", "-m", "MAP01", "-q", "-R", "-o", both, in}, dir + "/log"), 0);
+    wad_reset();
+    ::testing::internal::CaptureStdout();
+    wad_merge(both);
+    ::testing::internal::GetCapturedStdout();
+    const LimitsReport r = limits_of_marker(lump_find(wad_directory.head, "MAP01"),
+                                            FeatureLevel::boom);
+    EXPECT_EQ(r.nodes, NodesFormat::VANILLA);
+    EXPECT_EQ(r.gl, "");
+    EXPECT_TRUE(nodes_playable(r.nodes, FeatureLevel::vanilla));
+    wad_reset();
+
+    const std::string iwad = "/usr/share/games/doom/freedoom2.wad";
+    if (!std::filesystem::exists(iwad)) {
+        return;
+    }
+    std::vector<GameRun> games;
+    std::vector<bool> plays;
+    std::vector<std::string> files;
+    for (const char* port : {"dsda-doom", "woof", "chocolate-doom"}) {
+        const std::string found = std::string("/usr/games/") + port;
+        if (!std::filesystem::exists(found)) {
+            continue;
+        }
+        for (const std::string& wad : gl_only) {
+            games.push_back(game_start(found, iwad, wad, "MAP01",
+                                       dir + "/play" + std::to_string(games.size())));
+            plays.push_back(false);
+            files.push_back(wad);
+        }
+        games.push_back(
+            game_start(found, iwad, both, "MAP01", dir + "/play" + std::to_string(games.size())));
+        plays.push_back(true);
+        files.push_back(both);
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const GameEnd end = game_finish(games[i]);
+        EXPECT_TRUE(end.ended) << games[i].what << " of " << files[i];
+        EXPECT_EQ(end.played, plays[i]) << games[i].what << " of " << files[i] << ":\n" << end.log;
+    }
 }

@@ -50,6 +50,28 @@ TEST(GridMap, SizesStayWithinTheirShareOfTheRecordLimit) {
     }
 }
 
+// An exact count of sides: rooms of four, the rest split outer walls, in a grid no narrower
+// than about 1 by 4 (a count of rooms that is prime still gets one).
+TEST(GridMap, ExactSideCountsInANearlySquareGrid) {
+    struct Case { int sides; int rooms; int splits; };
+    for (Case c : {Case{4, 1, 0}, Case{7, 1, 3}, Case{1001, 250, 1}, Case{32767, 8190, 7}}) {
+        SCOPED_TRACE(c.sides);
+        grid_map_build_sides(c.sides);
+        EXPECT_EQ(map_invariant_fault(), "");
+        EXPECT_EQ(map_data.sides.size(), static_cast<std::size_t>(c.sides));
+        EXPECT_EQ(map_data.sectors.size(), static_cast<std::size_t>(c.rooms));
+        const int width = map_data.max_x - map_data.min_x;
+        const int height = map_data.max_y - map_data.min_y;
+        EXPECT_LE(std::max(width, height), 4 * std::min(width, height) + GRID_ROOM_SIZE);
+        // Each split is a line and a vertex more than the grid's.
+        const int n = width / GRID_ROOM_SIZE;
+        const int rows = height / GRID_ROOM_SIZE;
+        EXPECT_EQ(n * rows, c.rooms);
+        EXPECT_EQ(map_data.lines.size(), static_cast<std::size_t>(2 * c.rooms + n + rows + c.splits));
+        EXPECT_EQ(map_data.vertexes.size(), static_cast<std::size_t>((n + 1) * (rows + 1) + c.splits));
+    }
+}
+
 TEST(GridMap, EverySideFacesItsOwnRoomAndOuterWallsAreOneSided) {
     const int n = 9;
     grid_map_build(n);
