@@ -1,6 +1,7 @@
 // Maps past vanilla's signed numbering at boom level: generated grids of rooms up to 65534
 // sides open, take a drawing across a room and a pasted copy of one, undo back byte for
 // byte, save with nodes and read back exactly; what would pass 65535 is refused whole.
+// Vertexes past 32767 and a clipboard piece of 40000 sides come back as well.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "support/grid_map.h"
 #include "support/map_compare.h"
 #include "support/printed.h"
+#include "support/sticks_map.h"
 #include "support/wad_fixture.h"
 #include "support/wad_folder.h"
 #include "support/wad_reader.h"
@@ -186,4 +188,30 @@ TEST(WidePiece, AClipboardFileHoldsAPieceOf40000Sides) {
     const Status decoded = clipboard_decode(bytes.data(), bytes.size(), read);
     ASSERT_TRUE(decoded.ok) << decoded.message;
     EXPECT_EQ(record_lumps(read), record_lumps(piece));
+}
+
+// Vertexes past 32767 (free-standing sticks, two vertexes each): saved with nodes, the map
+// reads back line for line at the same points.
+TEST_F(WideMap, VertexesPastSignedNumbersSaveWithNodesAndReadBack) {
+    sticks_map_build(20000);
+    const MapData sticks = map_data;
+    map_builder_reset();
+    ASSERT_TRUE(open(sticks, "mbf21").ok);
+    ASSERT_GT(map_vertex_count(), 40000);
+    const MapSnapshot opened = map_snapshot();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const WriteStatus saved = map_write_printed("BIG.WAD");
+    const NodesResult nodes = nodes_build_saved_printed("BIG.WAD");
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved.ok) << saved.message;
+    if (process_find("zdbsp").empty()) {
+        GTEST_SKIP() << "zdbsp is not installed";
+    }
+    ASSERT_EQ(nodes.outcome, NodesOutcome::BUILT) << nodes.status.message << nodes.output;
+    map_free();
+    ASSERT_TRUE(map_load_printed().ok);
+    EXPECT_EQ(same_geometry(opened, map_snapshot()), "");
+    EXPECT_NE(lump_find(map_data.marker, "SEGS"), nullptr);
 }
