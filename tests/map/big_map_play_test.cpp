@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A second of game time: the maps carry some twenty thousand monsters each, and a game that
+// loaded the map, nodes and all, and ran its tics has shown what the test asks.
+constexpr int BIG_MAP_TICS = 35;
+
 // The same map with the vertexes in any order: zdbsp numbers them as the lines use them.
 std::string geometry_difference(const MapSnapshot& a, const MapSnapshot& b) {
     if (a.lines.size() != b.lines.size() || a.vertexes.size() != b.vertexes.size()) {
@@ -129,7 +133,8 @@ TEST_F(BigMapPlay, GridMapsSavedWithZdbspNodesPlayInDsdaDoomAndWoof) {
         for (const std::string& port : ports) {
             games.push_back(game_start(port, iwad, dir + "/" + name, "MAP01",
                                        dir + "/" + fs::path(port).filename().string() +
-                                           std::to_string(c.sides)));
+                                           std::to_string(c.sides),
+                                       BIG_MAP_TICS));
         }
 
         map_free();

@@ -36,19 +36,22 @@ struct GameRun {
     pid_t pid = -1;    // the port's process, -1 when it could not be started
     std::string what;  // "MAP12 in /usr/games/woof", for messages
     std::string log;   // its standard output and error
+    int tics = DEMO_TICS;  // the demo's length
 };
 
 // Starts `port` on `iwad` with `pwad` added, playing back an idle demo of `map` ("E1M1" or
-// "MAP12") of DEMO_TICS tics, with no sound or music. Everything of the game's (the demo,
+// "MAP12") of `tics` tics, with no sound or music. Everything of the game's (the demo,
 // its configuration as the port's home, its output as game.log) goes in the folder `dir`.
 inline GameRun game_start(const std::string& port, const std::string& iwad, const std::string& pwad,
-                          const std::string& map, const std::string& dir) {
+                          const std::string& map, const std::string& dir,
+                          int tics = DEMO_TICS) {
     std::filesystem::create_directories(dir);
     // "E1M1" and "MAP12" both have the map's number from their fourth letter on.
     const int episode = map[0] == 'E' ? map[1] - '0' : 1;
     // The port reads the demo as a lump named after its file, so the name is no map's.
-    demo_write_idle(dir + "/idle.lmp", episode, std::stoi(map.substr(3)), DEMO_TICS);
+    demo_write_idle(dir + "/idle.lmp", episode, std::stoi(map.substr(3)), tics);
     GameRun run;
+    run.tics = tics;
     run.what = map + " in " + port;
     run.log = dir + "/game.log";
     run.pid =
@@ -77,6 +80,6 @@ inline GameEnd game_finish(const GameRun& run, int limit_seconds = 300) {
         return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     });
     end.played =
-        lower.find("timed " + std::to_string(DEMO_TICS) + " gametics ") != std::string::npos;
+        lower.find("timed " + std::to_string(run.tics) + " gametics ") != std::string::npos;
     return end;
 }
