@@ -25,12 +25,14 @@ inline const MapData& wide_map(int sides) {
     while (4 * (n + 1) * (n + 1) <= sides) {
         ++n;
     }
+    // Built in map_data, which is then given back what it held.
+    MapData kept = std::move(map_data);
     grid_map_build(n);
     while (map_data.sides.size() < static_cast<std::size_t>(sides)) {
         map_data.sides.push_back(map_data.sides[0]);
     }
-    MapData map = map_data;
-    map_builder_reset();
+    MapData map = std::move(map_data);
+    map_data = std::move(kept);
     return built.emplace(sides, std::move(map)).first->second;
 }
 
