@@ -32,11 +32,13 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit/objects.h"
@@ -105,6 +107,8 @@ struct DrawLog {
     std::vector<int> near;                            // lines whose box meets the drawing's
     int64_t box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;   // the drawing's box, widened
     std::size_t sides_before_areas = 0;               // sides from here on were made for areas
+    bool void_sectors = true;                         // areas closed in the void become new
+                                                      //   sectors (else they stay void)
     std::string refusal;                              // why the drawing is refused, "" while not
     const NewLook* look = nullptr;                    // new sides' and sectors' look: the
                                                       //   caller's, during one apply
@@ -1067,8 +1071,35 @@ bool enclosed_join(Enclosed& e, int i, int j) {
 // sector, their sides facing the old sector move to the new one (a pillar or an inner room
 // within it). In a new sector drawn in the void, the walls facing void that lie in the new
 // sector's open space get sides in it. Ids from `next_id` on mark the outlines traced here.
+// Every usable line of the map in the order of the west end of its box, for the areas that
+// reach past the drawing's box: the lines wholly inside such an area's box are among those
+// whose west end lies between its west and east edges, found by two binary searches rather
+// than a pass over the whole map for each area (a paste of many pieces makes many such
+// areas). Sorting costs a few passes, so the first areas pass over the map and the index is
+// built when more ask; the area pass adds no line and moves none.
+struct LinesByWest {
+    int asked = 0;                                // areas past the drawing's box so far
+    bool built = false;
+    std::vector<std::pair<int64_t, int>> lines;   // (west end, line), ascending
+};
+
+constexpr int LINES_BY_WEST_FROM = 8;   // areas that pass over the map before the index
+
+void lines_by_west_build(LinesByWest& w) {
+    w.built = true;
+    for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+        const LineDef& l = map_data.lines[n];
+        if (line_usable(l)) {
+            w.lines.emplace_back(std::min(point_of(l.vertex1).x, point_of(l.vertex2).x),
+                                 static_cast<int>(n));
+        }
+    }
+    std::sort(w.lines.begin(), w.lines.end());
+}
+
 void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const Fans& fans,
-                      int& next_id, std::vector<uint8_t>& line_touched) {
+                      int& next_id, std::vector<uint8_t>& line_touched,
+                      LinesByWest& by_west) {
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     for (int h : area.halves) {
         Point a = point_of(half_from(h));
@@ -1095,12 +1126,26 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
         }
         std::sort(inside.begin(), inside.end());
         inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+    } else if (by_west.built || ++by_west.asked > LINES_BY_WEST_FROM) {
+        if (!by_west.built) {
+            lines_by_west_build(by_west);
+        }
+        auto first = std::lower_bound(by_west.lines.begin(), by_west.lines.end(),
+                                      std::pair<int64_t, int>{x0, INT_MIN});
+        auto last = std::upper_bound(by_west.lines.begin(), by_west.lines.end(),
+                                     std::pair<int64_t, int>{x1, INT_MAX});
+        for (auto it = first; it != last; ++it) {
+            inside.push_back(it->second);
+        }
+        std::sort(inside.begin(), inside.end());   // number order, as a pass over the map
     }
-    std::size_t count = local ? inside.size() : map_data.lines.size();
+    // Else every line of the map, in number order.
+    bool listed = local || by_west.built;
+    std::size_t count = listed ? inside.size() : map_data.lines.size();
     Enclosed e;
     int base = next_id;
     for (std::size_t k = 0; k < count && !refused(); ++k) {
-        std::size_t n = local ? static_cast<std::size_t>(inside[k]) : k;
+        std::size_t n = listed ? static_cast<std::size_t>(inside[k]) : k;
         const LineDef& l = map_data.lines[n];
         if (!line_usable(l) || area_of[2 * n] == id || area_of[2 * n + 1] == id) {
             continue;
@@ -1357,7 +1402,7 @@ void sectors_assign() {
         bool bounded = a.area2 < 0;
         int r = root(static_cast<int>(i));
         if (a.old_sector < 0) {
-            a.sector = bounded ? sector_new(-1) : -1;
+            a.sector = bounded && draw_log.void_sectors ? sector_new(-1) : -1;
         } else if (keeps[static_cast<std::size_t>(r)] != 0) {
             a.sector = a.old_sector;
         } else {
@@ -1368,11 +1413,13 @@ void sectors_assign() {
         }
     }
     std::vector<uint8_t> line_touched(map_data.lines.size(), 0);
+    LinesByWest by_west;
     int next_id = static_cast<int>(areas.size());
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {
         const Area& a = areas[i];
         if (a.sector >= 0 && a.sector != a.old_sector) {
-            area_inner_lines(a, area_of, static_cast<int>(i), fans, next_id, line_touched);
+            area_inner_lines(a, area_of, static_cast<int>(i), fans, next_id, line_touched,
+                             by_west);
         }
     }
     for (std::size_t i = 0; i < areas.size() && !refused(); ++i) {
@@ -1560,7 +1607,7 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed) {
 int drawing_dropped_lines() { return last_dropped; }
 
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
-                     bool keep_void, DrawingTrace* trace) {
+                     bool keep_void, DrawingTrace* trace, bool open_void_sectors) {
     last_dropped = 0;
     std::vector<DrawPoint> path;
     for (const DrawPoint& p : points) {
@@ -1583,6 +1630,7 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
     }
     log_start();
     draw_log.look = &look;
+    draw_log.void_sectors = closed || open_void_sectors;
     draw_log.trace = trace;
     if (trace != nullptr) {
         trace->parts.resize(map_data.lines.size());
