@@ -1,7 +1,8 @@
 // Random drawings into fixture rooms and into freedoom2 MAP01 and MAP12: the input picks
 // the map, then polylines whose points lie near the map's vertexes or anywhere, snapped as
-// the editor snaps them. After each drawing the independent checker must find the map sound,
-// and a refused drawing must have left it exactly as it was.
+// the editor snaps them. After each drawing the independent checker must find the map sound
+// and the program's own soundness check no fault the drawing brought, and a refused drawing
+// must have left the map exactly as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +13,14 @@
 #include "../tests/support/freedoom_map.h"
 #include "../tests/support/map_builder.h"
 #include "../tests/support/map_compare.h"
+#include "check/soundness.h"
 #include "edit/drawing_geometry.h"
 #include "edit/objects.h"
 #include "map/map_data.h"
 #include "props/new_look.h"
 #include "shell/settings.h"
 #include "support/fuzz_input.h"
+#include "support/fuzz_sound.h"
 
 namespace {
 
@@ -95,12 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bool closed = (in.byte() & 1) != 0;
         MapData before = map_data;
         MapSnapshot snapshot = map_snapshot();
+        const SoundnessKinds sound_before = check_soundness_kinds();
         const Status drawn = drawing_apply(points, closed, look);
         if (drawn.ok) {
             std::string fault = drawing_fault(before);
             if (!fault.empty()) {
                 fail(fault);
             }
+            fuzz_no_new_fault(sound_before, "drawing " + std::to_string(drawing));
         } else if (!map_difference(snapshot, map_snapshot()).empty()) {
             fail("a refused drawing changed the map: " + drawn.message);
         }

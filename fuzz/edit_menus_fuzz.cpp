@@ -1,12 +1,17 @@
 // Runs the edit menus over a small sound map built from the input, on a list and in a mode
 // from the input, with keys from the input; whatever the keys choose, every reference of
-// the map must still be sound afterwards and no kind may pass the record limit.
+// the map must still be sound afterwards and no kind may pass the record limit. The menus of
+// things and sectors touch no line, side or vertex: after them the soundness check must
+// find no fault it did not find before (the others set flags, side numbers and positions
+// as the user asks).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../tests/support/map_invariant.h"
+#include "check/soundness.h"
+#include "map/object_kind.h"
 #include "edit/selection.h"
 #include "map/catalogue.h"
 #include "map/map_data.h"
@@ -14,6 +19,7 @@
 #include "platform/input.h"
 #include "props/edit_menus.h"
 #include "support/fuzz_input.h"
+#include "support/fuzz_sound.h"
 #include "support/script_end.h"
 
 namespace {
@@ -104,12 +110,16 @@ void run(FuzzInput& in) {
     input_script_load_text(script.c_str());
     gfx_open();
     pointer_reset();
+    const SoundnessKinds sound_before = check_soundness_kinds();
     try {
         edit_objects(0, 30, mode, list);
     } catch (const ScriptEnded&) {
     }
     if (!map_invariant_fault().empty()) {
         std::abort();
+    }
+    if (mode == OBJ_THING || mode == OBJ_SECTOR) {
+        fuzz_no_new_fault(sound_before, "the menus of mode " + std::to_string(mode));
     }
 }
 

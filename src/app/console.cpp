@@ -213,6 +213,12 @@ int console_run(int count, char** arguments) {
                     terminal_text(settings.game).c_str());
     }
 
+    if (::strcasecmp(settings.voidlines.c_str(), "sector") != 0 &&
+        ::strcasecmp(settings.voidlines.c_str(), "drop") != 0) {
+        std::printf("voidlines must be sector or drop, not \"%s\": sector is used\n",
+                    terminal_text(settings.voidlines).c_str());
+    }
+
     std::string main_path = console_main_wad();
     // A WAD named for the start that is there but cannot be read, or is no sound WAD, ends
     // the start: going on without it would open the main WAD's map under its map's name,

@@ -6,6 +6,7 @@
 #include "check/soundness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -268,4 +269,30 @@ std::vector<CheckFinding> check_soundness() {
         }
     }
     return found;
+}
+
+SoundnessKinds check_soundness_kinds() {
+    SoundnessKinds kinds;
+    for (const CheckFinding& f : check_soundness()) {
+        std::string k;
+        for (char c : f.message) {
+            if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+                k += c;
+            }
+        }
+        ++kinds[k];
+    }
+    return kinds;
+}
+
+std::vector<std::string> check_soundness_added(const SoundnessKinds& before,
+                                               const SoundnessKinds& after) {
+    std::vector<std::string> added;
+    for (const auto& [kind, count] : after) {
+        auto b = before.find(kind);
+        if (b == before.end() || b->second < count) {
+            added.push_back(kind);
+        }
+    }
+    return added;
 }

@@ -2,6 +2,8 @@
 // show. It reads map_data and changes nothing.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "check/checks.h"
@@ -15,3 +17,13 @@
 // uses (no object to show). Linear in the map's size but for the crossings, which are
 // tested between lines of the same 256-unit cell.
 std::vector<CheckFinding> check_soundness();
+
+// The findings of check_soundness by kind: their messages with the numbers left out (an edit
+// renumbers what it touches), each with how often it occurs.
+using SoundnessKinds = std::map<std::string, int>;
+SoundnessKinds check_soundness_kinds();
+
+// The kinds `after` holds more of than `before`, each once; empty when the edit between
+// them brought no new fault.
+std::vector<std::string> check_soundness_added(const SoundnessKinds& before,
+                                               const SoundnessKinds& after);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "edit/clipboard.h"
@@ -72,16 +73,20 @@ void lines_take_out(const std::vector<uint8_t>& out) {
     map_data.vertexes = std::move(vertexes);
 }
 
-// For each of the piece's sectors, true when its lines with it on one side only close.
+// For each of the piece's sectors, true when its lines with it on one side only close:
+// walked with the sector on their right, they enter every vertex as often as they leave it.
+// The entries and exits are kept as (sector, vertex) pairs and summed after a sort, so the
+// cost follows the piece's lines, not its sectors times its vertexes.
 std::vector<uint8_t> closed_sectors(const MapData& piece) {
     std::size_t n = piece.sectors.size();
-    std::vector<std::vector<int>> balance(n, std::vector<int>(piece.vertexes.size(), 0));
+    std::vector<std::pair<int64_t, int>> steps;   // sector * vertexes + vertex, +1 or -1
     std::vector<uint8_t> bordered(n, 0);
     auto sector_of = [&](int s) {
         return s >= 0 && static_cast<std::size_t>(s) < piece.sides.size()
                    ? piece.sides[static_cast<std::size_t>(s)].sector
                    : -1;
     };
+    const auto vertexes = static_cast<int64_t>(piece.vertexes.size());
     for (const LineDef& l : piece.lines) {
         int s1 = sector_of(l.side1);
         int s2 = sector_of(l.side2);
@@ -93,16 +98,23 @@ std::vector<uint8_t> closed_sectors(const MapData& piece) {
                 continue;
             }
             int sign = s == s1 ? 1 : -1;
-            auto at = static_cast<std::size_t>(s);
-            bordered[at] = 1;
-            balance[at][static_cast<std::size_t>(l.vertex1)] += sign;
-            balance[at][static_cast<std::size_t>(l.vertex2)] -= sign;
+            bordered[static_cast<std::size_t>(s)] = 1;
+            steps.emplace_back(s * vertexes + l.vertex1, sign);
+            steps.emplace_back(s * vertexes + l.vertex2, -sign);
         }
     }
-    std::vector<uint8_t> closed(n, 0);
-    for (std::size_t s = 0; s < n; ++s) {
-        closed[s] = bordered[s] != 0 &&
-                    std::all_of(balance[s].begin(), balance[s].end(), [](int v) { return v == 0; });
+    std::sort(steps.begin(), steps.end());
+    std::vector<uint8_t> closed(bordered);
+    for (std::size_t k = 0; k < steps.size();) {
+        int balance = 0;
+        std::size_t j = k;
+        for (; j < steps.size() && steps[j].first == steps[k].first; ++j) {
+            balance += steps[j].second;
+        }
+        if (balance != 0) {
+            closed[static_cast<std::size_t>(steps[k].first / vertexes)] = 0;
+        }
+        k = j;
     }
     return closed;
 }
@@ -274,6 +286,10 @@ Status edit_join_moved(const SelectionList& moved_vertexes, bool whole_sectors, 
         return r;
     }
     // The paste's copies of a moved sector are that sector again.
+    std::vector<int> mark_of(32768, -1);   // per tag: the piece's sector it marks
+    for (std::size_t p = 0; p < marks.size(); ++p) {
+        mark_of[static_cast<std::size_t>(marks[p])] = static_cast<int>(p);
+    }
     std::vector<int> sector_to(map_data.sectors.size(), -1);
     std::vector<Sector> sectors(map_data.sectors.begin(),
                                 map_data.sectors.begin() + static_cast<std::ptrdiff_t>(sectors0));
@@ -282,9 +298,10 @@ Status edit_join_moved(const SelectionList& moved_vertexes, bool whole_sectors, 
             sector_to[s] = static_cast<int>(s);
             continue;
         }
-        auto mark = std::find(marks.begin(), marks.end(), map_data.sectors[s].tag);
-        if (mark != marks.end()) {
-            sector_to[s] = origins[static_cast<std::size_t>(mark - marks.begin())];
+        int16_t tag = map_data.sectors[s].tag;
+        int mark = tag > 0 ? mark_of[static_cast<std::size_t>(tag)] : -1;
+        if (mark >= 0) {
+            sector_to[s] = origins[static_cast<std::size_t>(mark)];
         } else {
             sector_to[s] = static_cast<int>(sectors.size());
             sectors.push_back(map_data.sectors[s]);

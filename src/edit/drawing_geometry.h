@@ -1,7 +1,8 @@
 // Drawing lines and sectors: a polyline of map points becomes lines that join the lines they
 // cross, touch or run along, and every area the drawing closes becomes a sector (a new one
 // in the void, a split-off copy inside a sector, an inner sector inside one). Segments that
-// end up in the void on both sides close nothing and are not kept.
+// end up in the void on both sides close nothing and are not kept; so are, when the caller
+// asks, an open drawing's segments around the areas it closes in the void.
 //
 // A drawing is applied as a whole or not at all: one that would pass the record limit, run
 // off the format's 16-bit coordinates or cannot be joined soundly to the lines it meets
@@ -60,9 +61,13 @@ bool drawing_meets_lines(const std::vector<DrawPoint>& points, bool closed);
 // when refused, with the message and the map unchanged.
 // With `keep_void` the lines left in the void stay: a paste gives them their sides after
 // all its drawings are made. With `trace`, what became of each segment is added to it; a
-// refused drawing leaves it empty.
+// refused drawing leaves it empty. Without `open_void_sectors` an open drawing makes no
+// sector in the void: the areas it closes there (against a room's outer wall, say) stay
+// void, and its lines around them go with the others left in the void.
 Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const NewLook& look,
-                     bool keep_void = false, DrawingTrace* trace = nullptr);
-// The lines the last applied drawing dropped because they lay in the void on both sides and
-// closed nothing (an open drawing's ends outside the map); 0 after a refused one.
+                     bool keep_void = false, DrawingTrace* trace = nullptr,
+                     bool open_void_sectors = true);
+// The lines the last applied drawing dropped because they lay in the void on both sides: they
+// closed nothing (an open drawing's ends outside the map), or closed an area the caller kept
+// void; 0 after a refused one.
 int drawing_dropped_lines();

@@ -366,10 +366,19 @@ Status edit_split_lines(const SelectionList& list) {
     std::vector<int> lines;
     long sides = 0;
     for (int n : selection_walk(list)) {
-        if (valid_line(n) && line_has_vertexes(map_data.lines[n])) {
-            lines.push_back(n);
-            sides += line_side_count(map_data.lines[n]);
+        if (!valid_line(n) || !line_has_vertexes(map_data.lines[n])) {
+            continue;
         }
+        const Vertex& a = map_data.vertexes[map_data.lines[n].vertex1];
+        const Vertex& b = map_data.vertexes[map_data.lines[n].vertex2];
+        int x = (a.x + b.x) / 2;
+        int y = (a.y + b.y) / 2;
+        // A middle on an end would leave a half of no length: such a line stays whole.
+        if ((x == a.x && y == a.y) || (x == b.x && y == b.y)) {
+            continue;
+        }
+        lines.push_back(n);
+        sides += line_side_count(map_data.lines[n]);
     }
     long count = static_cast<long>(lines.size());
     Status room = edit_room_for(count, count, sides, 0);

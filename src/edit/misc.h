@@ -35,7 +35,8 @@ void edit_merge_vertexes(SelectionList& list);
 
 // Splits every listed line at its middle: the line keeps its first half, a new line (same
 // flags, type and tag, copies of its sides) takes the second. The list is unchanged, so it
-// holds the first halves. Not ok when refused for the record limit.
+// holds the first halves; a line whose middle (truncated to whole units) is one of its ends
+// stays whole. Not ok when refused for the record limit.
 Status edit_split_lines(const SelectionList& list);
 
 // Merges the listed sectors into the head of the list: their sides face the head, the other

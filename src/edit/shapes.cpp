@@ -127,6 +127,51 @@ void ring_lines(int first, int n, int e, const NewLook& look) {
 
 Status too_small() { return {false, "Not done: shape too small"}; }
 
+// True when the closed outline through `points` is simple: no side of no length, no two
+// sides that meet but at the corner they share, none running back along the one before.
+// A small polygon fails it, its corners rounded onto the same few whole units.
+bool outline_simple(const std::vector<Point>& points) {
+    auto orient = [](Point a, Point b, Point c) {
+        return static_cast<int64_t>(b.x - a.x) * (c.y - a.y) -
+               static_cast<int64_t>(b.y - a.y) * (c.x - a.x);
+    };
+    auto on = [&](Point a, Point b, Point c) {
+        return orient(a, b, c) == 0 && std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) &&
+               std::min(a.y, b.y) <= c.y && c.y <= std::max(a.y, b.y);
+    };
+    auto sgn = [](int64_t v) { return (v > 0) - (v < 0); };
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Point a = points[i], b = points[(i + 1) % n];
+        if (a.x == b.x && a.y == b.y) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < n; ++j) {
+            Point c = points[j], d = points[(j + 1) % n];
+            bool next = j == i + 1;
+            bool last = i == 0 && j == n - 1;
+            if (next || last) {
+                // Sides that share a corner may only meet there: the far end of neither lies
+                // on the other.
+                Point far_ab = next ? a : b;
+                Point far_cd = next ? d : c;
+                Point o = next ? b : a;
+                if (on(o, far_ab, far_cd) || on(o, far_cd, far_ab)) {
+                    return false;
+                }
+                continue;
+            }
+            int o1 = sgn(orient(a, b, c)), o2 = sgn(orient(a, b, d));
+            int o3 = sgn(orient(c, d, a)), o4 = sgn(orient(c, d, b));
+            if ((o1 * o2 < 0 && o3 * o4 < 0) || on(a, b, c) || on(a, b, d) || on(c, d, a) ||
+                on(c, d, b)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // True when a vertex of one of the map's lines lies inside the closed outline (the even-odd
 // rule, exact on whole numbers). With drawing_meets_lines false, that is a line wholly
 // within the shape: a room the shape would be laid over without joining it.
@@ -435,7 +480,7 @@ void shape_polygon_vertexes(int cx, int cy, int n, int r) {
 }
 
 Status shape_polygon(int cx, int cy, int n, int r, int e, const NewLook& look) {
-    if (n < 3 || r < 1) {
+    if (n < 3 || r < 1 || !outline_simple(polygon_points(cx, cy, n, r))) {
         return too_small();
     }
     Status room = points_fit(polygon_points(cx, cy, n, r));

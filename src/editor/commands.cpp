@@ -271,14 +271,20 @@ void drag_reference(EditorState& st) {
     }
 }
 
+// The drop that ends a drag, as the button's release makes it: a dropped vertex stays
+// selected, and the drop is joined or refused.
+void drag_release(EditorState& st) {
+    st.dragging = false;
+    if (st.mode == OBJ_VERTEX && selection_empty(st.selection)) {
+        selection_add(st.selection, st.highlighted);
+    }
+    drag_drop_end(st);
+}
+
 void toggle_drag(EditorState& st) {
     st.banding = false;
     if (st.dragging) {
-        st.dragging = false;
-        if (st.mode == OBJ_VERTEX && selection_empty(st.selection)) {
-            selection_add(st.selection, st.highlighted);
-        }
-        drag_drop_end(st);
+        drag_release(st);
         return;
     }
     drag_drop_begin();
@@ -477,8 +483,11 @@ bool run_esc_or_e(EditorState& st, KeyCode key) {
     int c = key & 0xFF;
     if (c == CHAR_ESC && key_read_was_close()) {
         // The close button ends the program, as a desktop program's does: a drag or band
-        // is no reason to keep it open; unsaved changes are (the question asks).
-        st.dragging = false;
+        // is no reason to keep it open; unsaved changes are (the question asks). The drop
+        // is settled first, so that a declined question leaves no unjoined lines behind.
+        if (st.dragging) {
+            drag_release(st);
+        }
         st.banding = false;
         st.end_program = quit_or_choose_map(st, false);
         return st.end_program;

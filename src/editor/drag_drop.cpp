@@ -1,7 +1,6 @@
 // The drop of a drag.
 #include "editor/drag_drop.h"
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,31 +21,8 @@ namespace {
 MapData drag_start;   // the map as the drag found it
 bool have_start = false;
 
-// The soundness findings by kind: their messages with the numbers left out, since a drop
-// renumbers what it joins.
-std::map<std::string, int> fault_kinds() {
-    std::map<std::string, int> kinds;
-    for (const CheckFinding& f : check_soundness()) {
-        std::string k;
-        for (char c : f.message) {
-            if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
-                k += c;
-            }
-        }
-        ++kinds[k];
-    }
-    return kinds;
-}
-
-// True when `after` holds more findings of some kind than `before`.
-bool adds_faults(const std::map<std::string, int>& before, const std::map<std::string, int>& after) {
-    for (const auto& [kind, count] : after) {
-        auto b = before.find(kind);
-        if (b == before.end() || b->second < count) {
-            return true;
-        }
-    }
-    return false;
+bool adds_faults(const SoundnessKinds& before, const SoundnessKinds& after) {
+    return !check_soundness_added(before, after).empty();
 }
 
 }  // namespace
@@ -75,9 +51,9 @@ DragDrop drag_drop_settle(int mode, const SelectionList& listed, const NewLook& 
     if (!had_start) {
         return r;
     }
-    std::map<std::string, int> after = fault_kinds();
+    SoundnessKinds after = check_soundness_kinds();
     std::swap(map_data, start);
-    std::map<std::string, int> before = fault_kinds();
+    SoundnessKinds before = check_soundness_kinds();
     std::swap(map_data, start);
     if ((split.ok && !adds_faults(before, after)) || !before.empty()) {
         // A map that was broken before the drag gives the join no sure reading of the
@@ -92,7 +68,7 @@ DragDrop drag_drop_settle(int mode, const SelectionList& listed, const NewLook& 
     for (bool whole_sectors : {false, true}) {
         map_data = raw;
         r.status = edit_join_moved(vertexes, whole_sectors, look);
-        if (r.status.ok && !adds_faults(before, fault_kinds())) {
+        if (r.status.ok && !adds_faults(before, check_soundness_kinds())) {
             return r;
         }
         if (r.status.ok) {

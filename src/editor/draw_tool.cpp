@@ -3,6 +3,8 @@
 // two drawings and never a redraw; the geometry is edit/drawing's.
 #include "editor/draw_tool.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -158,14 +160,19 @@ void apply(const Drawing& d, bool closed) {
     if (d.points.size() < 2) {
         return;
     }
-    Status drawn = drawing_apply(d.points, closed, new_look_from(settings));
+    // Anything but "drop" is the default, which the console names at the start.
+    bool void_sectors = ::strcasecmp(settings.voidlines.c_str(), "drop") != 0;
+    Status drawn = drawing_apply(d.points, closed, new_look_from(settings), false, nullptr,
+                                 void_sectors);
     if (!drawn.ok) {
         refusal_show(drawn);
     } else if (int dropped = drawing_dropped_lines(); dropped > 0) {
-        // Said, so that a line that vanished is not taken for a fault.
+        // Said, so that a line that vanished is not taken for a fault. With voidlines=drop
+        // some may have closed an area, which stays void.
         char message[80];
-        std::snprintf(message, sizeof message, "%d line%s in the void dropped: %s nothing",
-                      dropped, dropped == 1 ? "" : "s", dropped == 1 ? "it closed" : "they closed");
+        std::snprintf(message, sizeof message, "%d line%s in the void dropped%s", dropped,
+                      dropped == 1 ? "" : "s",
+                      !void_sectors ? "" : dropped == 1 ? ": it closed nothing" : ": they closed nothing");
         dialog_confirm(false, message);
     }
 }

@@ -43,6 +43,7 @@ const OptionRow* option_table() {
         {"portargs", OPT_STRING, &settings.portargs},
         {"game", OPT_STRING, &settings.game},
         {"scale", OPT_STRING, &settings.scale},
+        {"voidlines", OPT_STRING, &settings.voidlines},
         {nullptr, OPT_END, nullptr},
     };
     return rows;
@@ -168,6 +169,9 @@ const char* const USAGE_TEXT =
     "                     (the map's WAD's COMPLVL lump, else vanilla)\n"
     "  -scale auto|N      the window shows the screen N times its size, sharp, with bars;\n"
     "                     auto takes the largest N that fits (auto)\n"
+    "  -voidlines sector|drop\n"
+    "                     an open drawing's lines that close an area in the void: a new\n"
+    "                     sector there, or dropped as lines that close nothing (sector)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"

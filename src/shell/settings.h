@@ -32,6 +32,9 @@ struct Settings {
                                            //   mbf or mbf21; empty: the map's WAD's COMPLVL
     std::string scale = "auto";            // the window's picture: auto (the largest whole
                                            //   multiple that fits) or a whole multiple 1..8
+    std::string voidlines = "sector";      // an open drawing's lines around an area it closes
+                                           //   in the void: sector (they bound a new sector)
+                                           //   or drop (they go, the area stays void)
     bool main_named = false;               // "main" was given (file or command line): no
                                            //   Freedoom stands in for a missing main WAD
 };

@@ -240,6 +240,28 @@ TEST_F(MiscTest, SplitLineAtItsMiddleWithCopiedSides) {
     EXPECT_EQ(map_side_count(), 0);
 }
 
+// A line whose middle, truncated to whole units, falls on one of its ends has no two halves:
+// it stays whole rather than leave a line of no length.
+TEST_F(MiscTest, SplitLeavesLinesTooShortForTwoHalvesWhole) {
+    struct Case {
+        Position end;
+        int lines_after;
+    };
+    const Case cases[] = {{{1, 0}, 1}, {{1, 1}, 1}, {{-1, -1}, 1}, {{0, -1}, 1}, {{2, 0}, 2}, {{3, 1}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.end));
+        map_builder_reset();
+        int s = build_sector();
+        build_line(build_vertex(0, 0), build_vertex(c.end.first, c.end.second), build_side(s));
+        ASSERT_TRUE(edit_split_lines(list_reading({0})).ok);
+        EXPECT_EQ(map_line_count(), c.lines_after);
+        for (int n = 0; n < map_line_count(); ++n) {
+            EXPECT_NE(line_start(n), line_end(n)) << "line " << n;
+        }
+        EXPECT_EQ(map_invariant_fault(), "");
+    }
+}
+
 // Fills the line array to the record limit with copies of one far-off line from vertex 0
 // to vertex 1.
 void lines_fill_to_limit() {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "check/soundness.h"
 #include "edit/objects.h"
 #include "edit/search.h"
+#include "editor/drag_drop.h"
 #include "map/object_kind.h"
 #include "support/default_look.h"
 #include "support/map_builder.h"
@@ -37,13 +39,29 @@ SelectionList random_list(std::mt19937& rng, int kind, int rare = 8) {
     return list;
 }
 
-// One random operation; returns its name for the failure message.
-std::string random_step(std::mt19937& rng) {
+// True for the steps that leave a map unsound by design: records the user fills in later
+// (a line in the void, a side or sector no line uses yet), sides taken off their lines, and
+// a sector made on any lines.
+bool raw_step(int op, int kind) {
+    bool records = op == 0 && (kind == OBJ_LINE || kind == OBJ_SIDE || kind == OBJ_SECTOR);
+    return records || op == 7 || ((op == 1 || op == 2 || op == 3) && kind == OBJ_SIDE);
+}
+
+// One random operation (with `sound_steps`, one that keeps a map sound); returns its name
+// for the failure message.
+std::string random_step(std::mt19937& rng, bool sound_steps) {
     static const int kinds[] = {OBJ_THING, OBJ_LINE, OBJ_SIDE, OBJ_VERTEX, OBJ_SECTOR};
     int kind = kinds[rng() % 5];
     int x = static_cast<int>(rng() % 8000) - 4000;
     int y = static_cast<int>(rng() % 8000) - 4000;
-    switch (rng() % 10) {
+    int op = static_cast<int>(rng() % 10);
+    // Deletes are drawn less often there, so that the rooms last through the sequence.
+    auto rare_delete = [&] { return op >= 1 && op <= 3 && rng() % 6 != 0; };
+    while (sound_steps && (raw_step(op, kind) || rare_delete())) {
+        kind = kinds[rng() % 5];
+        op = static_cast<int>(rng() % 10);
+    }
+    switch (op) {
         case 0: {
             int count = map_object_count(kind);
             int template_number = count > 0 && rng() % 2 ? static_cast<int>(rng() % count) : -1;
@@ -66,14 +84,22 @@ std::string random_step(std::mt19937& rng) {
         case 4:
         case 5:
         case 9: {
+            // As the editor copies: the copies are dragged from where they were made, here
+            // dropped in place.
             SelectionList list = random_list(rng, kind);
-            edit_copy(kind, list);
+            drag_drop_begin();
+            if (edit_copy(kind, list).ok) {
+                drag_drop_settle(kind, list, default_look());
+            }
             return "copy " + std::to_string(kind);
         }
         case 6: {
+            // As the editor drags: the drop settles the moved objects.
             SelectionList list = random_list(rng, kind);
+            drag_drop_begin();
             edit_move(kind, {}, 0, 0, 0);
             edit_move(kind, list, x / 16, y / 16, rng() % 2 ? 8 : 0);
+            drag_drop_settle(kind, list, default_look());
             return "move " + std::to_string(kind);
         }
         case 7: {
@@ -88,12 +114,20 @@ std::string random_step(std::mt19937& rng) {
     return "";
 }
 
-void run_random_steps(std::mt19937& rng, int steps) {
+// With `sound_steps`, only steps that keep a map sound, and the soundness check after each
+// finds nothing the step brought.
+void run_random_steps(std::mt19937& rng, int steps, bool sound_steps = false) {
     for (int step = 0; step < steps; ++step) {
         MapSnapshot before = map_snapshot();
+        SoundnessKinds sound_before = sound_steps ? check_soundness_kinds() : SoundnessKinds{};
         map_data.changed = false;
-        std::string what = random_step(rng);
+        std::string what = random_step(rng, sound_steps);
         ASSERT_EQ(map_invariant_fault(), "") << "step " << step << ": " << what;
+        if (sound_steps) {
+            ASSERT_EQ(check_soundness_added(sound_before, check_soundness_kinds()),
+                      std::vector<std::string>{})
+                << "step " << step << ": " << what;
+        }
         if (!map_difference(before, map_snapshot()).empty()) {
             ASSERT_TRUE(map_data.changed) << "step " << step << ": " << what;
         }
@@ -111,6 +145,27 @@ TEST(ObjectsRandom, OperationSequencesOnRoomsKeepEveryReference) {
             build_thing(static_cast<int>(rng() % 2000), static_cast<int>(rng() % 2000));
         }
         run_random_steps(rng, 150);
+        if (HasFatalFailure()) {
+            break;
+        }
+    }
+    map_builder_reset();
+}
+
+// Moves and copies as the editor settles their drops, deletes, things and vertexes: a sound
+// map of rooms stays sound through all of them.
+TEST(ObjectsRandom, SoundStepsKeepRoomsSound) {
+    std::mt19937 rng(2027);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        map_builder_reset();
+        for (int i = 0; i < 1 + round % 6; ++i) {
+            // Apart, as a user's rooms are: 600 units a step along a row.
+            build_square(600 * i, 600 * (round % 3), 64 + static_cast<int>(rng() % 200));
+            build_thing(600 * i + 32, 600 * (round % 3) + 32);
+        }
+        ASSERT_EQ(check_soundness_kinds(), SoundnessKinds{});
+        run_random_steps(rng, 150, true);
         if (HasFatalFailure()) {
             break;
         }

@@ -309,6 +309,13 @@ TEST_F(ShapesTest, ShapesPastTheLimitsAreRefusedWithNothingAdded) {
          "Not done: heights out of range"},
         {"polygon of two sides", [] { return shape_polygon(0, 0, 2, 100, -1, shapes_look()); },
          "Not done: shape too small"},
+        // Rounded to whole units, corners this close coincide or turn back on each other.
+        {"polygon of 32 sides within 2 units",
+         [] { return shape_polygon(-5042, 8452, 32, 2, -1, shapes_look()); },
+         "Not done: shape too small"},
+        {"polygon of 32 sides within 4 units",
+         [] { return shape_polygon(0, 500, 32, 4, -1, shapes_look()); },
+         "Not done: shape too small"},
     };
     for (const Case& c : cases) {
         map_data.changed = false;

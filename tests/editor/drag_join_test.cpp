@@ -124,24 +124,70 @@ TEST(DragJoin, DropsThatCrossNothingKeepTheirLines) {
     EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
 }
 
-TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
-    // A small room dragged across the thin end of a sliver sector, whose two long sides lie
-    // less than a unit apart there: the room's wall crosses both at points that round to
-    // the same whole units. The drop is refused with its message and the map is as the
-    // drag found it.
-    map_builder_reset();
+// A sliver sector whose two long sides lie less than a unit apart at its thin end (0, 0),
+// and a 20-unit room above it at (10, 50).
+void sliver_and_small_room() {
     int sliver = build_sector();
     int a = build_vertex(0, 0), b = build_vertex(400, 6), c = build_vertex(400, 0);
     build_line(a, b, build_side(sliver));
     build_line(b, c, build_side(sliver));
     build_line(c, a, build_side(sliver));
     build_square(10, 50, 20);
+}
+
+TEST(DragJoin, ADropThatCannotBeJoinedSoundlyIsRefusedAndPutBack) {
+    // A small room dragged across the thin end of a sliver sector, whose two long sides lie
+    // less than a unit apart there: the room's wall crosses both at points that round to
+    // the same whole units. The drop is refused with its message and the map is as the
+    // drag found it.
+    map_builder_reset();
+    sliver_and_small_room();
     const MapData before = map_data;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(editor_run_script(drag("s", 20, 60, 20, 0)));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Not moved"), std::string::npos) << said;
     EXPECT_EQ(bytes_of(map_data), bytes_of(before));
+}
+
+// The window's close button in the middle of a drag settles the drop as a release does,
+// before the quit question: declined, the map holds the joined drop, never the raw lines as
+// they were dragged. A refused drop puts the map back as the drag found it, unchanged, so
+// the close then ends the program without asking.
+TEST(DragJoin, TheCloseButtonSettlesTheDropBeforeTheQuitQuestion) {
+    struct Case {
+        const char* name;
+        void (*build)();
+        int fx, fy, tx, ty;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"joined", [] { room_with_inner("-", "-"); }, 128, 128, 256, 128, false},
+        {"refused", sliver_and_small_room, 20, 60, 20, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_builder_reset();
+        c.build();
+        EXPECT_FALSE(editor_run_script(drag("s", c.fx, c.fy, c.tx, c.ty)));
+        const MapData released = map_data;
+
+        map_builder_reset();
+        c.build();
+        std::string script = drag("s", c.fx, c.fy, c.tx, c.ty);
+        script.erase(script.size() - std::string("key d\n").size());   // no release
+        // The refusal's box takes the Esc; the question, when asked, the n.
+        testing::internal::CaptureStderr();
+        bool quit = editor_run_script(script + "close\n" + (c.refused ? "key Esc\n" : "") + "key n\n");
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(quit, c.refused);
+        EXPECT_EQ(said.find("Not moved") != std::string::npos, c.refused) << said;
+        if (!c.refused) {
+            EXPECT_EQ(bytes_of(map_data), bytes_of(released)) << "the close drops as a release does";
+            EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
+            EXPECT_FALSE(editor_state.dragging);
+        }
+    }
 }
 
 // A room standing inside a bigger one with no hole cut for it (its walls face only into

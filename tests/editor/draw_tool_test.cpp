@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "check/soundness.h"
 #include "edit/drawing_geometry.h"
 #include "edit/objects.h"
 #include "editor/commands.h"
 #include "editor/state.h"
 #include "editor/view.h"
 #include "map/map_data.h"
+#include "shell/settings.h"
 #include "support/drawing_check.h"
 #include "support/editor_commands.h"
 #include "support/map_builder.h"
@@ -80,6 +82,52 @@ TEST_F(DrawTool, FromTheVoidASecondPointOnTheMapsLinesEndsTheDrawing) {
     EXPECT_EQ(drawing_fault(before), "");
     EXPECT_EQ(map_sector_count(), 1);
     EXPECT_EQ(map_line_count(), 4 + 2);   // the wall in three, nothing in the void
+}
+
+// The voidlines setting: an open drawing from a room's east wall out into the void and back
+// onto the wall closes an area there, a new sector with "sector" (the wall two-sided between
+// them) and dropped with "drop" (the wall stays split where the drawing met it); a line in
+// the void that closes nothing is dropped with either. A box tells every drop (its key
+// closes it).
+TEST_F(DrawTool, TheVoidLinesSettingDecidesAnAreaClosedInTheVoid) {
+    struct Case {
+        const char* voidlines;
+        bool closes;   // the drawing against the wall, else the lone line
+        int sectors, lines, dropped;
+    };
+    const Case cases[] = {
+        {"sector", true, 2, 4 + 2 + 3, 0},
+        {"drop", true, 1, 4 + 2, 3},
+        {"sector", false, 1, 4, 1},
+        {"drop", false, 1, 4, 1},
+    };
+    const std::string voidlines = settings.voidlines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.voidlines) + (c.closes ? ", against the wall" : ", alone"));
+        map_builder_reset();
+        EditorState& st = editor_state;
+        st.view.grid = 64;
+        settings.voidlines = c.voidlines;
+        build_square(0, 0, 256);
+        // (256, 64) on the wall, (384, 64), (384, 192), back on the wall at (256, 192); or
+        // (384, 64) to (384, 192) and Enter.
+        std::string script = c.closes ? "mouse 368 232\nkey Space\nmouse 368 216\nkey Space\n"
+                                        "mouse 352 216\nkey Space\n"
+                                      : "mouse 368 216\nkey Space\nkey Enter\n";
+        if (c.dropped > 0) {
+            script += "key Space\n";
+        }
+        start_at(script.c_str(), c.closes ? 352 : 368, 232);
+        MapData before = map_data;
+        editor_dispatch(st, KEY_SPACE);
+        EXPECT_TRUE(script_consumed());
+        EXPECT_EQ(map_sector_count(), c.sectors);
+        EXPECT_EQ(map_line_count(), c.lines);
+        EXPECT_EQ(drawing_dropped_lines(), c.dropped);
+        EXPECT_EQ(drawing_fault(before), "");
+        EXPECT_EQ(check_soundness_kinds(), SoundnessKinds{});
+    }
+    settings.voidlines = voidlines;
 }
 
 TEST_F(DrawTool, BackspaceEscAndEnter) {

@@ -92,6 +92,20 @@ TEST(CommandLine, FreedoomStandsInOnlyForAnUnnamedMissingMainWad) {
     EXPECT_EQ(found.out, "Open doom2.wad\n\n>>\n");
 }
 
+// The voidlines setting takes sector or drop in any case; any other value is said at the
+// start, and the default is used.
+TEST(CommandLine, AVoidLinesValueThatIsNeitherIsSaid) {
+    std::string dir = fresh_dir("voidlines");
+    write_marked_wad(dir + "/main.wad", "MAIN", "IWAD");
+    const std::string said = "voidlines must be sector or drop, not \"none\": sector is used\n";
+    ProgramResult bad = run_plotwerk(dir, {"-main", "main.wad", "-voidlines", "none"}, "Q\n");
+    EXPECT_EQ(bad.exit_code, 0);
+    EXPECT_NE(bad.out.find(said), std::string::npos) << bad.out;
+    write_text(dir + "/Plotwerk.inf", "voidlines=Drop\n");
+    ProgramResult good = run_plotwerk(dir, {"-main", "main.wad"}, "Q\n");
+    EXPECT_EQ(good.out.find("voidlines"), std::string::npos) << good.out;
+}
+
 TEST(CommandLine, FileWadsAreLookedForOnTheSearchPath) {
     std::string run_dir = fresh_dir("run");
     std::string wad_dir = fresh_dir("wads");
