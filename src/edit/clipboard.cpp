@@ -725,7 +725,8 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     // The area each older sector's sides enclose, for a drag's rooms standing inside.
     std::vector<double> older_area(sectors0, 0);
     const std::size_t lines0 = map_data.lines.size();
-    for (const LineDef& l : map_data.lines) {
+    for (std::size_t n = 0; drag && n < lines0; ++n) {
+        const LineDef& l = map_data.lines[n];
         const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
         const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
         double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
