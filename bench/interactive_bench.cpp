@@ -4,15 +4,19 @@
 //   SelectionRedraw/<map>/<mode>: at scale 1/8, the full redraw with nothing selected (a)
 //     and the redraw with every object of the mode selected, as the editor draws it
 //     (map_redraw_selected) (b); b_over_a (target <= 2). On the grid maps (tests/support/grid_map.h) at
-//     half and the whole of the record limit, growth = b at the whole / b at half
-//     (target <= 2.2; size_ratio gives the ratio of the maps' sides).
+//     half and the whole of the vanilla record limit, growth = b at the whole / b at half
+//     (target <= 2.2; size_ratio gives the ratio of the maps' sides); and on the boom map of
+//     65534 sides: boom_a_us and boom_b_us (target <= 16000 each), boom_b_over_a (target
+//     <= 2), boom_growth = b there / b at the vanilla limit (target <= 2.2).
 //   BandJoin/<size>: closing a rubber band over half the map's things while every thing is
 //     selected (the old selection joined to the band's), against one plain pass that copies
 //     the band's list and appends the old selection unchecked; over_plain (target <= 2),
 //     growth from half to the whole record limit (target <= 2.2), with the plain pass's own
-//     growth beside it.
+//     growth beside it; boom_over_plain and boom_growth (from the vanilla limit) the same on
+//     the boom map.
 //   DragStep: one step of dragging every sector of the grid map (edit_move alone), growth
-//     from half to the whole record limit (target <= 2.2).
+//     from half to the whole record limit and boom_growth from there to the boom map
+//     (target <= 2.2 each).
 //   WadMerge/<lumps>: merging a file WAD of new lump names (every tenth one an update)
 //     over a base WAD, against opening the file and reading its header, directory and
 //     every lump with plain fread; over_plain (target <= 2), growth from half (target <= 2.2).
@@ -170,7 +174,11 @@ void BM_SelectionRedrawGrid(benchmark::State& state, int mode) {
     double half_sides = static_cast<double>(map_data.sides.size());
     RedrawCost half = redraw_cost(mode);
     grid_map_build(grid_map_rooms_per_row(1.0));
+    double whole_sides = static_cast<double>(map_data.sides.size());
     RedrawCost whole = redraw_cost(mode);
+    grid_map_build_boom_limit();
+    RedrawCost boom = redraw_cost(mode);
+    grid_map_build(grid_map_rooms_per_row(1.0));
     SelectionList all = every_object(mode);
     for (auto _ : state) {
         map_redraw_selected(mode, 0, all);
@@ -181,8 +189,12 @@ void BM_SelectionRedrawGrid(benchmark::State& state, int mode) {
     state.counters["b_over_a"] = whole.selected / whole.nothing;
     state.counters["b_half_us"] = half.selected * 1e6;
     state.counters["growth"] = whole.selected / half.selected;
-    state.counters["size_ratio"] = static_cast<double>(map_data.sides.size()) / half_sides;
+    state.counters["size_ratio"] = whole_sides / half_sides;
     state.counters["selected"] = selection_count(all);
+    state.counters["boom_a_us"] = boom.nothing * 1e6;
+    state.counters["boom_b_us"] = boom.selected * 1e6;
+    state.counters["boom_b_over_a"] = boom.selected / boom.nothing;
+    state.counters["boom_growth"] = boom.selected / whole.selected;
     gfx_close();
     world_reset();
 }
@@ -217,6 +229,8 @@ void BM_BandJoin(benchmark::State& state) {
     grid_map_build(grid_map_rooms_per_row(0.5));
     double half_things = static_cast<double>(map_data.things.size());
     BandCost half = band_cost();
+    grid_map_build_boom_limit();
+    BandCost boom = band_cost();
     grid_map_build(grid_map_rooms_per_row(1.0));
     BandCost whole = band_cost();
     SelectionList old = every_object(OBJ_THING);
@@ -235,6 +249,10 @@ void BM_BandJoin(benchmark::State& state) {
     state.counters["plain_growth"] = whole.plain / half.plain;
     state.counters["size_ratio"] = static_cast<double>(map_data.things.size()) / half_things;
     state.counters["things"] = static_cast<double>(map_data.things.size());
+    state.counters["boom_join_us"] = boom.join * 1e6;
+    state.counters["boom_over_plain"] = boom.join / boom.plain;
+    state.counters["boom_growth"] = boom.join / whole.join;
+    state.counters["boom_plain_growth"] = boom.plain / whole.plain;
     world_reset();
 }
 
@@ -254,6 +272,8 @@ double drag_step_seconds() {
 void BM_DragStep(benchmark::State& state) {
     grid_map_build(grid_map_rooms_per_row(0.5));
     double half = drag_step_seconds();
+    grid_map_build_boom_limit();
+    double boom = drag_step_seconds();
     grid_map_build(grid_map_rooms_per_row(1.0));
     double whole = drag_step_seconds();
     SelectionList all = every_object(OBJ_SECTOR);
@@ -266,6 +286,8 @@ void BM_DragStep(benchmark::State& state) {
     state.counters["step_us"] = whole * 1e6;
     state.counters["half_step_us"] = half * 1e6;
     state.counters["growth"] = whole / half;
+    state.counters["boom_step_us"] = boom * 1e6;
+    state.counters["boom_growth"] = boom / whole;
     world_reset();
 }
 

@@ -32,12 +32,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -118,6 +121,111 @@ struct DrawLog {
 
 DrawLog draw_log;
 
+// A hash table from 64-bit keys to ints, open addressing with linear probing: the drawing's
+// look-ups by place and by pair of vertexes, a probe or two for each crossing where a scan of
+// the near lines would cost the whole map's lines.
+struct KeyTable {
+    static constexpr int EMPTY = INT32_MIN;   // a value no entry holds
+    std::vector<uint64_t> keys;
+    std::vector<int> values;                  // EMPTY in free slots
+    std::size_t count = 0;                    // slots in use
+    int shift = 64;                           // 64 - log2 of the slots: the hash's top bits
+
+    static uint64_t key_of(int64_t a, int64_t b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) |
+               static_cast<uint32_t>(b);
+    }
+    std::size_t slot(uint64_t key) const {
+        const std::size_t mask = keys.size() - 1;
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+        while (values[i] != EMPTY && keys[i] != key) {
+            i = (i + 1) & mask;
+        }
+        return i;
+    }
+    // The entry's value, EMPTY when there is none.
+    int get(uint64_t key) const { return keys.empty() ? EMPTY : values[slot(key)]; }
+    // The entry's value, made with `fresh` when there was none.
+    int& at(uint64_t key, int fresh) {
+        if (2 * (count + 1) > keys.size()) {
+            grow();
+        }
+        std::size_t i = slot(key);
+        if (values[i] == EMPTY) {
+            keys[i] = key;
+            values[i] = fresh;
+            ++count;
+        }
+        return values[i];
+    }
+    // Room for `entries` entries before the table grows.
+    void reserve(std::size_t entries) {
+        if (keys.size() < 2 * entries) {
+            grow(std::bit_ceil(2 * entries));
+        }
+    }
+    void grow(std::size_t size = 0) {
+        std::vector<uint64_t> old_keys = std::move(keys);
+        std::vector<int> old_values = std::move(values);
+        size = std::max<std::size_t>({size, 64, 2 * old_keys.size()});
+        keys.assign(size, 0);
+        values.assign(size, EMPTY);
+        shift = 64 - std::countr_zero(size);
+        for (std::size_t i = 0; i < old_keys.size(); ++i) {
+            if (old_values[i] != EMPTY) {
+                std::size_t j = slot(old_keys[i]);
+                keys[j] = old_keys[i];
+                values[j] = old_values[i];
+            }
+        }
+    }
+};
+
+// The vertexes a drawing can join, by place: built for each drawing from its near lines and
+// kept up as it makes vertexes and lines. The ends of near lines only ever grow (a split
+// line's old end goes on with its new piece), so the table holds exactly what a scan would
+// meet.
+struct DrawIndex {
+    KeyTable vertex_at;          // (x, y) -> the one vertex there among the new vertexes and
+                                 //   the ends of near lines, or SEVERAL
+    std::vector<uint8_t> mark;   // per vertex, scratch: cleared again after each use
+};
+
+constexpr int SEVERAL = -2;   // more than one vertex at a place: found by a scan, in order
+
+DrawIndex draw_index;
+
+// Enters vertex v at its place; a place that holds another already is marked SEVERAL.
+void index_vertex(int v) {
+    const Vertex& p = map_data.vertexes[v];
+    int& held = draw_index.vertex_at.at(KeyTable::key_of(p.x, p.y), v);
+    if (held != v) {
+        held = SEVERAL;
+    }
+}
+
+// Indexes the ends of the near lines found before the drawing, each vertex once.
+void index_near_lines() {
+    std::vector<uint8_t>& mark = draw_index.mark;
+    mark.assign(map_data.vertexes.size(), 0);
+    std::vector<int> ends;
+    for (int n : draw_log.near) {
+        for (int v : {map_data.lines[n].vertex1, map_data.lines[n].vertex2}) {
+            if (mark[static_cast<std::size_t>(v)] == 0) {
+                mark[static_cast<std::size_t>(v)] = 1;
+                ends.push_back(v);
+            }
+        }
+    }
+    draw_index.vertex_at.reserve(ends.size() + 64);
+    for (int v : ends) {
+        index_vertex(v);
+        mark[static_cast<std::size_t>(v)] = 0;
+    }
+}
+
+uint64_t pair_key(int a, int b) { return KeyTable::key_of(std::min(a, b), std::max(a, b)); }
+
 void log_start() {
     draw_log = DrawLog{};
     draw_log.lines = map_data.lines.size();
@@ -130,6 +238,7 @@ void log_start() {
     draw_log.max_y = map_data.max_y;
     draw_log.changed = map_data.changed;
     draw_log.drawn.assign(map_data.lines.size(), 0);
+    draw_index = DrawIndex{};
 }
 
 LineDef& line_for_change(int n) {
@@ -200,6 +309,11 @@ bool line_usable(const LineDef& l) {
 // The vertex at (x, y) among those a drawing can meet: the ends of the lines near it and
 // the vertexes it made itself (a vertex no line uses is not joined; a new one is made).
 int vertex_find(int64_t x, int64_t y) {
+    const int indexed = draw_index.vertex_at.get(KeyTable::key_of(x, y));
+    if (indexed != SEVERAL) {
+        return indexed == KeyTable::EMPTY ? -1 : indexed;
+    }
+    // Vertexes on one place (a map that never merged them): the first in the order below.
     auto at = [&](int v) { return map_data.vertexes[v].x == x && map_data.vertexes[v].y == y; };
     for (std::size_t i = draw_log.vertexes; i < map_data.vertexes.size(); ++i) {
         if (at(static_cast<int>(i))) {
@@ -229,6 +343,7 @@ int vertex_get(int64_t x, int64_t y) {
     }
     Vertex made{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     map_data.vertexes.push_back(made);
+    index_vertex(static_cast<int>(map_data.vertexes.size()) - 1);
     map_data.min_x = std::min(map_data.min_x, made.x);
     map_data.max_x = std::max(map_data.max_x, made.x);
     map_data.min_y = std::min(map_data.min_y, made.y);
@@ -257,6 +372,8 @@ int line_push(const LineDef& line, bool drawn) {
     draw_log.drawn.push_back(drawn ? 1 : 0);
     int n = static_cast<int>(map_data.lines.size()) - 1;
     draw_log.near.push_back(n);
+    index_vertex(line.vertex1);
+    index_vertex(line.vertex2);
     if (draw_log.trace != nullptr) {
         draw_log.trace->parts.resize(map_data.lines.size());
     }
@@ -297,17 +414,6 @@ int line_split(int n, int v) {
     return made;
 }
 
-// The line joining vertexes a and b in either direction, -1 when there is none.
-int line_between(int a, int b) {
-    for (int n : draw_log.near) {
-        const LineDef& l = map_data.lines[n];
-        if ((l.vertex1 == a && l.vertex2 == b) || (l.vertex1 == b && l.vertex2 == a)) {
-            return n;
-        }
-    }
-    return -1;
-}
-
 // ---------------------------------------------------------------------------------------
 // [SECTION] Adding a segment
 // ---------------------------------------------------------------------------------------
@@ -316,6 +422,29 @@ struct Cut {
     Place at;     // along the segment
     int vertex;   // the vertex there
 };
+
+// The pairs of `cuts` vertexes that a near line joins, in either direction: pair_key to the
+// first such line in the order of the near lines. One pass over the near lines for a
+// segment, not one for each stretch.
+KeyTable lines_between(const std::vector<Cut>& cuts) {
+    std::vector<uint8_t>& mark = draw_index.mark;
+    mark.resize(map_data.vertexes.size(), 0);
+    for (const Cut& cut : cuts) {
+        mark[static_cast<std::size_t>(cut.vertex)] = 1;
+    }
+    KeyTable joined;
+    for (int n : draw_log.near) {
+        const LineDef& l = map_data.lines[n];
+        if (mark[static_cast<std::size_t>(l.vertex1)] != 0 &&
+            mark[static_cast<std::size_t>(l.vertex2)] != 0) {
+            joined.at(pair_key(l.vertex1, l.vertex2), n);
+        }
+    }
+    for (const Cut& cut : cuts) {
+        mark[static_cast<std::size_t>(cut.vertex)] = 0;
+    }
+    return joined;
+}
 
 // True when c lies strictly between the ends of a -> b (c on the line through them).
 bool strictly_inside(Point a, Point b, Point c) {
@@ -351,6 +480,7 @@ void segment_add(int va, int vb) {
         cuts.push_back(Cut{Place{dot(a, b, point_of(v)), length2}, v});
     };
     std::size_t existing = draw_log.near.size();
+    std::vector<int> pieces;   // the line met and its pieces split off so far
     for (std::size_t k = 0; k < existing && !refused(); ++k) {
         int n = draw_log.near[k];
         const LineDef l = map_data.lines[n];
@@ -367,7 +497,7 @@ void segment_add(int va, int vb) {
         int64_t o2 = orient(a, b, q);
         int64_t o3 = orient(p, q, a);
         int64_t o4 = orient(p, q, b);
-        std::vector<int> pieces{n};
+        pieces.assign(1, n);
         if (o1 == 0 && o2 == 0) {
             // Along the segment: its vertexes inside the segment cut it, the segment's ends
             // inside the line split the line; the shared stretch is then one line.
@@ -421,14 +551,15 @@ void segment_add(int va, int vb) {
     }
     std::stable_sort(cuts.begin(), cuts.end(),
                      [](const Cut& x, const Cut& y) { return place_before(x.at, y.at); });
+    KeyTable joined = lines_between(cuts);
     for (std::size_t i = 0; i + 1 < cuts.size() && !refused(); ++i) {
         int from = cuts[i].vertex;
         int to = cuts[i + 1].vertex;
         if (from == to) {
             continue;   // a repeated cut
         }
-        int n = line_between(from, to);   // a stretch along an existing line uses it
-        if (n < 0) {
+        int n = joined.get(pair_key(from, to));   // a stretch along an existing line uses it
+        if (n == KeyTable::EMPTY) {
             if (!room_for(map_data.lines, "lines")) {
                 return;
             }
@@ -436,6 +567,7 @@ void segment_add(int va, int vb) {
             line.vertex1 = from;
             line.vertex2 = to;
             n = line_push(line, true);
+            joined.at(pair_key(from, to), n);
         }
         if (draw_log.trace != nullptr) {
             draw_log.trace->parts[static_cast<std::size_t>(n)].push_back(
@@ -447,7 +579,7 @@ void segment_add(int va, int vb) {
 // Splits the line a point was snapped onto at the point's vertex. Rounding may leave the
 // point a hair off the line; the piece it is nearest to (of the line and the pieces earlier
 // points split off it) is split.
-void snapped_split(int original, int v, std::vector<std::vector<int>>& families) {
+void snapped_split(int original, int v, std::unordered_map<int, std::vector<int>>& families) {
     std::vector<int>& pieces = families[original];
     if (pieces.empty()) {
         pieces.push_back(original);
@@ -525,7 +657,15 @@ struct NearGrid {
     int64_t cell = 1;                     // the side of a cell, in map units
     int64_t columns = 1;
     int64_t rows = 1;
-    std::vector<std::vector<int>> lines;  // per cell, row by row: the lines whose box meets it
+    std::vector<int> start;               // per cell, row by row, and one past the last: where
+                                          //   its lines begin in `lines`
+    std::vector<int> lines;               // per cell in turn: the lines whose box meets it
+
+    // The lines whose box meets cell i, in the order of the near lines.
+    std::span<const int> cell_lines(int64_t i) const {
+        const std::size_t c = static_cast<std::size_t>(i);
+        return {lines.data() + start[c], lines.data() + start[c + 1]};
+    }
 
     // The cells a box covers, as column and row ranges (inclusive).
     void cover(int64_t bx0, int64_t by0, int64_t bx1, int64_t by1, int64_t& c0, int64_t& r0,
@@ -544,7 +684,7 @@ NearGrid near_grid;
 NearGrid near_grid_build(const std::vector<int>& near) {
     NearGrid g;
     if (near.empty()) {
-        g.lines.resize(1);
+        g.start.assign(2, 0);
         return g;
     }
     int64_t x1 = 0;
@@ -569,8 +709,11 @@ NearGrid near_grid_build(const std::vector<int>& near) {
     g.cell = std::max<int64_t>(16, static_cast<int64_t>(std::sqrt(area / static_cast<double>(near.size()))) + 1);
     g.columns = (x1 - g.x0) / g.cell + 1;
     g.rows = (y1 - g.y0) / g.cell + 1;
-    g.lines.resize(static_cast<std::size_t>(g.columns * g.rows));
-    for (int k : near) {
+    // Two passes over the lines' cells, counting and then filling, keep each cell's lines in
+    // the order of `near`.
+    const std::size_t cells = static_cast<std::size_t>(g.columns * g.rows);
+    g.start.assign(cells + 1, 0);
+    auto each_cell = [&g](int k, auto&& visit) {
         const LineDef& l = map_data.lines[k];
         const Point p = point_of(l.vertex1);
         const Point q = point_of(l.vertex2);
@@ -579,9 +722,22 @@ NearGrid near_grid_build(const std::vector<int>& near) {
                 c0, r0, c1, r1);
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
-                g.lines[static_cast<std::size_t>(r * g.columns + c)].push_back(k);
+                visit(static_cast<std::size_t>(r * g.columns + c));
             }
         }
+    };
+    for (int k : near) {
+        each_cell(k, [&g](std::size_t cell) { ++g.start[cell + 1]; });
+    }
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        g.start[cell + 1] += g.start[cell];
+    }
+    g.lines.resize(static_cast<std::size_t>(g.start[cells]));
+    std::vector<int> fill(g.start.begin(), g.start.end() - 1);
+    for (int k : near) {
+        each_cell(k, [&](std::size_t cell) {
+            g.lines[static_cast<std::size_t>(fill[cell]++)] = k;
+        });
     }
     return g;
 }
@@ -656,7 +812,7 @@ void lines_check() {
                    c0, r0, c1, r1);
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
-                for (int k : grid.lines[static_cast<std::size_t>(r * grid.columns + c)]) {
+                for (int k : grid.cell_lines(r * grid.columns + c)) {
                     if (static_cast<std::size_t>(k) == n ||
                         (touched[k] != 0 && static_cast<std::size_t>(k) < n) ||
                         tested[static_cast<std::size_t>(k)] == static_cast<int>(n)) {
@@ -1119,8 +1275,7 @@ void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const
         near_grid.cover(x0, y0, x1, y1, c0, r0, c1, r1);
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
-                const std::vector<int>& cell =
-                    near_grid.lines[static_cast<std::size_t>(r * near_grid.columns + c)];
+                const std::span<const int> cell = near_grid.cell_lines(r * near_grid.columns + c);
                 inside.insert(inside.end(), cell.begin(), cell.end());
             }
         }
@@ -1657,15 +1812,16 @@ Status drawing_apply(const std::vector<DrawPoint>& points, bool closed, const Ne
             draw_log.near.push_back(static_cast<int>(n));
         }
     }
+    index_near_lines();
 
     std::vector<int> vertexes;
-    std::vector<std::vector<int>> families(map_data.lines.size());
+    std::unordered_map<int, std::vector<int>> families;   // per line snapped onto: its pieces
     for (const DrawPoint& p : path) {
         int v = vertex_get(p.x, p.y);
         if (v < 0) {
             break;
         }
-        if (p.line >= 0 && static_cast<std::size_t>(p.line) < families.size() &&
+        if (p.line >= 0 && static_cast<std::size_t>(p.line) < draw_log.lines &&
             line_usable(map_data.lines[p.line])) {
             snapped_split(p.line, v, families);
         }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/bytes.h"
@@ -46,29 +47,45 @@ void records_copy(MapLumpBytes lump, std::vector<Record>& records) {
     }
 }
 
+std::string repair_line(const char* format, const std::string& map, int object, int named,
+                        int count) {
+    char line[160];
+    std::snprintf(line, sizeof line, format, map.c_str(), object, named, count);
+    return line;
+}
+
+// A side's offsets and textures lie in memory as on disk, ahead of its sector number.
+constexpr std::size_t SIDE_BYTES_AS_STORED = 28;
+static_assert(offsetof(SideDef, sector) == SIDE_BYTES_AS_STORED);
+
+// The repair of side i, whose sector number names nothing; kept out of the copy's loop.
+[[gnu::noinline, gnu::cold]] void side_repair(const std::string& map, int i, int sector,
+                                              int sectors, std::vector<std::string>& repairs) {
+    repairs.push_back(repair_line("%s: side %d names sector %d of %d; sector set to none", map, i,
+                                  sector, sectors));
+}
+
 // Fills `sides` with the lump's whole records; a sector number of 0xFFFF is the file's "none"
-// (-1), every other one is read unsigned.
-void sides_copy(MapLumpBytes lump, std::vector<SideDef>& sides) {
+// (-1), every other one is read unsigned, and one that names none of the `sectors` becomes
+// none with a repair line. In one pass over the array.
+void sides_copy(const std::string& map, MapLumpBytes lump, int sectors,
+                std::vector<SideDef>& sides, std::vector<std::string>& repairs) {
     const std::size_t count = lump.size / SIDE_BYTES;
     sides.resize(count);
     SideDef* const out = sides.data();
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t* p = lump.data + i * SIDE_BYTES;
         SideDef& s = out[i];
-        s.x_offset = bytes_i16(p);
-        s.y_offset = bytes_i16(p + 2);
-        std::memcpy(s.upper_texture, p + 4, 8);
-        std::memcpy(s.lower_texture, p + 12, 8);
-        std::memcpy(s.middle_texture, p + 20, 8);
-        s.sector = side_number(p + 28);
+        std::memcpy(static_cast<void*>(&s), p, SIDE_BYTES_AS_STORED);
+        int32_t sector = side_number(p + 28);
+        // -1 (0xFFFF) is the file's own "no sector" (the editor keeps such sides and asks
+        // before saving them); only a number that names nothing is a repair worth a word.
+        if (sector >= sectors) {
+            side_repair(map, static_cast<int>(i), sector, sectors, repairs);
+            sector = -1;
+        }
+        s.sector = sector;
     }
-}
-
-std::string repair_line(const char* format, const std::string& map, int object, int named,
-                        int count) {
-    char line[160];
-    std::snprintf(line, sizeof line, format, map.c_str(), object, named, count);
-    return line;
 }
 
 // Stores one line read from `p` with its checked vertexes and sides into `l` and marks
@@ -230,19 +247,8 @@ MapLumpsResult map_lumps_decode(const std::string& map,
     records_copy(lumps[LUMP_SECTORS], out.sectors);
     const int sectors = static_cast<int>(out.sectors.size());
 
-    sides_copy(lumps[LUMP_SIDEDEFS], out.sides);
+    sides_copy(map, lumps[LUMP_SIDEDEFS], sectors, out.sides, result.repairs);
     const int side_count = static_cast<int>(out.sides.size());
-    SideDef* const side_io = out.sides.data();
-    for (int i = 0; i < side_count; ++i) {
-        const int32_t sector = side_io[i].sector;
-        // -1 (0xFFFF) is the file's own "no sector" (the editor keeps such sides and asks
-        // before saving them); only a number that names nothing is a repair worth a word.
-        if (sector >= sectors) {
-            result.repairs.push_back(repair_line(
-                "%s: side %d names sector %d of %d; sector set to none", map, i, sector, sectors));
-            side_io[i].sector = -1;
-        }
-    }
 
     std::vector<Vertex> file_vertexes;
     records_copy(lumps[LUMP_VERTEXES], file_vertexes);
@@ -274,7 +280,8 @@ MapLumpsResult map_lumps_decode(const std::string& map,
 MapLumpsResult map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUMPS], MapData& out) {
     MapLumpsResult result;
     records_copy(lumps[LUMP_THINGS], out.things);
-    sides_copy(lumps[LUMP_SIDEDEFS], out.sides);
+    std::vector<std::string> unchecked;   // sector numbers are bounded below, with the rest
+    sides_copy("", lumps[LUMP_SIDEDEFS], INT32_MAX, out.sides, unchecked);
     records_copy(lumps[LUMP_VERTEXES], out.vertexes);
     records_copy(lumps[LUMP_SECTORS], out.sectors);
     const int vertex_count = static_cast<int>(out.vertexes.size());

@@ -434,3 +434,34 @@ TEST(Drawing, SnapPrefersVertexThenLineThenGrid) {
 }
 
 }  // namespace
+
+// Two rooms whose corners meet at (128, 128) on two vertexes, never merged: a drawing from
+// that place across the room whose lines are numbered first joins that room's vertex.
+TEST(Drawing, VertexesOnOnePlaceJoinTheFirstLinesEnd) {
+    struct Unmerged {
+        const char* name;
+        bool west_first;   // the room at the origin built first (its lines numbered lower)
+        DrawPoint to;      // the drawing runs from (128, 128) across the first room to here
+    };
+    const Unmerged cases[] = {
+        {"the room at the origin built first", true, {0, 0}},
+        {"the room at the origin built second", false, {256, 256}},
+    };
+    for (const Unmerged& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_builder_reset();
+        build_square(c.west_first ? 0 : 128, c.west_first ? 0 : 128, 128);
+        build_square(c.west_first ? 128 : 0, c.west_first ? 128 : 0, 128);
+        const int first = c.west_first ? 2 : 0;   // vertex 2 is the west room's north-east
+        const MapData before = map_data;
+        const Status drawn = drawing_apply({{128, 128}, c.to}, false, default_look());
+        ASSERT_TRUE(drawn.ok) << drawn.message;
+        EXPECT_EQ(drawing_fault(before), "");
+        const int line = line_at(128, 128, c.to.x, c.to.y);
+        ASSERT_GE(line, 0);
+        const LineDef& l = map_data.lines[static_cast<std::size_t>(line)];
+        EXPECT_TRUE(l.vertex1 == first || l.vertex2 == first)
+            << l.vertex1 << " " << l.vertex2;
+        EXPECT_EQ(map_data.vertexes.size(), before.vertexes.size());
+    }
+}

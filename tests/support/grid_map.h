@@ -3,6 +3,7 @@
 //
 //   grid_map_build(grid_map_rooms_per_row(0.5));   // about half the limit's sides
 //   grid_map_build_sides(65534);                    // exactly 65534 sides
+//   grid_map_build_boom_limit();                    // the same at level boom
 //
 // Each room is a sector of 128 x 128 units; neighbours share one two-sided line whose first
 // side faces north or east, the outer walls are one-sided and face inward. Every room holds
@@ -136,4 +137,11 @@ inline void grid_map_build_sides(int sides) {
         }
     }
     grid_map_build_rect(best_rows, rooms / best_rows, best_left);
+}
+
+// The grid of 65534 sides at level boom (which numbers objects unsigned up to 65534): 127 rows
+// of 129 rooms with two outer walls split, the benchmarks' map at the format's limit.
+inline void grid_map_build_boom_limit() {
+    grid_map_build_sides(65534);
+    map_data.feature_level = FeatureLevel::boom;
 }
