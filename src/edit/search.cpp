@@ -139,7 +139,8 @@ struct RayHit {
 // True when `a` lies nearer the ray's start than `b`. The ray runs a hair above cy, so of
 // two lines crossing cy at the same x the one leaning less east is met first there: at a
 // corner level with the point, the lines out of it are told apart as a point just above
-// the corner sees them. Every product stays below 2^50: numerators below 2^33, rises below 2^17.
+// the corner sees them. Every product stays below 2^50: numerators below 2^33, rises below
+// 2^17.
 bool ray_hit_nearer(const RayHit& a, const RayHit& b) {
     int64_t at = a.num * b.dy;
     int64_t bt = b.num * a.dy;
@@ -150,12 +151,12 @@ bool ray_hit_nearer(const RayHit& a, const RayHit& b) {
 }
 
 // The sector around (cx, cy): cast a ray towards growing x, take the nearest crossed line
-// (the lower number when lines lie over each other) and the sector of its side that faces the point. The point
-// is read as lying a hair west of (cx, cy) and a far smaller hair north of it, so every
-// answer is that of a point off every line: on a line it is the area just west of it (or
-// north of it, for a line running east-west), and level with a vertex the vertex is
-// passed above. Crossings are compared exactly: a rounded one moves a line past a point
-// beside it.
+// (the lower number when lines lie over each other) and the sector of its side that faces
+// the point. The point is read as lying a hair west of (cx, cy) and a far smaller hair north
+// of it, so every answer is that of a point off every line: on a line it is the area just
+// west of it (or north of it, for a line running east-west), and level with a vertex the
+// vertex is passed above. Crossings are compared exactly: a rounded one moves a line past a
+// point beside it.
 int sector_at(int cx, int cy) {
     // A crossing lies between its line's end points, so with a true bounding box no
     // crossing passes its right edge; but a move does not widen the box, so the search
