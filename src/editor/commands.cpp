@@ -52,14 +52,15 @@
 // ---------------------------------------------------------------------------------------
 
 // The misc operations (F8, Alt+I) on the mode and the selection. The merges delete objects
-// and renumber the others, so the highlighted number may name another object afterwards:
-// it is dropped then (the selection is left as the merge leaves it).
+// and renumber the others, and a rotate and scale joined into the lines it meets renumbers
+// them too, so the highlighted number may name another object afterwards: it is dropped
+// then (the selection is left as the operation leaves it).
 void command_misc_menu(EditorState& state, int x, int y) {
     int lines = map_line_count();
     int vertexes = map_vertex_count();
     int sectors = map_sector_count();
-    misc_menu(x, y, state.mode, state.selection);
-    if (map_line_count() < lines || map_vertex_count() < vertexes ||
+    const bool renumbered = misc_menu(x, y, state.mode, state.selection);
+    if (renumbered || map_line_count() < lines || map_vertex_count() < vertexes ||
         map_sector_count() < sectors) {
         state.highlighted = -1;
         state.shown_highlight = -1;

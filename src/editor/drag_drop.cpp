@@ -32,6 +32,11 @@ void drag_drop_begin() {
     have_start = true;
 }
 
+void drag_drop_cancel() {
+    drag_start = MapData{};
+    have_start = false;
+}
+
 DragDrop drag_drop_settle(int mode, const SelectionList& listed, const NewLook& look) {
     DragDrop r;
     r.status.ok = true;

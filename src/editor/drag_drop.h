@@ -11,6 +11,9 @@
 // drag (or the drag of new copies) begins.
 void drag_drop_begin();
 
+// Forgets the map drag_drop_begin kept, for a move that was refused before it moved anything.
+void drag_drop_cancel();
+
 // What a drop came to.
 struct DragDrop {
     Status status;            // not ok: the refusal (the map then as the drag found it, unless

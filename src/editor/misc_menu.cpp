@@ -7,7 +7,10 @@
 
 #include "edit/misc.h"
 #include "edit/objects.h"
+#include "editor/drag_drop.h"
 #include "map/object_kind.h"
+#include "props/new_look.h"
+#include "shell/settings.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/refusal.h"
@@ -16,26 +19,40 @@ namespace {
 
 void message_show(const char* message) { dialog_confirm(false, message); }
 
-void rotate_scale_run(int mode, const SelectionList& selection) {
+// True when the map was renumbered by joining the turned objects into the lines they meet.
+bool rotate_scale_run(int mode, SelectionList& selection) {
     if ((mode == OBJ_THING || mode == OBJ_VERTEX) && selection_count(selection) < 2) {
         message_show("must select 2+ objs");
-        return;
+        return false;
     }
     int degrees = 0;
     int percent = 100;
     if (!dialog_two_numbers("rotate angle (\370)", "scale (%)", 360, 1000, &degrees,
                             &percent)) {
-        return;
+        return false;
     }
+    // Turned or grown lines can cross the lines around them as a dragged selection can: the
+    // result is settled as a drop is, so that the map stays sound.
+    drag_drop_begin();
     Status turned = edit_rotate_scale(mode, selection, degrees * 0.0174533, percent * 0.01);
     if (!turned.ok) {
+        drag_drop_cancel();
         refusal_show(turned);
+        return false;
     }
+    const DragDrop drop = drag_drop_settle(mode, selection, new_look_from(settings));
+    if (!drop.status.ok) {
+        refusal_show(drop.status);
+    }
+    if (drop.renumbered) {
+        selection_free(selection);
+    }
+    return drop.renumbered;
 }
 
 }  // namespace
 
-void misc_menu(int x, int y, int mode, SelectionList& selection) {
+bool misc_menu(int x, int y, int mode, SelectionList& selection) {
     const char* title = x < 0 || y < 0 ? "Misc Operations" : nullptr;
     int choice = 0;
     switch (mode) {
@@ -56,7 +73,7 @@ void misc_menu(int x, int y, int mode, SelectionList& selection) {
             break;
     }
     if (choice == 0) {
-        return;
+        return false;
     }
     if (choice == 1) {
         int tag = edit_free_tag();
@@ -64,15 +81,14 @@ void misc_menu(int x, int y, int mode, SelectionList& selection) {
         std::snprintf(message, sizeof message, "Free tag number: %d", tag);
         // Every tag the format can hold is taken: 32768 would wrap to a negative tag.
         message_show(tag > 32767 ? "No free tag number" : message);
-        return;
+        return false;
     }
     if (selection_empty(selection)) {
         message_show("must select objs");
-        return;
+        return false;
     }
     if (choice == 2) {
-        rotate_scale_run(mode, selection);
-        return;
+        return rotate_scale_run(mode, selection);
     }
     switch (mode) {
         case OBJ_VERTEX:
@@ -95,4 +111,5 @@ void misc_menu(int x, int y, int mode, SelectionList& selection) {
         default:
             break;
     }
+    return false;
 }

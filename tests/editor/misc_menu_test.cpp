@@ -17,6 +17,8 @@
 #include "support/map_compare.h"
 #include "support/map_invariant.h"
 #include "support/map_positions.h"
+#include "support/sound_fixtures.h"
+#include "support/soundness.h"
 #include "support/selection_lists.h"
 #include "ui/screen_probe.h"
 
@@ -216,3 +218,33 @@ TEST_F(MiscMenuTest, RefusedSplitIsShown) {
 }
 
 }  // namespace
+
+// A rotate and scale that takes lines across the lines around them is settled as a drag's
+// drop is: joined into a sound map, or refused with the map as it was. The inner square of
+// a room grown past the room's walls, or turned so its corners cross them.
+TEST_F(MiscMenuTest, RotateAndScaleAcrossTheWallsAroundLeavesTheMapSound) {
+    struct Case {
+        const char* keys;   // the dialog's answers after the menu's item
+        const char* what;
+    };
+    const Case cases[] = {
+        {"key 2 0 Tab 5 0 0 Enter Enter", "grown to five times past the walls"},
+        {"key 2 4 5 Tab 4 0 0 Enter Enter", "turned 45 degrees and grown four times"},
+        {"key 2 3 0 Tab 1 5 0 Enter Enter", "turned and grown, still inside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room_with_inner("-", "-");
+        const MapData before = map_data;
+        SelectionList selection = list_reading({1});
+        script_start((std::string(c.keys) + "\nkey Space").c_str());
+        misc_menu(-1, -1, OBJ_SECTOR, selection);
+        EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+        // Joined, or turned where it stands: the map is never left as it was.
+        EXPECT_TRUE(map_data.vertexes.size() != before.vertexes.size() ||
+                    std::memcmp(map_data.vertexes.data(), before.vertexes.data(),
+                                before.vertexes.size() * sizeof(Vertex)) != 0);
+        input_script_end_hook = nullptr;
+        input_reset();
+    }
+}
