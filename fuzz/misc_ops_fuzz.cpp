@@ -89,10 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 int e = fuzz_reference(in, map_sector_count());
                 if (sound_before.empty()) {
                     e = search_first_in_box(OBJ_SECTOR, cx, cy, cx, cy);
-                    // The ray cast misreads a centre level with a corner east of it (it
-                    // takes that corner's lower line): such a centre's shape is not judged.
-                    unjoined = e != search_first_in_box(OBJ_SECTOR, cx, cy + 1, cx, cy + 1) ||
-                               e != search_first_in_box(OBJ_SECTOR, cx, cy - 1, cx, cy - 1);
                 }
                 if (op == 7) {
                     shape_rectangle(cx, cy, in.word() % 8001, in.word() % 8001, e, look);

@@ -839,6 +839,20 @@ void edit_delete_lone_vertexes() {
     }
 }
 
+Status edit_level_fits(FeatureLevel level) {
+    const int limit = feature_level_record_limit(level);
+    for (int kind : {OBJ_THING, OBJ_LINE, OBJ_SIDE, OBJ_VERTEX, OBJ_SECTOR}) {
+        if (map_object_count(kind) > limit) {
+            char message[120];
+            std::snprintf(message, sizeof message, "Not done: the map holds %d %s, more than %d for %s",
+                          map_object_count(kind), kind_plural(kind), limit,
+                          feature_level_name(level));
+            return {false, message};
+        }
+    }
+    return {true, ""};
+}
+
 Status edit_copy(int kind, SelectionList& list) {
     list_drop_invalid(kind, list);
     if (selection_empty(list)) {

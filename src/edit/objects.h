@@ -18,6 +18,7 @@
 #include <string>
 
 #include "edit/selection.h"
+#include "map/feature_level.h"
 #include "platform/status.h"
 
 // What a side or a sector made without a template looks like. The editor fills it from its
@@ -80,6 +81,11 @@ void edit_delete_lone_vertexes();
 // and vertexes, as islands whose outer sides still face the old surroundings.
 // Not ok when refused for the record limit.
 Status edit_copy(int kind, SelectionList& list);
+
+// Ok when every kind's count stays within `level`'s record limit, so the map may be made
+// for that level; else the refusal naming the first kind past it ("Not done: the map holds
+// 40000 sides, more than 32767 for vanilla").
+Status edit_level_fits(FeatureLevel level);
 
 // Moves the listed objects by the distance from the reference point to (x, y), rounded to
 // the grid when `step` > 0 (a power of two: the nearest multiple, halves going up), then

@@ -128,13 +128,40 @@ bool line_touches(const Vertex& a, const Vertex& b, const Box& box) {
     return false;
 }
 
+// A line met by the ray: its crossing lies at x = num / dy, and it leans dx along x for
+// every dy it rises (dy > 0: lower end to upper end).
+struct RayHit {
+    int64_t num;
+    int64_t dx;
+    int64_t dy;
+};
+
+// True when `a` lies nearer the ray's start than `b`. The ray runs a hair above cy, so of
+// two lines crossing cy at the same x the one leaning less east is met first there: at a
+// corner level with the point, the lines out of it are told apart as a point just above
+// the corner sees them. Every product stays below 2^50: numerators below 2^33, rises below
+// 2^17.
+bool ray_hit_nearer(const RayHit& a, const RayHit& b) {
+    int64_t at = a.num * b.dy;
+    int64_t bt = b.num * a.dy;
+    if (at != bt) {
+        return at < bt;
+    }
+    return a.dx * b.dy < b.dx * a.dy;
+}
+
 // The sector around (cx, cy): cast a ray towards growing x, take the nearest crossed line
-// (the lower number on a tie) and the sector of its side that faces the point.
+// (the lower number when lines lie over each other) and the sector of its side that faces
+// the point. The point is read as lying a hair west of (cx, cy) and a far smaller hair north
+// of it, so every answer is that of a point off every line: on a line it is the area just
+// west of it (or north of it, for a line running east-west), and level with a vertex the
+// vertex is passed above. Crossings are compared exactly: a rounded one moves a line past a
+// point beside it.
 int sector_at(int cx, int cy) {
     // A crossing lies between its line's end points, so with a true bounding box no
     // crossing passes its right edge; but a move does not widen the box, so the search
     // is not bounded by it and a sector dragged east of the old box is still found.
-    int64_t best = INT64_MAX;
+    RayHit best{};
     int best_line = -1;
     int count = map_line_count();
     const LineDef* lines = map_data.lines.data();
@@ -144,14 +171,18 @@ int sector_at(int cx, int cy) {
         if (!table.ends(lines[i], a, b)) {
             continue;
         }
-        // Strict comparisons: a vertex exactly at the ray's height counts as below it.
+        // One end strictly above cy, the other on or below it: the lines a ray just above
+        // cy crosses. A line lying along cy is passed above.
         if ((a.y > cy) == (b.y > cy)) {
             continue;
         }
-        int64_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
-        int64_t crossing = x1 + (cy - y1) * (x2 - x1) / (y2 - y1);
-        if (crossing >= cx && crossing < best) {
-            best = crossing;
+        const Vertex& low = a.y < b.y ? a : b;
+        const Vertex& high = a.y < b.y ? b : a;
+        RayHit hit{0, int64_t{high.x} - low.x, int64_t{high.y} - low.y};
+        hit.num = int64_t{low.x} * hit.dy + (int64_t{cy} - low.y) * hit.dx;
+        // At or east of the point (on the line counts), and nearer than the best so far.
+        if (hit.num >= int64_t{cx} * hit.dy && (best_line < 0 || ray_hit_nearer(hit, best))) {
+            best = hit;
             best_line = i;
         }
     }

@@ -11,7 +11,8 @@
 // things and vertexes: the lowest number whose position lies in the box;
 // lines: the lowest number that touches the box (search_line_touches_box);
 // sectors: the sector holding the box's centre, found by a ray cast towards growing x
-// that takes the side of the nearest crossed line facing the centre.
+// that takes the side of the nearest crossed line facing the centre. A centre on a line
+// reads as the area just west of it (just north of a line running east-west).
 int search_first_in_box(int kind, int x0, int y0, int x1, int y1);
 // Every object of `kind` inside the box, visited in increasing number order and each put
 // at the head, so the list reads from the highest number down. Lines: both end points

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "edit/objects.h"
 #include "map/map_data.h"
 #include "ui/menu.h"
+#include "ui/refusal.h"
 
 void level_menu(int x, int y) {
     // The check mark of the PC character set before the map's level, as the Modes menu has.
@@ -20,6 +22,12 @@ void level_menu(int x, int y) {
         return;
     }
     const auto chosen = static_cast<FeatureLevel>(choice - 1);
+    // A map past the chosen level's numbering could not be saved for it.
+    const Status fits = edit_level_fits(chosen);
+    if (!fits.ok) {
+        refusal_show(fits);
+        return;
+    }
     if (chosen != map_data.feature_level) {
         map_data.feature_level = chosen;
         map_data.changed = true;

@@ -273,7 +273,7 @@ void edit_sides_of_lines(int x, int y, const std::vector<int>& lines, bool secon
 
 // ---- adding sides ----
 
-// Whether `adding` new sides still fit the format's numbering; if not, the refusal is
+// Whether `adding` new sides still fit the numbering of the map's level; if not, the refusal is
 // said as the editor says edit_insert's.
 bool sides_fit(int adding) {
     if (map_side_count() + adding <= map_record_limit()) {

@@ -556,70 +556,88 @@ TEST_F(Objects, SectorFromSidelessLines) {
     EXPECT_EQ(map_data.sides[0].sector, 1);
 }
 
+TEST_F(Objects, ALevelIsAllowedOnlyWhileEveryCountFitsItsNumbering) {
+    map_builder_reset();
+    build_square(0, 0, 64);
+    map_data.sides.resize(40000, map_data.sides[0]);
+    EXPECT_TRUE(edit_level_fits(FeatureLevel::boom).ok);
+    EXPECT_TRUE(edit_level_fits(FeatureLevel::mbf21).ok);
+    const Status vanilla = edit_level_fits(FeatureLevel::vanilla);
+    EXPECT_FALSE(vanilla.ok);
+    EXPECT_EQ(vanilla.message, "Not done: the map holds 40000 sides, more than 32767 for vanilla");
+    map_data.sides.resize(32767);
+    EXPECT_TRUE(edit_level_fits(FeatureLevel::vanilla).ok);
+}
+
 TEST_F(Objects, RecordLimitRefusesBeforeChangingAnything) {
     struct Case {
         const char* what;
-        void (*fill)();
+        void (*fill)(int limit);
         Status (*operation)();
     };
     static const Case cases[] = {
-        {"thing insert", [] { map_data.things.resize(MAP_VANILLA_RECORD_LIMIT); },
+        {"thing insert", [](int limit) { map_data.things.resize(limit); },
          [] { return edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED); }},
-        {"line insert", [] { map_data.lines.resize(MAP_VANILLA_RECORD_LIMIT, map_data.lines[0]); },
+        {"line insert", [](int limit) { map_data.lines.resize(limit, map_data.lines[0]); },
          [] { return edit_insert(OBJ_LINE, 0, 0, 0, LOOK_UNUSED); }},
         {"thing copy",
-         [] {
-             map_data.things.resize(MAP_VANILLA_RECORD_LIMIT - 1);
-         },
+         [](int limit) { map_data.things.resize(limit - 1); },
          [] {
              SelectionList list = list_reading({0, 1});
              return edit_copy(OBJ_THING, list);
          }},
         {"line copy needing three vertexes",
-         [] { map_data.vertexes.resize(MAP_VANILLA_RECORD_LIMIT - 2); },
+         [](int limit) { map_data.vertexes.resize(limit - 2); },
          [] {
              SelectionList list = list_reading({0, 1});
              return edit_copy(OBJ_LINE, list);
          }},
         {"sector copy needing four sides",
-         [] { map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 3); },
+         [](int limit) { map_data.sides.resize(limit - 3); },
          [] {
              SelectionList list = list_reading({0});
              return edit_copy(OBJ_SECTOR, list);
          }},
         {"sector from lines without room for a sector",
-         [] { map_data.sectors.resize(MAP_VANILLA_RECORD_LIMIT, map_data.sectors[0]); },
+         [](int limit) { map_data.sectors.resize(limit, map_data.sectors[0]); },
          [] {
              SelectionList list = list_reading({0});
              return edit_sector_from_lines(list, default_look()).status;
          }},
         {"sector from lines without room for the sides",
-         [] { map_data.sides.resize(MAP_VANILLA_RECORD_LIMIT - 1, map_data.sides[0]); },
+         [](int limit) { map_data.sides.resize(limit - 1, map_data.sides[0]); },
          [] {
              SelectionList list = list_reading({0, 1});
              return edit_sector_from_lines(list, default_look()).status;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // The map's level sets the limit: vanilla's signed numbers, boom's unsigned ones.
+    for (FeatureLevel level : {FeatureLevel::vanilla, FeatureLevel::boom}) {
+        const int limit = feature_level_record_limit(level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + feature_level_name(level));
+            map_builder_reset();
+            map_data.feature_level = level;
+            build_square(0, 0, 64);
+            c.fill(limit);
+            MapSnapshot before = map_snapshot();
+            testing::internal::CaptureStderr();
+            const Status refused = c.operation();
+            std::string told = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(refused.ok);
+            EXPECT_EQ(map_difference(before, map_snapshot()), "");
+            EXPECT_FALSE(map_data.changed);
+            EXPECT_NE(refused.message.find(std::to_string(limit)), std::string::npos)
+                << refused.message;
+            EXPECT_EQ(told, "") << "the model tells no one; the editor says the refusal";
+        }
+        // One record short of the limit still fits.
         map_builder_reset();
-        build_square(0, 0, 64);
-        c.fill();
-        MapSnapshot before = map_snapshot();
-        testing::internal::CaptureStderr();
-        const Status refused = c.operation();
-        std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(map_difference(before, map_snapshot()), "");
-        EXPECT_FALSE(map_data.changed);
-        EXPECT_NE(refused.message.find("32767"), std::string::npos) << refused.message;
-        EXPECT_EQ(told, "") << "the model tells no one; the editor says the refusal";
+        map_data.feature_level = level;
+        map_data.things.resize(static_cast<std::size_t>(limit) - 1);
+        EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED).ok);
+        EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(limit));
     }
-    // One record short of the limit still fits.
-    map_builder_reset();
-    map_data.things.resize(MAP_VANILLA_RECORD_LIMIT - 1);
-    EXPECT_TRUE(edit_insert(OBJ_THING, -1, 0, 0, LOOK_UNUSED).ok);
-    EXPECT_EQ(map_data.things.size(), static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // crossing arithmetic past 16 bits, lines against boxes, all objects in a box.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "edit/objects.h"
@@ -154,6 +156,91 @@ TEST_F(Search, RayCastCrossingArithmeticPassesSixteenBits) {
     build_line(a, b, -1, build_side(sector));
     EXPECT_EQ(search_first_in_box(OBJ_SECTOR, 30000, 30000, 30000, 30000), sector);
     EXPECT_EQ(search_first_in_box(OBJ_SECTOR, 30001, 30000, 30001, 30000), -1);
+}
+
+// A closed ring of one-sided lines through `points` in order, each side given only when its
+// sector is not -1: side1 faces the right of the walk, side2 its left.
+void build_ring(std::initializer_list<std::pair<int, int>> points, int side1, int side2) {
+    int first = static_cast<int>(map_data.vertexes.size());
+    int n = static_cast<int>(points.size());
+    for (auto [x, y] : points) {
+        build_vertex(x, y);
+    }
+    for (int k = 0; k < n; ++k) {
+        build_line(first + k, first + (k + 1) % n, side1 >= 0 ? build_side(side1) : -1,
+                   side2 >= 0 ? build_side(side2) : -1);
+    }
+}
+
+// Points level with corners, edges and vertexes of small rooms, where a ray cast from them
+// meets lines at their ends. Each ring starts where the lower-numbered line at a shared
+// corner is the one that does not face the point, so taking the lower number on a tie
+// reads the wrong side.
+TEST_F(Search, RayCastReadsPointsLevelWithCornersAndEdges) {
+    struct Row {
+        const char* what;
+        int x, y;
+        int sector;
+    };
+    struct Fixture {
+        const char* name;
+        void (*build)();
+        std::vector<Row> rows;
+    };
+    const Fixture fixtures[] = {
+        {"triangle (0,64) (64,64) (64,0)",
+         [] { build_ring({{0, 64}, {64, 64}, {64, 0}}, build_sector(), -1); },
+         {{"level with the corner east of it", 0, 0, -1},
+          {"inside", 48, 32, 0},
+          {"on the east edge", 64, 32, 0},
+          {"on the slanted edge", 32, 32, -1},
+          {"level with the top edge", -10, 64, -1},
+          {"on the top edge", 10, 64, -1}}},
+        {"concave: a V cut down from the top to (64,64)",
+         [] {
+             build_ring({{64, 64}, {96, 128}, {128, 128}, {128, 0}, {0, 0}, {0, 128}, {32, 128}},
+                        build_sector(), -1);
+         },
+         {{"inside, level with the V's corner east of it", 16, 64, 0},
+          {"in the V", 64, 96, -1},
+          {"inside, east of the corner", 100, 64, 0},
+          {"on the bottom edge", 16, 0, 0},
+          {"level with the top edges", -16, 128, -1}}},
+        {"room (0,0)-(256,256) with a void diamond and a triangle sector",
+         [] {
+             int room = build_square(0, 0, 256);
+             // The diamond runs counter-clockwise from its south corner: sides face out.
+             build_ring({{128, 96}, {160, 128}, {128, 160}, {96, 128}}, room, -1);
+             build_ring({{16, 224}, {48, 224}, {48, 192}}, build_sector(), room);
+         },
+         {{"in the diamond", 128, 128, -1},
+          {"level with the diamond's west vertex, the boundary passing through", 32, 128, 0},
+          {"level with the diamond's south corner", 32, 96, 0},
+          {"east of the diamond", 200, 128, 0},
+          {"in the triangle", 44, 200, 1},
+          {"level with the triangle's corner east of it", 8, 192, 0},
+          {"on the triangle's east edge", 48, 208, 1}}},
+        {"triangle (0,0) (64,0) (64,128) run counter-clockwise",
+         [] { build_ring({{0, 0}, {64, 0}, {64, 128}}, -1, build_sector()); },
+         // The slanted edge crosses y = 1 at x = 0.5.
+         {{"just east of the slanted edge", 1, 1, 0},
+          {"just west of the slanted edge", 0, 1, -1},
+          {"on the slanted edge", 32, 64, -1}}},
+        {"sliver between x = y/2 and x = 1 + y/2",
+         [] { build_ring({{1, 0}, {65, 128}, {64, 128}, {0, 0}}, -1, build_sector()); },
+         // At y = 1 the edges cross at x = 0.5 and 1.5.
+         {{"west of both edges", 0, 1, -1},
+          {"between the edges", 1, 1, 0},
+          {"east of both edges", 2, 1, -1}}},
+    };
+    for (const Fixture& f : fixtures) {
+        map_builder_reset();
+        f.build();
+        for (const Row& r : f.rows) {
+            EXPECT_EQ(search_first_in_box(OBJ_SECTOR, r.x, r.y, r.x, r.y), r.sector)
+                << f.name << ": " << r.what << " (" << r.x << ", " << r.y << ")";
+        }
+    }
 }
 
 TEST_F(Search, RayCastStillFindsASectorMovedPastTheBoundingBox) {

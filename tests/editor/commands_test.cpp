@@ -285,6 +285,19 @@ TEST(EditorSearch, CentresOnTheNumberGivenAndIgnoresOnesBeyondTheLast) {
     }
 }
 
+// In a boom map past 32767 things the entry takes the five digits of the last one.
+TEST(EditorSearch, FindsAThingNumberedPastSignedNumbers) {
+    editor_room_with_things();
+    map_data.feature_level = FeatureLevel::boom;
+    map_data.things.resize(40001, map_data.things[0]);
+    map_data.things[40000].x = 64;
+    map_data.things[40000].y = 96;
+    EXPECT_FALSE(editor_run_script("key r\ntext 40000\nkey Enter\n"));
+    EXPECT_EQ(editor_state.highlighted, 40000);
+    EXPECT_EQ(editor_state.view.origin_x, 64);
+    EXPECT_EQ(editor_state.view.origin_y, 96);
+}
+
 TEST(EditorInsert, ThingOnTheGridCopiedFromTheHighlightedOne) {
     editor_room_with_things();
     // Grid 64; the pointer on thing 1 at (96, 32), which snaps to (128, 64).

@@ -21,7 +21,9 @@
 #include "map/map_id.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
+#include "support/map_compare.h"
 #include "support/wad_fixture.h"
+#include "support/wide_map.h"
 
 namespace fs = std::filesystem;
 
@@ -337,5 +339,30 @@ TEST(RecoveryLoad, TheFeatureLevelComesBackFromTheFileElseStaysAsOpened) {
     ASSERT_TRUE(recovery_load_bytes(written).ok);
     EXPECT_EQ(map_data.feature_level, FeatureLevel::mbf);
     map_free();
+    fs::remove_all(dir);
+}
+
+// The recovery file holds a map up to the format's limit, record for record.
+TEST(RecoveryLoad, ABoomMapOf65534SidesComesBackRecordForRecord) {
+    map_data = wide_map(65534);
+    map_id = MapIdState{};
+    mapid_from_number(1);
+    map_data.feature_level = FeatureLevel::boom;
+    map_data.map_modified = true;
+    map_bounds_recompute();
+    const MapSnapshot before = map_snapshot();
+    const std::string dir = fixture_temp_dir();
+    EnvVar state("XDG_STATE_HOME", dir.c_str());
+    ASSERT_TRUE(recovery_write_map().ok);
+    std::ifstream in(recovery_path(), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    map_free();
+    map_data = MapData{};
+    const Status loaded = recovery_load_bytes(written);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_EQ(map_difference(before, map_snapshot()), "");
+    EXPECT_EQ(map_data.feature_level, FeatureLevel::boom);
+    map_free();
+    map_data = MapData{};
     fs::remove_all(dir);
 }

@@ -102,6 +102,39 @@ TEST_F(NodesTest, CheckTakesABuildersOutputAndRefusesWhatLosesTheMap) {
               "the result does not hold MAP02");
 }
 
+// A boom map's lines name vertexes past 32767: the check reads them unsigned and still
+// finds a line the builder moved.
+TEST_F(NodesTest, CheckComparesLinesWhoseVertexesPassSignedNumbers) {
+    auto map = [](int moved_x, bool node_lumps) {
+        Bytes vertexes;
+        for (int i = 0; i < 40002; ++i) {
+            put16(vertexes, i == 40001 ? moved_x : i % 1000);
+            put16(vertexes, i / 1000);
+        }
+        WadFixture w("PWAD");
+        w.marker("MAP01")
+            .lump("THINGS", things_bytes({{0, 0, 90, 1, 7}}))
+            .lump("LINEDEFS", lines_bytes({{40000, 40001, 1, 0, 0, 0, -1}}))
+            .lump("SIDEDEFS", sides_bytes({{0, 0, "-", "-", "STARTAN3", 0}}));
+        if (node_lumps) {
+            w.lump("VERTEXES", vertexes)
+                .lump("SEGS", Bytes(12, 1))
+                .lump("SSECTORS", Bytes(4, 1))
+                .lump("NODES", {})
+                .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}))
+                .lump("REJECT", Bytes(1, 0))
+                .lump("BLOCKMAP", Bytes(20, 0));
+        } else {
+            w.lump("VERTEXES", vertexes)
+                .lump("SECTORS", sectors_bytes({{0, 128, "FLOOR4_8", "CEIL3_5", 160, 0, 0}}));
+        }
+        return w.bytes();
+    };
+    const Bytes before = map(1, false);
+    EXPECT_EQ(nodes_check(before, map(1, true), "MAP01"), "");
+    EXPECT_EQ(nodes_check(before, map(9, true), "MAP01"), "the builder changed MAP01's line 0");
+}
+
 TEST_F(NodesTest, FailingHangingAndRubbishBuildersLeaveTheFileAsItWas) {
     WadFixture saved("IWAD");
     const std::string path = square_map(saved, "MAP01").write(dir + "/MAP01.WAD");

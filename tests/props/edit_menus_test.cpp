@@ -373,6 +373,19 @@ TEST(EditLines, TypeTagVertexesAndSideNumbers) {
     }
 }
 
+// A boom map numbers its objects past 32767: the side and vertex prompts take five digits.
+TEST(EditLines, ObjectNumbersOfALargeMapTakeFiveDigits) {
+    line_map();
+    map_data.feature_level = FeatureLevel::boom;
+    map_data.sides.resize(40001, map_data.sides[0]);
+    map_data.vertexes.resize(40001, map_data.vertexes[0]);
+    run_edit(OBJ_LINE, {1}, "key 1 5\ntext 40000\nkey Enter");
+    EXPECT_EQ(map_data.lines[1].side1, 40000);
+    run_edit(OBJ_LINE, {1}, "key 1 4\ntext 39999\nkey Enter\ntext 40000\nkey Enter");
+    EXPECT_EQ(map_data.lines[1].vertex1, 39999);
+    EXPECT_EQ(map_data.lines[1].vertex2, 40000);
+}
+
 TEST(EditLines, EscAndNumbersThatNameNothingChangeNothing) {
     line_map();
     expect_cancelled(

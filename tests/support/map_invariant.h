@@ -14,7 +14,7 @@
 // the line a plain insertion gives there, which its caller must set or delete.
 inline std::string map_invariant_fault(int unset_line = -1) {
     auto too_many = [](const char* kind, std::size_t count) {
-        return count > static_cast<std::size_t>(MAP_VANILLA_RECORD_LIMIT)
+        return count > static_cast<std::size_t>(map_record_limit())
                    ? std::string(kind) + " count " + std::to_string(count) + " passes the limit"
                    : std::string();
     };
