@@ -88,6 +88,7 @@ struct Borders {
     std::vector<std::vector<int>> lines;   // per piece sector
     std::vector<uint8_t> closed;           // per piece sector: every border vertex balanced
     std::vector<Pt> lo, hi;                // per piece sector: the box of its borders
+    std::vector<double> area;              // per piece sector: the area its borders enclose
 };
 
 Borders borders_of(const MapData& piece) {
@@ -97,6 +98,7 @@ Borders borders_of(const MapData& piece) {
     b.closed.assign(n, 0);
     b.lo.assign(n, Pt{1e9, 1e9});
     b.hi.assign(n, Pt{-1e9, -1e9});
+    b.area.assign(n, 0);
     std::vector<std::vector<int>> balance(n, std::vector<int>(piece.vertexes.size(), 0));
     for (std::size_t i = 0; i < piece.lines.size(); ++i) {
         const LineDef& l = piece.lines[i];
@@ -114,6 +116,10 @@ Borders borders_of(const MapData& piece) {
             int sign = s == s1 ? 1 : -1;
             balance[at][static_cast<std::size_t>(l.vertex1)] += sign;
             balance[at][static_cast<std::size_t>(l.vertex2)] -= sign;
+            const Vertex& from = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& to = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
+            b.area[at] += sign * (static_cast<double>(from.x) * to.y -
+                                  static_cast<double>(to.x) * from.y);
             for (int v : {l.vertex1, l.vertex2}) {
                 const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
                 b.lo[at].x = std::min(b.lo[at].x, static_cast<double>(p.x));
@@ -124,6 +130,7 @@ Borders borders_of(const MapData& piece) {
         }
     }
     for (std::size_t s = 0; s < n; ++s) {
+        b.area[s] = std::abs(b.area[s]) / 2;
         b.closed[s] = !b.lines[s].empty() &&
                       std::all_of(balance[s].begin(), balance[s].end(), [](int v) { return v == 0; });
     }
@@ -680,7 +687,7 @@ void clipboard_retag(MapData& piece) {
 // ---------------------------------------------------------------------------------------
 
 Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
-                       int* first_new_sector) {
+                       int* first_new_sector, bool drag) {
     Status r;
     auto fits = [](int v) { return v >= -32768 && v <= 32767; };
     for (const Vertex& v : piece.vertexes) {
@@ -715,7 +722,32 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
 
+    // The area each older sector's sides enclose, for a drag's rooms standing inside.
+    std::vector<double> older_area(sectors0, 0);
+    const std::size_t lines0 = map_data.lines.size();
+    for (std::size_t n = 0; drag && n < lines0; ++n) {
+        const LineDef& l = map_data.lines[n];
+        const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+        const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+        double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        int s1 = sector_of_side(map_data, l.side1);
+        int s2 = sector_of_side(map_data, l.side2);
+        if (s1 == s2) {
+            continue;
+        }
+        if (s1 >= 0 && static_cast<std::size_t>(s1) < sectors0) {
+            older_area[static_cast<std::size_t>(s1)] += cross;
+        }
+        if (s2 >= 0 && static_cast<std::size_t>(s2) < sectors0) {
+            older_area[static_cast<std::size_t>(s2)] -= cross;
+        }
+    }
+    for (double& a : older_area) {
+        a = std::abs(a) / 2;
+    }
+
     DrawingTrace trace;
+    trace.lines_taken_out = drag;
     for (const std::vector<int>& path : piece_paths(piece)) {
         std::vector<DrawPoint> points;
         for (int v : path) {
@@ -770,17 +802,122 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
         }
     }
     StoredBorders stored = stored_borders(piece, borders, images, near);
-    for (int at : near) {
-        auto n = static_cast<std::size_t>(at);
-        for (bool right : {true, false}) {
-            Pt c = beside(static_cast<int>(n), right);
-            int in = -1;
-            for (std::size_t s = 0; s < piece.sectors.size() && in < 0; ++s) {
-                if (borders.closed[s] != 0 && inside(stored, static_cast<int>(s), c)) {
-                    in = static_cast<int>(s);
+    // A sector standing inside another one's area without a hole cut for it (its walls
+    // facing only into it) is what a player stands in there: of the piece sectors around
+    // the point, the smallest holds it.
+    auto piece_sector_at = [&](Pt c) {
+        int in = -1;
+        for (std::size_t s = 0; s < piece.sectors.size(); ++s) {
+            if (borders.closed[s] != 0 &&
+                (in < 0 || borders.area[s] < borders.area[static_cast<std::size_t>(in)]) &&
+                inside(stored, static_cast<int>(s), c)) {
+                in = static_cast<int>(s);
+            }
+        }
+        return in;
+    };
+    // A drag's room of the map standing in a piece sector: an older sector whose every line
+    // lies untouched by the drawings among those near, has sides of that sector alone, and
+    // has those sides inside piece sectors larger than it. Its lines stay as they were.
+    std::vector<int> room_sides(sectors0, 0);   // per older sector, -1: stands not
+    if (drag) {
+        for (std::size_t n = 0; n < lines0; ++n) {
+            const LineDef& l = before.lines[n];
+            int s1 = sector_of_side(before, l.side1);
+            int s2 = sector_of_side(before, l.side2);
+            for (int s : {s1, s2}) {
+                if (s >= 0 && static_cast<std::size_t>(s) < sectors0) {
+                    int other = s == s1 ? s2 : s1;
+                    int& count = room_sides[static_cast<std::size_t>(s)];
+                    count = count < 0 || (other >= 0 && other != s) ? -1 : count + 1;
                 }
             }
+        }
+    }
+    auto untouched = [&](std::size_t n) {
+        const LineDef& now = map_data.lines[n];
+        const LineDef& was = before.lines[n];
+        auto at = [](const MapData& m, int v) {
+            const Vertex& p = m.vertexes[static_cast<std::size_t>(v)];
+            return std::array<int, 2>{p.x, p.y};
+        };
+        return n < lines0 && images[n].empty() && at(map_data, now.vertex1) == at(before, was.vertex1) &&
+               at(map_data, now.vertex2) == at(before, was.vertex2);
+    };
+    std::vector<int> room_good(sectors0, 0);
+    std::vector<uint8_t> stands(sectors0, 0);
+    if (drag) {
+        for (int at : near) {
+            auto n = static_cast<std::size_t>(at);
+            if (n >= lines0) {
+                continue;
+            }
+            const LineDef& l = before.lines[n];
+            for (bool right : {true, false}) {
+                int s = sector_of_side(before, right ? l.side1 : l.side2);
+                if (s < 0 || static_cast<std::size_t>(s) >= sectors0 ||
+                    room_sides[static_cast<std::size_t>(s)] < 0) {
+                    continue;
+                }
+                int in = piece_sector_at(beside(static_cast<int>(n), right));
+                bool good = untouched(n) && in >= 0 &&
+                            older_area[static_cast<std::size_t>(s)] <
+                                borders.area[static_cast<std::size_t>(in)];
+                room_good[static_cast<std::size_t>(s)] += good ? 1 : 0;
+            }
+        }
+        for (std::size_t s = 0; s < sectors0; ++s) {
+            stands[s] = room_sides[s] > 0 && room_good[s] == room_sides[s];
+        }
+    }
+    auto standing_room = [&](std::size_t n) {
+        if (n >= lines0) {
+            return false;
+        }
+        const LineDef& l = before.lines[n];
+        int s = sector_of_side(before, l.side1 >= 0 ? l.side1 : l.side2);
+        return s >= 0 && static_cast<std::size_t>(s) < sectors0 &&
+               stands[static_cast<std::size_t>(s)] != 0;
+    };
+    for (int at : near) {
+        auto n = static_cast<std::size_t>(at);
+        if (standing_room(n)) {
+            // As it was: the drawings may have given the backs of its walls a side of the
+            // area they closed around it.
+            LineDef& l = map_data.lines[n];
+            l = before.lines[n];
+            for (int side : {l.side1, l.side2}) {
+                if (side >= 0) {
+                    map_data.sides[static_cast<std::size_t>(side)] =
+                        before.sides[static_cast<std::size_t>(side)];
+                }
+            }
+            continue;
+        }
+        for (bool right : {true, false}) {
+            Pt c = beside(static_cast<int>(n), right);
+            int in = piece_sector_at(c);
             int32_t& side = right ? map_data.lines[n].side1 : map_data.lines[n].side2;
+            // The walls of such an inner sector have no side towards the sector around it,
+            // and their copies get none either: a side there would open them into it. (A
+            // smaller sector over a wall's back, a hole dragged out through its room's wall,
+            // does get a side there.)
+            bool inner_wall = !drag && in >= 0 && !images[n].empty();
+            for (const Along& a : images[n]) {
+                const LineDef& pl = piece.lines[static_cast<std::size_t>(a.piece_line)];
+                int own = sector_of_side(piece, right == a.same ? pl.side2 : pl.side1);
+                inner_wall = inner_wall && (right == a.same ? pl.side1 : pl.side2) < 0 &&
+                             own >= 0 &&
+                             borders.area[static_cast<std::size_t>(own)] <
+                                 borders.area[static_cast<std::size_t>(in)];
+            }
+            if (inner_wall && (side < 0 || static_cast<std::size_t>(side) >= sides0)) {
+                if (side >= 0) {
+                    side = -1;
+                    changed[n] = 1;
+                }
+                continue;
+            }
             if (in >= 0) {
                 int sector = sector_for(in);
                 if (side < 0) {

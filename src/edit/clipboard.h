@@ -50,8 +50,14 @@ void clipboard_retag(MapData& piece);
 // uses in between. Sets map_data.changed; not ok (map_data as it was) with the message when
 // refused.
 // `first_new_sector` (may be null) gets the number of the first sector the paste made.
+// A piece sector standing inside a larger one's area (no hole cut for it) keeps its walls
+// facing only into it. With `drag` the piece is a drag's lines put back where they were
+// dropped, over the map they came from: they may lie over anything, so the backs of such
+// walls get the larger sector's sides as any area of the piece does, and a room of the
+// map standing inside a piece sector's area (smaller than it, its walls untouched by the
+// drawings) stays as it is rather than being covered.
 Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look,
-                       int* first_new_sector = nullptr);
+                       int* first_new_sector = nullptr, bool drag = false);
 
 // The piece's wall-texture names not among `textures` and flat names not among `flats`
 // (compared in upper case; "-" and empty names are never missing), each once, in the

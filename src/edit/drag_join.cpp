@@ -172,54 +172,6 @@ std::vector<int16_t> unused_tags(std::size_t count) {
     return tags;
 }
 
-// The piece's sectors put in order of the size of their boxes, smallest first, and
-// `origins` with them: where a sector's area lies over another's (a hole dragged out
-// through its room's wall), the paste gives the area to the first that holds it.
-void smallest_first(MapData& piece, std::vector<int>& origins) {
-    std::size_t n = piece.sectors.size();
-    std::vector<int64_t> x0(n, INT64_MAX), y0(n, INT64_MAX), x1(n, INT64_MIN), y1(n, INT64_MIN);
-    for (const LineDef& l : piece.lines) {
-        for (int side : {l.side1, l.side2}) {
-            if (side < 0 || static_cast<std::size_t>(side) >= piece.sides.size()) {
-                continue;
-            }
-            int s = piece.sides[static_cast<std::size_t>(side)].sector;
-            if (s < 0) {
-                continue;
-            }
-            auto at = static_cast<std::size_t>(s);
-            for (int v : {l.vertex1, l.vertex2}) {
-                const Vertex& p = piece.vertexes[static_cast<std::size_t>(v)];
-                x0[at] = std::min<int64_t>(x0[at], p.x);
-                y0[at] = std::min<int64_t>(y0[at], p.y);
-                x1[at] = std::max<int64_t>(x1[at], p.x);
-                y1[at] = std::max<int64_t>(y1[at], p.y);
-            }
-        }
-    }
-    auto area = [&](std::size_t s) { return x0[s] > x1[s] ? INT64_MAX : (x1[s] - x0[s]) * (y1[s] - y0[s]); };
-    std::vector<std::size_t> order(n);
-    for (std::size_t s = 0; s < n; ++s) {
-        order[s] = s;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return area(a) < area(b); });
-    std::vector<int> to(n, -1);
-    std::vector<Sector> sectors;
-    std::vector<int> from;
-    for (std::size_t k = 0; k < n; ++k) {
-        to[order[k]] = static_cast<int>(k);
-        sectors.push_back(piece.sectors[order[k]]);
-        from.push_back(origins[order[k]]);
-    }
-    for (SideDef& s : piece.sides) {
-        if (s.sector >= 0) {
-            s.sector = to[static_cast<std::size_t>(s.sector)];
-        }
-    }
-    piece.sectors = std::move(sectors);
-    origins = std::move(from);
-}
-
 // Lines from `lines0` on with no side at all lie in the void on both sides (the paste sent
 // an area the moved lines did not fill back to it): they go, and so do the vertexes from
 // `vertexes0` on that no line uses then.
@@ -315,7 +267,6 @@ Status edit_join_moved(const SelectionList& moved_vertexes, bool whole_sectors, 
             s.sector = -1;
         }
     }
-    smallest_first(piece, origins);
     for (std::size_t p = 0; p < piece.sectors.size(); ++p) {
         piece.sectors[p].tag = marks[p];
     }
@@ -325,7 +276,7 @@ Status edit_join_moved(const SelectionList& moved_vertexes, bool whole_sectors, 
     lines_take_out(take);
     const std::size_t lines0 = map_data.lines.size();
     const std::size_t vertexes0 = map_data.vertexes.size();
-    Status pasted = clipboard_paste(piece, 0, 0, look);
+    Status pasted = clipboard_paste(piece, 0, 0, look, nullptr, true);
     if (!pasted.ok) {
         map_data = std::move(before);
         r.message = pasted.message;

@@ -1102,8 +1102,12 @@ int sector_right_of(int h) {
 
 // The sector the area was part of: what an old line along it has on that side (a line
 // without sides bounds nothing and is passed over); for an area of new lines alone, what a
-// ray from the first of them finds.
+// ray from the first of them finds. The back of a wall is the void unless another old line
+// along the area has a side towards it: a room standing in a sector with no hole cut for it
+// turns the backs of its walls to the sector around it. (Not in a drag's join, whose gaps
+// can join an area to the void around.)
 int area_old_sector(const Area& area) {
+    bool backs = false;
     for (int h : area.halves) {
         const LineDef& l = map_data.lines[h / 2];
         if (draw_log.drawn[static_cast<std::size_t>(h / 2)] != 0 || (l.side1 < 0 && l.side2 < 0)) {
@@ -1111,12 +1115,16 @@ int area_old_sector(const Area& area) {
         }
         int side = h % 2 == 0 ? l.side1 : l.side2;
         if (!valid_side(side)) {
-            return -1;
+            if (draw_log.trace != nullptr && draw_log.trace->lines_taken_out) {
+                return -1;   // the area may run out through the gap a moved line left
+            }
+            backs = true;
+            continue;
         }
         int sector = map_data.sides[side].sector;
         return sector >= 0 && sector < map_sector_count() ? sector : -1;
     }
-    return sector_right_of(area.halves.front());
+    return backs ? -1 : sector_right_of(area.halves.front());
 }
 
 // Traces the area on the right of h, marking its half-lines with `id`.

@@ -40,6 +40,9 @@ struct DrawingTrace {
                                             //   drawing it is a part of, -1 for one made in
                                             //   the void and for the sectors from before
     int first_sector = -1;                  // the sector count before the first drawing
+    bool lines_taken_out = false;           // a drag's join: the map has gaps where the
+                                            //   moved lines were, and the back of a wall
+                                            //   along an area is taken for the void
 };
 
 // Where a pointer position lands: on a vertex within `pick` map units, else onto a line

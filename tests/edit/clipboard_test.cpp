@@ -543,3 +543,96 @@ TEST(ClipboardPasteRounded, APartOfARoomLeftOutsideThePieceStaysThatRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sector (by its light) of the side of `line` on its right or left, -1 for no side.
+int light_beside(int line, bool right) {
+    const LineDef& l = map_data.lines[static_cast<std::size_t>(line)];
+    int side = right ? l.side1 : l.side2;
+    if (side < 0) {
+        return -1;
+    }
+    return map_data.sectors[static_cast<std::size_t>(
+                                map_data.sides[static_cast<std::size_t>(side)].sector)]
+        .light;
+}
+
+// A big room (light 100) with a smaller room (light 200) standing in it, whose walls face
+// only into it: the map holds the small room's area in both, and the smaller one is what
+// a player stands in there. `inner_first` builds the small room as sector 0.
+void nested_rooms(bool inner_first) {
+    map_builder_reset();
+    if (inner_first) {
+        build_square(128, 128, 128);
+        build_square(0, 0, 512);
+    } else {
+        build_square(0, 0, 512);
+        build_square(128, 128, 128);
+    }
+    map_data.sectors[inner_first ? 0 : 1].light = 200;
+    map_data.sectors[inner_first ? 1 : 0].light = 100;
+}
+
+// Both rooms copied and pasted into an empty map and beside themselves: every wall of the
+// small room faces the small room's copy, every wall of the big one the big one's.
+TEST(ClipboardPasteNested, EachRoomKeepsItsOwnArea) {
+    struct Case {
+        bool inner_first;
+        bool into_empty;
+        int dx, dy;
+    };
+    const Case cases[] = {{false, true, 0, 0}, {true, true, 0, 0}, {false, false, 1000, 0},
+                          {true, false, 0, -700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inner_first) + " " + std::to_string(c.into_empty) + " " +
+                     std::to_string(c.dx) + "," + std::to_string(c.dy));
+        nested_rooms(c.inner_first);
+        SelectionList both;
+        selection_add(both, 0);
+        selection_add(both, 1);
+        MapData piece = clipboard_extract(OBJ_SECTOR, both);
+        if (c.into_empty) {
+            map_builder_reset();
+        }
+        const MapData before = map_data;
+        const std::size_t lines0 = map_data.lines.size();
+        Status r = clipboard_paste(piece, c.dx, c.dy, default_look());
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+        ASSERT_EQ(map_data.lines.size(), lines0 + 8);
+        EXPECT_EQ(map_data.sectors.size(), before.sectors.size() + 2);
+        for (std::size_t n = lines0; n < map_data.lines.size(); ++n) {
+            const LineDef& l = map_data.lines[n];
+            const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+            bool small = a.x - c.dx >= 128 && a.x - c.dx <= 256 && a.y - c.dy >= 128 &&
+                         a.y - c.dy <= 256;
+            EXPECT_EQ(light_beside(static_cast<int>(n), true), small ? 200 : 100) << "line " << n;
+            EXPECT_EQ(light_beside(static_cast<int>(n), false), -1) << "line " << n;
+        }
+    }
+}
+
+// The big room alone pasted over the pair, its south wall crossing the small room: the
+// part of the big room the piece leaves uncovered, bounded in part by the backs of the
+// small room's walls, is still the big room.
+TEST(ClipboardPasteNested, OverThePairTheUncoveredPartStaysTheBigRoom) {
+    struct Offset {
+        int dx, dy;
+    };
+    for (Offset o : {Offset{33, 151}, Offset{144, 192}, Offset{-70, 233}}) {
+        SCOPED_TRACE(std::to_string(o.dx) + "," + std::to_string(o.dy));
+        nested_rooms(false);
+        SelectionList big;
+        selection_add(big, 0);
+        MapData piece = clipboard_extract(OBJ_SECTOR, big);
+        piece.sectors[0].light = 50;
+        const MapData before = map_data;
+        Status r = clipboard_paste(piece, o.dx, o.dy, default_look());
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+        EXPECT_EQ(light_beside(3, true), 100);   // the south wall, outside the piece
+    }
+}
+
+}  // namespace

@@ -152,7 +152,7 @@ TEST(DragRandom, FixtureRooms) {
         DragRun run = drag_randomly(seed, 60, 400);
         // A rough floor: a kept drop that crosses lines leaves crossings rounded to whole
         // units, and as they pile up (the map grows to 200-450 lines) more drops meet lines
-        // too close together to join and are refused (19 to 29 of 60 are kept).
+        // too close together to join and are refused (21 to 30 of 60 are kept).
         EXPECT_GT(run.kept, 15);
     }
 }

@@ -4,13 +4,18 @@
 // is put back exactly; undo of a joined drop restores the map as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "edit/clipboard.h"
+#include "edit/objects.h"
+#include "editor/drag_drop.h"
 #include "editor/state.h"
 #include "map/map_data.h"
+#include "map/object_kind.h"
+#include "support/default_look.h"
 #include "support/editor_script.h"
 #include "support/map_builder.h"
 #include "support/sound_fixtures.h"
@@ -182,6 +187,54 @@ TEST(DragJoin, TheCloseButtonSettlesTheDropBeforeTheQuitQuestion) {
             EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
             EXPECT_FALSE(editor_state.dragging);
         }
+    }
+}
+
+// A room standing inside a bigger one with no hole cut for it (its walls face only into
+// it), and a wall or corner of the bigger one dragged so that its outline crosses itself or
+// the room's neighbours: the bigger room is joined whole again, and the small room inside it
+// stays as it was, its walls still walls and its area still its own.
+TEST(DragJoin, ARoomStandingInsideTheJoinedRoomStaysAsItIs) {
+    struct Case {
+        const char* name;
+        int kind, object, dx, dy;
+    };
+    const Case cases[] = {
+        {"west wall up and out", OBJ_LINE, 0, -256, 256},
+        {"south wall out and east", OBJ_LINE, 3, 192, -64},
+        {"south-west corner up and out", OBJ_VERTEX, 0, -256, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_builder_reset();
+        build_square(0, 0, 512);
+        int small = build_square(128, 128, 128);   // lines 4-7
+        map_data.sectors[static_cast<std::size_t>(small)].light = 200;
+        const MapData before = map_data;
+        SelectionList moved;
+        selection_add(moved, c.object);
+        drag_drop_begin();
+        edit_move(c.kind, SelectionList{}, 0, 0, 0);   // a drag starts from no offset
+        edit_move(c.kind, moved, c.dx, c.dy, 0);
+        DragDrop drop = drag_drop_settle(c.kind, moved, default_look());
+        EXPECT_TRUE(drop.status.ok) << drop.status.message;
+        EXPECT_EQ(soundness_faults(map_data), std::vector<std::string>{});
+        EXPECT_EQ(map_data.sectors.size(), 2u);
+        int walls = 0;
+        for (const LineDef& l : map_data.lines) {
+            const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+            const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+            if (std::min(a.x, b.x) >= 128 && std::max(a.x, b.x) <= 256 &&
+                std::min(a.y, b.y) >= 128 && std::max(a.y, b.y) <= 256) {
+                ++walls;
+                EXPECT_EQ(l.side2, -1);
+                EXPECT_EQ(l.flags, 1);
+                EXPECT_EQ(map_data.sectors[static_cast<std::size_t>(
+                              map_data.sides[static_cast<std::size_t>(l.side1)].sector)].light,
+                          200);
+            }
+        }
+        EXPECT_EQ(walls, 4);
     }
 }
 
