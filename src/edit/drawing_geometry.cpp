@@ -470,6 +470,55 @@ void split_where(std::vector<int>& pieces, int v) {
     }
 }
 
+// True when direction c comes before direction d turning counter-clockwise from `back`
+// (a direction equal to `back` comes last).
+bool turns_first(Point back, Point c, Point d);
+
+// The vertex a line leaving vertex v's place toward `dir` joins. Where a map never merged
+// the vertexes on one place (two rooms' corners), that is the vertex of the old line running
+// that way, else the vertex whose lines lie on both sides of `dir` there, as when the place
+// is one vertex: the areas on both sides then close around it. -1 when lines of different
+// vertexes lie on its two sides, since no choice closes both areas.
+int vertex_toward(int v, Point dir) {
+    const Vertex& at = map_data.vertexes[v];
+    if (draw_index.vertex_at.get(KeyTable::key_of(at.x, at.y)) != SEVERAL) {
+        return v;
+    }
+    int next = -1;   // the vertex of the first line counter-clockwise from `dir`
+    int last = -1;   // and of the last, the first clockwise
+    Point next_dir, last_dir;
+    for (int n : draw_log.near) {
+        const LineDef& l = map_data.lines[n];
+        if (draw_log.drawn[static_cast<std::size_t>(n)] != 0 || !line_usable(l)) {
+            continue;   // this drawing's own lines joined a vertex chosen here already
+        }
+        for (int end = 0; end < 2; ++end) {
+            const int u = end == 0 ? l.vertex1 : l.vertex2;
+            const Vertex& p = map_data.vertexes[u];
+            if (p.x != at.x || p.y != at.y) {
+                continue;
+            }
+            const Point w = point_of(end == 0 ? l.vertex2 : l.vertex1);
+            const Point d{w.x - at.x, w.y - at.y};
+            if (orient(Point{0, 0}, dir, d) == 0 && dir.x * d.x + dir.y * d.y > 0) {
+                return u;   // along this line
+            }
+            if (next < 0 || turns_first(dir, d, next_dir)) {
+                next = u;
+                next_dir = d;
+            }
+            if (last < 0 || turns_first(dir, last_dir, d)) {
+                last = u;
+                last_dir = d;
+            }
+        }
+    }
+    if (next < 0) {
+        return v;
+    }
+    return next == last ? next : -1;
+}
+
 // Adds the segment from vertex va to vertex vb as lines.
 void segment_add(int va, int vb) {
     Point a = point_of(va);
@@ -551,13 +600,28 @@ void segment_add(int va, int vb) {
     }
     std::stable_sort(cuts.begin(), cuts.end(),
                      [](const Cut& x, const Cut& y) { return place_before(x.at, y.at); });
-    KeyTable joined = lines_between(cuts);
-    for (std::size_t i = 0; i + 1 < cuts.size() && !refused(); ++i) {
-        int from = cuts[i].vertex;
-        int to = cuts[i + 1].vertex;
-        if (from == to) {
-            continue;   // a repeated cut
+    // Each stretch between two places, at each end the vertex there that faces its way.
+    std::vector<Cut> ends;   // per stretch: its start, then its end
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const Point p = point_of(cuts[i].vertex);
+        const Point q = point_of(cuts[i + 1].vertex);
+        if (p.x == q.x && p.y == q.y) {
+            continue;   // a repeated cut, or vertexes on one place
         }
+        const int from = vertex_toward(cuts[i].vertex, Point{q.x - p.x, q.y - p.y});
+        const int to = vertex_toward(cuts[i + 1].vertex, Point{p.x - q.x, p.y - q.y});
+        if (from < 0 || to < 0) {
+            refuse("Not drawn: it runs between the lines of vertexes that lie on one place; "
+                   "merge them first");
+            return;
+        }
+        ends.push_back(Cut{cuts[i].at, from});
+        ends.push_back(Cut{cuts[i + 1].at, to});
+    }
+    KeyTable joined = lines_between(ends);
+    for (std::size_t i = 0; i + 1 < ends.size() && !refused(); i += 2) {
+        int from = ends[i].vertex;
+        int to = ends[i + 1].vertex;
         int n = joined.get(pair_key(from, to));   // a stretch along an existing line uses it
         if (n == KeyTable::EMPTY) {
             if (!room_for(map_data.lines, "lines")) {

@@ -435,33 +435,96 @@ TEST(Drawing, SnapPrefersVertexThenLineThenGrid) {
 
 }  // namespace
 
-// Two rooms whose corners meet at (128, 128) on two vertexes, never merged: a drawing from
-// that place across the room whose lines are numbered first joins that room's vertex.
-TEST(Drawing, VertexesOnOnePlaceJoinTheFirstLinesEnd) {
+// The findings of soundness_new_faults except lines touching at (128, 128) on vertexes of
+// their own: where a map keeps two vertexes on one place, its lines there touch so already.
+std::vector<std::string> new_faults_but_at_the_place(const MapData& before) {
+    std::vector<std::string> kept;
+    for (const std::string& text : soundness_new_faults(before, map_data)) {
+        int m = -1;
+        int n = -1;
+        if (std::sscanf(text.c_str(), "lines %d and %d cross, touch", &m, &n) == 2) {
+            auto at_place = [](int line) {
+                const LineDef& l = map_data.lines[static_cast<std::size_t>(line)];
+                for (int v : {l.vertex1, l.vertex2}) {
+                    const Vertex& p = map_data.vertexes[static_cast<std::size_t>(v)];
+                    if (p.x == 128 && p.y == 128) {
+                        return v;
+                    }
+                }
+                return -1;
+            };
+            const int a = at_place(m);
+            const int b = at_place(n);
+            if (a >= 0 && b >= 0 && a != b) {
+                continue;
+            }
+        }
+        kept.push_back(text);
+    }
+    return kept;
+}
+
+// Two rooms whose corners meet at (128, 128) on two vertexes, never merged (the south-west
+// room and the north-east one, either built first). A drawing from, to or through that place
+// joins each room's lines at that room's own vertex there, as on a map whose corners are one
+// vertex, and adds no vertex there; one that runs there between the two rooms' lines cannot
+// close its areas around either vertex and is refused.
+TEST(Drawing, VertexesOnOnePlaceJoinTheLinesTheDrawingMeets) {
     struct Unmerged {
         const char* name;
-        bool west_first;   // the room at the origin built first (its lines numbered lower)
-        DrawPoint to;      // the drawing runs from (128, 128) across the first room to here
+        std::vector<DrawPoint> points;
+        int sectors;   // afterwards; -1 when refused
     };
     const Unmerged cases[] = {
-        {"the room at the origin built first", true, {0, 0}},
-        {"the room at the origin built second", false, {256, 256}},
+        {"from the place across the south-west room", {{128, 128}, {0, 0}}, 3},
+        {"from the place across the north-east room", {{128, 128}, {256, 256}}, 3},
+        {"across the south-west room to the place", {{0, 0}, {128, 128}}, 3},
+        {"across the north-east room to the place", {{256, 256}, {128, 128}}, 3},
+        {"through the place across both rooms", {{0, 0}, {256, 256}}, 4},
+        {"from the place along the south-west room's east wall", {{128, 128}, {128, 0}}, 2},
+        {"from the place along the north-east room's west wall", {{128, 128}, {128, 256}}, 2},
+        {"from the void through the place", {{64, 192}, {192, 64}}, -1},
     };
-    for (const Unmerged& c : cases) {
-        SCOPED_TRACE(c.name);
-        map_builder_reset();
-        build_square(c.west_first ? 0 : 128, c.west_first ? 0 : 128, 128);
-        build_square(c.west_first ? 128 : 0, c.west_first ? 128 : 0, 128);
-        const int first = c.west_first ? 2 : 0;   // vertex 2 is the west room's north-east
-        const MapData before = map_data;
-        const Status drawn = drawing_apply({{128, 128}, c.to}, false, default_look());
-        ASSERT_TRUE(drawn.ok) << drawn.message;
-        EXPECT_EQ(drawing_fault(before), "");
-        const int line = line_at(128, 128, c.to.x, c.to.y);
-        ASSERT_GE(line, 0);
-        const LineDef& l = map_data.lines[static_cast<std::size_t>(line)];
-        EXPECT_TRUE(l.vertex1 == first || l.vertex2 == first)
-            << l.vertex1 << " " << l.vertex2;
-        EXPECT_EQ(map_data.vertexes.size(), before.vertexes.size());
+    for (bool south_west_first : {true, false}) {
+        for (const Unmerged& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (south_west_first ? ", south-west built first" : ", north-east built first"));
+            map_builder_reset();
+            build_square(south_west_first ? 0 : 128, south_west_first ? 0 : 128, 128);
+            build_square(south_west_first ? 128 : 0, south_west_first ? 128 : 0, 128);
+            // The south-west room's north-east corner and the other's south-west corner.
+            const int south_west_corner = south_west_first ? 2 : 6;
+            const int north_east_corner = south_west_first ? 4 : 0;
+            const MapData before = map_data;
+            const MapSnapshot snapshot = map_snapshot();
+            const Status drawn = drawing_apply(c.points, false, default_look());
+            if (c.sectors < 0) {
+                EXPECT_FALSE(drawn.ok);
+                EXPECT_NE(drawn.message.find("merge them"), std::string::npos) << drawn.message;
+                EXPECT_EQ(map_difference(snapshot, map_snapshot()), "");
+                continue;
+            }
+            if (!drawn.ok) {
+                ADD_FAILURE() << drawn.message;
+                continue;
+            }
+            EXPECT_EQ(new_faults_but_at_the_place(before), std::vector<std::string>{});
+            EXPECT_EQ(drawing_fault(before), "");
+            EXPECT_EQ(static_cast<int>(map_data.sectors.size()), c.sectors);
+            EXPECT_EQ(map_data.vertexes.size(), before.vertexes.size());
+            for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
+                const LineDef& l = map_data.lines[n];
+                const Vertex& a = map_data.vertexes[static_cast<std::size_t>(l.vertex1)];
+                const Vertex& b = map_data.vertexes[static_cast<std::size_t>(l.vertex2)];
+                if ((a.x != 128 || a.y != 128) && (b.x != 128 || b.y != 128)) {
+                    continue;
+                }
+                // A line at the place that runs south or west of it is the south-west room's.
+                const Vertex& far = a.x == 128 && a.y == 128 ? b : a;
+                const int corner = far.x < 128 || far.y < 128 ? south_west_corner : north_east_corner;
+                EXPECT_TRUE(l.vertex1 == corner || l.vertex2 == corner)
+                    << "line " << n << " runs " << l.vertex1 << " to " << l.vertex2;
+            }
+        }
     }
 }
