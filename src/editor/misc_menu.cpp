@@ -8,6 +8,7 @@
 #include "edit/misc.h"
 #include "edit/objects.h"
 #include "editor/drag_drop.h"
+#include "map/map_data.h"
 #include "map/object_kind.h"
 #include "props/new_look.h"
 #include "shell/settings.h"
@@ -46,6 +47,35 @@ bool rotate_scale_run(int mode, SelectionList& selection) {
     }
     if (drop.renumbered) {
         selection_free(selection);
+    }
+    return drop.renumbered;
+}
+
+// Merges the listed vertexes into the head; the lines brought to it can cross or run over
+// the lines around it, so the merge is settled as a drop of the kept vertex is. True when
+// that renumbered the map.
+bool merge_vertexes_run(SelectionList& selection) {
+    const int keeper = selection.numbers.back();
+    const bool known = keeper >= 0 && keeper < map_vertex_count();
+    const Vertex place = known ? map_data.vertexes[static_cast<std::size_t>(keeper)] : Vertex{};
+    drag_drop_begin();
+    edit_merge_vertexes(selection);
+    // The merge renumbers the vertexes: the kept one is found again by its place.
+    SelectionList kept;
+    for (int v = 0; known && v < map_vertex_count(); ++v) {
+        const Vertex& at = map_data.vertexes[static_cast<std::size_t>(v)];
+        if (at.x == place.x && at.y == place.y) {
+            selection_add(kept, v);
+        }
+    }
+    if (selection_empty(kept)) {
+        drag_drop_cancel();
+        return false;
+    }
+    const DragDrop drop = drag_drop_settle(OBJ_VERTEX, kept, new_look_from(settings));
+    selection_free(kept);
+    if (!drop.status.ok) {
+        refusal_show(drop.status);
     }
     return drop.renumbered;
 }
@@ -92,8 +122,7 @@ bool misc_menu(int x, int y, int mode, SelectionList& selection) {
     }
     switch (mode) {
         case OBJ_VERTEX:
-            edit_merge_vertexes(selection);
-            break;
+            return merge_vertexes_run(selection);
         case OBJ_SECTOR:
             edit_merge_sectors(selection);
             break;

@@ -248,3 +248,16 @@ TEST_F(MiscMenuTest, RotateAndScaleAcrossTheWallsAroundLeavesTheMapSound) {
         input_reset();
     }
 }
+
+// Merged vertexes bring lines to the kept one that can cross the lines around it: the merge
+// is settled as a drop is. Two rooms side by side: the east room's bottom corner (150, 0)
+// merged into the west room's top-left corner (0, 100) takes its line across the shared wall.
+TEST_F(MiscMenuTest, MergedVertexesLeaveTheMapSound) {
+    two_rooms();
+    const MapData before = map_data;
+    SelectionList vertexes = list_reading({6, 1});
+    script_start("key 3\nkey Space");
+    misc_menu(-1, -1, OBJ_VERTEX, vertexes);
+    EXPECT_EQ(soundness_new_faults(before, map_data), std::vector<std::string>{});
+    EXPECT_TRUE(selection_empty(vertexes));
+}
