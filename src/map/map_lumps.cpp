@@ -30,9 +30,10 @@ int32_t side_number(const uint8_t* p) {
     return raw == 0xFFFF ? -1 : int32_t{raw};
 }
 
-// The bytes pulled from a file at a time: whole records of every lump, and small enough to
-// stay in cache between the read and the decode.
-constexpr std::size_t PULL_BYTES = std::size_t{64} * 1024 / (2 * 3 * 5 * 7 * 13) *
+// The bytes pulled from a file at a time: whole records of every lump, few enough to stay
+// in cache between the read and the decode, many enough that the reads cost little (256 KB
+// did best, against 32 KB to 1 MB).
+constexpr std::size_t PULL_BYTES = std::size_t{256} * 1024 / (2 * 3 * 5 * 7 * 13) *
                                    (2 * 3 * 5 * 7 * 13);
 static_assert(PULL_BYTES % 10 == 0 && PULL_BYTES % 14 == 0 && PULL_BYTES % 30 == 0 &&
               PULL_BYTES % 4 == 0 && PULL_BYTES % 26 == 0);
@@ -128,7 +129,8 @@ void sides_copy(const std::string& map, MapLumpBytes lump, int sectors,
         sides_decode(map, lump.data, 0, count, sectors, sides.data(), repairs);
         return;
     }
-    uint8_t piece[PULL_BYTES];
+    // One for the program, kept from load to load: maps are decoded one at a time.
+    static uint8_t piece[PULL_BYTES];
     sides.clear();
     sides.reserve(count);
     std::size_t done = 0;
