@@ -11,6 +11,14 @@
 // left is mostly writing the records wider than on disk (a side 32 bytes for 30, a line 24
 // for 14); the plain reads land in zeroed fresh buffers, the loader's in buffers kept from
 // load to load.
+// Then each lump but LINEDEFS pulled from the file in 256 KB pieces (things, sectors and
+// vertexes straight into their arrays, sides decoded while their piece is in cache): over_plain
+// 2.27-2.31 -> 2.01-2.05 at the vanilla limit and 2.49-2.50 -> 2.09-2.13 at the boom limit
+// (0.13 -> 0.12 ms and 0.27 -> 0.23 ms), before and after taken in turn. 64 KB pieces gave
+// only 2.28-2.33 at the boom limit, 32 KB 2.55; pulling the lines too, or building the sides
+// without the default fill (push_back of each), gained nothing or lost. The target of 2 is
+// not reached: what is left is the kernel's copy (a fifth of the time, the same for both),
+// writing the wider records and the default fill of the lines and sides.
 // Run: build/plotwerk_bench --benchmark_filter=GridLoad
 #include <benchmark/benchmark.h>
 

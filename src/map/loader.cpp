@@ -12,23 +12,37 @@
 
 namespace {
 
-// One lump's whole records, read into a buffer kept for that kind of lump from load to load
-// (the largest map lump of a WAD is a few hundred kilobytes): the arrays are then built in
-// one copy each, without first filling them with default records.
-MapLumpBytes lump_bytes(const LumpRef* lump, int kind, int64_t size) {
-    static std::vector<uint8_t> scratch[MAP_RECORD_LUMPS];
-    std::vector<uint8_t>& buffer = scratch[kind];
-    const auto want =
-        static_cast<std::size_t>(size / MAP_RECORD_BYTES[kind] * MAP_RECORD_BYTES[kind]);
+// The lines' whole records, read into a buffer kept from load to load (the decoder reads
+// them twice when one needs repair).
+MapLumpBytes line_bytes(const LumpRef* lump, int64_t size) {
+    static std::vector<uint8_t> scratch;
+    const auto want = static_cast<std::size_t>(size / MAP_RECORD_BYTES[LUMP_LINEDEFS] *
+                                               MAP_RECORD_BYTES[LUMP_LINEDEFS]);
     if (lump == nullptr || want == 0) {
-        return {buffer.data(), 0};
+        return {scratch.data(), 0};
     }
-    if (buffer.size() < want) {
-        buffer.resize(want);
+    if (scratch.size() < want) {
+        scratch.resize(want);
     }
     wad_seek(lump->owner, lump->file_position);
     // A file changed on disk since it was opened may hold less than its directory said.
-    return {buffer.data(), wad_read(lump->owner, buffer.data(), want)};
+    return {scratch.data(), wad_read(lump->owner, scratch.data(), want)};
+}
+
+// Where a lump the decoder pulls from the file is: it seeks there at the first read.
+struct LumpPull {
+    const LumpRef* lump = nullptr;  // the lump in its file
+    bool started = false;           // whether the file is positioned in the lump
+};
+
+std::size_t lump_pull(void* context, uint8_t* destination, std::size_t count) {
+    LumpPull& pull = *static_cast<LumpPull*>(context);
+    if (!pull.started) {
+        wad_seek(pull.lump->owner, pull.lump->file_position);
+        pull.started = true;
+    }
+    // A file changed on disk since it was opened may hold less than its directory said.
+    return wad_read(pull.lump->owner, destination, count);
 }
 
 }  // namespace
@@ -61,9 +75,18 @@ Status map_load(Report* repairs) {
         return Status{false, refusal};
     }
 
+    // The decoder pulls each lump in its own turn, one after another, straight into the
+    // arrays or in pieces that stay in cache, never needing the whole lump in memory.
     MapLumpBytes bytes[MAP_RECORD_LUMPS];
+    LumpPull pulls[MAP_RECORD_LUMPS];
     for (int k = 0; k < MAP_RECORD_LUMPS; ++k) {
-        bytes[k] = lump_bytes(lumps[k], k, sizes[k]);
+        if (k == LUMP_LINEDEFS) {
+            bytes[k] = line_bytes(lumps[k], sizes[k]);
+        } else if (lumps[k] != nullptr && sizes[k] > 0) {
+            pulls[k].lump = lumps[k];
+            bytes[k] = MapLumpBytes{nullptr, static_cast<std::size_t>(sizes[k]), lump_pull,
+                                    &pulls[k]};
+        }
     }
     // From here on, the counts are what was actually read: they bound every reference.
     const MapLumpsResult decoded = map_lumps_decode(map, bytes, map_data);

@@ -30,9 +30,43 @@ int32_t side_number(const uint8_t* p) {
     return raw == 0xFFFF ? -1 : int32_t{raw};
 }
 
+// The bytes pulled from a file at a time: whole records of every lump, few enough to stay
+// in cache between the read and the decode, many enough that the reads cost little (256 KB
+// did best, against 32 KB to 1 MB).
+constexpr std::size_t PULL_BYTES = std::size_t{256} * 1024 / (2 * 3 * 5 * 7 * 13) *
+                                   (2 * 3 * 5 * 7 * 13);
+static_assert(PULL_BYTES % 10 == 0 && PULL_BYTES % 14 == 0 && PULL_BYTES % 30 == 0 &&
+              PULL_BYTES % 4 == 0 && PULL_BYTES % 26 == 0);
+
+// Pulls a lump's bytes (at most lump.size) straight into `records`, whole records only,
+// stopping at the first short read.
+template <typename Record>
+void records_pull(MapLumpBytes lump, std::vector<Record>& records) {
+    const std::size_t count = lump.size / sizeof(Record);
+    records.clear();
+    records.reserve(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min(count - done, PULL_BYTES / sizeof(Record));
+        records.resize(done + want);
+        const std::size_t got = lump.read(lump.context,
+                                          reinterpret_cast<uint8_t*>(records.data() + done),
+                                          want * sizeof(Record));
+        done += got / sizeof(Record);
+        if (got < want * sizeof(Record)) {
+            break;
+        }
+    }
+    records.resize(done);
+}
+
 // Fills `records` with the lump's whole records as stored.
 template <typename Record>
 void records_copy(MapLumpBytes lump, std::vector<Record>& records) {
+    if (lump.data == nullptr && lump.read != nullptr) {
+        records_pull(lump, records);
+        return;
+    }
     const std::size_t count = lump.size / sizeof(Record);
     if (reinterpret_cast<std::uintptr_t>(lump.data) % alignof(Record) == 0) {
         // In one copy, without first filling the array with default records.
@@ -65,16 +99,13 @@ static_assert(offsetof(SideDef, sector) == SIDE_BYTES_AS_STORED);
                                   sector, sectors));
 }
 
-// Fills `sides` with the lump's whole records; a sector number of 0xFFFF is the file's "none"
-// (-1), every other one is read unsigned, and one that names none of the `sectors` becomes
-// none with a repair line. In one pass over the array.
-void sides_copy(const std::string& map, MapLumpBytes lump, int sectors,
-                std::vector<SideDef>& sides, std::vector<std::string>& repairs) {
-    const std::size_t count = lump.size / SIDE_BYTES;
-    sides.resize(count);
-    SideDef* const out = sides.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t* p = lump.data + i * SIDE_BYTES;
+// Decodes `count` sides from `in` into out[first..]; a sector number of 0xFFFF is the file's
+// "none" (-1), every other one is read unsigned, and one that names none of the `sectors`
+// becomes none with a repair line (side numbers counted from the lump's first).
+void sides_decode(const std::string& map, const uint8_t* in, std::size_t first, std::size_t count,
+                  int sectors, SideDef* out, std::vector<std::string>& repairs) {
+    for (std::size_t i = first; i < first + count; ++i) {
+        const uint8_t* p = in + (i - first) * SIDE_BYTES;
         SideDef& s = out[i];
         std::memcpy(static_cast<void*>(&s), p, SIDE_BYTES_AS_STORED);
         int32_t sector = side_number(p + 28);
@@ -86,6 +117,47 @@ void sides_copy(const std::string& map, MapLumpBytes lump, int sectors,
         }
         s.sector = sector;
     }
+}
+
+// Fills `sides` with the lump's whole records, decoded as sides_decode does; a lump in a
+// file is pulled in pieces, each decoded while it is in cache, up to the first short read.
+void sides_copy(const std::string& map, MapLumpBytes lump, int sectors,
+                std::vector<SideDef>& sides, std::vector<std::string>& repairs) {
+    const std::size_t count = lump.size / SIDE_BYTES;
+    if (lump.data != nullptr || lump.read == nullptr) {
+        sides.resize(count);
+        sides_decode(map, lump.data, 0, count, sectors, sides.data(), repairs);
+        return;
+    }
+    // One for the program, kept from load to load: maps are decoded one at a time.
+    static uint8_t piece[PULL_BYTES];
+    sides.clear();
+    sides.reserve(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min(count - done, PULL_BYTES / SIDE_BYTES);
+        const std::size_t got = lump.read(lump.context, piece, want * SIDE_BYTES);
+        const std::size_t whole = got / SIDE_BYTES;
+        sides.resize(done + whole);
+        sides_decode(map, piece, done, whole, sectors, sides.data(), repairs);
+        done += whole;
+        if (whole < want) {
+            break;
+        }
+    }
+}
+
+// The lump's bytes in memory: its own, or for a lump in a file all of them pulled into
+// `held` (whole records of `record_bytes` only, up to the first short read).
+MapLumpBytes lump_gather(MapLumpBytes lump, int record_bytes, std::vector<uint8_t>& held) {
+    if (lump.data != nullptr || lump.read == nullptr) {
+        return lump;
+    }
+    held.resize(lump.size / static_cast<std::size_t>(record_bytes) *
+                static_cast<std::size_t>(record_bytes));
+    const std::size_t got = held.empty() ? 0 : lump.read(lump.context, held.data(), held.size());
+    return MapLumpBytes{held.data(), got / static_cast<std::size_t>(record_bytes) *
+                                         static_cast<std::size_t>(record_bytes)};
 }
 
 // Stores one line read from `p` with its checked vertexes and sides into `l` and marks
@@ -256,8 +328,10 @@ MapLumpsResult map_lumps_decode(const std::string& map,
 
     // Lines: a vertex number outside the VERTEXES lump drops the line; a side number that
     // names no side becomes none. The vertexes they use are marked (0) on the way.
-    const uint8_t* line_in = lumps[LUMP_LINEDEFS].data;
-    const int line_count = static_cast<int>(lumps[LUMP_LINEDEFS].size / LINE_BYTES);
+    std::vector<uint8_t> line_bytes;
+    const MapLumpBytes line_lump = lump_gather(lumps[LUMP_LINEDEFS], LINE_BYTES, line_bytes);
+    const uint8_t* line_in = line_lump.data;
+    const int line_count = static_cast<int>(line_lump.size / LINE_BYTES);
     std::vector<int32_t> place(static_cast<std::size_t>(vertex_count), -1);
     int32_t* const marks = place.data();
     out.lines.clear();
@@ -287,8 +361,10 @@ MapLumpsResult map_lumps_decode_exact(const MapLumpBytes (&lumps)[MAP_RECORD_LUM
     const int vertex_count = static_cast<int>(out.vertexes.size());
     const int side_count = static_cast<int>(out.sides.size());
     const int sector_count = static_cast<int>(out.sectors.size());
-    const uint8_t* line_in = lumps[LUMP_LINEDEFS].data;
-    const int line_count = static_cast<int>(lumps[LUMP_LINEDEFS].size / LINE_BYTES);
+    std::vector<uint8_t> line_bytes;
+    const MapLumpBytes line_lump = lump_gather(lumps[LUMP_LINEDEFS], LINE_BYTES, line_bytes);
+    const uint8_t* line_in = line_lump.data;
+    const int line_count = static_cast<int>(line_lump.size / LINE_BYTES);
     out.lines.resize(static_cast<std::size_t>(line_count));
     for (int i = 0; i < line_count; ++i) {
         const uint8_t* p = line_in + i * LINE_BYTES;

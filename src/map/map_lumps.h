@@ -26,10 +26,18 @@ constexpr const char* MAP_RECORD_LUMP_NAMES[MAP_RECORD_LUMPS] = {"THINGS", "LINE
 // The size of one record of each lump, as the game reads them.
 constexpr int MAP_RECORD_BYTES[MAP_RECORD_LUMPS] = {10, 14, 30, 4, 26};
 
-// One lump's bytes; none (null, 0) for a missing lump.
+// Reads up to `count` bytes of a lump, following on from the previous read of it, into
+// `destination`; returns how many it read (fewer only at the end of what there is).
+using MapLumpReader = std::size_t (*)(void* context, uint8_t* destination, std::size_t count);
+
+// One lump's bytes; none (null, 0) for a missing lump. A lump held in a file rather than in
+// memory has no data but a reader: its bytes (at most `size`) are then pulled in pieces
+// that stay in cache, each decoded right after its read.
 struct MapLumpBytes {
     const uint8_t* data = nullptr;
     std::size_t size = 0;
+    MapLumpReader read = nullptr;  // with data null: how the bytes are pulled
+    void* context = nullptr;       // passed to read
 };
 
 // What decoding the lumps found.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -356,5 +357,72 @@ TEST_F(LoaderTest, EveryFreedoomMapLoads) {
             ++maps;
         }
         EXPECT_EQ(maps, doom1 ? 36 : 32) << file;
+    }
+}
+
+// A file cut short after it was merged (changed on disk) is read as far as it goes, whole
+// records only: the lump that was cut is longer than one piece the loader reads at a time,
+// so the records are counted and numbered across pieces, and what names a record lost is
+// repaired as anything else naming nothing.
+TEST_F(LoaderTest, AFileCutShortIsReadAsFarAsItGoes) {
+    constexpr int SIDES = 10000;
+    constexpr int THINGS = 30000;
+    Bytes sides;
+    for (int i = 0; i < SIDES; ++i) {
+        put16(sides, i);
+        put16(sides, 0);
+        put_name(sides, "-");
+        put_name(sides, "-");
+        put_name(sides, "STARTAN3");
+        put16(sides, i == 8800 ? 5 : 0);  // 5 of 1 sector
+    }
+    Bytes things;
+    for (int i = 0; i < THINGS; ++i) {
+        for (int field = 0; field < 5; ++field) {
+            put16(things, i + field);
+        }
+    }
+    struct Case {
+        const char* last;   // the lump the file ends in, cut inside it
+        int64_t kept;       // its whole records left
+        int record_bytes;
+    };
+    const Case cases[] = {{"SIDEDEFS", 9000, 30}, {"THINGS", 29000, 10}};
+    for (const Case& c : cases) {
+        SetUp();
+        WadFixture wad("IWAD");
+        wad.marker("MAP01")
+            .lump("LINEDEFS", lines_bytes({{0, 1, 0, 0, 0, 0, -1}, {1, 0, 0, 0, 0, 9500, -1}}))
+            .lump("VERTEXES", vertexes_bytes({{0, 0}, {8, 0}}))
+            .lump("SECTORS", sectors_bytes({{0, 8, "A", "B", 1, 0, 0}}));
+        if (std::string(c.last) == "SIDEDEFS") {
+            wad.lump("THINGS", things).lump("SIDEDEFS", sides);
+        } else {
+            wad.lump("SIDEDEFS", sides).lump("THINGS", things);
+        }
+        const std::string path = wad.write(dir + "/map.wad");
+        ::testing::internal::CaptureStdout();
+        wad_merge_printed(path);
+        ::testing::internal::GetCapturedStdout();
+        const LumpRef* cut = lump_find(wad_directory.head, c.last);
+        ASSERT_NE(cut, nullptr);
+        std::filesystem::resize_file(
+            path, static_cast<std::uintmax_t>(cut->file_position + c.kept * c.record_bytes + 7));
+        mapid_from_number(1);
+        ::testing::internal::CaptureStderr();
+        const Status loaded = map_load_printed();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded.ok) << c.last << ": " << loaded.message;
+        const bool sides_cut = std::string(c.last) == "SIDEDEFS";
+        EXPECT_EQ(map_data.sides.size(), sides_cut ? 9000u : SIDES) << c.last;
+        EXPECT_EQ(map_data.things.size(), sides_cut ? THINGS : 29000u) << c.last;
+        EXPECT_EQ(map_data.sides.back().x_offset, sides_cut ? 8999 : SIDES - 1) << c.last;
+        EXPECT_EQ(map_data.things.back().flags, (sides_cut ? THINGS - 1 : 28999) + 4) << c.last;
+        EXPECT_EQ(map_data.sides[8800].sector, -1) << c.last;
+        EXPECT_NE(err.find("MAP01: side 8800 names sector 5 of 1"), std::string::npos) << err;
+        EXPECT_EQ(map_data.lines[1].side1, sides_cut ? -1 : 9500) << c.last;
+        EXPECT_EQ(err.find("MAP01: line 1 names side 9500 of 9000") != std::string::npos,
+                  sides_cut)
+            << err;
     }
 }
