@@ -11,6 +11,13 @@
 // Counters: <way>_ms, and on the grid growth_<way> = time at the whole / time at half
 // (target <= 2.2; size_ratio gives the ratio of the maps' lines); ratio_<way> = time / move.
 // Run: build/plotwerk_bench --benchmark_filter=DragEvery --benchmark_repetitions=3
+// Figures (Release, median of 3), before and after the paste found the piece sector around a
+// side through a grid of the sectors' boxes, counted each sector's border vertexes once, and
+// the drawing counted the lines by west end into place rather than sorting them:
+//   limit grid join 581 -> 141 ms, growth_join 3.78 -> 3.14; MAP12 join 289 -> 198 ms,
+//   MAP12 settle 326 -> 230 ms. What still grows is in the drawing: each path's drawing_apply
+//   lists every line of the map by its west end for the areas reaching past its box, and
+//   walks those areas' bands of lines (paths times map).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

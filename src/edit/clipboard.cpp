@@ -99,7 +99,6 @@ Borders borders_of(const MapData& piece) {
     b.lo.assign(n, Pt{1e9, 1e9});
     b.hi.assign(n, Pt{-1e9, -1e9});
     b.area.assign(n, 0);
-    std::vector<std::vector<int>> balance(n, std::vector<int>(piece.vertexes.size(), 0));
     for (std::size_t i = 0; i < piece.lines.size(); ++i) {
         const LineDef& l = piece.lines[i];
         int s1 = sector_of_side(piece, l.side1);
@@ -114,8 +113,6 @@ Borders borders_of(const MapData& piece) {
             auto at = static_cast<std::size_t>(s);
             b.lines[at].push_back(static_cast<int>(i));
             int sign = s == s1 ? 1 : -1;
-            balance[at][static_cast<std::size_t>(l.vertex1)] += sign;
-            balance[at][static_cast<std::size_t>(l.vertex2)] -= sign;
             const Vertex& from = piece.vertexes[static_cast<std::size_t>(l.vertex1)];
             const Vertex& to = piece.vertexes[static_cast<std::size_t>(l.vertex2)];
             b.area[at] += sign * (static_cast<double>(from.x) * to.y -
@@ -129,10 +126,29 @@ Borders borders_of(const MapData& piece) {
             }
         }
     }
+    // One count per vertex, taken up and put back to naught per sector: a table per
+    // sector would be sectors times vertexes.
+    std::vector<int> balance(piece.vertexes.size(), 0);
     for (std::size_t s = 0; s < n; ++s) {
         b.area[s] = std::abs(b.area[s]) / 2;
-        b.closed[s] = !b.lines[s].empty() &&
-                      std::all_of(balance[s].begin(), balance[s].end(), [](int v) { return v == 0; });
+        auto add = [&](int scale) {
+            for (int i : b.lines[s]) {
+                const LineDef& l = piece.lines[static_cast<std::size_t>(i)];
+                bool right = sector_of_side(piece, l.side1) == static_cast<int>(s);
+                int sign = right ? scale : -scale;
+                balance[static_cast<std::size_t>(l.vertex1)] += sign;
+                balance[static_cast<std::size_t>(l.vertex2)] -= sign;
+            }
+        };
+        add(1);
+        bool balanced = true;
+        for (int i : b.lines[s]) {
+            const LineDef& l = piece.lines[static_cast<std::size_t>(i)];
+            balanced = balanced && balance[static_cast<std::size_t>(l.vertex1)] == 0 &&
+                       balance[static_cast<std::size_t>(l.vertex2)] == 0;
+        }
+        add(-1);
+        b.closed[s] = !b.lines[s].empty() && balanced;
     }
     return b;
 }
@@ -259,6 +275,77 @@ bool inside(const StoredBorders& b, int s, Pt c) {
         }
     }
     return in;
+}
+
+// Buckets of a square grid over the boxes of the closed piece sectors' stored borders, each
+// listing, lowest number first, the sectors whose box meets it.
+struct BoxGrid {
+    double x0 = 0, y0 = 0, cell = 1;
+    int columns = 0, rows = 0;
+    std::vector<std::vector<int>> buckets;   // row by row
+};
+
+// The bucket column or row of `v` on the axis starting at `origin`, held inside the grid: a
+// box's buckets span those of its two corners, and a point beyond the grid lies in no box.
+int box_grid_step(double v, double origin, double cell, int count) {
+    double k = std::floor((v - origin) / cell);
+    return k < 0 ? 0 : k >= count ? count - 1 : static_cast<int>(k);
+}
+
+// The grid of the stored boxes of the sectors `closed` marks, about one bucket per box.
+BoxGrid box_grid_of(const StoredBorders& b, const std::vector<uint8_t>& closed) {
+    BoxGrid g;
+    double x1 = 0, y1 = 0;
+    std::size_t boxes = 0;
+    for (std::size_t s = 0; s < closed.size(); ++s) {
+        if (closed[s] == 0 || b.lo[s].x > b.hi[s].x) {
+            continue;
+        }
+        g.x0 = boxes == 0 ? b.lo[s].x : std::min(g.x0, b.lo[s].x);
+        g.y0 = boxes == 0 ? b.lo[s].y : std::min(g.y0, b.lo[s].y);
+        x1 = boxes == 0 ? b.hi[s].x : std::max(x1, b.hi[s].x);
+        y1 = boxes == 0 ? b.hi[s].y : std::max(y1, b.hi[s].y);
+        ++boxes;
+    }
+    if (boxes == 0) {
+        return g;
+    }
+    // Square buckets over the boxes' extent, a side at most 4096 of them.
+    double wide = std::max(x1 - g.x0, 1.0), high = std::max(y1 - g.y0, 1.0);
+    g.cell = std::max(std::sqrt(wide * high / static_cast<double>(boxes)), 1.0);
+    g.columns = static_cast<int>(std::min(std::floor(wide / g.cell) + 1, 4096.0));
+    g.rows = static_cast<int>(std::min(std::floor(high / g.cell) + 1, 4096.0));
+    g.cell = std::max(g.cell, std::max(wide / g.columns, high / g.rows));
+    g.buckets.resize(static_cast<std::size_t>(g.columns) * static_cast<std::size_t>(g.rows));
+    for (std::size_t s = 0; s < closed.size(); ++s) {
+        if (closed[s] == 0 || b.lo[s].x > b.hi[s].x) {
+            continue;
+        }
+        int c0 = box_grid_step(b.lo[s].x, g.x0, g.cell, g.columns);
+        int c1 = box_grid_step(b.hi[s].x, g.x0, g.cell, g.columns);
+        int r0 = box_grid_step(b.lo[s].y, g.y0, g.cell, g.rows);
+        int r1 = box_grid_step(b.hi[s].y, g.y0, g.cell, g.rows);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                g.buckets[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.columns) +
+                          static_cast<std::size_t>(c)]
+                    .push_back(static_cast<int>(s));
+            }
+        }
+    }
+    return g;
+}
+
+// The sectors whose box may hold `c`, lowest number first.
+const std::vector<int>& box_grid_at(const BoxGrid& g, Pt c) {
+    static const std::vector<int> none;
+    if (g.buckets.empty()) {
+        return none;
+    }
+    int col = box_grid_step(c.x, g.x0, g.cell, g.columns);
+    int row = box_grid_step(c.y, g.y0, g.cell, g.rows);
+    return g.buckets[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                     static_cast<std::size_t>(col)];
 }
 
 // A point a 1/1024 unit to the right (`right`) or left of the line near its middle: maps
@@ -805,13 +892,16 @@ Status clipboard_paste(const MapData& piece, int dx, int dy, const NewLook& look
     // A sector standing inside another one's area without a hole cut for it (its walls
     // facing only into it) is what a player stands in there: of the piece sectors around
     // the point, the smallest holds it.
+    // Only the sectors whose stored box holds the point can: a grid of buckets of those
+    // boxes keeps the look-up from walking every piece sector for every side.
+    BoxGrid closed_boxes = box_grid_of(stored, borders.closed);
     auto piece_sector_at = [&](Pt c) {
         int in = -1;
-        for (std::size_t s = 0; s < piece.sectors.size(); ++s) {
-            if (borders.closed[s] != 0 &&
-                (in < 0 || borders.area[s] < borders.area[static_cast<std::size_t>(in)]) &&
-                inside(stored, static_cast<int>(s), c)) {
-                in = static_cast<int>(s);
+        for (int s : box_grid_at(closed_boxes, c)) {
+            auto at = static_cast<std::size_t>(s);
+            if ((in < 0 || borders.area[at] < borders.area[static_cast<std::size_t>(in)]) &&
+                inside(stored, s, c)) {
+                in = s;
             }
         }
         return in;

@@ -1315,14 +1315,36 @@ constexpr int LINES_BY_WEST_FROM = 8;   // areas that pass over the map before t
 
 void lines_by_west_build(LinesByWest& w) {
     w.built = true;
+    std::vector<std::pair<int64_t, int>> listed;   // in number order
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (std::size_t n = 0; n < map_data.lines.size(); ++n) {
         const LineDef& l = map_data.lines[n];
         if (line_usable(l)) {
-            w.lines.emplace_back(std::min(point_of(l.vertex1).x, point_of(l.vertex2).x),
-                                 static_cast<int>(n));
+            int64_t west = std::min(point_of(l.vertex1).x, point_of(l.vertex2).x);
+            listed.emplace_back(west, static_cast<int>(n));
+            lo = std::min(lo, west);
+            hi = std::max(hi, west);
         }
     }
-    std::sort(w.lines.begin(), w.lines.end());
+    // Each drawing builds this over the whole map (a paste draws one per path): counted by
+    // west end, each count in number order, rather than sorted when the width allows it.
+    if (listed.empty() || hi - lo > 4 * static_cast<int64_t>(listed.size()) + 65536) {
+        std::sort(listed.begin(), listed.end());
+        w.lines = std::move(listed);
+        return;
+    }
+    std::vector<int> start(static_cast<std::size_t>(hi - lo + 2), 0);
+    for (const auto& [west, n] : listed) {
+        ++start[static_cast<std::size_t>(west - lo + 1)];
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) {
+        start[k] += start[k - 1];
+    }
+    w.lines.resize(listed.size());
+    for (const auto& entry : listed) {
+        w.lines[static_cast<std::size_t>(start[static_cast<std::size_t>(entry.first - lo)]++)] =
+            entry;
+    }
 }
 
 void area_inner_lines(const Area& area, std::vector<int>& area_of, int id, const Fans& fans,
