@@ -22,7 +22,6 @@
 
 #include <chrono>
 
-#include "../tests/support/grid_map.h"
 #include "edit/drag_join.h"
 #include "edit/objects.h"
 #include "edit/selection.h"
@@ -31,8 +30,7 @@
 #include "map/object_kind.h"
 #include "props/new_look.h"
 #include "shell/settings.h"
-#include "support/freedoom_map12.h"
-#include "support/quiet_stdout.h"
+#include "support/kept_maps.h"
 
 namespace {
 
@@ -92,30 +90,6 @@ bool times_valid(benchmark::State& state, const DragTimes& t) {
     return true;
 }
 
-const MapData* map12() {
-    static MapData kept;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        QuietStdout quiet;
-        if (bench_map12_load()) {
-            kept = map_data;
-        }
-    }
-    return kept.lines.empty() ? nullptr : &kept;
-}
-
-const MapData& grid(double fraction) {
-    static MapData half;
-    static MapData whole;
-    MapData& m = fraction < 0.75 ? half : whole;
-    if (m.lines.empty()) {
-        grid_map_build(grid_map_rooms_per_row(fraction));
-        m = map_data;
-    }
-    return m;
-}
-
 void put_times(benchmark::State& state, const DragTimes& t) {
     auto n = static_cast<double>(state.iterations());
     state.counters["move_ms"] = t.move / n * 1e3;
@@ -126,7 +100,7 @@ void put_times(benchmark::State& state, const DragTimes& t) {
 }
 
 void BM_DragEveryMap12(benchmark::State& state) {
-    const MapData* m = map12();
+    const MapData* m = bench_kept_map12();
     if (m == nullptr) {
         state.SkipWithError("freedoom2.wad not found");
         return;
@@ -146,8 +120,8 @@ void BM_DragEveryMap12(benchmark::State& state) {
 }
 
 void BM_DragEveryGrid(benchmark::State& state) {
-    const MapData& half = grid(0.5);
-    const MapData& whole = grid(1.0);
+    const MapData& half = bench_kept_grid(0.5);
+    const MapData& whole = bench_kept_grid(1.0);
     DragTimes at_half;
     DragTimes at_whole;
     for (auto _ : state) {

@@ -12,13 +12,11 @@
 #include <chrono>
 #include <vector>
 
-#include "../tests/support/grid_map.h"
 #include "edit/objects.h"
 #include "edit/selection.h"
 #include "map/map_data.h"
 #include "map/object_kind.h"
-#include "support/freedoom_map12.h"
-#include "support/quiet_stdout.h"
+#include "support/kept_maps.h"
 
 namespace {
 
@@ -38,32 +36,8 @@ double delete_all_seconds(const MapData& start, int kind) {
     return s;
 }
 
-const MapData* map12() {
-    static MapData kept;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        QuietStdout quiet;
-        if (bench_map12_load()) {
-            kept = map_data;
-        }
-    }
-    return kept.lines.empty() ? nullptr : &kept;
-}
-
-const MapData& grid(double fraction) {
-    static MapData half;
-    static MapData whole;
-    MapData& m = fraction < 0.75 ? half : whole;
-    if (m.lines.empty()) {
-        grid_map_build(grid_map_rooms_per_row(fraction));
-        m = map_data;
-    }
-    return m;
-}
-
 void BM_HealDeleteMap12(benchmark::State& state, int kind) {
-    const MapData* m = map12();
+    const MapData* m = bench_kept_map12();
     if (m == nullptr) {
         state.SkipWithError("freedoom2.wad not found");
         return;
@@ -77,8 +51,8 @@ void BM_HealDeleteMap12(benchmark::State& state, int kind) {
 }
 
 void BM_HealDeleteGrid(benchmark::State& state, int kind) {
-    const MapData& half = grid(0.5);
-    const MapData& whole = grid(1.0);
+    const MapData& half = bench_kept_grid(0.5);
+    const MapData& whole = bench_kept_grid(1.0);
     double t_half = 0;
     double t_whole = 0;
     for (auto _ : state) {
